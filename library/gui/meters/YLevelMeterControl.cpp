@@ -8,6 +8,7 @@
 #include "gui/controls/captions/YCaptionRef.h"
 #include "gui/controls/panels/YButtonPanel.h"
 #include "gui/layout/YLinearLayout.h"
+#include "gui/layout/YSideLayout.h"
 #include "model/meters/YLevelHistory.h"
 #include "model/meters/YMeterItem.h"
 #include "model/meters/YMeters.h"
@@ -38,9 +39,13 @@ YLevelMeterControl::YLevelMeterControl(YControl* parent, YLevelMeter& meter)
                                            : YMeters::kMaximumChannels;
   horizontal_ = (flags & YMeters::kMeterHorizontal) != 0;
   channelReadouts_ = count > 1 && (flags & YMeters::kMeterChannelReadouts) != 0;
-  // The readout, then the bars side by side across the meter's direction.
+  // The readout in a strip at the meter's start (the top of a vertical meter, the left of a
+  // horizontal one), then the bars side by side across the meter's direction in what is left.
+  YSideLayout* readoutStrip = nullptr;
+  if ((flags & YMeters::kMeterReadout) != 0 && !channelReadouts_)
+    readoutStrip = new YSideLayout(*this, horizontal_ ? YSideLayout::kLeft : YSideLayout::kTop);
   auto* layout = new YLinearLayout(*this, horizontal_ ? YLinearLayout::kVertical : YLinearLayout::kHorizontal);
-  if ((flags & YMeters::kMeterReadout) != 0 && !channelReadouts_) {
+  if (readoutStrip != nullptr) {
     readout_ = new YButton(this, YString("Content"), YCaptionRef(BlankText(), 0));
     const YSize readoutSize{horizontal_ ? kReadoutWidth : std::max(kReadoutWidth, 100), kReadoutHeight};
     readout_->SetMinimumSize(readoutSize);
@@ -48,7 +53,7 @@ YLevelMeterControl::YLevelMeterControl(YControl* parent, YLevelMeter& meter)
     readout_->SetLayoutRatio(YSize{0, 0});
     readout_->SetSize(readoutSize);
     readout_->ButtonClicked.AddCallback(this, &YLevelMeterControl::OnReadoutClicked);
-    layout->AddControl(*readout_);
+    readoutStrip->AddControlNoSpace(*readout_);
   }
   channels_.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {

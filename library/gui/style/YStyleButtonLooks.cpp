@@ -4,13 +4,10 @@
 #include "core/settings/YXMLItem.h"
 #include "core/text/YString.h"
 #include "gui/style/YStyle.h"
+#include "gui/style/YStyleAttributes.h"
 
 namespace {
 
-int32_t ReadButtonLookInteger(const YXMLItem& element, const char* key, int32_t fallback) {
-  const YXMLAttribute* attribute = element.FindAttribute(YHashedName(YString::FromStaticText(key)));
-  return attribute != nullptr ? attribute->GetValue().ToInt32() : fallback;
-}
 
 void LoadLookChild(YStyleStateSet& set, YXMLItem& element, const char* name, YStyle& style, YStyleScaling scaling) {
   LoadStyleStateSet(set, element.GetSubitem(YString::FromStaticText(name)), style, scaling);
@@ -20,8 +17,8 @@ void LoadLookChild(YStyleStateSet& set, YXMLItem& element, const char* name, YSt
 
 void LoadStyleButton(YStyleButton& look, YXMLItem& element, YStyle& style) {
   LoadLookChild(look.image, element, "image", style, kStyleScaleOversampled);
-  look.contentMoveX = ReadButtonLookInteger(element, "contentmovex", 0);
-  look.contentMoveY = ReadButtonLookInteger(element, "contentmovey", 0);
+  look.contentMoveX = ReadStyleInteger(element, "contentmovex", 0);
+  look.contentMoveY = ReadStyleInteger(element, "contentmovey", 0);
 }
 
 void ResetStyleFourSetLook(YStyleCheckBox& look) noexcept {
@@ -35,7 +32,7 @@ void LoadStyleCheckBox(YStyleCheckBox& look, YXMLItem& element, YStyle& style) {
   LoadLookChild(look.on, element, "on", style, kStyleScaleAll);
   LoadLookChild(look.off, element, "off", style, kStyleScaleAll);
   LoadLookChild(look.grayed, element, "grayed", style, kStyleScaleAll);
-  look.contentSpace = ReadButtonLookInteger(element, "contentspace", 2);
+  look.contentSpace = ReadStyleInteger(element, "contentspace", 2);
 }
 
 void ResetStyleBar(YStyleBar& look) noexcept {

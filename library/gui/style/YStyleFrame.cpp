@@ -11,6 +11,7 @@
 #include "gui/drawers/base/YDrawerClipGuard.h"
 #include "gui/style/YStyle.h"
 #include "gui/style/YStyleImageEntry.h"
+#include "gui/style/YStyleAttributes.h"
 
 namespace {
 
@@ -20,21 +21,14 @@ constexpr const char* kFrameFontNames[] = {"normal", "bold", "italic", "small", 
 // The band may be drawn this far below the strip's top; the clip cuts it to the strip.
 constexpr int32_t kFrameHighCaptionRows = 256;
 
-const YXMLAttribute* FrameAttribute(const YXMLItem& element, const char* key) {
-  return element.FindAttribute(YHashedName(YString::FromStaticText(key)));
-}
 
-int32_t FrameInteger(const YXMLItem& element, const char* key, int32_t fallback) {
-  const YXMLAttribute* attribute = FrameAttribute(element, key);
-  return attribute != nullptr ? attribute->GetValue().ToInt32() : fallback;
-}
 
 uint8_t FrameFlag(const YXMLItem& element, const char* key, int32_t fallback) {
-  return FrameInteger(element, key, fallback) != 0 ? 1 : 0;
+  return ReadStyleInteger(element, key, fallback) != 0 ? 1 : 0;
 }
 
 int32_t FrameFontNumber(const YXMLItem& element) {
-  const YXMLAttribute* attribute = FrameAttribute(element, "captionfont");
+  const YXMLAttribute* attribute = FindStyleAttribute(element, "captionfont");
   if (attribute == nullptr) return 0;
   const YString name = attribute->GetValue().ToString();
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(kFrameFontNames)); ++i) {
@@ -69,14 +63,14 @@ void LoadStyleCaption(YStyleCaption& caption, YXMLItem& element, YStyle& style, 
 
   const uint8_t textColorBw = FrameFlag(element, "captiontextcolorbw", 1);
   const int32_t font = FrameFontNumber(element);
-  int32_t height = FrameInteger(element, "captionheight", 0);
-  int32_t top = FrameInteger(element, "topborder", 0);
-  const int32_t h0 = FrameInteger(element, "captionimageheight", height);
+  int32_t height = ReadStyleInteger(element, "captionheight", 0);
+  int32_t top = ReadStyleInteger(element, "topborder", 0);
+  const int32_t h0 = ReadStyleInteger(element, "captionimageheight", height);
   int32_t imageHeight = h0;
-  int32_t contentTop = FrameInteger(element, "contenttopborder", 0);
-  int32_t contentBottom = FrameInteger(element, "contentbottomborder", 0);
-  int32_t contentLeft = FrameInteger(element, "contentleftborder", 0);
-  int32_t contentRight = FrameInteger(element, "contentrightborder", 0);
+  int32_t contentTop = ReadStyleInteger(element, "contenttopborder", 0);
+  int32_t contentBottom = ReadStyleInteger(element, "contentbottomborder", 0);
+  int32_t contentLeft = ReadStyleInteger(element, "contentleftborder", 0);
+  int32_t contentRight = ReadStyleInteger(element, "contentrightborder", 0);
 
   if (os >= 2) {
     // Written in the oversampled picture's pixels.
@@ -114,7 +108,7 @@ void LoadStyleCaption(YStyleCaption& caption, YXMLItem& element, YStyle& style, 
   caption.contentBottomBorder = contentBottom;
   caption.contentLeftBorder = contentLeft;
   caption.contentRightBorder = contentRight;
-  caption.captionTextOffset = FrameInteger(element, "captiontextoffset", 0);
+  caption.captionTextOffset = ReadStyleInteger(element, "captiontextoffset", 0);
   caption.backgroundUnderCaption = FrameFlag(element, "backgroundundercaption", 0);
   caption.paintHighCaption = FrameFlag(element, "painthighcaption", 1);
   caption.centerText = FrameFlag(element, "centertext", 1);

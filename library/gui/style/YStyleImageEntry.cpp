@@ -15,25 +15,15 @@
 #include "core/text/YString.h"
 #include "gui/style/YStyle.h"
 #include "gui/style/YStyleState.h"
+#include "gui/style/YStyleAttributes.h"
 
 namespace {
 
-const YXMLAttribute* ImageAttribute(const YXMLItem& element, const char* key) {
-  return element.FindAttribute(YHashedName(YString::FromStaticText(key)));
-}
 
-int32_t ImageInteger(const YXMLItem& element, const char* key, int32_t fallback) {
-  const YXMLAttribute* attribute = ImageAttribute(element, key);
-  return attribute != nullptr ? attribute->GetValue().ToInt32() : fallback;
-}
 
-double ImageNumber(const YXMLItem& element, const char* key, double fallback) {
-  const YXMLAttribute* attribute = ImageAttribute(element, key);
-  return attribute != nullptr ? attribute->GetValue().ToDouble() : fallback;
-}
 
 uint8_t FillModeOr(const YXMLItem& element, const char* key, uint8_t fallback) {
-  const YXMLAttribute* attribute = ImageAttribute(element, key);
+  const YXMLAttribute* attribute = FindStyleAttribute(element, key);
   if (attribute == nullptr) return fallback;
   YString text;
   text.AssignVariantText(attribute->GetValue());
@@ -93,12 +83,12 @@ void ClearStyleImageArray(YStyleImageArray& array, bool forgetOnly, bool freeSto
 
 void LoadStyleImageSettings(YStyleImageSettings& settings, const YXMLItem& element, const YStyleImageSettings& parent) {
   YStyleImageSettings read = parent;
-  read.minw = ImageInteger(element, "minw", parent.minw);
-  read.minh = ImageInteger(element, "minh", parent.minh);
-  read.hcorner = ImageInteger(element, "hcorner", parent.hcorner);
-  read.vcorner = ImageInteger(element, "vcorner", parent.vcorner);
+  read.minw = ReadStyleInteger(element, "minw", parent.minw);
+  read.minh = ReadStyleInteger(element, "minh", parent.minh);
+  read.hcorner = ReadStyleInteger(element, "hcorner", parent.hcorner);
+  read.vcorner = ReadStyleInteger(element, "vcorner", parent.vcorner);
   // Each picture is drawn at its own factor: a state's factor says nothing about its images.
-  read.oversampling = ImageInteger(element, "Oversampling", 1);
+  read.oversampling = ReadStyleInteger(element, "Oversampling", 1);
   read.vfill = FillModeOr(element, "vfill", parent.vfill);
   read.hfill = FillModeOr(element, "hfill", parent.hfill);
   read.fill = FillModeOr(element, "fill", parent.fill);
@@ -108,7 +98,7 @@ void LoadStyleImageSettings(YStyleImageSettings& settings, const YXMLItem& eleme
 
 void ApplyStyleImageAdjustments(YStyleImageEntry& entry, const YXMLItem& element, YStyle& style, const YString& id) {
   YBitmap& bitmap = entry.bitmap;
-  switch (ImageInteger(element, "knobcompression", 0)) {
+  switch (ReadStyleInteger(element, "knobcompression", 0)) {
     case 1:
       // Frames are as high as the strip is wide.
       bitmap.DecodeFrameDeltas(bitmap.Width());
@@ -121,14 +111,14 @@ void ApplyStyleImageAdjustments(YStyleImageEntry& entry, const YXMLItem& element
   }
   if (style.GetInvertColors()) bitmap.InvertBrightness();
   bool changed = false;
-  const double contrast = ImageNumber(element, "changecontrast", 1.0);
-  const double brightness = ImageNumber(element, "changebrightness", 0.0);
+  const double contrast = ReadStyleNumber(element, "changecontrast", 1.0);
+  const double brightness = ReadStyleNumber(element, "changebrightness", 0.0);
   if (std::fabs(contrast - 1.0) >= 1e-10 || std::fabs(brightness) >= 1e-10) {
     bitmap.AdjustBrightnessContrastInClip(contrast, brightness);
     changed = true;  // a paletted bitmap is left alone but still counts
   }
-  const double offset = ImageNumber(element, "changesaturation", 0.0);
-  const double factor = ImageNumber(element, "multiplysaturation", 1.0);
+  const double offset = ReadStyleNumber(element, "changesaturation", 0.0);
+  const double factor = ReadStyleNumber(element, "multiplysaturation", 1.0);
   if (std::fabs(offset) >= 1e-10 || std::fabs(factor - 1.0) >= 1e-10) {
     bitmap.ChangeSaturation(TruncatedInteger(offset), static_cast<float>(factor));
   }
@@ -165,7 +155,7 @@ void LoadStyleImageEntry(YStyleImageEntry& entry, const YXMLItem& element, YStyl
   // An image is never meant for a size that leaves no centre.
   entry.settings.minw = LeastSizeForCorner(entry.settings.minw, entry.settings.hcorner);
   entry.settings.minh = LeastSizeForCorner(entry.settings.minh, entry.settings.vcorner);
-  const YXMLAttribute* name = ImageAttribute(element, "id");
+  const YXMLAttribute* name = FindStyleAttribute(element, "id");
   if (name == nullptr) {
     throw YException::FromFormat(YString(), YFormat("Could not find required attribute ({0}).").AddString(YString("id")));
   }

@@ -17,6 +17,7 @@
 #include "gui/drawers/base/YMeasuringDrawer.h"
 #include "gui/style/YStyle.h"
 #include "gui/style/YTexturedStyle.h"
+#include "gui/style/YStyleAttributes.h"
 #include "model/parameters/YSetting.h"
 
 namespace {
@@ -25,19 +26,8 @@ constexpr uint8_t kKnobCentredText = kTextAlignSingleLine | kTextAlignVCenter | 
 constexpr uint8_t kKnobLeftText = kTextAlignSingleLine | kTextAlignVCenter;                        // 24
 constexpr int32_t kKnobLeastValueButtonWidth = 60;
 
-const YXMLAttribute* KnobAttribute(const YXMLItem& element, const char* key) {
-  return element.FindAttribute(YHashedName(YString::FromStaticText(key)));
-}
-int32_t KnobReadInt(const YXMLItem& element, const char* key, int32_t fallback) {
-  const YXMLAttribute* attribute = KnobAttribute(element, key);
-  return attribute != nullptr ? attribute->GetValue().ToInt32() : fallback;
-}
 uint8_t KnobReadFlag(const YXMLItem& element, const char* key, int32_t fallback) {
-  return static_cast<uint8_t>(KnobReadInt(element, key, fallback) & 0xFF);
-}
-double KnobReadDouble(const YXMLItem& element, const char* key, double fallback) {
-  const YXMLAttribute* attribute = KnobAttribute(element, key);
-  return attribute != nullptr ? attribute->GetValue().ToDouble() : fallback;
+  return static_cast<uint8_t>(ReadStyleInteger(element, key, fallback) & 0xFF);
 }
 YXMLItem* KnobChild(const YXMLItem& element, const char* name) {
   return element.FindSubitem(YString::FromStaticText(name));
@@ -138,14 +128,14 @@ void LoadStyleKnob(YStyleKnob& look, YXMLItem& element, YStyle& style, bool rota
   // 1. The sets and switches, in the element's reading order.
   if (YXMLItem* image = KnobChild(element, "image")) LoadStyleStateSet(look.image, *image, style, kStyleScaleNone);
   look.hasCenterImage = 0;
-  if (KnobReadInt(element, "hascenterimage", 0) != 0) {
+  if (ReadStyleInteger(element, "hascenterimage", 0) != 0) {
     if (YXMLItem* centre = KnobChild(element, "imagecenter")) {
       LoadStyleStateSet(look.centerImage, *centre, style, kStyleScaleNone);
       look.hasCenterImage = 1;
     }
   }
   if (YXMLItem* selector = KnobChild(element, "selector")) LoadStyleStateSet(look.selector, *selector, style, kStyleScaleNone);
-  (void)KnobReadInt(element, "enabled", 0);  // the style loader's concern: whether an in-context look replaces the plain one
+  (void)ReadStyleInteger(element, "enabled", 0);  // the style loader's concern: whether an in-context look replaces the plain one
   look.hasArc = KnobReadFlag(element, "hasarc", 0);
   if (look.hasArc != 0)
     LoadStyleStateSet(look.arc, element.GetSubitem(YString::FromStaticText("imagearc")), style, kStyleScaleAll);
@@ -153,8 +143,8 @@ void LoadStyleKnob(YStyleKnob& look, YXMLItem& element, YStyle& style, bool rota
   if (look.hasBackground != 0)
     LoadStyleStateSet(look.background, element.GetSubitem(YString::FromStaticText("imagebackground")), style,
                       kStyleScaleAll);
-  look.baseAngle = KnobReadDouble(element, "baseangle", std::numbers::pi / 4.0);
-  look.selectorRatio = KnobReadDouble(element, "selectorratio", 0.5);
+  look.baseAngle = ReadStyleNumber(element, "baseangle", std::numbers::pi / 4.0);
+  look.selectorRatio = ReadStyleNumber(element, "selectorratio", 0.5);
   look.enableValueButton = KnobReadFlag(element, "enablevaluebutton", 0);
   look.enablePointer = KnobReadFlag(element, "enablepointer", 0);
   look.enableMultiImage = KnobReadFlag(element, "enablemultiimage", 0);
@@ -182,15 +172,15 @@ void LoadStyleKnob(YStyleKnob& look, YXMLItem& element, YStyle& style, bool rota
   // 4. The texts.
   look.centerText = KnobReadFlag(element, "centertext", 1);
   look.upperCaseName = KnobReadFlag(element, "uppercasename", 1);
-  look.valueButtonOffsetX = KnobReadInt(element, "valuebuttonoffsetx", 0);
-  look.valueButtonOffsetY = KnobReadInt(element, "valuebuttonoffsety", 0);
+  look.valueButtonOffsetX = ReadStyleInteger(element, "valuebuttonoffsetx", 0);
+  look.valueButtonOffsetY = ReadStyleInteger(element, "valuebuttonoffsety", 0);
   look.fontLabel = ReadStyleFontIndex(element, YString::FromStaticText("fontlabel"), rotator ? 4 : 1);
   look.fontUnits = ReadStyleFontIndex(element, YString::FromStaticText("fontunits"), 0);
   const YStyleColorization start;
   LoadStyleColorization(look.label, element, start, YString::FromStaticText("label"));
   LoadStyleColorization(look.units, element, start, YString::FromStaticText("units"));
-  look.valueAlpha = KnobReadInt(element, "valuealpha", 255);
-  look.valueLightness = KnobReadInt(element, "valuelightness", 0);
+  look.valueAlpha = ReadStyleInteger(element, "valuealpha", 255);
+  look.valueLightness = ReadStyleInteger(element, "valuelightness", 0);
 
   // 5. The value button, wide enough for a value text.
   if (look.enableValueButton != 0) {

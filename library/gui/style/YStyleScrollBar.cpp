@@ -6,13 +6,10 @@
 #include "core/settings/YXMLItem.h"
 #include "core/text/YString.h"
 #include "gui/style/YStyle.h"
+#include "gui/style/YStyleAttributes.h"
 
 namespace {
 
-int32_t ReadScrollBarInteger(const YXMLItem& element, const char* key, int32_t fallback) {
-  const YXMLAttribute* attribute = element.FindAttribute(YHashedName(YString::FromStaticText(key)));
-  return attribute != nullptr ? attribute->GetValue().ToInt32() : fallback;
-}
 
 // A dark set the definition leaves out looks like its bright one, from copies of its own: the two
 // are freed and reloaded independently.
@@ -46,7 +43,7 @@ void LoadStyleScrollBar(YStyleScrollBar& look, YXMLItem& element, YStyle& style)
   LoadScrollBarDarkSet(look.locatorDark, look.locator, element, "locatordark", style);
 
   // A negative length has no meaning for an arrow area or a bar: it is taken as none.
-  const int32_t arrow = std::max(ReadScrollBarInteger(element, "arrowsize", 16), 0);
+  const int32_t arrow = std::max(ReadStyleInteger(element, "arrowsize", 16), 0);
   look.arrowSizeX = style.ScaleX(arrow);
   look.arrowSizeY = style.ScaleY(arrow);
 
@@ -61,5 +58,5 @@ void LoadStyleScrollBar(YStyleScrollBar& look, YXMLItem& element, YStyle& style)
   look.locatorMinimumWidth = style.ScaleX(std::max(width, 16));
   look.locatorMinimumHeight = style.ScaleY(std::max(height, 16));
 
-  look.scrollBarSize = style.ScaleX(std::max(ReadScrollBarInteger(element, "scrollbarsize", 12), 0));
+  look.scrollBarSize = style.ScaleX(std::max(ReadStyleInteger(element, "scrollbarsize", 12), 0));
 }

@@ -8,17 +8,11 @@
 #include "core/text/YString.h"
 #include "gui/drawers/software/YBlitOperators.h"
 #include "gui/style/YStyle.h"
+#include "gui/style/YStyleAttributes.h"
 
 namespace {
 
-const YXMLAttribute* ShapeAttribute(const YXMLItem& element, const char* key) {
-  return element.FindAttribute(YHashedName(YString::FromStaticText(key)));
-}
 
-int32_t ShapeInteger(const YXMLItem& element, const char* key, int32_t fallback) {
-  const YXMLAttribute* attribute = ShapeAttribute(element, key);
-  return attribute != nullptr ? attribute->GetValue().ToInt32() : fallback;
-}
 
 // A missing attribute reads as empty text, which callers treat as "keep".
 YString ShapeText(const YXMLAttribute* attribute) {
@@ -39,7 +33,7 @@ int32_t ReadEnumeration(const YXMLItem& element, const YString& key, int32_t fal
 }
 
 YColor ColorOr(const YXMLItem& element, const char* key, YColor fallback) {
-  const YString text = ShapeText(ShapeAttribute(element, key));
+  const YString text = ShapeText(FindStyleAttribute(element, key));
   return text.Length() == 0 ? fallback : ParseColorHex(text);
 }
 
@@ -69,17 +63,17 @@ void LoadStyleShape(YStyleShapeSettings& shape, const YXMLItem& element, const Y
                     const YStyleShapeSettings& parent) {
   // Read into a copy: shape may be parent, and a throwing read leaves shape as it was.
   YStyleShapeSettings read = parent;
-  read.width = ShapeInteger(element, "width", parent.width);
-  read.height = ShapeInteger(element, "height", parent.height);
-  read.minimalSizeByCorners = static_cast<uint8_t>(ShapeInteger(element, "minimalsizebycorners", parent.minimalSizeByCorners));
-  read.cornerSize = ShapeInteger(element, "cornersize", parent.cornerSize);
-  read.lineWidth = ShapeInteger(element, "linewidth", parent.lineWidth);
-  const YString op = ShapeText(ShapeAttribute(element, "op"));
+  read.width = ReadStyleInteger(element, "width", parent.width);
+  read.height = ReadStyleInteger(element, "height", parent.height);
+  read.minimalSizeByCorners = static_cast<uint8_t>(ReadStyleInteger(element, "minimalsizebycorners", parent.minimalSizeByCorners));
+  read.cornerSize = ReadStyleInteger(element, "cornersize", parent.cornerSize);
+  read.lineWidth = ReadStyleInteger(element, "linewidth", parent.lineWidth);
+  const YString op = ShapeText(FindStyleAttribute(element, "op"));
   if (op.Length() != 0) {
     const int32_t mode = DrawModeNames().Find(op);
     read.op = mode >= 0 ? mode : 1;
   }
-  read.alpha = static_cast<uint8_t>(ShapeInteger(element, "alpha", parent.alpha));
+  read.alpha = static_cast<uint8_t>(ReadStyleInteger(element, "alpha", parent.alpha));
   read.color = ColorOr(element, "color", parent.color);
   read.rectangleColor = ColorOr(element, "rectanglecolor", parent.rectangleColor);
   // An inherited colour was already inverted at its own level; it is inverted again, as the
@@ -88,11 +82,11 @@ void LoadStyleShape(YStyleShapeSettings& shape, const YXMLItem& element, const Y
     read.color = InvertStyleColorBrightness(read.color);
     read.rectangleColor = InvertStyleColorBrightness(read.rectangleColor);
   }
-  read.rectangleBorderX = ShapeInteger(element, "rectangleborderx", parent.rectangleBorderX);
-  read.rectangleBorderY = ShapeInteger(element, "rectanglebordery", parent.rectangleBorderY);
-  read.rectangleOffsetX = ShapeInteger(element, "rectangleofsx", parent.rectangleOffsetX);
-  read.rectangleOffsetY = ShapeInteger(element, "rectangleofsy", parent.rectangleOffsetY);
-  read.gradient = ShapeInteger(element, "gradient", parent.gradient);
+  read.rectangleBorderX = ReadStyleInteger(element, "rectangleborderx", parent.rectangleBorderX);
+  read.rectangleBorderY = ReadStyleInteger(element, "rectanglebordery", parent.rectangleBorderY);
+  read.rectangleOffsetX = ReadStyleInteger(element, "rectangleofsx", parent.rectangleOffsetX);
+  read.rectangleOffsetY = ReadStyleInteger(element, "rectangleofsy", parent.rectangleOffsetY);
+  read.gradient = ReadStyleInteger(element, "gradient", parent.gradient);
   read.gradientType = ReadGradientType(element, YString("gradienttype"), parent.gradientType);
   read.cornerType = ReadCornerType(element, YString("cornertype"), parent.cornerType);
   read.inversion = ReadInversion(element, YString("inversion"), parent.inversion);

@@ -11,6 +11,7 @@
 #include "gui/style/YStyle.h"
 #include "gui/style/YStyleImageEntry.h"
 #include "gui/style/YStyleShapeSettings.h"
+#include "gui/style/YStyleAttributes.h"
 
 namespace {
 
@@ -20,14 +21,10 @@ constexpr const char* kStateNames[YStyleStateSet::kStateCount] = {"normal",   "f
 constexpr const char* kOpacityNames[YStyleStateSet::kStateCount] = {
     "normalalpha", "Focusedalpha", "HLalpha", "FocusedHLalpha", "Clickedalpha", "ClickedHLalpha", "Disabledalpha"};
 
-int32_t SetInteger(const YXMLItem& element, const char* key, int32_t fallback) {
-  const YXMLAttribute* attribute = element.FindAttribute(YHashedName(YString::FromStaticText(key)));
-  return attribute != nullptr ? attribute->GetValue().ToInt32() : fallback;
-}
 
 // An opacity outside 0..255 is meant as the nearest one, not as its low byte.
 uint8_t SetOpacity(const YXMLItem& element, const char* key) {
-  return static_cast<uint8_t>(std::clamp(SetInteger(element, key, 255), 0, 255));
+  return static_cast<uint8_t>(std::clamp(ReadStyleInteger(element, key, 255), 0, 255));
 }
 
 // to's entries freed and from's put in their place; from ends empty. Nothing here can fail, so a
@@ -112,10 +109,10 @@ void LoadStyleStateSet(YStyleStateSet& set, YXMLItem& element, YStyle& style, YS
     opacities[i] = SetOpacity(element, kOpacityNames[i]);
   }
 
-  int32_t borderX = SetInteger(element, "borderx", 2);
-  int32_t borderY = SetInteger(element, "bordery", 2);
-  int32_t offsetX = SetInteger(element, "contentoffsetx", 0);
-  int32_t offsetY = SetInteger(element, "contentoffsety", 0);
+  int32_t borderX = ReadStyleInteger(element, "borderx", 2);
+  int32_t borderY = ReadStyleInteger(element, "bordery", 2);
+  int32_t offsetX = ReadStyleInteger(element, "contentoffsetx", 0);
+  int32_t offsetY = ReadStyleInteger(element, "contentoffsety", 0);
   // Borders written for an oversampled picture are in its pixels: brought to the display size
   // with it. Borders of a plain picture already are.
   if (b >= 2) {
@@ -124,9 +121,9 @@ void LoadStyleStateSet(YStyleStateSet& set, YXMLItem& element, YStyle& style, YS
     offsetX = style.ScaleX(offsetX) / b;
     offsetY = style.ScaleY(offsetY) / b;
   }
-  const int32_t layoutX = style.ScaleX(SetInteger(element, "deflayoutborderx", 0));
-  const int32_t layoutY = style.ScaleY(SetInteger(element, "deflayoutbordery", 0));
-  const uint8_t invertClicked = SetInteger(element, "invertclicked", 0) != 0 ? 1 : 0;
+  const int32_t layoutX = style.ScaleX(ReadStyleInteger(element, "deflayoutborderx", 0));
+  const int32_t layoutY = style.ScaleY(ReadStyleInteger(element, "deflayoutbordery", 0));
+  const uint8_t invertClicked = ReadStyleInteger(element, "invertclicked", 0) != 0 ? 1 : 0;
 
   for (int32_t i = 0; i < YStyleStateSet::kStateCount; ++i) {
     YStyleState& state = set.states[i];

@@ -12,6 +12,7 @@
 #include "gui/drawers/base/YDrawerClipGuard.h"
 #include "gui/style/YStyle.h"
 #include "gui/style/YTexturedStyle.h"
+#include "gui/style/YStyleAttributes.h"
 
 namespace {
 
@@ -19,10 +20,6 @@ constexpr int32_t kTrackerProgressBarType = 21;
 constexpr int32_t kTrackerLeastValueButtonWidth = 60;
 constexpr int32_t kTrackerLeastVerticalValueButtonHeight = 16;
 
-int32_t TrackerReadInt(const YXMLItem& element, const char* key, int32_t fallback) {
-  const YXMLAttribute* attribute = element.FindAttribute(YHashedName(YString::FromStaticText(key)));
-  return attribute != nullptr ? attribute->GetValue().ToInt32() : fallback;
-}
 YXMLItem& TrackerChild(YXMLItem& element, const char* name) { return element.GetSubitem(YString::FromStaticText(name)); }
 
 // A state that shows film-strip frames measures its height by its width.
@@ -64,10 +61,10 @@ void ResetStyleTracker(YStyleTracker& look) noexcept {
 void LoadStyleTracker(YStyleTracker& look, YXMLItem& element, YStyle& style) {
   LoadStyleStateSet(look.image, TrackerChild(element, "image"), style, kStyleScaleOversampled);
   LoadStyleStateSet(look.selector, TrackerChild(element, "selector"), style, kStyleScaleOversampled);
-  look.selectorOverlay = TrackerReadInt(element, "selectoroverlay", 0);
-  look.borderSize = TrackerReadInt(element, "bordersize", 0);
-  look.valueBorderSize = TrackerReadInt(element, "valuebordersize", 0);
-  look.enableValueButton = static_cast<uint8_t>(TrackerReadInt(element, "enablevaluebutton", 0) & 0xFF);
+  look.selectorOverlay = ReadStyleInteger(element, "selectoroverlay", 0);
+  look.borderSize = ReadStyleInteger(element, "bordersize", 0);
+  look.valueBorderSize = ReadStyleInteger(element, "valuebordersize", 0);
+  look.enableValueButton = static_cast<uint8_t>(ReadStyleInteger(element, "enablevaluebutton", 0) & 0xFF);
   if (look.enableValueButton != 0) {
     LoadStyleStateSet(look.valueButton, TrackerChild(element, "valuebutton"), style, kStyleScaleOversampled);
     YStyleState& normal = look.valueButton.states[YStyleStateSet::kNormal];
@@ -77,10 +74,10 @@ void LoadStyleTracker(YStyleTracker& look, YXMLItem& element, YStyle& style) {
     }
     normal.shape.width = style.ScaleX(std::max(normal.shape.width, kTrackerLeastValueButtonWidth));
   }
-  look.enablePointer = static_cast<uint8_t>(TrackerReadInt(element, "enablepointer", 0) & 0xFF);
+  look.enablePointer = static_cast<uint8_t>(ReadStyleInteger(element, "enablepointer", 0) & 0xFF);
   if (look.enablePointer == 0) return;
-  look.resizePointerX = TrackerReadInt(element, "resizepointerx", 1);
-  look.resizePointerY = TrackerReadInt(element, "resizepointery", 1);
+  look.resizePointerX = ReadStyleInteger(element, "resizepointerx", 1);
+  look.resizePointerY = ReadStyleInteger(element, "resizepointery", 1);
   LoadStyleStateSet(look.pointer, TrackerChild(element, "pointer"), style, kStyleScaleOversampled);
 }
 

@@ -83,6 +83,38 @@ TEST(YLevelMeterControlTest, SizeFollowsBarModeAndChannelsAlongTheLayoutDirectio
   }
 }
 
+// The readout is a strip at the meter's start (top, or left of a horizontal meter); the shown bars
+// share the rest side by side across the meter's direction.
+TEST(YLevelMeterControlTest, TheReadoutStandsAtTheStartAndTheBarsShareTheRest) {
+  for (const bool horizontal : {false, true}) {
+    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+    gui_kit::YControlTestWindow window({200, 240});
+    Panel p(2, static_cast<uint8_t>(YMeters::kMeterReadout | (horizontal ? YMeters::kMeterHorizontal : 0)), 2);
+    auto* control = new YLevelMeterControl(&window.Root(), *p.meters[0]);
+    (new YLinearLayout(window.Root(), YLinearLayout::kHorizontal))->AddControl(*control);
+    control->ApplyAppearance();
+    window.Layout();
+    window.Tick();
+    const YControl* readout = control->GetReadout();
+    ASSERT_NE(readout, nullptr);
+    const YControl* first = control->GetChannelControl(0);
+    const YControl* second = control->GetChannelControl(1);
+    if (horizontal) {
+      EXPECT_EQ(readout->GetPosition().x, 0);
+      EXPECT_GE(first->GetPosition().x, readout->GetSize().width);
+      EXPECT_EQ(first->GetSize().height, second->GetSize().height);
+      EXPECT_EQ(first->GetPosition().y + first->GetSize().height, second->GetPosition().y);
+    } else {
+      EXPECT_EQ(readout->GetPosition().y, 0);
+      EXPECT_GE(first->GetPosition().y, readout->GetSize().height);
+      EXPECT_EQ(first->GetSize().width, second->GetSize().width);
+      EXPECT_EQ(first->GetPosition().x + first->GetSize().width, second->GetPosition().x);
+    }
+    EXPECT_GT(first->GetSize().width, 0);
+    EXPECT_GT(first->GetSize().height, 0);
+  }
+}
+
 TEST(YLevelMeterControlTest, ChannelBarsBeyondTheChannelCountAreHidden) {
   gui_kit::YControlTestWindow window({400, 200});
   Panel p(3);

@@ -30,6 +30,14 @@ YControl* SettingsWindowParent(YTunerDisplay& display) {
 
 YCaptionRef Caption(const char* text) { return YCaptionRef(YString(text), kCaptionAlignment); }
 
+// Controls made in code measure themselves only when asked to: every part of the window does, so
+// the window takes the size its groups need.
+void MeasureThemselves(YControl& control) noexcept {
+  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
+  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
+  for (YControl* child : control.GetChildren()) MeasureThemselves(*child);
+}
+
 // A framed group in its own top row, with an empty control ahead of its two-column grid.
 YPanel* AddGroup(YControl& window, const char* caption) {
   auto* panel = new YPanel(&window, YString("Tuner"), true);
@@ -91,6 +99,9 @@ YTunerSettingsWindow::YTunerSettingsWindow(YTunerDisplay& display)
     notes_[i]->Changed.AddCallback(this, &YTunerSettingsWindow::OnNoteChanged);
   }
   if (display.GetPolyAnalyzer() == nullptr) polyPanel_->SetEnabled(false);
+  MeasureThemselves(*this);
+  // The sizes measured when the native window was made knew no children.
+  SetFlag(YControlFlag::SizesDetected, false);
 }
 
 YTunerSettingsWindow::~YTunerSettingsWindow() { DisconnectAll(); }

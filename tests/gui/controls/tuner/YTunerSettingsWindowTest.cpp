@@ -64,6 +64,21 @@ TEST(YTunerSettingsWindowTest, ARightClickMakesTheWindowOnceWithItsControlsAndPr
   EXPECT_TRUE(rig.settings->GetPresetButtons().Find("Random")->EndsGroup());
 }
 
+// Built in code, every part measures itself: the window and its groups take the room their
+// controls need, none is left at no size.
+TEST(YTunerSettingsWindowTest, TheWindowTakesTheSizeItsControlsNeed) {
+  SettingsRig rig;
+  ASSERT_NE(rig.settings, nullptr);
+  rig.window.Tick(3);
+  const YSize accuracy = rig.settings->GetAccuracyBox()->GetSize();
+  EXPECT_GT(accuracy.width, 0);
+  EXPECT_GT(accuracy.height, 0);
+  for (int32_t i = 0; i < YTunerSettingsWindow::kNoteButtons; ++i)
+    EXPECT_GT(rig.settings->GetNoteButton(i)->GetSize().height, 0) << i;
+  EXPECT_GE(rig.settings->GetSize().height,
+            rig.settings->GetAccuracyBox()->GetSize().height + rig.settings->GetNoteButton(0)->GetSize().height);
+}
+
 // The pitch standard's help text stands on the knob that sets it.
 TEST(YTunerSettingsWindowTest, TheBaseFrequencyHelpIsTheKnobs) {
   SettingsRig rig;
