@@ -11,7 +11,7 @@
 #include "core/settings/YXMLItem.h"
 #include "gui/controls/YControlInputBenchSupport.h"
 #include "gui/controls/captions/YCaptionRef.h"
-#include "gui/drawers/software/YDrawerToYBitmap.h"
+#include "gui/graph/YGraphBenchDrawer.h"
 #include "gui/graph/YEnvelopeGraph.h"
 #include "model/graph/YFakeGraphSurface.h"
 
@@ -19,17 +19,6 @@ namespace envelope_graph_bench {
 
 constexpr YSize kSize{1000, 200};
 constexpr int32_t kPoints = 64;
-
-// The software drawer with the style answers a graph object asks for.
-class YStyleDrawer : public YDrawerToYBitmap {
- public:
-  using YDrawerToYBitmap::YDrawerToYBitmap;
-  YColor& GetColor(YColor& out, int32_t) override {
-    out = 0xC040A0E0u;
-    return out;
-  }
-  int32_t Scale(int32_t length) override { return length; }
-};
 
 void FillShape(YEnvelope& envelope) {
   for (int32_t i = 0; i < kPoints; ++i) {
@@ -51,7 +40,7 @@ struct YSetup {
   model_test::YFakeGraphSurface surface{{0, 0, kSize.width - 1, kSize.height - 1}};
   YEnvelopeGraph graph;
   YBitmap bitmap{kSize};
-  YStyleDrawer drawer{bitmap};
+  graph_bench::YGraphBenchDrawer drawer{bitmap};
 };
 
 void BM_EnvelopeGraphPaint(benchmark::State& state) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "YBenchAllocations.h"
-#include "gui/drawers/software/YDrawerToYBitmap.h"
+#include "gui/graph/YGraphBenchDrawer.h"
 #include "gui/graph/YHarmonicsGraph.h"
 #include "model/graph/YFakeGraphSurface.h"
 #include "support/YRobotoTestFont.h"
@@ -14,22 +14,6 @@
 namespace harmonics_graph_bench {
 
 constexpr YSize kSize{256 * 8 + 2, 300};
-
-// The software drawer with the style answers the graph asks for: bar and octave colours, scale 1,
-// the label font.
-class YStyleDrawer : public YDrawerToYBitmap {
- public:
-  YStyleDrawer(YBitmap& bitmap, YFont* font) : YDrawerToYBitmap(bitmap), font_(font) {}
-  YColor& GetColor(YColor& out, int32_t number) override {
-    out = number == 4 ? 0xC0F0C020u : 0xE04080F0u;
-    return out;
-  }
-  int32_t Scale(int32_t length) override { return length; }
-  YFont* GetFont(int32_t) override { return font_; }
-
- private:
-  YFont* font_;
-};
 
 void BM_HarmonicsGraphPaintCachedLabels(benchmark::State& state) {
   YRobotoTestFont roboto(-11.0);
@@ -42,7 +26,7 @@ void BM_HarmonicsGraphPaintCachedLabels(benchmark::State& state) {
   graph.count = &count;
   graph.ViewChanged(surface);
   YBitmap bitmap{kSize};
-  YStyleDrawer drawer(bitmap, &roboto.font);
+  graph_bench::YGraphBenchDrawer drawer(bitmap, 0xE04080F0u, &roboto.font, 4, 0xC0F0C020u);
   graph.Paint(surface, drawer);
   graph.Paint(surface, drawer);  // the coloured label bitmaps cached too
   const int32_t rendered = graph.LabelRenderCount();

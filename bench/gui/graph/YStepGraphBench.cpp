@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "YBenchAllocations.h"
-#include "gui/drawers/software/YDrawerToYBitmap.h"
+#include "gui/graph/YGraphBenchDrawer.h"
 #include "gui/graph/YStepGraph.h"
 #include "model/generator/YSignalGenerator.h"
 #include "model/graph/YFakeGraphSurface.h"
@@ -15,17 +15,6 @@
 namespace step_graph_bench {
 
 constexpr YSize kSize{1000, 200};
-
-// The software drawer with the style answers a graph object asks for.
-class YStyleDrawer : public YDrawerToYBitmap {
- public:
-  using YDrawerToYBitmap::YDrawerToYBitmap;
-  YColor& GetColor(YColor& out, int32_t) override {
-    out = 0xC040A0E0u;
-    return out;
-  }
-  int32_t Scale(int32_t length) override { return length; }
-};
 
 struct YSetup {
   YSetup() {
@@ -44,7 +33,7 @@ struct YSetup {
   model_test::YFakeGraphSurface surface{{0, 0, kSize.width - 1, kSize.height - 1}};
   YStepSequenceGraph graph;
   YBitmap bitmap{kSize};
-  YStyleDrawer drawer{bitmap};
+  graph_bench::YGraphBenchDrawer drawer{bitmap};
 };
 
 void BM_StepSequenceGraphPaint(benchmark::State& state) {
