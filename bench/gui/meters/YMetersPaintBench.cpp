@@ -2,7 +2,9 @@
 // panel's Update (the meters' bars from their analysers), each curve's history copied in time order
 // (Prepare) and drawn as additive anti-aliased segments into a 1000 x 200 graph picture. Times are
 // microseconds per tick; the bars' update alone is measured beside it with its allocations (goal:
-// 0 per tick).
+// 0 per tick). BM_MetersPanelTickOnGraphEditor is the same tick with the curves drawn as the time
+// graph draws them: attached to a 1000 x 200 graph editor and painted by PaintMeterGraphCurve (line
+// and fill) through the software drawer.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +12,10 @@
 #include <vector>
 
 #include "YBenchAllocations.h"
+#include "gui/controls/YControlInputBenchSupport.h"
+#include "gui/graph/YGraphBenchDrawer.h"
+#include "gui/graph/YGraphEditor.h"
+#include "gui/meters/YTimeGraphPainters.h"
 #include "core/image/YBitmap.h"
 #include "core/image/YRect.h"
 #include "model/meters/YLevelHistory.h"
@@ -87,6 +93,36 @@ void BM_MetersPanelTick(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MetersPanelTick)->Unit(benchmark::kMicrosecond);
+
+void BM_MetersPanelTickOnGraphEditor(benchmark::State& state) {
+  Panel p;
+  bench_gui::YShownBenchWindow bench{"MetersPaint", YSize{kWidth, kHeight}};
+  auto* editor = new YGraphEditor(bench.window.get(), YString("TimeGraph"));
+  editor->SetPosition({0, 0});
+  editor->SetSize(YSize{kWidth, kHeight});
+  editor->HideAxes();
+  bench.Show();
+  editor->UpdateAppearance();
+  for (YMeterGraphSeries* s : p.curves) {
+    s->SetDisplayValues(0.3f, 1.0f);
+    s->ApplyAppearance();
+    s->AttachToGraph(*editor);
+  }
+  YBitmap graph(YSize{kWidth, kHeight});
+  graph_bench::YGraphBenchDrawer drawer(graph);
+  for (auto _ : state) {
+    graph.Fill(0xFF000000u);
+    p.panel.Update();
+    for (YMeterGraphSeries* s : p.curves) {
+      s->Prepare(kWidth);
+      PaintMeterGraphCurve(s->GetGraphCurve(), *editor, drawer);
+    }
+    benchmark::DoNotOptimize(graph.Pixels());
+  }
+  state.SetItemsProcessed(state.iterations());
+  bench.Close();
+}
+BENCHMARK(BM_MetersPanelTickOnGraphEditor)->Unit(benchmark::kMicrosecond);
 
 void BM_MetersUpdateDisplay(benchmark::State& state) {
   Panel p;

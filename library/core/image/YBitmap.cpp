@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include <emmintrin.h>
+
 namespace {
 
 // The bytes of a width x height block of bytesPerPixel, or bad_alloc when it would exceed the limit.
@@ -159,7 +161,18 @@ void YBitmap::Fill(YColor color) noexcept {
 
 void YBitmap::SetAlpha(uint8_t alpha) noexcept {
   const uint32_t a = uint32_t{alpha} << 24;
-  ForEachColor([a](uint32_t& c) { c = (c & 0x00FFFFFFu) | a; });
+  if (pixels_ != nullptr) {
+    // Four pixels at a time: every window capture goes through here, the whole window each time.
+    const int64_t count = paletted_ != 0 ? kPaletteSize : int64_t{Width()} * Height();
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i opacity = _mm_set1_epi32(static_cast<int32_t>(a));
+    int64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      auto* four = reinterpret_cast<__m128i*>(pixels_ + i);
+      _mm_storeu_si128(four, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(four), colour), opacity));
+    }
+    for (; i < count; ++i) pixels_[i] = (pixels_[i] & 0x00FFFFFFu) | a;
+  }
   SetChanged(true);
 }
 

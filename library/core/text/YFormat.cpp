@@ -374,19 +374,35 @@ YException YException::FromFormat(const YString& context, const YFormat& message
   return YException(context, message.GetResult(), code);
 }
 
-YPoint ScanIntPair(const YString& text) {
-  YPoint pair;
+namespace {
+
+// "x,y", else the older "x;y"; when neither gives a pair the first reading's fields stand (a lone
+// "3" is (3, 0)). Get reads one field into its target.
+template <typename T, YScanner& (YScanner::*Get)(T*)>
+void ScanPair(const YString& text, T& x, T& y) {
+  x = T();
+  y = T();
   {
     YScanner scanner(YString("{0},{1}"), text);
-    scanner.GetInt32(&pair.x).GetInt32(&pair.y);
-    if (scanner.GetFieldCount() >= 2) return pair;
+    (scanner.*Get)(&x);
+    (scanner.*Get)(&y);
+    if (scanner.GetFieldCount() >= 2) return;
   }
-  // A text without the comma is read again with the older separator; when that gives no pair
-  // either, the first reading's fields stand (a lone "3" is (3, 0)).
   YScanner scanner(YString("{0};{1}"), text);
   if (scanner.GetFieldCount() >= 2) {
-    pair = {};
-    scanner.GetInt32(&pair.x).GetInt32(&pair.y);
+    x = T();
+    y = T();
+    (scanner.*Get)(&x);
+    (scanner.*Get)(&y);
   }
+}
+
+}  // namespace
+
+YPoint ScanIntPair(const YString& text) {
+  YPoint pair;
+  ScanPair<int32_t, &YScanner::GetInt32>(text, pair.x, pair.y);
   return pair;
 }
+
+void ScanDoublePair(const YString& text, double& x, double& y) { ScanPair<double, &YScanner::GetDouble>(text, x, y); }

@@ -107,6 +107,9 @@ struct YPoint;
 // Fields that do not scan stay 0, so "3" gives (3, 0) and an empty text (0, 0). Never throws for a
 // malformed text.
 YPoint ScanIntPair(const YString& text);
+// The same rule for two doubles (a direction stored as "0.6,0.8"); fields that do not scan stay 0.
+// Values are returned as scanned, not checked: "nan" or "1e999" may come back as they read.
+void ScanDoublePair(const YString& text, double& x, double& y);
 
 // The value of one hexadecimal digit ('0'-'9', 'A'-'F', 'a'-'f'); any other unit throws
 // "Invalid character to be converted to a number.".

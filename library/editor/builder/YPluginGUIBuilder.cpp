@@ -12,6 +12,7 @@
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
 #include "core/text/YFormat.h"
+#include "editor/builder/YAnalysisDisplaySteps.h"
 #include "editor/builder/YParameterControlSteps.h"
 #include "editor/window/YPluginWindow.h"
 #include "gui/skinned/YSkinnedAttributes.h"
@@ -45,7 +46,9 @@ YGUIElementType gElementTypes[] = {
     {"image", &MakeImageControl}, {"needle", &MakeNeedleControl}, {"meter", &MakeMeterControl},
     {"units", &MakeUnitsControl}, {"text", &MakeTextControl},   {"set", &MakeSetControl},
     {"lock", &MakeLockControl},
-    {"analyzer", nullptr},     {"tuner", nullptr}, {"keyword", nullptr},
+    // The live displays (YAnalysisDisplaySteps.h).
+    {"analyzer", &MakeAnalyzerDisplay}, {"tuner", &MakeTunerDisplay},
+    {"keyword", nullptr},
 };
 constexpr int32_t kElementTypeCount = static_cast<int32_t>(sizeof(gElementTypes) / sizeof(gElementTypes[0]));
 static_assert(kElementTypeCount == static_cast<int32_t>(YGUIElementKind::Unknown));

@@ -74,45 +74,62 @@ YOwnedObjectMap<YBitmap>& BuiltInPictures() {
   return cache;
 }
 
+// The picture of an existing ".directoryicon" file, loaded once; a file that cannot be read gives
+// null, and is read again on the next call.
+const YBitmap* FolderPictureFile(const YString& file) {
+  if (YBitmap* cached = FolderPictures().Find(file)) return cached;
+  auto* picture = new YBitmap;
+  try {
+    picture->LoadPNGFile(file);
+    if (picture->Width() >= kHighDensityFolderPictureWidth) picture->SetResolutionFactor(2);
+    FolderPictures().Insert(file, picture);
+  } catch (...) {
+    delete picture;
+    return nullptr;
+  }
+  return picture;
+}
+
 // The picture of the nearest ".directoryicon" at or above folder. found tells whether a file was met
-// at all: a file that cannot be read gives null, and is read again on the next call.
+// at all.
 const YBitmap* FolderPicture(const YString& folder, bool& found) {
   found = false;
   for (YString p = folder; !p.IsEmpty(); p = YFile::GetParentPath(p)) {
     const YString file = YFile::CombinePath(p, YString(".directoryicon"));
     if (!YFile::Exists(file)) continue;
     found = true;
-    if (YBitmap* cached = FolderPictures().Find(file)) return cached;
-    auto* picture = new YBitmap;
-    try {
-      picture->LoadPNGFile(file);
-      if (picture->Width() >= kHighDensityFolderPictureWidth) picture->SetResolutionFactor(2);
-      FolderPictures().Insert(file, picture);
-    } catch (...) {
-      delete picture;
-      return nullptr;
-    }
-    return picture;
+    return FolderPictureFile(file);
   }
   return nullptr;
 }
 
-const YEmbeddedImage& FolderImage(const YString& folder) {
-  static constexpr struct {
-    int32_t folder;
-    const YEmbeddedImage* image;
-  } kSpecial[] = {{YFile::kFolderHome, &yfiletypeicons::kHomeFolderIcon},
-                  {YFile::kFolderDocuments, &yfiletypeicons::kDocumentsIcon},
-                  {YFile::kFolderDownloads, &yfiletypeicons::kDownloadsIcon},
-                  {YFile::kFolderDesktop, &yfiletypeicons::kDesktopIcon}};
-  if (!folder.IsEmpty()) {
-    for (const auto& special : kSpecial) {
-      // A role the machine has no folder for is '', which only the top level would match.
-      const YString path = YFile::GetSpecialFolder(special.folder);
-      if (!path.IsEmpty() && path == folder) return *special.image;
-    }
+// The special folders whose role has a picture, in the order of YFolderEntryIcons' copies.
+constexpr struct {
+  int32_t folder;
+  const YEmbeddedImage* image;
+} kSpecialRoles[YFolderEntryIcons::kRoleCount] = {{YFile::kFolderHome, &yfiletypeicons::kHomeFolderIcon},
+                                                  {YFile::kFolderDocuments, &yfiletypeicons::kDocumentsIcon},
+                                                  {YFile::kFolderDownloads, &yfiletypeicons::kDownloadsIcon},
+                                                  {YFile::kFolderDesktop, &yfiletypeicons::kDesktopIcon}};
+
+// The built-in picture of folder, the special folders' paths given in kSpecialRoles order.
+const YEmbeddedImage& FolderImageAmong(const YString& folder, const YString* rolePaths) {
+  for (int32_t i = 0; i < YFolderEntryIcons::kRoleCount; ++i) {
+    // A role the machine has no folder for is '', which only the top level would match.
+    if (!rolePaths[i].IsEmpty() && rolePaths[i] == folder) return *kSpecialRoles[i].image;
   }
   return yfiletypeicons::kFolderIcon;
+}
+
+void ReadRolePaths(YString* rolePaths) {
+  for (int32_t i = 0; i < YFolderEntryIcons::kRoleCount; ++i) rolePaths[i] = YFile::GetSpecialFolder(kSpecialRoles[i].folder);
+}
+
+const YEmbeddedImage& FolderImage(const YString& folder) {
+  if (folder.IsEmpty()) return yfiletypeicons::kFolderIcon;
+  YString rolePaths[YFolderEntryIcons::kRoleCount];
+  ReadRolePaths(rolePaths);
+  return FolderImageAmong(folder, rolePaths);
 }
 
 const YEmbeddedImage& FileImage(const YString& path) {
@@ -154,6 +171,31 @@ const YBitmap* YFileTypeIcons::Get(const YString& path) noexcept {
   } catch (...) {
     // Built-in pictures cannot fail to decode; what is left is running out of memory, and a file
     // browser without an icon is better than one that stops.
+    return nullptr;
+  }
+}
+
+YFolderEntryIcons::YFolderEntryIcons(const YString& folder) noexcept {
+  try {
+    folder_ = folder;
+    ReadRolePaths(rolePaths_);
+    inherited_ = FolderPicture(folder, inheritedFound_);
+  } catch (...) {
+    // As in Get: without memory the entries show no picture rather than stopping the listing.
+    failed_ = true;
+  }
+}
+
+const YBitmap* YFolderEntryIcons::Get(const YString& name, bool isDirectory) const noexcept {
+  if (failed_) return nullptr;
+  try {
+    const YString path = YFile::CombinePath(folder_, name);
+    if (!isDirectory) return BuiltInPicture(FileImage(path));
+    const YString own = YFile::CombinePath(path, YString(".directoryicon"));
+    if (YFile::Exists(own)) return FolderPictureFile(own);
+    if (inheritedFound_) return inherited_;
+    return BuiltInPicture(path.IsEmpty() ? yfiletypeicons::kFolderIcon : FolderImageAmong(path, rolePaths_));
+  } catch (...) {
     return nullptr;
   }
 }

@@ -14,6 +14,8 @@
 // caches are not locked, so only the GUI thread calls it.
 #pragma once
 
+#include <cstdint>
+
 #include "core/text/YString.h"
 #include "core/image/YBitmap.h"
 
@@ -22,4 +24,28 @@ class YFileTypeIcons {
   YFileTypeIcons() = delete;
 
   static const YBitmap* Get(const YString& path) noexcept;
+};
+
+// The icons of one folder's entries, as YFileTypeIcons::Get gives them, for a browser that lists the
+// folder: the pictures of the folders above it are looked up once, not once per entry, and each
+// entry's kind comes from the listing instead of another look at the disk. A folder picture added
+// above the folder while the object lives is not seen. GUI thread only, as Get.
+//
+//   YFolderEntryIcons icons(folder);
+//   while (walk.Next(entry)) Show(entry.name, icons.Get(entry.name, entry.isDirectory));
+class YFolderEntryIcons {
+ public:
+  // The special folders with a picture of their own: home, documents, downloads, desktop.
+  static constexpr int32_t kRoleCount = 4;
+
+  explicit YFolderEntryIcons(const YString& folder) noexcept;
+  // The icon of the entry name (a bare name, or a whole path for the top level's entries).
+  const YBitmap* Get(const YString& name, bool isDirectory) const noexcept;
+
+ private:
+  YString folder_;
+  YString rolePaths_[kRoleCount];  // the special folders' paths, read once
+  const YBitmap* inherited_ = nullptr;
+  bool inheritedFound_ = false;
+  bool failed_ = false;
 };

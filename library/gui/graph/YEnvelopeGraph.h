@@ -218,10 +218,58 @@ class YEnvelopeGraph : public YGraphObject, public YEnvelopeAccess {
   static YPointF GetCurvatureHandle(const YEnvelope& envelope, YEnvelopeSegmentTable& table, int32_t i) noexcept;
   // Whether segment type shows a curvature handle (its cx or c is adjustable).
   static bool HasCurvatureHandle(int32_t type) noexcept;
+  // The property bits of a segment type: cx adjustable (1), c adjustable (2), the handle on the
+  // curve (4); 0 for unknown types.
+  static uint8_t GetTypeProperties(int32_t type) noexcept;
   // YEnvelope::Store of the envelope into item.
   bool SaveState(YXMLItem& item) override;
   // YEnvelope::Store from item, then every point announced as changed.
   void LoadState(YXMLItem& item) override;
+
+  // ---- editing by pointer ----
+  // Mouse, touch and keys (the event's contact picks the pointer record; one outside 0 to 15 is
+  // not handled): selecting, dragging points, curvature, lines and smoothing, adding and removing
+  // points, drawing and erasing strokes, the wheel over a smoothing bar, Ctrl+A and Delete. Nothing
+  // is handled without an envelope or while the mapping is invalid, except that a lost focus always
+  // ends every drag (firing what a deferred drag still owes).
+  int32_t HandleEvent(YGraphSurface& editor, YInputEvent& event) override;
+  // What the mouse's drag shows, else what lies under point (editor coordinates); -1 outside the
+  // editor's hit rectangle, without an envelope and while Alt is held.
+  int32_t GetCursorKind(YGraphSurface& editor, YPoint point, YStyleCursor*& cursor) override;
+  // Hit tests in whole pixels (editor coordinates), each under the envelope's lock held shared,
+  // the first match in point order; touch doubles the radii. -1: nothing hit.
+  int32_t HitPoint(YGraphSurface& editor, bool touch, int32_t px, int32_t py);
+  int32_t HitCurvatureHandle(YGraphSurface& editor, bool touch, int32_t px, int32_t py);
+  // leftSide: px lies left of the point's column.
+  int32_t HitSmoothingBar(YGraphSurface& editor, bool touch, int32_t px, int32_t py, bool& leftSide);
+  // The segment whose curve passes within the curve distance above or below (px, py).
+  int32_t HitCurve(YGraphSurface& editor, bool touch, int32_t px, int32_t py);
+  // GetCurvatureHandle of segment under the lock held shared. Throws YException "Index out of
+  // range." for a segment outside 0 to count - 2.
+  YPointF GetCurvatureHandleLocked(int32_t segment);
+  // A point at pixel (px, py) (snapped as the envelope asks; on the curve when onCurve, the curve
+  // is hit and y is not snapped), shaped like its left neighbour, which the pointer then drags.
+  // direction < 0 (a stroke to the right) or > 0 (to the left) drops the neighbour behind it when
+  // it lies within half a pixel of the straight line. Nothing at the maximum point count.
+  // The pointer functions throw YException "Index out of range." for a pointer outside 0 to 15.
+  void AddPoint(YGraphSurface& editor, int32_t pointer, int32_t px, int32_t py, int32_t direction, bool onCurve);
+  // Removes the unfixed, unlocked point at (px, py) while the count is above the minimum.
+  bool RemovePointAt(YGraphSurface& editor, int32_t pointer, int32_t px, int32_t py);
+  // One step of a drawing stroke from column previousX to px at height py: the points in the span
+  // go (re-levelled instead when they are fixed or locked, or x snaps to the grid); a point is
+  // added when none was re-levelled.
+  void DrawSpan(YGraphSurface& editor, int32_t pointer, int32_t px, int32_t py, int32_t previousX);
+  // One step of an erasing stroke: the unfixed, unlocked points in the span go.
+  void EraseSpan(YGraphSurface& editor, int32_t pointer, int32_t px, int32_t previousX);
+  // The envelope value under a pixel, snapped to the editor's grid when snap.
+  double PixelToValueX(YGraphSurface& editor, double px, bool snap);
+  double PixelToValueY(YGraphSurface& editor, double py, bool snap);
+  // The value rectangle the editor shows: x0, y0, x1, y1.
+  std::array<double, 4> GetVisibleRange(const YGraphSurface& editor) const;
+  // The context menu over position for points (insert: it offers to insert points). Nothing here
+  // until the menu exists; the editors that show one override it.
+  virtual void ShowContextMenu(YGraphSurface& editor, YPoint position, std::vector<YEnvelopePoint*>& points,
+                               bool insert);
 
  private:
   void SetOption(uint8_t bit, bool on) noexcept {
@@ -236,6 +284,22 @@ class YEnvelopeGraph : public YGraphObject, public YEnvelopeAccess {
   // The readout text pointer 0 asks for; empty for none.
   YString ReadoutText(YGraphEditor& editor, const YEnvelope& copy);
   YString PointReadout(YGraphEditor& editor, const YEnvelopePoint& point) const;
+  // Input helpers (YEnvelopeGraphInput.cpp).
+  YEnvelopeGraphPointer& CheckedPointer(int32_t index);
+  int32_t HandleLeftPress(YGraphSurface& editor, int32_t index, YPoint p, bool touch, uint8_t mods);
+  int32_t HandleRightRelease(YGraphSurface& editor, YEnvelopeGraphPointer& r, YPoint p, bool touch, uint8_t mods);
+  int32_t HandleDoubleClick(YGraphSurface& editor, int32_t index, YPoint p, bool touch);
+  int32_t HandleMove(YGraphSurface& editor, int32_t index, YPoint p, bool touch, uint8_t mods);
+  int32_t HandleWheel(YGraphSurface& editor, YPoint p, bool touch, uint8_t mods, int32_t delta);
+  int32_t HandleKeyUp(YGraphSurface& editor, int32_t key, uint8_t mods);
+  // Fires what a deferred drag of r owes; true when it owed anything.
+  bool FirePending(YEnvelopeGraphPointer& r);
+  void ApplyDrag(YGraphSurface& editor, YEnvelopeGraphPointer& r, YPoint p, uint8_t mods);
+  void DragPoints(YGraphSurface& editor, YEnvelopeGraphPointer& r, YPoint p, uint8_t mods);
+  void DragCurvature(YEnvelopeGraphPointer& r, YPoint p, uint8_t mods);
+  void DragLine(YGraphSurface& editor, YEnvelopeGraphPointer& r, YPoint p, uint8_t mods);
+  void DragSmoothing(YEnvelopeGraphPointer& r, YPoint p);
+  int32_t IndexOf(const YEnvelopePoint* point) const noexcept;
 
   YEnvelope* envelope_ = nullptr;
   YGraphMapping mapping_;

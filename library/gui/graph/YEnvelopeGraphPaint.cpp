@@ -72,6 +72,8 @@ void EnvelopeClipTo(YDrawer& drawer, const YRect& clip) {
 
 bool YEnvelopeGraph::HasCurvatureHandle(int32_t type) noexcept { return (EnvelopeTypeProperties(type) & 3) != 0; }
 
+uint8_t YEnvelopeGraph::GetTypeProperties(int32_t type) noexcept { return EnvelopeTypeProperties(type); }
+
 YPointF YEnvelopeGraph::GetCurvatureHandle(const YEnvelope& envelope, YEnvelopeSegmentTable& table, int32_t i) noexcept {
   const YEnvelopePoint& a = envelope.GetPoint(i);
   const YEnvelopePoint& b = envelope.GetPoint(i + 1);

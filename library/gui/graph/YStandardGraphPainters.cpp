@@ -12,10 +12,12 @@
 #include "gui/graph/YSonogramPicture.h"
 #include "gui/graph/YSpectrumGraphPainter.h"
 #include "gui/graph/YGraphMarkerPainter.h"
+#include "gui/meters/YTimeGraphPainters.h"
 #include "model/graph/YClampedPositionMarker.h"
 #include "model/graph/YHorizontalValueMarker.h"
 #include "model/graph/YLevelMarker.h"
 #include "model/graph/YPositionMarker.h"
+#include "model/meters/YMeterGraphCurve.h"
 
 // One line per kind, kept in the order the kinds were added.
 std::vector<YGraphPainterEntry> StandardGraphPainters() {
@@ -30,5 +32,7 @@ std::vector<YGraphPainterEntry> StandardGraphPainters() {
   entries.push_back({typeid(YClampedPositionMarker), &GraphMarkerPainter()});
   entries.push_back({typeid(YLevelMarker), &GraphMarkerPainter()});
   entries.push_back({typeid(YHorizontalValueMarker), &GraphMarkerPainter()});
+  entries.push_back({typeid(YMeterGraphCurve), &MeterGraphCurvePainter()});
+  entries.push_back({typeid(YTimeGraphCursor), &TimeGraphCursorPainter()});
   return entries;
 }

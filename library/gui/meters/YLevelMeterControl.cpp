@@ -4,11 +4,16 @@
 #include <memory>
 
 #include <string>
+#include <vector>
 #include "gui/controls/buttons/YButton.h"
+#include "gui/controls/captions/YCaption.h"
 #include "gui/controls/captions/YCaptionRef.h"
+#include "gui/controls/captions/YStatic.h"
 #include "gui/controls/panels/YButtonPanel.h"
+#include "gui/layout/YLayout.h"
 #include "gui/layout/YLinearLayout.h"
 #include "gui/layout/YSideLayout.h"
+#include "gui/meters/YMeterControlView.h"
 #include "model/meters/YLevelHistory.h"
 #include "model/meters/YMeterItem.h"
 #include "model/meters/YMeters.h"
@@ -40,7 +45,19 @@ YLevelMeterControl::YLevelMeterControl(YControl* parent, YLevelMeter& meter)
   horizontal_ = (flags & YMeters::kMeterHorizontal) != 0;
   channelReadouts_ = count > 1 && (flags & YMeters::kMeterChannelReadouts) != 0;
   // The readout in a strip at the meter's start (the top of a vertical meter, the left of a
-  // horizontal one), then the bars side by side across the meter's direction in what is left.
+  // horizontal one), the name in a strip at its end, then the bars side by side across the meter's
+  // direction in what is left.
+  if (!meter.GetName().IsEmpty()) {
+    const uint8_t alignment = panel != nullptr ? static_cast<uint8_t>(panel->GetMeterLayoutValue(0)) : kTextAlignCenter;
+    name_ = new YStatic(this, YString("name"), YCaptionRef(meter.GetName(), alignment), false);
+    name_->SetLayoutRatio(YSize{0, 0});
+    // A strip of the readout's height under a vertical meter; the panel's label width beside a
+    // horizontal one.
+    const int32_t width = horizontal_ ? (panel != nullptr ? panel->GetMeterLayoutValue(3) : kLabelWidth) : kReadoutWidth;
+    name_->SetMinimumSize(YSize{horizontal_ ? width : 0, kReadoutHeight});
+    name_->SetSize(YSize{width, kReadoutHeight});
+    (new YSideLayout(*this, horizontal_ ? YSideLayout::kRight : YSideLayout::kBottom))->AddControlNoSpace(*name_);
+  }
   YSideLayout* readoutStrip = nullptr;
   if ((flags & YMeters::kMeterReadout) != 0 && !channelReadouts_)
     readoutStrip = new YSideLayout(*this, horizontal_ ? YSideLayout::kLeft : YSideLayout::kTop);
@@ -80,6 +97,33 @@ YLevelMeterControl::YLevelMeterControl(YControl* parent, YLevelMeter& meter)
 // The bars are child controls deleted with the panel's tree; they hold pointers to the items, so
 // the items must outlive them: the children go first.
 YLevelMeterControl::~YLevelMeterControl() { DestroyChildren(0); }
+
+YLevelMeterControl* YLevelMeterControl::CreateControl(YControl& container, YLevelMeter& meter) {
+  auto* control = new YLevelMeterControl(&container, meter);
+  control->ApplyAppearance();
+  const std::vector<YLayout*>& layouts = container.GetLayouts();
+  if (layouts.empty()) return control;
+  YLayout& last = *layouts.back();
+  last.AddControlNoSpace(*control);
+  // The gap after each meter: a nameless control of no size that takes no share of the layout.
+  auto* spacer = new YControl(&container, YString());
+  spacer->SetSize(YSize{0, 0});
+  spacer->SetLayoutRatio(YSize{0, 0});
+  last.AddControlNoSpace(*spacer);
+  return control;
+}
+
+int32_t YLevelMeterControl::CreateControls(YMeters& panel, YControl& container, YMeterControlView* view) {
+  int32_t made = 0;
+  for (int32_t i = 0; i < panel.GetMeterItemCount(); ++i) {
+    auto* meter = dynamic_cast<YLevelMeter*>(panel.GetMeterItem(i));
+    if (meter == nullptr) continue;
+    YLevelMeterControl* control = CreateControl(container, *meter);
+    if (view != nullptr) view->AddMeterControl(control);
+    ++made;
+  }
+  return made;
+}
 
 int32_t YLevelMeterControl::MeterExtent(int32_t barMode, int32_t channels) noexcept {
   const int64_t shown = std::max<int64_t>(0, std::min<int64_t>(barMode, channels));

@@ -133,11 +133,13 @@ int32_t FramedKindIndex(int32_t kind) noexcept {
 }  // namespace
 
 YStyleFrame* YTexturedStyle::GetStyleFrame(int32_t kind) noexcept {
-  const int32_t index = FramedKindIndex(kind);
-  return index >= 0 ? &frames_[index] : nullptr;
+  return const_cast<YStyleFrame*>(static_cast<const YTexturedStyle*>(this)->GetStyleFrame(kind));
 }
 
+// A definition without "display" or "editor" frames those kinds as controls.
 const YStyleFrame* YTexturedStyle::GetStyleFrame(int32_t kind) const noexcept {
+  if ((kind == kStyleKindDisplay && !hasDisplay_) || (kind == kStyleKindEditor && !hasEditor_))
+    kind = kStyleKindControl;
   const int32_t index = FramedKindIndex(kind);
   return index >= 0 ? &frames_[index] : nullptr;
 }

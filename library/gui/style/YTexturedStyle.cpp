@@ -175,16 +175,20 @@ YStyle* YTexturedStyle::CloneStyle() const {
 
 void YTexturedStyle::Load(YWindowsModule* owner) {
   DeleteVariants();
+  YWindowSystem* system = CurrentWindowSystem();
+  scale_ = UsableScale(system != nullptr ? system->GetSystemScale() : 1.0);
   if (!HasResources()) SetPictureSideLimit(0);  // the base reads the embedded definition then
   try {
     YStyle::Load(owner);
+    LoadLooks();
   } catch (const YException&) {
-    // A style file that passed the container's checks may still lack what the base requires: the
-    // program's own definition stands in, with the user's settings on it.
+    // A style file that passed the container's checks may still lack what the base or a look
+    // requires: the program's own definition stands in, with the user's settings on it.
     if (!fromFile_ || AreResourcesSupplied() || !LoadEmbeddedDefinition()) throw;
     SetPictureSideLimit(0);
     YStyle::ApplySettings(settings_);
     YStyle::Load(owner);
+    LoadLooks();
   }
   if (AreResourcesSupplied()) {
     // Nothing is applied to a supplied definition: its root's attributes (its defaults with the
@@ -197,8 +201,6 @@ void YTexturedStyle::Load(YWindowsModule* owner) {
     if (const YXMLAttribute* style = settings_.FindAttribute(StyleKey()))
       SetName(YString().AssignVariantText(style->GetValue()));
   }
-  YWindowSystem* system = CurrentWindowSystem();
-  scale_ = UsableScale(system != nullptr ? system->GetSystemScale() : 1.0);
 }
 
 // ---- scale variants ----

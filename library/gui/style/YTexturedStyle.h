@@ -26,6 +26,7 @@
 #include "gui/style/YStyle.h"
 #include "gui/style/YStyleButtonLooks.h"
 #include "gui/style/YStyleFrame.h"
+#include "gui/style/YStyleKind.h"
 #include "gui/style/YStyleKnob.h"
 #include "gui/style/YStyleTracker.h"
 
@@ -68,7 +69,55 @@ class YTexturedStyle : public YStyle {
   // Drops every variant, then the base reads the definition (the embedded "ystyle" first when there
   // is none); the scale becomes the window system's screen scale. A file-based definition the base
   // cannot read is replaced by the embedded "ystyle" with the kept settings applied, read again.
+  // Then every look is read in a fixed order with its fall-backs ("display" and "editor" stand in
+  // by "control", "value" and "selector" by the edit body, an empty "vtracker" by the turned
+  // "tracker", the in-context knobs and rotators only when "enabled"), and the kind table is filled
+  // (YTexturedStyleLoad.cpp). Throws the looks' YException ("Could not find required attribute
+  // (iconon)." for a "controlcheckbox" without its icons): the style is then unusable.
   void Load(YWindowsModule* owner) override;
+
+  // ---- the control-kind table (YTexturedStyleLoad.cpp) ----
+  // The record of a kind; an all-zero record outside 0 to 24.
+  const YStyleKindRecord& GetKindRecord(int32_t kind) const noexcept;
+  // The knob and rotator looks for a container kind (YControl::GetContainerType): the in-control,
+  // in-display or in-editor variant when the definition enabled it, else the plain look.
+  YStyleKnob& GetKnobLookFor(int32_t containerKind) noexcept;
+  YStyleKnob& GetRotatorLookFor(int32_t containerKind) noexcept;
+  // The value and selector sets as the definition gave them (empty without), and the ones in use
+  // (the edit frame's body without).
+  const YStyleStateSet& GetValueSet() const noexcept { return valueSet_; }
+  const YStyleStateSet& GetSelectorSet() const noexcept { return selectorSet_; }
+  YStyleStateSet& GetValueSetInUse() noexcept { return *valueInUse_; }
+  YStyleStateSet& GetSelectorSetInUse() noexcept { return *selectorInUse_; }
+
+  // ---- dispatch by kind (YTexturedStylePaint.cpp) ----
+  // The control's bright-background flag from the look its kind paints in its paint state; the
+  // parent's (cleared without one) for a kind without a look; nothing while the flag is fixed.
+  void UpdateInversion(YControl& control) override;
+  // The background and frame of the control's kind; true (paint the content), or for the sliders
+  // the tracker painter's answer.
+  bool PaintFrame(YControl& control, YDrawer& drawer) override;
+  // A scroll bar whose parent has this shape colour (style colour 1 in the parent's paint state)
+  // takes the "imagedark" and "locatordark" sets: its largest channel below 128, as under a parent
+  // drawn on a bright background. A bar without a parent takes the normal ones.
+  static bool TakesDarkScrollBarSets(YColor parentShapeColour) noexcept;
+
+  // ---- layout hooks (YTexturedStyleLayout.cpp) ----
+  // The base rule, inverted once more while clicked (state bit 8) for a kind with invertclicked.
+  bool IsInverted(const YControl& control, uint8_t state) const override;
+  // The kind record's borders; both variants are the same here.
+  YSize GetKindBorders(int32_t kind, int32_t variant) const override;
+  // Sliders showing a value button: its rectangle; knobs and rotators: the image's rows, beside the
+  // image with a value button; others the base, a clicked button shifted by its look's content
+  // move; then the kind's content offset.
+  void GetClientRects(const YControl& control, YRect& frame, YRect& content) const override;
+  // The caption height (plus the border unless the body lies under the caption), else twice the
+  // border; as wide as the caption panel's minimum.
+  YSize GetFrameExtent(const YControl& control) const override;
+  // Knobs, rotators and scroll bars and the progress bar at least their image; others the base.
+  YSize GetSizeForContent(const YControl& control, YSize contentSize, int32_t variant) const override;
+  // The caption panel and the style blocks of its buttons dropped.
+  void DetachCaptionPanel(YControl& control) noexcept override;
 
   // The definition, or null.
   YResourceLibrary* GetDefinition() const noexcept { return HasResources() ? &GetResources() : nullptr; }
@@ -170,4 +219,22 @@ class YTexturedStyle : public YStyle {
   YStyleTracker trackerLook_;
   YStyleTracker vtrackerLook_{true};
   YStyleTracker progressBarLook_;
+
+  // The check box's body, then its state's caption or mark.
+  void PaintCheckLook(YCheckBox& box, YDrawer& drawer, const YRect& rect);
+  // Read by Load (YTexturedStyleLoad.cpp).
+  void LoadLooks();
+  void FillKindTable();
+  bool hasDisplay_ = false;
+  bool hasEditor_ = false;
+  YStyleStateSet valueSet_;
+  YStyleStateSet selectorSet_;
+  YStyleStateSet* valueInUse_ = &valueSet_;
+  YStyleStateSet* selectorInUse_ = &selectorSet_;
+  // In control, display, editor.
+  YStyleKnob knobVariants_[3];
+  YStyleKnob rotatorVariants_[3];
+  YStyleKnob* knobInUse_[3] = {&knobLook_, &knobLook_, &knobLook_};
+  YStyleKnob* rotatorInUse_[3] = {&rotatorLook_, &rotatorLook_, &rotatorLook_};
+  YStyleKindRecord kinds_[kStyleKindTotal];
 };

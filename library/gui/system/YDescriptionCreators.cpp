@@ -25,6 +25,9 @@
 #include "gui/controls/buttons/YSwitcher.h"
 #include "gui/controls/values/YTracker.h"
 #include "gui/controls/values/YZoomer.h"
+#include "gui/editors/YColorEditor.h"
+#include "gui/editors/YColorSelectButton.h"
+#include "gui/editors/YVector2DEditor.h"
 #include "gui/layout/YBorderLayout.h"
 #include "gui/layout/YCornerLayout.h"
 #include "gui/layout/YGridLayout.h"
@@ -213,4 +216,18 @@ void YSplitterElementCreator::Create(YControl& parent, YXMLItem& element, bool a
 }
 void YValueButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YValueButton(&parent, YString(), nullptr, 0), parent, element, addToLayout);
+}
+
+// ---- editors ----
+
+void YColorEditorElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YColorEditor(&parent, YString()), parent, element, addToLayout);
+}
+void YColorSelectButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  auto* button = new YColorSelectButton(&parent, YString());
+  button->SetOpensEditor(true);
+  BuildControlElement(*button, parent, element, addToLayout);
+}
+void YVector2DEditorElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YVector2DEditor(&parent, YString()), parent, element, addToLayout);
 }

@@ -277,14 +277,16 @@ class YDirectoryTreeElementCreator final : public YPendingElementCreator {
   using YPendingElementCreator::YPendingElementCreator;
 };
 // "coloreditor"
-class YColorEditorElementCreator final : public YPendingElementCreator {
+class YColorEditorElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
-// "colorselectbutton"
-class YColorSelectButtonElementCreator final : public YPendingElementCreator {
+// "colorselectbutton" (made unnamed and unbound, it opens the modal colour editor when clicked)
+class YColorSelectButtonElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "filelistbox"
 class YFileListBoxElementCreator final : public YPendingElementCreator {
@@ -307,9 +309,10 @@ class YSignalGeneratorEditorElementCreator final : public YPendingElementCreator
   using YPendingElementCreator::YPendingElementCreator;
 };
 // "vector2deditor"
-class YVector2DEditorElementCreator final : public YPendingElementCreator {
+class YVector2DEditorElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 
 // Value types.

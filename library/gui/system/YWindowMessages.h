@@ -46,6 +46,8 @@ inline constexpr uint32_t kMessageDropFiles = 0x0233;       // wParam: YWindowSy
 inline constexpr uint32_t kMessagePointerUpdate = 0x0245;   // touch; wParam low 16 bits: the pointer id
 inline constexpr uint32_t kMessagePointerDown = 0x0246;
 inline constexpr uint32_t kMessagePointerUp = 0x0247;
+// The pointer messages' wParam high 16 bits: flags; a touch that is not in contact only hovers.
+inline constexpr uint32_t kPointerFlagInContact = 0x0004;
 inline constexpr uint32_t kMessageMouseLeave = 0x02A3;
 inline constexpr uint32_t kMessageDpiChanged = 0x02E0;
 

@@ -170,7 +170,10 @@ void YWindowSystemModel::OnPointerInput(const YNativeInput& input) {
       const uint32_t message = input.kind == YNativeInput::Kind::TouchDown ? kMessagePointerDown
                                : input.kind == YNativeInput::Kind::TouchUp ? kMessagePointerUp
                                                                            : kMessagePointerUpdate;
-      YMessageQueue::PostMessage(target, message, static_cast<uint16_t>(input.value), PackMessagePoint(screen));
+      // A finger on the glass is in contact until it lifts; the lift itself carries no flag.
+      const uint64_t flags = message == kMessagePointerUp ? 0 : kPointerFlagInContact;
+      YMessageQueue::PostMessage(target, message, flags << 16 | static_cast<uint16_t>(input.value),
+                                 PackMessagePoint(screen));
       return;
     }
     default:

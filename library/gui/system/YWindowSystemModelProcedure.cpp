@@ -23,7 +23,6 @@
 namespace {
 
 constexpr uint32_t kFocusHoldAfterModalMs = 100;
-constexpr uint32_t kTouchInContact = 0x0004;
 constexpr uint32_t kTouchFirstButton = 0x0010;
 constexpr uint32_t kTouchSecondButton = 0x0020;
 constexpr uint32_t kTouchThirdButton = 0x0040;
@@ -307,7 +306,7 @@ int64_t YWindowSystemModel::HandleTouchMessage(YControl& window, const YMessage&
     }
     const uint32_t flags = static_cast<uint32_t>((message.wParam >> 16) & 0xFFFF);
     const int64_t id = static_cast<int64_t>(message.wParam & 0xFFFF);
-    if (!up && (flags & kTouchInContact) == 0) return;
+    if (!up && (flags & kPointerFlagInContact) == 0) return;
     YWin32WindowData* data = CheckedData(window);
     if (data == nullptr) return;
     const YPoint screen = UnpackMessagePoint(message.lParam);

@@ -194,6 +194,7 @@ void YMeterGraphSeries::ApplyAppearance() {
   const YMeters* panel = GetOwner();
   if (panel != nullptr && !panel->IsEnabled()) {
     curve_.shown = false;
+    graph_.SetFlags(graph_.GetFlags() & ~YGraphObject::kVisible);
     return;
   }
   const YMeterView* style = panel != nullptr ? panel->GetStyleControl() : nullptr;
@@ -206,6 +207,18 @@ void YMeterGraphSeries::ApplyAppearance() {
   curve_.markerAlpha = markerSize_ > 0 ? 1.0f : 0.0f;
   curve_.markerSize = markerSize_;
   curve_.baseline = GetSource() != nullptr ? GetSource()->GetResetValue() : 0.0;
+  // The graph object draws with what the curve record now holds.
+  const uint8_t flags = graph_.GetFlags();
+  graph_.SetFlags(curve_.shown ? flags | YGraphObject::kVisible : flags & ~YGraphObject::kVisible);
+  graph_.SetColor(curve_.color);
+  graph_.SetAlphaFactor(curve_.alpha);
+  graph_.SetFillAlpha(curve_.fillAlpha);
+  graph_.SetLineAlpha(curve_.lineAlpha);
+  graph_.SetLineWidth(curve_.lineWidth);
+  graph_.SetMarkerAlpha(curve_.markerAlpha);
+  graph_.SetMarkerSize(curve_.markerSize);
+  graph_.SetCurveOptions(options_);
+  graph_.SetBaseline(curve_.baseline);
 }
 
 void YMeterGraphSeries::CopyHistory() {

@@ -16,6 +16,7 @@
 #include "core/text/YString.h"
 #include "core/threads/YEventReceiver.h"
 #include "dsp/memory/YAlignedArray.h"
+#include "model/meters/YMeterGraphCurve.h"
 
 class YLevelHistory;
 class YMeters;
@@ -140,7 +141,27 @@ class YMeterGraphSeries : public YMeterItem {
     double baseline = 0.0;
   };
 
-  using YMeterItem::YMeterItem;
+  // The graph curve draws the time-ordered copy Prepare leaves.
+  explicit YMeterGraphSeries(const YString& name, YLevelHistory* source = nullptr) : YMeterItem(name, source) {
+    graph_.SetValues(&curveValues_);
+    graph_.SetName(name);
+  }
+
+  // The curve joins editor (a graph editor: AddGraphObject, Invalidate): the editor becomes its
+  // owner and, while it shows nothing else, takes the curve's 0 ... 1 ranges; an own panel when the
+  // curve asks for one; its transform follows the editor (ViewChanged), then the editor repaints.
+  // A curve shown by an editor already is taken off it first.
+  template <class Editor>
+  void AttachToGraph(Editor& editor) {
+    if (graph_.GetOwner() != nullptr) graph_.GetOwner()->DetachObject(graph_);
+    graph_.SetValues(&curveValues_);
+    editor.AddGraphObject(graph_, editor.GetObjects().empty());
+    graph_.UpdateTransform(editor);
+    editor.Invalidate();
+  }
+  // The graph object that draws the curve.
+  [[nodiscard]] YMeterGraphCurve& GetGraphCurve() noexcept { return graph_; }
+  [[nodiscard]] const YMeterGraphCurve& GetGraphCurve() const noexcept { return graph_; }
 
   // The curve's values come from the analyser at painting time; nothing to do per update.
   void UpdateDisplay() override {}
@@ -211,4 +232,6 @@ class YMeterGraphSeries : public YMeterItem {
   YAlignedArray<float> historyCopy_;
   int32_t historyPosition_ = 0;
   YAlignedArray<float> curveValues_;
+  // Last: it points at curveValues_ and leaves its editor before the arrays go.
+  YMeterGraphCurve graph_;
 };

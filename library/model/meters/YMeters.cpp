@@ -89,7 +89,13 @@ bool StoreChild(const YStoreContext& context, const YString& key, Store&& store)
 }  // namespace
 
 // Out of line, like the destructor: the lists delete objects whose classes this header only names.
-YMeters::YMeters() = default;
+YMeters::YMeters() {
+  for (int32_t i = 0; i < kGuideCount; ++i) {
+    YHorizontalValueMarker& guide = guides_[static_cast<size_t>(i)];
+    guide.BindValue(&guideLevels_[static_cast<size_t>(i)]);
+    guide.SetColorIndex(2);
+  }
+}
 
 YMeters::~YMeters() {
   // Backwards through the members: the settings copy, then the lists (curves and meters point at
@@ -135,6 +141,7 @@ void YMeters::SetSampleRate(double sampleRate) {
 void YMeters::RepaintViews() const {
   if (metersView_ != nullptr) metersView_->InvalidateSelf();
   if (timeGraphView_ != nullptr) timeGraphView_->InvalidateSelf();
+  if (detachedView_ != nullptr) detachedView_->InvalidateSelf();
 }
 
 void YMeters::Reset() {
@@ -149,6 +156,8 @@ void YMeters::Reset() {
 void YMeters::Update() {
   if (sampleRate_ < 1.0) return;
   if (panelControl_ != nullptr) SetShown(panelControl_->IsShownWithArea());
+  // One history entry per pixel: the static graph's write position is the cursor's column.
+  if (timeGraphStatic_) cursor_.SetPosition(std::max(staticWritePosition_, 0));
   if (IsLive()) {
     const bool graphs = panelControl_ == nullptr || *mode_;
     const bool meters = panelControl_ == nullptr || !*mode_;

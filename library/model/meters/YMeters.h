@@ -38,6 +38,8 @@
 #include "core/threads/YEventReceiver.h"
 #include "core/threads/YLock.h"
 #include "dsp/spectral/YSpectralFrameSettings.h"
+#include "model/graph/YHorizontalValueMarker.h"
+#include "model/meters/YMeterGraphCurve.h"
 #include "model/meters/YMeterView.h"
 
 class YLevelHistory;
@@ -155,8 +157,12 @@ class YMeters : public YEventReceiver {
   void SetInUse(bool inUse) noexcept { inUse_.store(inUse, std::memory_order_relaxed); }
   [[nodiscard]] bool IsEnabled() const noexcept { return enabled_.load(std::memory_order_relaxed); }
   void SetEnabled(bool enabled) noexcept { enabled_.store(enabled, std::memory_order_relaxed); }
-  [[nodiscard]] bool IsPaused() const noexcept { return paused_.load(std::memory_order_relaxed); }
-  void SetPaused(bool paused) noexcept { paused_.store(paused, std::memory_order_relaxed); }
+  // The pause is the time-graph cursor's.
+  [[nodiscard]] bool IsPaused() const noexcept { return cursor_.IsPaused(); }
+  void SetPaused(bool paused) noexcept { cursor_.SetPaused(paused); }
+  // The graph object that marks the column a static time graph writes (the editor attaches it to
+  // its time graph); Update moves it to the static write position.
+  [[nodiscard]] YTimeGraphCursor& GetTimeGraphCursor() noexcept { return cursor_; }
   // Whether the panel's view is visible with a non-empty size.
   [[nodiscard]] bool IsShown() const noexcept { return shown_.load(std::memory_order_relaxed); }
   void SetShown(bool shown) noexcept { shown_.store(shown, std::memory_order_relaxed); }
@@ -178,6 +184,9 @@ class YMeters : public YEventReceiver {
   void SetTempoSyncValue(int32_t value) noexcept { tempoSyncValue_ = value; }
   [[nodiscard]] double GetGuideLevel(int32_t index) const noexcept { return guideLevels_[static_cast<size_t>(index & 3)]; }
   void SetGuideLevel(int32_t index, double level) noexcept { guideLevels_[static_cast<size_t>(index & 3)] = level; }
+  // The guide line of level index & 3: a horizontal mark bound to the level, in style colour 2,
+  // for the editor to attach to its time graph.
+  [[nodiscard]] YHorizontalValueMarker& GetGuide(int32_t index) noexcept { return guides_[static_cast<size_t>(index & 3)]; }
   // The option bytes (see the constants).
   [[nodiscard]] uint8_t GetStorageOptions() const noexcept { return storageOptions_; }
   void SetStorageOptions(uint8_t options) noexcept { storageOptions_ = options; }
@@ -233,7 +242,7 @@ class YMeters : public YEventReceiver {
   int32_t displayedChannels_ = 2;
   int32_t firstDisplayedChannel_ = 0;
   int32_t samplesPerPixel_ = 0;
-  std::atomic<bool> paused_{false};  // the time-graph cursor's pause
+  YTimeGraphCursor cursor_;
   std::unique_ptr<YMeterView> detachedView_;
   bool hasDetachedView_ = false;
   bool hasPanelControl_ = false;
@@ -246,6 +255,8 @@ class YMeters : public YEventReceiver {
   bool detectSecondsPerPixel_ = false;
   int32_t tempoSyncValue_ = 0;
   std::array<double, kGuideCount> guideLevels_{1.0, 1.0, 1.0, 1.0};
+  // After the levels they are bound to.
+  std::array<YHorizontalValueMarker, kGuideCount> guides_;
   YXMLItem settingsCopy_{YString("Meters")};
   bool holdsLoadedSettings_ = false;
   std::atomic<bool> enabled_{true};

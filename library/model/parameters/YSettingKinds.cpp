@@ -133,3 +133,41 @@ YString YIntOffSetting::FormatNormalized(double position) const {
   if (!SanePosition(position)) position = 0.0;
   return position > 1e-10 ? YIntSetting::FormatNormalized(position) : offText_;
 }
+
+// ---- YSpecialIntSetting ----
+
+YSpecialIntSetting::YSpecialIntSetting(int32_t* bound, int32_t specialValue, const YString& specialText,
+                                       int32_t minimum, int32_t maximum)
+    : YSpecialIntSetting(bound, bound != nullptr ? LoadRelaxed(*bound) : 0, specialValue, specialText, minimum,
+                         maximum) {}
+
+// The base takes the clamped value as its default; the value the owner handed in is the one a reset
+// goes back to, so it is read before the base clamps the integer.
+YSpecialIntSetting::YSpecialIntSetting(int32_t* bound, int32_t handedIn, int32_t specialValue,
+                                       const YString& specialText, int32_t minimum, int32_t maximum)
+    : YIntSetting(bound, minimum, maximum),
+      special_(specialValue),
+      specialText_(specialText),
+      smallRange_(static_cast<int64_t>(maximum) - minimum <= kSmallRange) {
+  SetDefault(handedIn);
+}
+
+YString YSpecialIntSetting::FormatValue() const {
+  return LoadRelaxed(*value_) == special_ ? specialText_ : YIntSetting::FormatValue();
+}
+
+YString YSpecialIntSetting::FormatNormalized(double position) const {
+  if (!SanePosition(position)) position = 0.0;
+  return ValueAt(position) == special_ ? specialText_ : YIntSetting::FormatNormalized(position);
+}
+
+YString YSpecialIntSetting::GetValueCaption(int32_t index) const {
+  const int32_t count = GetIndexCount();
+  const double position = count < 2 ? 0.0 : static_cast<double>(index) / (count - 1);
+  return FormatNormalized(position);
+}
+
+void YSpecialIntSetting::Bind(int32_t* bound) noexcept {
+  value_ = bound != nullptr ? bound : &local_;
+  YIntSetting::Clamp();
+}

@@ -10,6 +10,7 @@
 //   YRatioSetting             p^2, "4.00 : 1", "1 : 1.50", "Infinity" at 20
 //   YValueSettingWithMaxText  p^4, the format (or 4 decimals), the maximum text at the maximum
 //   YIntOffSetting            an integer whose minimum reads as the off text
+//   YSpecialIntSetting        an integer with one special value that reads as its own text
 //
 //   YRangeParameterOf<YTimeSettingWithZeroText> release;
 //   release.GetSetting()->SetRange(0.0, 2.0);
@@ -180,4 +181,38 @@ class YIntOffSetting : public YIntSetting {
 
  private:
   YString offText_{"Off"};
+};
+
+// An integer with one value that reads as a text of its own (the quantization's 1 as "Off"). The
+// bound value as handed in is the default, the bound integer itself is clamped into the range; the
+// steps are the integer setting's. A range of at most 32 values is small: controls may offer every
+// value at once.
+class YSpecialIntSetting : public YIntSetting {
+ public:
+  static constexpr int32_t kSmallRange = 32;
+
+  YSpecialIntSetting(int32_t* bound, int32_t specialValue, const YString& specialText, int32_t minimum,
+                     int32_t maximum);
+
+  // The special text at the special value, else the integer's text.
+  YString FormatValue() const override;
+  YString FormatNormalized(double position) const override;
+  // The caption of value index i (0 .. count - 1): the special text for the special value, else the
+  // text at i / (count - 1), or at 0 with fewer than two values.
+  YString GetValueCaption(int32_t index) const;
+  YShortString GetIndexText(int32_t index) const override { return YShortString(GetValueCaption(index)); }
+
+  // Points the setting at another integer (null: its own), clamped into the range; the default stays.
+  void Bind(int32_t* bound) noexcept;
+  int32_t GetSpecialValue() const noexcept { return special_; }
+  const YString& GetSpecialText() const noexcept { return specialText_; }
+  bool IsSmallRange() const noexcept { return smallRange_; }
+
+ private:
+  YSpecialIntSetting(int32_t* bound, int32_t handedIn, int32_t specialValue, const YString& specialText,
+                     int32_t minimum, int32_t maximum);
+
+  int32_t special_;
+  YString specialText_;
+  bool smallRange_;
 };

@@ -125,6 +125,26 @@ void StoreDoubleArray(const YStoreContext& context, double* values, int32_t n, c
   }
 }
 
+void StoreDoubleArray32(const YStoreContext& context, double* values, const char* key, int32_t first) {
+  constexpr int32_t kCount = 32;
+  if (context.item == nullptr) return;
+  YXMLItem& item = *context.item;
+  for (int32_t i = 0; i < kCount; ++i) {
+    const YString name = NumberedKey(key, first + i);
+    if (context.IsSaving()) {
+      item.SetAttribute(YHashedName(name), YVariant(values[i]));
+      continue;
+    }
+    const YVariant* stored = nullptr;
+    if (const YXMLItem* child = item.FindSubitem(name)) {
+      stored = FindAttribute(*child, YString("value"));
+    } else {
+      stored = FindAttribute(item, name);
+    }
+    values[i] = stored != nullptr ? stored->ToDouble() : 0.0;
+  }
+}
+
 void StoreIntArray(const YStoreContext& context, int32_t* values, int32_t n, const char* key, int32_t first,
                    int32_t byDefault) {
   if (context.item == nullptr) return;

@@ -48,6 +48,12 @@ void StoreDoubleList(const YStoreContext& context, double* values, int32_t n, co
 void StoreDoubleArray(const YStoreContext& context, double* values, int32_t n, const char* key, int32_t first,
                       double byDefault);
 
+// Exactly 32 doubles (a step sequence): saving writes all of them as doubles; loading reads value i
+// from the "value" of a child item of that name, else from the attribute of that name, and a value
+// missing from both (or a child without "value") as 0. The numbers are taken as stored, not finite
+// ones included: the owner brings them into its range.
+void StoreDoubleArray32(const YStoreContext& context, double* values, const char* key, int32_t first);
+
 // Saving writes value i as a 32-bit integer when it differs from byDefault; loading takes the
 // "value" of a child item of that name, else the attribute of that name, else byDefault.
 void StoreIntArray(const YStoreContext& context, int32_t* values, int32_t n, const char* key, int32_t first,

@@ -418,6 +418,10 @@ void YAudioPlugin::SetupAnalyzers(bool force) {
   YAnalyzerBlock* block = analyzerBlock_.get();
   if (block == nullptr || !(force || block->IsActive())) return;
   YScopedLock hold(block->GetLock());
+  // The feed's channel pointers, sized here under the block's lock the feed takes too: the audio
+  // thread's first fed block must not grow them.
+  const int32_t channels = std::max(processedChannels, 1);
+  if (feedPointers_.GetCapacity() < channels) feedPointers_.Resize(FittedArrayCapacity(channels, 2));
   const double rate = GetSampleRate();
   for (int32_t i = 0; i < YAnalyzerBlock::kSlotCount; ++i) {
     for (YAnalyzerKind kind : {YAnalyzerKind::Spectrum, YAnalyzerKind::Tuner}) {

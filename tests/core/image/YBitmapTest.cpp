@@ -278,6 +278,17 @@ TEST(YBitmapTest, SizeCopyFillAndClipOperations) {
          EXPECT_EQ(b.Pixel(1, 1), 0x80123456u);
          EXPECT_EQ(b.Pixel(2, 1), 0xFF000102u);
        }},
+      {"SetAlpha gives every pixel the alpha and keeps its colour, past whole groups of four too",
+       [] {
+         for (const int32_t width : {1, 3, 4, 7}) {
+           YBitmap b = Numbered(width, 3, 0x5A);
+           b.SetAlpha(0x40);
+           EXPECT_TRUE(b.IsChanged());
+           for (int32_t y = 0; y < 3; ++y)
+             for (int32_t x = 0; x < width; ++x)
+               EXPECT_EQ(b.Pixel(x, y), 0x405A0000u | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x)) << width;
+         }
+       }},
       {"Fill and SetAlpha on a paletted bitmap change the palette only",
        [] {
          YBitmap b;

@@ -209,6 +209,21 @@ TEST(YScannerTest, ScanIntPairReadsCommaThenSemicolonPairs) {
   for (const auto& c : cases) EXPECT_EQ(ScanIntPair(YString(c.text)), c.expected) << c.text;
 }
 
+TEST(YScannerTest, ScanDoublePairFollowsTheSameSeparatorRule) {
+  const struct {
+    const char* text;
+    double x, y;
+  } cases[] = {
+      {"3,4", 3.0, 4.0}, {"0.6;-0.8", 0.6, -0.8}, {"2.5", 2.5, 0.0}, {"", 0.0, 0.0}, {"x,y", 0.0, 0.0},
+  };
+  for (const auto& c : cases) {
+    double x = -1.0, y = -1.0;
+    ScanDoublePair(YString(c.text), x, y);
+    EXPECT_DOUBLE_EQ(x, c.x) << c.text;
+    EXPECT_DOUBLE_EQ(y, c.y) << c.text;
+  }
+}
+
 TEST(YScannerTest, IntegerGetters) {
   {
     // An empty field stores 0 and ends reading.

@@ -144,6 +144,33 @@ TEST_F(YFileTypeIconsTest, UnreadablePictureGivesNullAndIsTriedAgain) {
   EXPECT_EQ(picture->Width(), 16);
 }
 
+// The icons of one folder's entries are the icons Get gives for their paths.
+TEST_F(YFileTypeIconsTest, FolderEntryIconsAreTheIconsOfTheEntries) {
+  for (const char* folder : {"Other/Own", "Other/Plain", "Pictured", "Pictured/Sub", "Pictured/Sub/Child", "Pictured/Sub/Own"})
+    MakeFolder(folder);
+  MakePicture("Other/Own/.directoryicon", 24);
+  MakePicture("Pictured/.directoryicon", 20);
+  MakePicture("Pictured/Sub/Own/.directoryicon", 16);
+  const struct {
+    const char* folder;
+    const char* name;
+    bool isDirectory;
+  } kEntries[] = {{"Other", "Own", true},         {"Other", "Plain", true},        {"Other", "take.wav", false},
+                  {"Other", "notes.txt", false},  {"Pictured/Sub", "Child", true}, {"Pictured/Sub", "Own", true},
+                  {"Pictured/Sub", "a.png", false}};
+  for (const auto& entry : kEntries) {
+    const YFolderEntryIcons icons(Name(entry.folder));
+    const YString name = YString::FromUTF8(entry.name);
+    const YBitmap* icon = icons.Get(name, entry.isDirectory);
+    EXPECT_NE(icon, nullptr) << entry.name;
+    EXPECT_EQ(icon, YFileTypeIcons::Get(YFile::CombinePath(Name(entry.folder), name))) << entry.folder << "/" << entry.name;
+  }
+  // The special folders keep their role; the top level's entries are whole paths.
+  const YFolderEntryIcons top{YString()};
+  EXPECT_TRUE(ShowsImage(top.Get(Name("Documents"), true), yfiletypeicons::kDocumentsIcon));
+  EXPECT_TRUE(ShowsImage(top.Get(Name("Home"), true), yfiletypeicons::kHomeFolderIcon));
+}
+
 TEST_F(YFileTypeIconsTest, EveryBuiltInIconIsAThirtyTwoPixelTypeZeroImage) {
   const YEmbeddedImage* icons[] = {&yfiletypeicons::kHomeFolderIcon, &yfiletypeicons::kDocumentsIcon,
                                    &yfiletypeicons::kDownloadsIcon,   &yfiletypeicons::kDesktopIcon,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui/controls/buttons/YButton.h"
+#include "gui/controls/captions/YStatic.h"
 #include "gui/controls/panels/YButtonPanel.h"
 #include "gui/layout/YLinearLayout.h"
 #include "gui/meters/YLevelMeterControl.h"
@@ -113,6 +114,37 @@ TEST(YLevelMeterControlTest, TheReadoutStandsAtTheStartAndTheBarsShareTheRest) {
     EXPECT_GT(first->GetSize().width, 0);
     EXPECT_GT(first->GetSize().height, 0);
   }
+}
+
+// The meter's name stands in a label at the meter's end: below the bars, or right of a horizontal
+// meter's bars at the panel's label width.
+TEST(YLevelMeterControlTest, TheNameLabelStandsAtTheMetersEnd) {
+  for (const bool horizontal : {false, true}) {
+    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+    gui_kit::YControlTestWindow window({300, 240});
+    Panel p(2, static_cast<uint8_t>(YMeters::kMeterReadout | (horizontal ? YMeters::kMeterHorizontal : 0)), 2);
+    auto* control = new YLevelMeterControl(&window.Root(), *p.meters[0]);
+    (new YLinearLayout(window.Root(), YLinearLayout::kHorizontal))->AddControl(*control);
+    control->ApplyAppearance();
+    window.Layout();
+    window.Tick();
+    const YControl* name = control->GetNameLabel();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetName().ToUTF8(), "name");
+    const YControl* bar = control->GetChannelControl(0);
+    if (horizontal) {
+      EXPECT_EQ(name->GetSize().width, 80);
+      EXPECT_GE(name->GetPosition().x, bar->GetPosition().x + bar->GetSize().width);
+    } else {
+      EXPECT_GE(name->GetPosition().y, bar->GetPosition().y + bar->GetSize().height);
+      EXPECT_GT(name->GetSize().height, 0);
+    }
+  }
+  Panel unnamed(2);
+  gui_kit::YControlTestWindow window({100, 100});
+  auto* meter = new YLevelMeter(YString(), nullptr);
+  unnamed.panel.AddMeterItem(meter);
+  EXPECT_EQ((new YLevelMeterControl(&window.Root(), *meter))->GetNameLabel(), nullptr);
 }
 
 TEST(YLevelMeterControlTest, ChannelBarsBeyondTheChannelCountAreHidden) {
@@ -228,6 +260,42 @@ TEST(YLevelMeterControlTest, AHiddenPanelUpdatesNothingAndAShownOneItsReadouts) 
   EXPECT_EQ(control->GetReadoutText().ToUTF8(), "-6.02");
   p.panel.SetPanelControl(nullptr);
   p.panel.SetViews(nullptr, nullptr);
+}
+
+// The editor's half of registering the meters: each meter's control placed by the container's last
+// layout and followed by an empty spacer; a container without a layout gets them unplaced.
+TEST(YLevelMeterControlTest, CreateControlsPlacesEachMeterAndASpacerInTheLastLayout) {
+  gui_kit::YControlTestWindow window({300, 200});
+  Panel p(2, YMeters::kMeterReadout, 2, 2);
+  auto* host = new YPanel(&window.Root(), YString("Meters"), false);
+  (new YLinearLayout(window.Root(), YLinearLayout::kHorizontal))->AddControl(*host);
+  new YLinearLayout(*host, YLinearLayout::kVertical);
+  auto* last = new YLinearLayout(*host, YLinearLayout::kHorizontal);
+  YMeterControlView view(*host);
+  EXPECT_EQ(YLevelMeterControl::CreateControls(p.panel, *host, &view), 2);
+  const std::vector<YControl*> placed = last->GetControls();
+  ASSERT_EQ(placed.size(), 4u);
+  auto* first = dynamic_cast<YLevelMeterControl*>(placed[0]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(&first->GetMeter(), p.meters[0]);
+  EXPECT_EQ(first->GetMinimumSize().height, 100) << "the appearance is applied";
+  EXPECT_TRUE(placed[1]->GetName().IsEmpty());
+  EXPECT_EQ(placed[1]->GetSize(), (YSize{0, 0}));
+  EXPECT_EQ(&dynamic_cast<YLevelMeterControl*>(placed[2])->GetMeter(), p.meters[1]);
+
+  // The view repaints what it lists: the readouts follow the panel's Update.
+  p.panel.SetViews(&view, nullptr);
+  window.Layout();
+  window.Tick();
+  p.analysers[1]->readout = 0.5;
+  p.panel.Update();
+  EXPECT_EQ(dynamic_cast<YLevelMeterControl*>(placed[2])->GetReadoutText().ToUTF8(), "-6.02");
+  p.panel.SetViews(nullptr, nullptr);
+
+  auto* bare = new YPanel(&window.Root(), YString("Bare"), false);
+  YLevelMeterControl* loose = YLevelMeterControl::CreateControl(*bare, *p.meters[0]);
+  EXPECT_EQ(loose->GetParent(), bare);
+  EXPECT_EQ(bare->GetChildren().size(), 1u) << "no spacer without a layout";
 }
 
 }  // namespace level_meter_control_test

@@ -27,6 +27,8 @@ std::shared_ptr<YResourceLibrary> LibraryOf(const std::vector<uint8_t>& block) {
 
 }  // namespace
 
+const char* const kCheckIconsElement = "<controlcheckbox iconon=\"\" iconoff=\"\" icongrayed=\"\"/>";
+
 YFontEngineHold::YFontEngineHold() { YFontEngineStart(); }
 YFontEngineHold::~YFontEngineHold() { YFontEngineRelease(); }
 
@@ -38,8 +40,8 @@ std::string EmbeddedFontsElement() {
          "<large4 height=\"58\" bold=\"1\" verticalshift=\"3\" id=\"fontRobotoBold\"/></fonts>";
 }
 
-std::vector<uint8_t> StyleDefinitionBlock(const std::string& rootAttributes, const std::string& children,
-                                          const std::vector<core_test::TestResource>& extra) {
+std::vector<uint8_t> DefinitionBlock(const std::string& rootAttributes, const std::string& children,
+                                     const std::vector<core_test::TestResource>& extra, bool checkIcons) {
   static const std::string dir = CORVANE_ROBOTO_DIR;
   static const std::vector<core_test::TestResource> fonts = {
       {"fontRobotoRegular", ReadWhole(dir + "/Roboto-Regular.ttf")},
@@ -57,9 +59,25 @@ std::vector<uint8_t> StyleDefinitionBlock(const std::string& rootAttributes, con
   }
   resources += "</resources>";
   const bool ownFonts = children.find("<fonts") != std::string::npos;
+  // The textured style requires the list rows' check icons; without pictures they stay empty.
+  const bool addIcons = checkIcons && children.find("<controlcheckbox") == std::string::npos;
   const std::string definition = "<ystyle " + rootAttributes + ">" + resources + children +
-                                 (ownFonts ? std::string() : EmbeddedFontsElement()) + "</ystyle>";
+                                 (ownFonts ? std::string() : EmbeddedFontsElement()) +
+                                 (addIcons ? std::string(kCheckIconsElement) : std::string()) + "</ystyle>";
   return core_test::MakeLibraryBlock(definition, data);
+}
+
+std::vector<uint8_t> StyleDefinitionBlock(const std::string& rootAttributes, const std::string& children,
+                                          const std::vector<core_test::TestResource>& extra) {
+  return DefinitionBlock(rootAttributes, children, extra, true);
+}
+
+std::vector<uint8_t> BareStyleDefinitionBlock(const std::string& rootAttributes, const std::string& children) {
+  return DefinitionBlock(rootAttributes, children, {}, false);
+}
+
+std::shared_ptr<YResourceLibrary> BareStyleDefinition(const std::string& rootAttributes, const std::string& children) {
+  return LibraryOf(BareStyleDefinitionBlock(rootAttributes, children));
 }
 
 std::shared_ptr<YResourceLibrary> StyleDefinition(const std::string& rootAttributes, const std::string& children,

@@ -30,13 +30,20 @@ class YFontEngineHold {
 
 // The "fonts" element of the build's test style: each font by its embedded id only.
 std::string EmbeddedFontsElement();
+// The "controlcheckbox" element a textured style requires, its icons without pictures.
+extern const char* const kCheckIconsElement;
 // The stored block of a definition <ystyle rootAttributes>children</ystyle> with a "resources" element
 // of the three Roboto files ("fontRobotoRegular", "fontRobotoBold", "fontRobotoItalic") and of
-// extra, and EmbeddedFontsElement added unless children bring a "fonts" element of their own.
+// extra, and EmbeddedFontsElement added unless children bring a "fonts" element of their own, and
+// kCheckIconsElement unless they bring a "controlcheckbox".
 std::vector<uint8_t> StyleDefinitionBlock(const std::string& rootAttributes, const std::string& children = "",
                                           const std::vector<core_test::TestResource>& extra = {});
 std::shared_ptr<YResourceLibrary> StyleDefinition(const std::string& rootAttributes, const std::string& children = "",
                                                   const std::vector<core_test::TestResource>& extra = {});
+// As StyleDefinition(Block) without kCheckIconsElement: a definition only its fonts and root.
+std::vector<uint8_t> BareStyleDefinitionBlock(const std::string& rootAttributes, const std::string& children = "");
+std::shared_ptr<YResourceLibrary> BareStyleDefinition(const std::string& rootAttributes,
+                                                      const std::string& children = "");
 // The build's test.ystyle (the default style with embedded fonts only), read afresh.
 std::shared_ptr<YResourceLibrary> TestStyleLibrary();
 // Where the build's test.ystyle is.

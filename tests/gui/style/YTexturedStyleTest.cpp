@@ -423,6 +423,8 @@ TEST(YTexturedStyleTest, AStyleFileThatCannotBeLoadedGivesWayToTheEmbeddedStyle)
          s.WriteBytes("Neon.ystyle", std::vector<uint8_t>(whole.begin(), whole.begin() + 200));
        }},
       {"without fonts", [](const StyleFolder& s) { s.WriteBytes("Neon.ystyle", core_test::MakeLibraryBlock("<ystyle/>", "")); }},
+      {"without the check icons",
+       [](const StyleFolder& s) { s.WriteBytes("Neon.ystyle", gui_test::BareStyleDefinitionBlock("")); }},
       {"65 MiB",
        [](const StyleFolder& s) {
          std::ofstream(s.folder + "/Neon.ystyle") << "x";
@@ -445,6 +447,17 @@ TEST(YTexturedStyleTest, AStyleFileThatCannotBeLoadedGivesWayToTheEmbeddedStyle)
     EXPECT_DOUBLE_EQ(style.GetResizeFactor(), 1.5);
     EXPECT_LT(largest, int64_t{16} << 20);  // the 65 MiB file is never read
   }
+}
+
+// Without an embedded style to give way to, a definition that fails in its looks leaves no style:
+// the window manager discards the one it made.
+TEST(YTexturedStyleTest, AStyleThatFailsInItsLooksIsDiscardedByItsCreator) {
+  StyleFolder styles;
+  styles.WriteBytes("Neon.ystyle", gui_test::BareStyleDefinitionBlock(""));
+  const size_t before = YWindows::Get()->GetStyles().size();
+  EXPECT_EQ(MessageOf([&] { YWindows::Get()->GetSharedStyle(styles.Module(), *Settings({{"Style", "Neon"}})); }),
+            "Could not find required attribute (iconon).");
+  EXPECT_EQ(YWindows::Get()->GetStyles().size(), before);
 }
 
 // A picture beyond 4096 pixels a side, known from its header, is left missing before its pixels

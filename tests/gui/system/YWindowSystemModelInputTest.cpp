@@ -227,8 +227,9 @@ TEST_F(YWindowSystemModelInputTest, DropsClosesAndTouchesBecomeMessages) {
   EXPECT_EQ(files[1].ToUTF8(), "/tmp/b.wav");
   EXPECT_TRUE(system_.TakeDroppedFiles(log[0].wParam).empty());
   EXPECT_EQ(log[1], (YLoggedMessage{b_, kMessageClose, 0, 0}));
-  EXPECT_EQ(log[2], (YLoggedMessage{a_, kMessagePointerDown, 7, PackMessagePoint({101, 102})}));
-  EXPECT_EQ(log[3].message, kMessagePointerUp);
+  EXPECT_EQ(log[2], (YLoggedMessage{a_, kMessagePointerDown, uint64_t{kPointerFlagInContact} << 16 | 7,
+                                    PackMessagePoint({101, 102})}));
+  EXPECT_EQ(log[3], (YLoggedMessage{a_, kMessagePointerUp, 7, PackMessagePoint({101, 102})}));
 }
 
 }  // namespace

@@ -166,3 +166,25 @@ TEST(YMetersTest, SetupRefusesBadArgumentsBeforeChangingAnything) {
   EXPECT_EQ(panel.GetDisplayedChannels(), 4);
   EXPECT_EQ(panel.GetSampleRate(), 48000.0);
 }
+
+// The guide lines follow their levels (a load or the user changes the level, the line moves with
+// it) in style colour 2; the pause is the time-graph cursor's, which Update moves to the static
+// write position.
+TEST(YMetersTest, GuidesAreBoundToTheirLevelsAndTheCursorCarriesThePause) {
+  YMeters panel;
+  for (int32_t i = 0; i < YMeters::kGuideCount; ++i) {
+    EXPECT_EQ(panel.GetGuide(i).GetColorIndex(), 2) << i;
+    EXPECT_EQ(panel.GetGuide(i).GetValue(), 1.0) << i;
+  }
+  panel.SetGuideLevel(2, 0.25);
+  EXPECT_EQ(panel.GetGuide(2).GetValue(), 0.25);
+  EXPECT_TRUE(panel.GetGuide(2).MoveTo(0.5));
+  EXPECT_EQ(panel.GetGuideLevel(2), 0.5);
+
+  panel.SetPaused(true);
+  EXPECT_TRUE(panel.GetTimeGraphCursor().IsPaused());
+  panel.Setup(2, 48000.0);
+  panel.SetStaticWritePosition(37);
+  panel.Update();
+  EXPECT_EQ(panel.GetTimeGraphCursor().GetPosition(), 37);
+}

@@ -2,6 +2,7 @@
 // form of list entries, and numbers that are not finite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -112,6 +113,30 @@ TEST(YValueStoreTest, DoubleArrayReadsTheOlderChildFormAndNeedsItsValue) {
   EXPECT_EQ(older[2], 1.0) << "not finite: the default";
   ExpectThrows([&] { StoreDoubleArray(YStoreContext{0, stored.get()}, older, 4, "Channel", 0, 1.0); },
                "Could not find required attribute (value).", 0);
+}
+
+TEST(YValueStoreTest, DoubleArray32WritesAllAndReadsAMissingValueAsZero) {
+  double values[32] = {};
+  for (int32_t i = 0; i < 32; ++i) values[i] = i == 5 ? 0.0 : 1.0 / (i + 1);
+  YXMLItem item(YString("S"));
+  StoreDoubleArray32(YStoreContext{YStoreContext::kSaving, &item}, values, "Item", 0);
+  EXPECT_EQ(item.GetAttributeCount(), 32) << "zeros too";
+  double loaded[33];
+  std::fill(loaded, loaded + 33, 7.0);
+  StoreDoubleArray32(YStoreContext{0, &item}, loaded, "Item", 0);
+  for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(loaded[i], values[i]) << "every bit, step " << i;
+  EXPECT_EQ(loaded[32], 7.0) << "nothing past the 32";
+
+  std::unique_ptr<YXMLItem> stored = Parse(R"(<S Item0="0.5" Item3="0.25" Item4="x"><Item3 value="-0.75"/><Item6/></S>)");
+  ASSERT_NE(stored, nullptr);
+  std::fill(loaded, loaded + 32, 7.0);
+  StoreDoubleArray32(YStoreContext{0, stored.get()}, loaded, "Item", 0);
+  EXPECT_EQ(loaded[0], 0.5);
+  EXPECT_EQ(loaded[1], 0.0) << "missing";
+  EXPECT_EQ(loaded[3], -0.75) << "the child's value before the attribute";
+  EXPECT_EQ(loaded[4], 0.0) << "no number";
+  EXPECT_EQ(loaded[6], 0.0) << "a child without value";
+  EXPECT_EQ(loaded[31], 0.0);
 }
 
 }  // namespace

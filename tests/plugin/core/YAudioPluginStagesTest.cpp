@@ -494,6 +494,32 @@ TEST_F(YAudioPluginStagesTest, StagesAllocateNothingAfterAWarmUpBlock) {
   EXPECT_EQ(tuner.feeds, 5);
 }
 
+// The set-up sizes the feed's channel pointers: the first block the audio thread feeds grows
+// nothing, also for more channels than a stereo feed had.
+TEST_F(YAudioPluginStagesTest, TheFirstFedBlockAfterTheSetUpAllocatesNothing) {
+  YAnalyzerCaptureRecord& record = MakeRecord();
+  for (YAnalyzerCaptureSlot& slot : record.slots) {
+    slot.channels.resize(6);
+    for (auto& channel : slot.channels) channel.Resize(kSubBlock);
+  }
+  FakeSlot analyzer, tuner;
+  FakeAnalyzerBlock& block = InstallBlock();
+  block.spectra[1] = &analyzer;
+  block.tuners[1] = &tuner;
+  plugin->processedChannels = 6;
+  plugin->SetupAnalyzers(true);
+
+  record.slots[1].sampleCount = kSubBlock;
+  const int64_t allocations = test_support::CountAllocations([&] {
+    YScopedLock locked(plugin->GetPluginLock());
+    plugin->FeedAnalyzers();
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(analyzer.feeds, 1);
+  EXPECT_EQ(analyzer.lastCount, 6);
+  EXPECT_EQ(tuner.feeds, 1);
+}
+
 // ---- GUI side ----
 
 TEST_F(YAudioPluginStagesTest, EditorUpdatesRunOnlyWhileTheEditorIsShown) {

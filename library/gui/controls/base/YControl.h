@@ -225,6 +225,7 @@ class YButton;
 enum class YStandardButton : int32_t;
 class YKnob;
 class YParameter;
+class YValueSettingBase;
 class YSideLayout;
 class YStyleCursor;
 
@@ -1286,6 +1287,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // A knob with caption, also as its label, in the last layout (a two-column grid made when there
   // is none), spanning both columns of a grid.
   YKnob* AddKnob(const YCaptionRef& caption, const YString& name, YParameter* value, int32_t flag);
+  // The same for a setting; owned, the knob deletes it (also when it cannot be placed).
+  YKnob* AddKnob(const YCaptionRef& caption, const YString& name, YValueSettingBase* value, bool owned);
   // A knob under parent captioned and labelled with text (centred, single line), not placed.
   static YKnob* CreateKnob(YControl& parent, const YString& text, const YString& name, YParameter* value,
                            int32_t flag);

@@ -105,6 +105,16 @@ YKnob* YControl::AddKnob(const YCaptionRef& caption, const YString& name, YParam
   return placed;
 }
 
+YKnob* YControl::AddKnob(const YCaptionRef& caption, const YString& name, YValueSettingBase* value, bool owned) {
+  auto knob = std::make_unique<YKnob>(this, name, value, owned);
+  knob->SetCaption(caption);
+  knob->SetLabel(caption);
+  YLayout* layout = layouts_.empty() ? new YGridLayout(*this, 2) : layouts_.back();
+  YKnob* placed = PlaceOrDestroy(std::move(knob), *layout);
+  if (auto* grid = dynamic_cast<YGridLayout*>(layout)) grid->SetColumnSpan(*placed, 2, true);
+  return placed;
+}
+
 YKnob* YControl::CreateKnob(YControl& parent, const YString& text, const YString& name, YParameter* value,
                             int32_t flag) {
   auto knob = std::make_unique<YKnob>(&parent, name, value, flag);

@@ -133,6 +133,8 @@ bool YCaptionPanelRecord::PlaceButton(YCaptionButton*& slot, bool show, const YS
     created = true;
     const bool plain = entry != nullptr && entry->HasPlainFrame();
     button->SetStyleFrameType(plain ? YCaptionButton::kPlainFrameType : YCaptionButton::kFrameType);
+    // The style paints and measures by kind: the caption-button look, or none for a plain entry.
+    button->SetControlType(plain ? YCaptionButton::kPlainFrameType : YCaptionButton::kFrameType);
     if (entry != nullptr) {
       button->SetCaptionOpacity(entry->GetCaptionOpacity());
       const YSize fixed = entry->GetFixedExtent();

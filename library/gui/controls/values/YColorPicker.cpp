@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <emmintrin.h>
+
 #include "core/system/YColorConversion.h"
 #include "core/system/YException.h"
 #include "core/system/YInputEvent.h"
@@ -20,61 +22,67 @@ uint32_t Opaque(uint8_t h, uint8_t s, uint8_t v) noexcept {
   return colour;
 }
 
-// The identity ramp 0 .. 255 the varying component of a row is read from.
-struct Ramp {
-  uint8_t values[256];
-  constexpr Ramp() : values() {
-    for (int32_t i = 0; i < 256; ++i) values[i] = static_cast<uint8_t>(i);
-  }
+// ConvertHSVToRGB writes each channel as one of v, p, q and t, and all four share one form:
+// ((v + 1) x (255 - (((s + 1) x g) >> 8))) >> 8 with g = 0 for v (as (v + 1) x 255 >> 8 is v), 255
+// for p, f for q and 255 - f for t. A sector is the three channels' g; saturation 0 needs no case
+// (every channel comes out as v). Every product stays below 2^16, so eight pixels go at once in
+// 16-bit lanes.
+struct SectorWeights {
+  uint16_t red, green, blue;
 };
-constexpr Ramp kRamp;
 
-// The plane's rows hold one to six runs of one hue sector each; inside a run the conversion is
-// ConvertHSVToRGB's arithmetic without the sector's branch. Saturation 0 needs no case either: p,
-// q and t all come out as the value then.
-template <uint32_t Sector, int32_t HueStep, int32_t SaturationStep, int32_t ValueStep>
-void FillSectorRun(uint32_t* out, int32_t count, const uint8_t* hue, const uint8_t* saturation,
-                   const uint8_t* value) noexcept {
-  for (int32_t i = 0; i < count; ++i) {
-    const uint32_t h = hue[i * HueStep], s = saturation[i * SaturationStep], v = value[i * ValueStep];
-    const uint32_t f = (h * 6) & 255;
-    const uint32_t p = ((v + 1) * (255 - s)) >> 8;
-    const uint32_t q = ((v + 1) * (255 - (((s + 1) * f) >> 8))) >> 8;
-    const uint32_t t = ((v + 1) * (255 - (((s + 1) * (255 - f)) >> 8))) >> 8;
-    uint32_t r, g, b;
-    if constexpr (Sector == 0) r = v, g = t, b = p;
-    else if constexpr (Sector == 1) r = q, g = v, b = p;
-    else if constexpr (Sector == 2) r = p, g = v, b = t;
-    else if constexpr (Sector == 3) r = p, g = q, b = v;
-    else if constexpr (Sector == 4) r = t, g = p, b = v;
-    else r = v, g = p, b = q;
-    out[i] = 0xFF000000u | r << 16 | g << 8 | b;
+SectorWeights WeightsOf(uint32_t hue) noexcept {
+  const auto f = static_cast<uint16_t>((hue * 6) & 255);
+  const auto rising = static_cast<uint16_t>(255 - f);
+  switch ((hue * 6) >> 8) {
+    case 0: return {0, rising, 255};
+    case 1: return {f, 0, 255};
+    case 2: return {255, 0, rising};
+    case 3: return {255, f, 0};
+    case 4: return {rising, 255, 0};
+    default: return {0, 255, f};
   }
 }
 
-// A row of 256 opaque pixels: column x gets the components with the varying one (hue, saturation
-// or value, the one whose step is 1) equal to x.
-template <int32_t HueStep, int32_t SaturationStep, int32_t ValueStep>
-void FillHSVRow(uint32_t* out, const uint8_t* hue, const uint8_t* saturation, const uint8_t* value) noexcept {
-  int32_t x = 0;
-  while (x < 256) {
-    const uint32_t sector = (uint32_t{hue[x * HueStep]} * 6) >> 8;
-    int32_t end = x + 1;
-    while (end < 256 && ((uint32_t{hue[end * HueStep]} * 6) >> 8) == sector) ++end;
-    const int32_t n = end - x;
-    uint32_t* o = out + x;
-    const uint8_t* hh = hue + x * HueStep;
-    const uint8_t* ss = saturation + x * SaturationStep;
-    const uint8_t* vv = value + x * ValueStep;
-    switch (sector) {
-      case 0: FillSectorRun<0, HueStep, SaturationStep, ValueStep>(o, n, hh, ss, vv); break;
-      case 1: FillSectorRun<1, HueStep, SaturationStep, ValueStep>(o, n, hh, ss, vv); break;
-      case 2: FillSectorRun<2, HueStep, SaturationStep, ValueStep>(o, n, hh, ss, vv); break;
-      case 3: FillSectorRun<3, HueStep, SaturationStep, ValueStep>(o, n, hh, ss, vv); break;
-      case 4: FillSectorRun<4, HueStep, SaturationStep, ValueStep>(o, n, hh, ss, vv); break;
-      default: FillSectorRun<5, HueStep, SaturationStep, ValueStep>(o, n, hh, ss, vv); break;
-    }
-    x = end;
+// One channel's 255 - (((s + 1) x g) >> 8), ready to be scaled by v + 1.
+uint16_t Reduced(uint32_t saturationPlusOne, uint32_t weight) noexcept {
+  return static_cast<uint16_t>(255 - ((saturationPlusOne * weight) >> 8));
+}
+
+// Eight opaque pixels from their channels (each 0 .. 255 in a 16-bit lane).
+inline void StorePixels(uint32_t* out, __m128i red, __m128i green, __m128i blue) noexcept {
+  const __m128i low = _mm_or_si128(_mm_slli_epi16(green, 8), blue);
+  const __m128i high = _mm_or_si128(red, _mm_set1_epi16(static_cast<int16_t>(0xFF00)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(low, high));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(low, high));
+}
+
+// A row whose columns differ only in the reduced channels: each is scaled by valuePlusOne.
+void ScaleRow(uint32_t* out, const uint16_t* red, const uint16_t* green, const uint16_t* blue,
+              uint32_t valuePlusOne) noexcept {
+  const __m128i scale = _mm_set1_epi16(static_cast<int16_t>(valuePlusOne));
+  for (int32_t x = 0; x < 256; x += 8) {
+    const auto at = [&](const uint16_t* channel) {
+      const __m128i reduced = _mm_loadu_si128(reinterpret_cast<const __m128i*>(channel + x));
+      return _mm_srli_epi16(_mm_mullo_epi16(reduced, scale), 8);
+    };
+    StorePixels(out + x, at(red), at(green), at(blue));
+  }
+}
+
+// A row of one saturation and value whose columns differ in the channels' weights (the hue).
+void WeighRow(uint32_t* out, const uint16_t* red, const uint16_t* green, const uint16_t* blue,
+              uint32_t saturationPlusOne, uint32_t valuePlusOne) noexcept {
+  const __m128i saturation = _mm_set1_epi16(static_cast<int16_t>(saturationPlusOne));
+  const __m128i scale = _mm_set1_epi16(static_cast<int16_t>(valuePlusOne));
+  const __m128i full = _mm_set1_epi16(255);
+  for (int32_t x = 0; x < 256; x += 8) {
+    const auto at = [&](const uint16_t* channel) {
+      const __m128i weight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(channel + x));
+      const __m128i reduced = _mm_sub_epi16(full, _mm_srli_epi16(_mm_mullo_epi16(weight, saturation), 8));
+      return _mm_srli_epi16(_mm_mullo_epi16(reduced, scale), 8);
+    };
+    StorePixels(out + x, at(red), at(green), at(blue));
   }
 }
 
@@ -127,16 +135,38 @@ void YColorPicker::RenderStrip() noexcept {
 void YColorPicker::RenderPlane() noexcept {
   uint32_t* pixels = plane_.Pixels();
   if (pixels != nullptr) {
-    const uint8_t* ramp = kRamp.values;
-    for (int32_t y = 0; y < kPlaneSize; ++y) {
-      uint32_t* row = pixels + (kPlaneSize - 1 - y) * kPlaneSize;
-      const uint8_t* fixedY = ramp + y;
-      if (mode_ == kModeHue)
-        FillHSVRow<0, 1, 0>(row, &hue_, ramp, fixedY);
-      else if (mode_ == kModeSaturation)
-        FillHSVRow<1, 0, 0>(row, ramp, &saturation_, fixedY);
+    // Per column: the reduced channels (hue and saturation modes, where the rows differ only in the
+    // value) or the weights (value mode, where they differ in the saturation).
+    constexpr uint32_t kSide = kPlaneSize;
+    alignas(16) uint16_t red[kSide], green[kSide], blue[kSide];
+    if (mode_ == kModeHue) {
+      const SectorWeights w = WeightsOf(hue_);
+      for (uint32_t x = 0; x < kSide; ++x) {
+        red[x] = Reduced(x + 1, w.red);
+        green[x] = Reduced(x + 1, w.green);
+        blue[x] = Reduced(x + 1, w.blue);
+      }
+    } else if (mode_ == kModeSaturation) {
+      for (uint32_t x = 0; x < kSide; ++x) {
+        const SectorWeights w = WeightsOf(x);
+        red[x] = Reduced(saturation_ + 1u, w.red);
+        green[x] = Reduced(saturation_ + 1u, w.green);
+        blue[x] = Reduced(saturation_ + 1u, w.blue);
+      }
+    } else {
+      for (uint32_t x = 0; x < kSide; ++x) {
+        const SectorWeights w = WeightsOf(x);
+        red[x] = w.red;
+        green[x] = w.green;
+        blue[x] = w.blue;
+      }
+    }
+    for (uint32_t y = 0; y < kSide; ++y) {
+      uint32_t* row = pixels + (kSide - 1 - y) * kSide;
+      if (mode_ == kModeValue)
+        WeighRow(row, red, green, blue, y + 1, value_ + 1u);
       else
-        FillHSVRow<1, 0, 0>(row, ramp, fixedY, &value_);
+        ScaleRow(row, red, green, blue, y + 1);
     }
   }
   plane_.SetChanged(true);

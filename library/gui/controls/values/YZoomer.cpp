@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/settings/YXMLItem.h"
 #include "gui/controls/buttons/YButton.h"
@@ -59,7 +60,12 @@ YZoomer::~YZoomer() {
   // The buttons and the bar go with the base, after this part: none may call back or keep a pointer
   // to the lock here.
   DisconnectAll();
-  if (zoomLock_ != nullptr) zoomLock_->SetSwitchValue(YBoolRef::Unbind());
+  // A parent's DestroyChildren destroys the buttons before this destructor runs: only a lock
+  // button that is still a child is unbound.
+  const std::vector<YControl*>& children = GetChildren();
+  if (zoomLock_ != nullptr && std::find(children.begin(), children.end(), zoomLock_) != children.end()) {
+    zoomLock_->SetSwitchValue(YBoolRef::Unbind());
+  }
 }
 
 bool YZoomer::IsHorizontal() const noexcept { return bar_ != nullptr && bar_->IsHorizontal(); }

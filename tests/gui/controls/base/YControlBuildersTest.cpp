@@ -21,6 +21,7 @@
 #include "gui/system/YWindowSystemNativeTestSupport.h"
 #include "model/parameters/YFloatParameter.h"
 #include "model/parameters/YParameterKinds.h"
+#include "model/parameters/YSetting.h"
 #include "platform/gui/YPlatformEventSource.h"
 
 namespace {
@@ -319,6 +320,28 @@ TEST_F(YControlBuildersTest, KnobsFillTheRowsOfATwoColumnGrid) {
   YKnob* loose = YControl::CreateKnob(panel, YString("Loose"), YString("loose"), nullptr, 0);
   EXPECT_EQ(loose->GetParent(), &panel);
   EXPECT_EQ(loose->GetLayout(), nullptr);
+}
+
+TEST_F(YControlBuildersTest, AKnobShowsASettingOwnedOrNot) {
+  YControl panel(&Root(), YString("Panel"));
+  int32_t steps = 8;
+  YIntSetting kept(&steps, 2, 32);
+  YKnob* count = panel.AddKnob(YCaptionRef(YString("Number of steps"), 0), YString("Count"), &kept, false);
+  double level = 0.5;
+  YKnob* owned = panel.AddKnob(YCaptionRef(YString("Level"), 0), YString("Level"), new YValueSetting(&level, 0.0, 1.0), true);
+  const auto* grid = dynamic_cast<const YGridLayout*>(panel.GetLayouts()[0]);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->FindControl(*count), (YPoint{0, 0}));
+  EXPECT_EQ(grid->FindControl(*owned), (YPoint{1, 0}));
+  EXPECT_EQ(grid->GetCell(1, 0).columnSpan, 2);
+  EXPECT_EQ(count->GetValueObject(), &kept);
+  EXPECT_EQ(count->GetName().ToUTF8(), "Count");
+  EXPECT_EQ(count->GetLabelRef().GetText().ToUTF8(), "Number of steps");
+  EXPECT_EQ(TextOf(*owned), "Level");
+  // The owned setting goes with its knob (the sanitizers' leak check sees it), the other stays.
+  panel.DestroyChildren(0);
+  EXPECT_TRUE(kept.SetValue(20));
+  EXPECT_EQ(steps, 20);
 }
 
 TEST_F(YControlBuildersTest, GridsAndMarginLayoutsStartAsTheBuildersNeedThem) {

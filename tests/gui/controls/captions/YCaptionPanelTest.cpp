@@ -119,6 +119,7 @@ TEST_F(YCaptionPanelTest, TitleButtonBitsChooseTheStandardButtons) {
   EXPECT_EQ(record->GetButton(YCaptionPanelRecord::kClose), close);
   EXPECT_TRUE(close->IsVisible());
   EXPECT_EQ(close->GetStyleFrameType(), 9);
+  EXPECT_EQ(close->GetControlType(), 9);  // painted and measured as a caption button
   EXPECT_EQ(close->GetCaptionRef().Get().GetPictureNumber(), 26);
   EXPECT_EQ(record->GetButton(YCaptionPanelRecord::kReserved), nullptr);
 }
@@ -287,6 +288,7 @@ TEST_F(YCaptionPanelTest, EntryButtonsFollowTheirEntriesAndRunThem) {
   EXPECT_EQ(helpButton->GetStyleFrameType(), YCaptionButton::kFrameType);
   EXPECT_EQ(helpButton->GetCaptionOpacity(), YBarButton::kDefaultCaptionOpacity);
   EXPECT_EQ(soloButton->GetStyleFrameType(), YCaptionButton::kPlainFrameType);
+  EXPECT_EQ(soloButton->GetControlType(), 1);  // no background of its own
   EXPECT_EQ(soloButton->GetCaptionOpacity(), 255);
 
   helpButton->ClickWithModifiers(0);

@@ -23,6 +23,8 @@
 #include "gui/controls/lists/YScrollBar.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "gui/system/YControlTypeRegistry.h"
+#include "gui/system/YGUITimer.h"
+#include "gui/system/YMessageQueue.h"
 
 namespace {
 
@@ -69,8 +71,12 @@ struct YEditWindow {
     YControlTestWindow::Advance(1000);
     window.Click(10 + x, 15);
   }
+  // The caret timer starts on the shared message thread, which would tick it too whenever anything
+  // wakes that thread; here only the test's steps move it.
   void Focus() {
     edit->SetFocus();
+    YMessageQueue::MoveTimer(YGUITimer::GetTimerWindow(), edit->YGUITimer::GetTimerId(),
+                             YMessageQueue::SharedForCurrentThread());
     window.Tick();
   }
   void PutOnClipboard(const std::u16string& text) {

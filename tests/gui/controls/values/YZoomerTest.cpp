@@ -129,6 +129,17 @@ TEST_F(YZoomerTest, BuildsTheBarAndTheButtonsWithTheDefaultAtTheFarEnd) {
   EXPECT_EQ(bare.GetZoomLockButton(), nullptr);
 }
 
+// A parent's DestroyChildren destroys a zoomer's buttons before the zoomer itself: its teardown
+// must not reach the lock button any more (under ASan: no use after free).
+TEST_F(YZoomerTest, AParentDestroyingItsChildrenTakesTheZoomerWithItsButtons) {
+  auto* parent = new YControl(&window.Root(), YString("Parent"));
+  auto* zoomer = new YZoomer(parent, YString("Zoomer"), YZoomer::kHorizontal, 0.0, 1.0, YZoomer::kAllButtons, 0.1);
+  ASSERT_NE(zoomer->GetZoomLockButton(), nullptr);
+  parent->DestroyChildren(0);
+  EXPECT_TRUE(parent->GetChildren().empty());
+  window.Root().DestroyChildren(0);
+}
+
 TEST_F(YZoomerTest, TheWholeRangeDisablesTheBarAndZoomingOutZoomInStopsAtTheMinimumPage) {
   YZoomer& z = Make();
   EXPECT_DOUBLE_EQ(z.GetPage(), 1.0);
