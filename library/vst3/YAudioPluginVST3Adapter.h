@@ -35,6 +35,9 @@
 #include "vst3/base/EditControllerEx1.h"
 
 class YAudioPlugin;
+struct YInputEvent;
+struct YMenuEntry;
+class YMenuEntryArray;
 
 class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
                                 public vst3::IComponent,
@@ -293,6 +296,22 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   // the host's echo is not applied back. The overload without a state sends the current one.
   void SendBypassAutomation() override;
   void SendBypassAutomation(bool on);
+  // The host's own parameter menu for a context click on row index's control: a middle press, or a
+  // right press without Shift, Control or Alt (the core's own menu test), while the editor is open,
+  // for an automatable row, in a host that answers IComponentHandler3 with a menu (Bitwig, found
+  // anywhere in the host name, case ignored, is left to the core's menu). The menu gets the core's
+  // entries (MakeHostMenuItem) with a YPluginContextMenuTarget and pops up at the event's point;
+  // the event's kind becomes kConsumed, and so does the right release that follows for the row.
+  // Any other event, or a host without the interface or a menu, leaves the event as it was. Every
+  // reference taken is released on every path. No gestures here: they reach the host through the
+  // core's touches.
+  void TouchAutomation(int32_t index, YInputEvent& event) override;
+  // The host's item for one core entry: a separator (flags 1, empty name) for a negative command,
+  // else the text's first 127 units with a terminator, the command as tag, flags 0; the rest zero.
+  static vst3::ContextMenuItem MakeHostMenuItem(const YMenuEntry& entry) noexcept;
+  // Every entry as a host item of menu with target, in order.
+  static void AddHostMenuItems(vst3::IContextMenu& menu, const YMenuEntryArray& entries,
+                               vst3::IContextMenuTarget* target);
   // Titles and step counts of the registered rows again, then restartComponent(20).
   void UpdateParameterNames() override;
   // A MIDI message of the plug-in for the host, queued for the next block with an output list
@@ -335,6 +354,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
 
   // The queue holds outgoingEventCount_ records from outgoingEventHead_ on (older ones dropped
   // from the front when the cap is reached).
+  // The row whose right press opened the host's menu: its right release is consumed too, so the
+  // core does not open its own menu after the host's. -1: none. GUI thread.
+  int32_t hostMenuRow_ = -1;
   int32_t outgoingEventHead_ = 0;
   // The records of the last delivery: the host may read a data event's bytes through its pointer
   // until the next delivery replaces them.

@@ -22,6 +22,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vst3/VST3Interface.h"
@@ -179,6 +180,69 @@ class Vst3TestHost {
    private:
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
+  };
+
+  // A host context menu that records what the plug-in adds and where it pops up. It holds a
+  // reference to each item's target until ReleaseTargets (a test's host releases its menu's targets).
+  class ContextMenu : public Counted<vst3::IContextMenu> {
+   public:
+    struct Entry {
+      vst3::ContextMenuItem item;
+      vst3::IContextMenuTarget* target;
+    };
+    ~ContextMenu() { ReleaseTargets(); }
+    int32_t getItemCount() override { return static_cast<int32_t>(entries.size()); }
+    vst3::tresult getItem(int32_t index, Item& item, vst3::IContextMenuTarget** target) override {
+      if (index < 0 || index >= getItemCount()) return vst3::kInvalidArgument;
+      item = entries[static_cast<size_t>(index)].item;
+      if (target != nullptr) *target = entries[static_cast<size_t>(index)].target;
+      return vst3::kResultOk;
+    }
+    vst3::tresult addItem(const Item& item, vst3::IContextMenuTarget* target) override {
+      if (target != nullptr) target->addRef();
+      entries.push_back({item, target});
+      return vst3::kResultOk;
+    }
+    vst3::tresult removeItem(const Item&, vst3::IContextMenuTarget*) override { return vst3::kNotImplemented; }
+    vst3::tresult popup(int32_t x, int32_t y) override {
+      popups.push_back({x, y});
+      return popupResult;
+    }
+    void ReleaseTargets() {
+      for (Entry& entry : entries) {
+        if (entry.target != nullptr) entry.target->release();
+      }
+      entries.clear();
+    }
+    std::vector<Entry> entries;
+    std::vector<std::pair<int32_t, int32_t>> popups;
+    vst3::tresult popupResult = vst3::kResultOk;
+  };
+
+  // A component handler that also answers IComponentHandler3: createContextMenu gives menu (one
+  // reference added) or null, and records the view and parameter id it was asked for.
+  class ComponentHandler3 : public ComponentHandler, public vst3::IComponentHandler3 {
+   public:
+    vst3::tresult queryInterface(const vst3::TUID interfaceId, void** object) override {
+      if (vst3::IComponentHandler3::iid.Matches(interfaceId)) {
+        ComponentHandler::addRef();
+        *object = static_cast<vst3::IComponentHandler3*>(this);
+        return vst3::kResultOk;
+      }
+      return ComponentHandler::queryInterface(interfaceId, object);
+    }
+    uint32_t addRef() override { return ComponentHandler::addRef(); }
+    uint32_t release() override { return ComponentHandler::release(); }
+    vst3::IContextMenu* createContextMenu(vst3::IPlugView* view, const vst3::ParamID* id) override {
+      views.push_back(view);
+      ids.push_back(id != nullptr ? static_cast<int64_t>(*id) : -1);
+      if (menu == nullptr) return nullptr;
+      menu->addRef();
+      return menu;
+    }
+    ContextMenu* menu = nullptr;
+    std::vector<vst3::IPlugView*> views;
+    std::vector<int64_t> ids;
   };
 
   // A stream on memory; reads deliver at most maxRead bytes at a time.

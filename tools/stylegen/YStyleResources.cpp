@@ -1,5 +1,8 @@
 #include "YStyleResources.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "YStylePen.h"
 
 namespace {
@@ -125,24 +128,54 @@ YBitmap Bar(bool lit) {
   });
 }
 
-// Knobs and rotators: the value arc (a 270-degree sweep) and the body under it.
-YBitmap KnobArc(int32_t side, double radius, double width, YColor colour) {
+// Knobs and rotators. The ring is the 270-degree sweep from the lower left through the top to the
+// lower right, in a grey that the tinting brings to the main colour: the look reveals it up to the
+// value (the arc) and shows it whole, faint, as the track under it (the background). The cap is
+// turned by the value, so it is round but for its pointer, drawn at the lowest value (lower left).
+constexpr double kRingStart = 135.0;
+constexpr double kRingEnd = 405.0;
+
+YBitmap KnobRing(int32_t side, double radius, double width) {
   return Painted(side, side, [&](YStylePen& pen) {
-    pen.SetColor(colour);
-    pen.Arc({side / 2.0, side / 2.0}, radius, 135, 405, width, Caps::kButt);
+    pen.SetColor(0xFFB4B4B4u);
+    pen.Arc({side / 2.0, side / 2.0}, radius, kRingStart, kRingEnd, width, Caps::kButt);
   });
 }
 
-YBitmap KnobBody(int32_t side, double arcRadius, double arcWidth, double body, YColor fill) {
+// The point at distance r from centre in the direction of the lowest value.
+YPointF AtLowest(YPointF centre, double r) {
+  const double a = kRingStart * std::numbers::pi / 180.0;
+  return {centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
+}
+
+// A cap: a soft shadow, the body with a lighter rim and a light pointer line.
+void DrawCap(YStylePen& pen, YPointF centre, double body, YColor fill) {
+  pen.SetColor(0x40000000u);
+  pen.Disc(centre, body + 2.5);
+  pen.SetColor(0x60000000u);
+  pen.Disc(centre, body + 1.0);
+  pen.SetColor(fill);
+  pen.Disc(centre, body);
+  pen.SetColor(0x28FFFFFFu);
+  pen.Ring(centre, body - 1.2, 2.0);
+  pen.SetColor(kLight);
+  pen.Stroke({AtLowest(centre, body * 0.30), AtLowest(centre, body * 0.86)}, body * 0.16, Caps::kRound);
+}
+
+YBitmap KnobCap(int32_t side, double body, YColor fill) {
+  return Painted(side, side, [&](YStylePen& pen) { DrawCap(pen, {side / 2.0, side / 2.0}, body, fill); });
+}
+
+// The rotator's cap, and a light handle riding on the ring, outlined so that it shows on the lit
+// part too.
+YBitmap RotatorCap(int32_t side, double body, YColor fill, double handleAt, double handle) {
   return Painted(side, side, [&](YStylePen& pen) {
     const YPointF centre{side / 2.0, side / 2.0};
-    pen.SetColor(kShade);
-    pen.Arc(centre, arcRadius, 135, 405, arcWidth, Caps::kButt);
-    pen.Disc({centre.x, centre.y + body * 0.06}, body + 1.5);
-    pen.SetColor(fill);
-    pen.Disc(centre, body);
-    pen.SetColor(0x50FFFFFFu);
-    pen.Ring(centre, body - 1, 1.5);
+    DrawCap(pen, centre, body, fill);
+    pen.SetColor(0xA0000000u);
+    pen.Disc(AtLowest(centre, handleAt), handle + 1.5);
+    pen.SetColor(kLight);
+    pen.Disc(AtLowest(centre, handleAt), handle);
   });
 }
 
@@ -183,14 +216,14 @@ YStyleResources::YStyleResources() {
   add("vtrackerpointernormal", Thumb(38, 36));
   add("progressbarimagenormal", Bar(false));
   add("progressbarselectornormal", Bar(true));
-  add("knobimagearcnormal", KnobArc(88, 39, 6, 0xFFD0D0D0u));
-  add("knobimagebackgroundnormal", KnobBody(88, 39, 6, 30, 0xFF5E5E5Eu));
-  add("knobindisplayimagearcnormal", KnobArc(88, 39, 6, 0xFFE8E8E8u));
-  add("knobindisplayimagebackgroundnormal", KnobBody(88, 39, 6, 30, 0xFF444444u));
-  add("rotatorimagearcnormal", KnobArc(140, 62, 9, 0xFFD0D0D0u));
-  add("rotatorimagebackgroundnormal", KnobBody(140, 62, 9, 50, 0xFF5E5E5Eu));
-  add("rotatorindisplayimagearcnormal", KnobArc(140, 62, 9, 0xFFE8E8E8u));
-  add("rotatorindisplayimagebackgroundnormal", KnobBody(140, 62, 9, 50, 0xFF444444u));
+  add("knobimagearcnormal", KnobRing(88, 38, 7));
+  add("knobimagebackgroundnormal", KnobCap(88, 28, 0xFF3C3C3Cu));
+  add("knobindisplayimagearcnormal", KnobRing(88, 38, 7));
+  add("knobindisplayimagebackgroundnormal", KnobCap(88, 28, 0xFF2E2E2Eu));
+  add("rotatorimagearcnormal", KnobRing(140, 62, 8));
+  add("rotatorimagebackgroundnormal", RotatorCap(140, 46, 0xFF3C3C3Cu, 62, 5.5));
+  add("rotatorindisplayimagearcnormal", KnobRing(140, 62, 8));
+  add("rotatorindisplayimagebackgroundnormal", RotatorCap(140, 46, 0xFF2E2E2Eu, 62, 5.5));
   add("splittervimagenormal", Splitter());
   add("splitterhimagenormal", Splitter());
 }

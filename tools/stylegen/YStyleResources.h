@@ -1,6 +1,8 @@
 // YStyleResources: the pictures of the default style definition, by resource id at their stored
 // sizes: the five message bitmaps, the three "controlcheckbox" icons (masks) and the look images in
-// neutral greys with alpha, which the style's colourisation tints from its main colours.
+// neutral greys with alpha, which the style's colourisation tints from its main colours. A dial is
+// two pictures: its ring, which the definition shows faint as the track and revealed up to the
+// value as the arc, and its cap with the pointer, which the knob look turns by the value.
 #pragma once
 
 #include <cstdint>

@@ -193,6 +193,29 @@ bool YFileEntry::SetFromFindData(const yplatform::DirectoryEntry& findData) noex
   return isDirectory;
 }
 
+YFileItem::YFileItem(const YFileEntry& entry)
+    : path(entry.name),
+      displayName(entry.isFullPath ? YFile::GetFileName(entry.name) : entry.name),
+      isDirectory(entry.isDirectory),
+      isFullPath(entry.isFullPath),
+      isSpecialFolder(entry.isSpecialFolder) {}
+
+YFileItem::~YFileItem() {
+  if (objectKind_ == kOwnedObjectKind) delete object_;
+}
+
+void YFileItem::SetOwnedObject(std::unique_ptr<YFileItemObject> object) noexcept {
+  if (objectKind_ == kOwnedObjectKind) delete object_;
+  object_ = object.release();
+  objectKind_ = object_ != nullptr ? kOwnedObjectKind : 0;
+}
+
+void YFileItem::SetObject(YFileItemObject* object) noexcept {
+  if (objectKind_ == kOwnedObjectKind) delete object_;
+  object_ = object;
+  objectKind_ = 0;
+}
+
 YFileIterator::YFileIterator(const YString& path, bool includeDirectories, bool includeFiles, const YFileNameFilter* filter)
     : path_(path), includeDirectories_(includeDirectories), includeFiles_(includeFiles), filter_(filter) {
   if (!path_.IsEmpty()) {

@@ -2,6 +2,7 @@
 // entries of one directory or, for the empty path, the computer's top level: each subdirectory of
 // '/' as an absolute path, then the home, desktop, documents and downloads folders. The sorted lists
 // and the tree walk built on it are YFile::GetFileList, GetFileListRecursed and ForEachFile.
+// YFileItem is the head a file-browser row builds from an entry.
 //
 //   YFileIterator walk(YString("/data/presets"), false, true, &presetFilter);
 //   YFileEntry entry;
@@ -13,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/containers/YStringArray.h"
 #include "core/text/YString.h"
@@ -33,6 +35,47 @@ class YFileEntry {
   bool isFullPath = false;       // name is a whole path (the top level's entries), not a name in the folder
   bool isSpecialFolder = false;  // one of the top level's special folders
   bool isLink = false;           // a symbolic link (its target decides isDirectory)
+};
+
+// An object a file row's owner hangs on it; deleted with the row when the row owns it.
+class YFileItemObject {
+ public:
+  virtual ~YFileItemObject() = default;
+};
+
+// The naming head of a file-browser row: what the entry said, and what the row's owner keeps on it.
+//
+//   YFileItem item(entry);   // "/home/ann" from the top level shows "ann"
+class YFileItem {
+ public:
+  static constexpr int32_t kOwnedObjectKind = 2;
+
+  // Path and display name from the entry's name (for a whole path the display name is its last
+  // component, YFile::GetFileName); the three flag bytes copied; no object, flags 0.
+  explicit YFileItem(const YFileEntry& entry);
+  virtual ~YFileItem();
+  YFileItem(const YFileItem&) = delete;
+  YFileItem& operator=(const YFileItem&) = delete;
+
+  // The object deleted with the item (kind kOwnedObjectKind); an earlier owned one is deleted first.
+  void SetOwnedObject(std::unique_ptr<YFileItemObject> object) noexcept;
+  // An object the item only points to (kind 0); an earlier owned one is deleted.
+  void SetObject(YFileItemObject* object) noexcept;
+  int32_t GetObjectKind() const noexcept { return objectKind_; }
+  YFileItemObject* GetObject() const noexcept { return object_; }
+
+  YString path;
+  YString displayName;
+  bool isDirectory = false;
+  bool isFullPath = false;
+  bool isSpecialFolder = false;
+
+ private:
+  int32_t objectKind_ = 0;
+  YFileItemObject* object_ = nullptr;
+
+ public:
+  int32_t flags = 0;
 };
 
 class YFileIterator {

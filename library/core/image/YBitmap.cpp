@@ -105,14 +105,12 @@ void YBitmap::FreePixels() noexcept {
 void YBitmap::Free() noexcept {
   ReleaseGDIBitmapWithAlpha();
   if (gdiBitmap_ != nullptr) {
+    // The section holds a copy: the pixels are the bitmap's own in either form.
     YGDIObject* plain = gdiBitmap_;
     gdiBitmap_ = nullptr;
     delete plain;
-    // A device bitmap held the pixels of the 32-bit form itself; only a palette form's are ours.
-    if (paletted_ == 0) pixels_ = nullptr;
-  } else {
-    DeleteDerivedObject();
   }
+  DeleteDerivedObject();
   FreePixels();
   ResetFields();
 }

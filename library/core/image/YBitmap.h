@@ -21,9 +21,10 @@
 // of a new one (a skin or a preview reloaded costs no allocation); the outcome, failures included,
 // is the same as for a fresh bitmap. One thread uses a bitmap at a time.
 //
-// The device bitmap of the original platform has no counterpart here: its field stays null and
-// CreateGDIBitmap does nothing. The premultiplied copy is kept in the bitmap's own memory (see
-// YPremultipliedCopy), and the direct-access sizes keep the pixels in the bitmap's own block.
+// The section slot (GetGDIBitmap) holds what CreateGDIBitmap copies the pixels into, for a device
+// context to select (core/image/YGDIHandle.h); the pixels themselves always stay in the bitmap's own
+// block. The premultiplied copy is kept in the bitmap's own memory (see YPremultipliedCopy), and
+// the direct-access sizes keep the pixels in the bitmap's own block.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,7 @@
 #include "core/containers/YInlineArray.h"
 #include "core/containers/YPointerArray.h"
 #include "core/streams/YStream.h"
+#include "core/image/YGDIHandle.h"
 #include "core/image/YImageBase.h"
 #include "core/system/YColorConversion.h"
 #include "core/text/YString.h"
@@ -40,11 +42,6 @@ enum class YMaskSource : uint8_t;  // YAlphaMask.h
 class YColorAdjustment;
 class YResourceEntry;
 
-// A native drawing object a bitmap may own.
-class YGDIObject {
- public:
-  virtual ~YGDIObject() = default;
-};
 
 class YBitmap : public YImageBase {
  public:
@@ -71,8 +68,10 @@ class YBitmap : public YImageBase {
   // factor stay the bitmap's own. Copying the bitmap onto itself changes nothing. The new block is
   // made before the old one goes, so a failed allocation leaves the bitmap as it was.
   virtual void CopyFrom(const YBitmap& other);
-  // No device bitmap exists on this platform (see above).
-  virtual void CreateGDIBitmap() {}
+  // Replaces the section slot with a section holding a copy of the pixels: 8-bit with the palette
+  // for a paletted bitmap (rows padded to 4 bytes), else 32-bit. When no section can be made the
+  // slot gets an object without one (0 x 0); nothing is thrown. The bitmap keeps its own pixels.
+  virtual void CreateGDIBitmap();
   // Replaces the alpha slot with a premultiplied copy of the pixels (a paletted bitmap read through
   // its palette); an empty bitmap gets none. Throws "Could not create system bitmap with alpha." when
   // the copy cannot be made.

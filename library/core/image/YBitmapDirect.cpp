@@ -1,8 +1,11 @@
-// Direct-access sizing, the premultiplied copy and the size limit shared by the image readers.
+// Direct-access sizing, the section and premultiplied copies and the size limit shared by the image
+// readers.
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "core/system/YException.h"
 #include "core/image/YBitmap.h"
@@ -100,4 +103,30 @@ void YBitmap::CreateGDIBitmapWithAlpha() {
     }
   }
   gdiBitmapWithAlpha_ = copy;
+}
+
+void YBitmap::CreateGDIBitmap() {
+  YGDIObject* old = gdiBitmap_;
+  gdiBitmap_ = nullptr;
+  delete old;
+  std::unique_ptr<YGDISection> section;
+  if (pixels_ != nullptr && paletted_ != 0) {
+    void* bits = nullptr;
+    section.reset(CreatePalettedDIBSection(Width(), Height(), &bits, Palette()));
+    if (section != nullptr) {
+      const uint8_t* indices = Indices();
+      for (int32_t y = 0; y < Height(); ++y) {
+        std::memcpy(section->Row(y), indices + static_cast<int64_t>(y) * Width(), static_cast<size_t>(Width()));
+      }
+    }
+  } else if (pixels_ != nullptr) {
+    try {
+      section = std::make_unique<YGDISection>(Width(), Height(), 32);
+      std::memcpy(section->Bits(), pixels_, static_cast<size_t>(Width()) * Height() * 4);
+    } catch (const std::bad_alloc&) {
+      section.reset();
+    }
+  }
+  // Without a section the slot still gets its object, one without a handle.
+  gdiBitmap_ = new (std::nothrow) YGDIObject(std::move(section));
 }

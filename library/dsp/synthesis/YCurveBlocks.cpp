@@ -81,7 +81,7 @@ YCubicBlock BuildCubicBlock(double x0, double y0, double slope0, double x1, doub
 YQuarticBlock BuildQuarticBlock(double x0, double y0, double x1, double y1, double curvature) {
   // q(v) = v + t (v^4 - v) for t > 0, v + t ((1 - v)^4 - (1 - v)) otherwise, over at least 1e-5 in x,
   // so that a very narrow segment keeps its coefficients finite (and ends short of y1).
-  const double h = std::max(SegmentWidth(x0, x1), 1e-5);
+  const double h = std::max(SegmentWidth(x0, x1), kQuarticMinimumWidth);
   const double dy = y1 - y0;
   const double t = curvature;
   YQuarticBlock block{};

@@ -19,6 +19,8 @@
 
 // Points closer than this in x make a constant segment, never a curve.
 inline constexpr double kMinimumSegmentWidth = 1e-8;
+// The quartic is scaled as if at least this wide, so a very narrow one keeps finite coefficients.
+inline constexpr double kQuarticMinimumWidth = 1e-5;
 
 // y = offset + slope * x. The kernels read offset and slope only.
 struct YLinearBlock {

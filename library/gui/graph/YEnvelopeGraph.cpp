@@ -5,7 +5,9 @@
 
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
+#include "gui/graph/YEnvelopeGraphMenu.h"
 #include "gui/graph/YGraphEditor.h"
+#include "gui/system/YManualExportMode.h"
 
 namespace {
 
@@ -175,6 +177,16 @@ void YEnvelopeGraph::ViewChanged(YGraphSurface& editor) {
     mappingValid_ = false;
   }
   PublishGrids(editor);
+}
+
+void YEnvelopeGraph::ExportSubWindows(YGraphSurface& editor, YManualWriter* writer) {
+  if (ManualExportMode.load(std::memory_order_relaxed) == 2) return;
+  auto* owner = dynamic_cast<YControl*>(&editor);
+  if (owner == nullptr || envelope_ == nullptr) return;
+  std::vector<YEnvelopePoint*> points;
+  CollectPointSet(points);
+  YEnvelopeGraphMenu menu(*owner, *this, YPoint{0, 0}, points, true);
+  menu.ExportSubWindowToManual(writer, YString(), 1);
 }
 
 bool YEnvelopeGraph::SaveState(YXMLItem& item) {

@@ -164,6 +164,8 @@ class YEnvelopeGraph : public YGraphObject, public YEnvelopeAccess {
   // The step sequencer kept for the context menu; -1 until first used.
   [[nodiscard]] int32_t GetStepCount() const noexcept { return stepCount_; }
   void SetStepCount(int32_t count) noexcept { stepCount_ = count; }
+  // The count itself, for the step sequence editor that edits it in place.
+  int32_t& StepCount() noexcept { return stepCount_; }
   std::array<double, kStepValueCount>& StepValues() noexcept { return stepValues_; }
   // The grid lists the graph offers its editor and the lock that guards them.
   [[nodiscard]] const YValueList& GetGridX() const noexcept { return gridX_; }
@@ -266,10 +268,13 @@ class YEnvelopeGraph : public YGraphObject, public YEnvelopeAccess {
   double PixelToValueY(YGraphSurface& editor, double py, bool snap);
   // The value rectangle the editor shows: x0, y0, x1, y1.
   std::array<double, 4> GetVisibleRange(const YGraphSurface& editor) const;
-  // The context menu over position for points (insert: it offers to insert points). Nothing here
-  // until the menu exists; the editors that show one override it.
+  // The context menu over position for points (insert: it offers to insert points): a
+  // YEnvelopeGraphMenu run modally and destroyed. Nothing when the editor is not a control.
   virtual void ShowContextMenu(YGraphSurface& editor, YPoint position, std::vector<YEnvelopePoint*>& points,
                                bool insert);
+  // Documents the context menu of the point set (at (0, 0), insertion offered) in the manual, except
+  // while the export leaves sub-windows out (mode 2).
+  void ExportSubWindows(YGraphSurface& editor, YManualWriter* writer) override;
 
  private:
   void SetOption(uint8_t bit, bool on) noexcept {

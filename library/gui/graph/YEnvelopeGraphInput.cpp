@@ -11,6 +11,7 @@
 #include "core/system/YPrompts.h"
 #include "core/threads/YLock.h"
 #include "gui/graph/YEnvelopeGraph.h"
+#include "gui/graph/YEnvelopeGraphMenu.h"
 
 namespace {
 
@@ -353,7 +354,10 @@ void YEnvelopeGraph::EraseSpan(YGraphSurface& editor, int32_t pointer, int32_t p
 
 void YEnvelopeGraph::ShowContextMenu(YGraphSurface& editor, YPoint position, std::vector<YEnvelopePoint*>& points,
                                      bool insert) {
-  (void)editor, (void)position, (void)points, (void)insert;
+  auto* owner = dynamic_cast<YControl*>(&editor);
+  if (owner == nullptr || envelope_ == nullptr) return;
+  YEnvelopeGraphMenu menu(*owner, *this, position, points, insert);
+  menu.ExecuteMenu();
 }
 
 // ---- drags ----

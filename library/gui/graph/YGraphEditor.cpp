@@ -7,6 +7,7 @@
 #include "core/settings/YGlobalOptions.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
+#include "core/text/YNumberText.h"
 #include "core/text/YValueText.h"
 #include "gui/controls/base/YControlStructure.h"
 #include "gui/controls/values/YZoomer.h"
@@ -34,6 +35,8 @@ std::unordered_map<std::type_index, const YGraphObjectPainter*>& Painters() {
 YString GraphItemName(size_t index) { return YString(("graph" + std::to_string(index)).c_str()); }
 
 }  // namespace
+
+YString FormatTwoDecimals(double value, const void*) { return DoubleToString(value, 2); }
 
 YColor GetGraphObjectColor(const YGraphObject& object, YDrawer& drawer) {
   YColor style = 0;

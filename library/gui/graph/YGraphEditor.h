@@ -42,6 +42,10 @@ class YZoomer;
 
 // The style colour of object's colour number through drawer, then ResolveGraphObjectColor.
 [[nodiscard]] YColor GetGraphObjectColor(const YGraphObject& object, YDrawer& drawer);
+// A value formatter (YGraphValueFormatter) writing the value with two decimals, "." as the decimal
+// point and a magnitude below 0.000001 as 0: 2.5 gives "2.50", -0.0000004 "0.00". The context is
+// not used.
+[[nodiscard]] YString FormatTwoDecimals(double value, const void* context);
 
 class YGraphEditor;
 

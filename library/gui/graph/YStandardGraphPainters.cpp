@@ -12,11 +12,13 @@
 #include "gui/graph/YSonogramPicture.h"
 #include "gui/graph/YSpectrumGraphPainter.h"
 #include "gui/graph/YGraphMarkerPainter.h"
+#include "gui/graph/YValueMarkerGraphPainter.h"
 #include "gui/meters/YTimeGraphPainters.h"
 #include "model/graph/YClampedPositionMarker.h"
 #include "model/graph/YHorizontalValueMarker.h"
 #include "model/graph/YLevelMarker.h"
 #include "model/graph/YPositionMarker.h"
+#include "model/graph/YValueMarkerGraph.h"
 #include "model/meters/YMeterGraphCurve.h"
 
 // One line per kind, kept in the order the kinds were added.
@@ -34,5 +36,6 @@ std::vector<YGraphPainterEntry> StandardGraphPainters() {
   entries.push_back({typeid(YHorizontalValueMarker), &GraphMarkerPainter()});
   entries.push_back({typeid(YMeterGraphCurve), &MeterGraphCurvePainter()});
   entries.push_back({typeid(YTimeGraphCursor), &TimeGraphCursorPainter()});
+  entries.push_back({typeid(YValueMarkerGraph), &ValueMarkerGraphPainter()});
   return entries;
 }

@@ -73,6 +73,23 @@ void YPresetButtons::AddClipboardButtons(YPresetManager& store, YControl& window
   paste.SetEndsGroup(true);
 }
 
+void YPresetButtons::AddStoreButtons(YPresetManager& store, YControl& window) {
+  store_ = &store;
+  Make(window, "Save", kSaveIcon, 160,
+       "<name><img icon=save> Save</name> button overwrites the selected preset with the current settings.")
+      .Clicked.AddCallback(this, &YPresetButtons::OnSave);
+  YBarButton& create = Make(window, "Create", kCreateIcon, 160,
+                            "<name><img icon=add> Create</name> button stores the current settings as a new preset.");
+  create.Clicked.AddCallback(this, &YPresetButtons::OnCreate);
+  create.SetEndsGroup(true);
+}
+
+YBarButton* AddPresetButtons(YPresetButtons& bar, YPresetManager& store, YControl& panel) {
+  YBarButton* presets = bar.Add(store, panel, 0, false, true, true);
+  bar.AddStoreButtons(store, panel);
+  return presets;
+}
+
 YBarButton* YPresetButtons::Find(const char* name) const {
   const YString wanted(name);
   for (const auto& button : buttons_)
@@ -97,4 +114,10 @@ void YPresetButtons::OnCopy(const YBarButtonArgs& args) {
 }
 void YPresetButtons::OnPaste(const YBarButtonArgs& args) {
   if (store_ != nullptr) store_->ClipboardPaste(args.button);
+}
+void YPresetButtons::OnSave(const YBarButtonArgs& args) {
+  if (store_ != nullptr) store_->SaveCurrentPreset(args.button);
+}
+void YPresetButtons::OnCreate(const YBarButtonArgs& args) {
+  if (store_ != nullptr) store_->CreatePresetWithDialog(args.button, YString());
 }

@@ -28,6 +28,8 @@ class YPresetButtons : public YEventReceiver {
   static constexpr int32_t kPreviousIcon = 9;
   static constexpr int32_t kNextIcon = 8;
   static constexpr int32_t kRandomIcon = 112;
+  static constexpr int32_t kSaveIcon = 36;
+  static constexpr int32_t kCreateIcon = 12;
 
   YPresetButtons() = default;
   ~YPresetButtons() override;
@@ -46,6 +48,9 @@ class YPresetButtons : public YEventReceiver {
   // "Copy" (icon 63) and "Paste" (icon 64) of the store's settings through the clipboard, both order
   // key 165; "Paste" ends the group.
   void AddClipboardButtons(YPresetManager& store, YControl& window);
+  // "Save" (icon 36: the current preset overwritten with the target's settings) and "Create" (icon
+  // 12: a new preset named through the target's dialog), both order key 160; "Create" ends the group.
+  void AddStoreButtons(YPresetManager& store, YControl& window);
 
  private:
   YBarButton& Make(YControl& window, const char* name, int32_t icon, uint8_t order, const char* help);
@@ -55,7 +60,15 @@ class YPresetButtons : public YEventReceiver {
   void OnRandom(const YBarButtonArgs& args);
   void OnCopy(const YBarButtonArgs& args);
   void OnPaste(const YBarButtonArgs& args);
+  void OnSave(const YBarButtonArgs& args);
+  void OnCreate(const YBarButtonArgs& args);
 
   YPresetManager* store_ = nullptr;
   std::vector<std::unique_ptr<YBarButton>> buttons_;
 };
+
+// The full preset bar of a panel that edits what store keeps: "Presets", "Previous", "Next",
+// "Random", "Save" and "Create" on panel's bar, made and owned by bar. Returns the "Presets" button.
+//
+//   AddPresetButtons(schemeBar, schemes, *colorsPanel);
+YBarButton* AddPresetButtons(YPresetButtons& bar, YPresetManager& store, YControl& panel);

@@ -19,6 +19,7 @@
 #include "gui/controls/buttons/YButton.h"
 #include "gui/controls/captions/YBarButton.h"
 #include "gui/controls/captions/YCaptionPanel.h"
+#include "gui/style/YStyleSettingsWindow.h"
 #include "gui/system/YWindowSystem.h"
 #include "gui/system/YWindows.h"
 
@@ -171,6 +172,13 @@ YStyle* YTexturedStyle::CloneStyle() const {
     copy->SetName(GetName());
   }
   return copy.release();
+}
+
+YControl* YTexturedStyle::CreateSettingsPanel(YControl* owner) {
+  auto* window = new YStyleSettingsWindow(owner, *this);
+  // Made, not shown: the caller opens it one way or the other.
+  window->SetFlag(YControlFlag::WindowOpen, false);
+  return window;
 }
 
 void YTexturedStyle::Load(YWindowsModule* owner) {

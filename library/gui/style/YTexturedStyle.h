@@ -66,6 +66,9 @@ class YTexturedStyle : public YStyle {
   // supplied shares it with the copy (as with its variants): an embedded style has no file the copy
   // could find by name, and a supplied definition is never written to (ApplySettings leaves it).
   YStyle* CloneStyle() const override;
+  // The style settings window (YStyleSettingsWindow) for owner and this style, not open yet: the
+  // caller shows it (ShowModal or Open) and deletes it.
+  YControl* CreateSettingsPanel(YControl* owner) override;
   // Drops every variant, then the base reads the definition (the embedded "ystyle" first when there
   // is none); the scale becomes the window system's screen scale. A file-based definition the base
   // cannot read is replaced by the embedded "ystyle" with the kept settings applied, read again.

@@ -20,13 +20,14 @@ constexpr uint8_t kClickedBit = YStyleStateSet::kPaintClicked;
 constexpr int32_t kGeneralBorderMetricX = 24;
 constexpr int32_t kGeneralBorderMetricY = 25;
 
-// The knob image's side at the style's size: its frames are square, so a film strip's width is one
-// frame.
+// The knob image's side at the style's size, as the knob painter takes it: its frames are square, so
+// a film strip's width is one frame. The loaded size counts, not the bitmap's: away from 100 % the
+// loader has already brought the bitmap to the style's size.
 int32_t KnobImageSide(const YStyleKnob& look, const YStyle& style) noexcept {
-  const YStyleImageArray& images = look.image.states[YStyleStateSet::kNormal].images;
-  if (images.Count() == 0) return 0;
-  const int32_t os = std::max(1, images[0]->settings.oversampling);
-  return style.ScaleY(images[0]->bitmap.Width() / os);
+  const YStyleState& normal = look.image.states[YStyleStateSet::kNormal];
+  if (normal.images.Count() == 0) return 0;
+  const int32_t os = std::max(1, normal.images[0]->settings.oversampling);
+  return style.ScaleY(normal.firstImageSize.width / os);
 }
 
 void Shift(YRect& rect, int32_t dx, int32_t dy) noexcept {

@@ -19,12 +19,14 @@
 #include "gui/controls/buttons/YRepeaterButton.h"
 #include "gui/controls/lists/YScrollBar.h"
 #include "gui/controls/lists/YTreeControl.h"
+#include "gui/dialogs/YDirectoryTree.h"
 #include "gui/controls/captions/YStatic.h"
 #include "gui/controls/values/YSelector.h"
 #include "gui/controls/panels/YSplitter.h"
 #include "gui/controls/buttons/YSwitcher.h"
 #include "gui/controls/values/YTracker.h"
 #include "gui/controls/values/YZoomer.h"
+#include "gui/editors/EnvelopeEditorGraph.h"
 #include "gui/editors/YColorEditor.h"
 #include "gui/editors/YColorSelectButton.h"
 #include "gui/editors/YVector2DEditor.h"
@@ -183,6 +185,9 @@ void YTreeControlElementCreator::Create(YControl& parent, YXMLItem& element, boo
   tree->ReadDescription(element);
   PlaceControlElement(*tree, parent, element, addToLayout);
 }
+void YDirectoryTreeElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YDirectoryTree(&parent, YString(), YString(), false, true), parent, element, addToLayout);
+}
 void YScrollBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YScrollBar(&parent, YString(), 2, 0, 100, 0, 10), parent, element, addToLayout);
 }
@@ -227,6 +232,11 @@ void YColorSelectButtonElementCreator::Create(YControl& parent, YXMLItem& elemen
   auto* button = new YColorSelectButton(&parent, YString());
   button->SetOpensEditor(true);
   BuildControlElement(*button, parent, element, addToLayout);
+}
+void YGraphEditorElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  auto* editor = new EnvelopeEditorGraph(&parent, YString(), nullptr, YString(), 0, 0);
+  editor->UseOwnEnvelope();
+  BuildControlElement(*editor, parent, element, addToLayout);
 }
 void YVector2DEditorElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YVector2DEditor(&parent, YString()), parent, element, addToLayout);

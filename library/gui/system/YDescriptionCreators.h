@@ -271,10 +271,11 @@ class YSelectorElementCreator final : public YControlTypeCreator {
   using YControlTypeCreator::YControlTypeCreator;
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
-// "directorytree"
-class YDirectoryTreeElementCreator final : public YPendingElementCreator {
+// "directorytree" (the whole machine, directories only, decorated rows)
+class YDirectoryTreeElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "coloreditor"
 class YColorEditorElementCreator final : public YControlTypeCreator {
@@ -298,10 +299,11 @@ class YFileSelectorElementCreator final : public YPendingElementCreator {
  public:
   using YPendingElementCreator::YPendingElementCreator;
 };
-// "grapheditor"
-class YGraphEditorElementCreator final : public YPendingElementCreator {
+// "grapheditor" (an envelope editor control over an envelope of its own, enabled)
+class YGraphEditorElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "signalgeneratoreditor"
 class YSignalGeneratorEditorElementCreator final : public YPendingElementCreator {

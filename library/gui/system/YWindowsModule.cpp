@@ -114,6 +114,11 @@ void YWindowsModule::InitGUI(const YXMLItem* settings, YStyle* style, YWindowSys
   }
 }
 
+YStyle* YWindowsModule::MakeStyleWritable() {
+  if (style_ != nullptr) style_ = YWindows::Get()->GetWritableStyle(style_);
+  return style_;
+}
+
 void YWindowsModule::CreateStyle(const YXMLItem* settings) {
   YWindows& windows = *YWindows::Get();
   if (style_ != nullptr) {

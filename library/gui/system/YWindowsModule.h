@@ -74,6 +74,9 @@ class YWindowsModule : public YModule {
 
   // The module's own style once made (null before); counted in YWindows' style list.
   YStyle* GetStyle() const noexcept { return style_; }
+  // The module's style made one only this module uses (YWindows::GetWritableStyle: a copy when it
+  // is shared) and kept as its own; null without a style. Throws as the copy's loading does.
+  YStyle* MakeStyleWritable();
   // 1: read from the per-product file, 0: from the shared one, -1: none readable.
   int32_t GetStyleSettingsSource() const noexcept { return styleSettingsSource_; }
   bool IsPerProductStyleSettings() const noexcept { return perProductStyleSettings_; }

@@ -1,5 +1,6 @@
 #include "model/envelope/YSegmentEvaluator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -115,6 +116,20 @@ void SegmentCubicCoefficients(double out[4], double x0, double y0, double s0, do
   out[1] = block.b;
   out[2] = block.c;
   out[3] = block.d;
+}
+
+void SegmentQuarticCoefficients(YQuarticBlock& block, YSegmentPoint& start, YSegmentPoint& end) noexcept {
+  const double shift = -start.x;
+  start.x = 0.0;
+  end.x += shift;
+  const double k = 1.0 / std::max(end.x, kQuarticMinimumWidth);
+  const double rise = end.y - start.y;
+  block.xoff = shift;
+  block.c4 *= rise * k * k * k * k;
+  block.c3 *= rise * k * k * k;
+  block.c2 *= rise * k * k;
+  block.c1 *= rise * k;
+  block.c0 = block.c0 * rise + start.y;
 }
 
 YSegmentEvaluator YSegmentEvaluator::Cubic(double x0, double y0, double s0, double x1, double y1, double s1) {

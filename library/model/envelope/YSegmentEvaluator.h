@@ -102,3 +102,16 @@ class YSegmentEvaluator {
 
 // The four cubic coefficients (A, B, C, D of ((A x + B) x + C) x + D) of the Hermite cubic.
 void SegmentCubicCoefficients(double out[4], double x0, double y0, double s0, double x1, double y1, double s1);
+
+// A point of a previewed segment, moved in place by the preview builders.
+struct YSegmentPoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// The quartic of a preview drawing: block arrives with the normalised shape (c4 ... c1 for x and the
+// rise both in 0 ... 1, c0 the constant as a fraction of the rise) and leaves with the coefficients
+// between start and end, in the record BuildQuarticBlock fills. The points are moved so that start
+// lies at x 0 (xoff is the old start's -x); a segment narrower than 1e-5 is scaled as one 1e-5 wide,
+// so a zero-length one stays finite. Never throws.
+void SegmentQuarticCoefficients(YQuarticBlock& block, YSegmentPoint& start, YSegmentPoint& end) noexcept;

@@ -51,6 +51,40 @@ YString YLinkValueSetting::FormatValue() const {
 
 bool YLinkValueSetting::ParseText(const YString& text) { return SetNormalized(ParseNormalized(text)); }
 
+// The target setting that block values pass through to, while the guard and the hold are kept.
+const YValueSettingBase* YLinkValueSetting::BlockDelegate() const {
+  YParameterInterface* target = GetDelegate();
+  return target != nullptr ? target->GetSetting() : nullptr;
+}
+
+void YLinkValueSetting::ValuesAt(double* values, int32_t n) const {
+  YReentryGuard guard(busy_);
+  if (guard.Entered()) {
+    const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(GetDelegateLock());
+    if (hold.has_value()) {
+      if (const YValueSettingBase* setting = BlockDelegate()) {
+        setting->ValuesAt(values, n);
+        return;
+      }
+    }
+  }
+  YValueSetting::ValuesAt(values, n);
+}
+
+void YLinkValueSetting::ValuesAtFloat(float* values, int32_t n) const {
+  YReentryGuard guard(busy_);
+  if (guard.Entered()) {
+    const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(GetDelegateLock());
+    if (hold.has_value()) {
+      if (const YValueSettingBase* setting = BlockDelegate()) {
+        setting->ValuesAtFloat(values, n);
+        return;
+      }
+    }
+  }
+  YValueSetting::ValuesAtFloat(values, n);
+}
+
 // ---- YLinkValueParameter ----
 
 YParameterInterface* YLinkValueParameter::GetTarget() const {

@@ -11,7 +11,8 @@
 // target, but only tries it: the target may be another component's link proxy, whose lock the
 // audio thread can hold while it waits for this one. When the try fails the bound answers with its
 // own percentage. Two bounds that watch each other cannot recurse: each setting refuses re-entry
-// through an atomic flag, and a refused request gives an empty text or position 0.
+// through an atomic flag, and a refused request gives an empty text or position 0. Block values
+// (ValuesAt) pass through to the target's setting the same way; refused, they are the bound's own.
 // Threads: texts are asked on the editor thread and by host display requests; the given lock
 // serialises them against changes of the host table.
 #pragma once
@@ -37,6 +38,11 @@ class YLinkValueSetting : public YValueSetting {
   YString FormatValue() const override;
   // SetNormalized(ParseNormalized(text)).
   bool ParseText(const YString& text) override;
+  // The target setting's values at the positions, reached as the texts reach it (re-entry refused,
+  // the lock only tried); without a target, or when either refuses, the bound's own mapping. Audio
+  // thread: neither allocates nor waits.
+  void ValuesAt(double* values, int32_t n) const override;
+  void ValuesAtFloat(float* values, int32_t n) const override;
 
   // The parameter whose target and lock the texts use; none: the own percentages.
   void SetParameter(const YLinkValueParameter* parameter) noexcept { parameter_ = parameter; }
@@ -46,6 +52,8 @@ class YLinkValueSetting : public YValueSetting {
   virtual YLockable* GetDelegateLock() const;
 
  private:
+  const YValueSettingBase* BlockDelegate() const;
+
   mutable std::atomic<int32_t> busy_{0};
   const YLinkValueParameter* parameter_ = nullptr;
 };

@@ -92,6 +92,10 @@ class YValueSettingBase : public YSetting {
     (void)positions;
     (void)n;
   }
+  // The values at a block of positions, in place (audio thread: neither allocates nor locks); the
+  // base leaves the positions shaped.
+  virtual void ValuesAt(double* values, int32_t n) const { ShapeBlock(values, n); }
+  virtual void ValuesAtFloat(float* values, int32_t n) const { ShapeBlockFloat(values, n); }
   virtual double PositionOf(double value) const = 0;
   virtual double GetNormalized() const = 0;
   virtual double GetNormalizedQuantized() const { return GetNormalized(); }
@@ -169,8 +173,8 @@ class YValueSetting : public YValueSettingBase {
 
   virtual void UpdateSteps();
   virtual double ValueAt(double position) const;
-  virtual void ValuesAt(double* values, int32_t n) const;
-  virtual void ValuesAtFloat(float* values, int32_t n) const;
+  void ValuesAt(double* values, int32_t n) const override;
+  void ValuesAtFloat(float* values, int32_t n) const override;
 
   double GetValue() const noexcept { return LoadRelaxed(*value_); }
   // Writes the value (a non-finite one is ignored), clamps; true when it changed.
@@ -271,8 +275,8 @@ class YIntegerSetting : public YValueSettingBase {
 
   virtual void UpdateSteps();
   virtual T ValueAt(double position) const;
-  virtual void ValuesAt(double* values, int32_t n) const;
-  virtual void ValuesAtFloat(float* values, int32_t n) const;
+  void ValuesAt(double* values, int32_t n) const override;
+  void ValuesAtFloat(float* values, int32_t n) const override;
 
   T GetValue() const noexcept { return LoadRelaxed(*value_); }
   // Saturated into T, clamped; true when it changed.

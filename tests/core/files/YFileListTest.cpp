@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -334,6 +335,69 @@ TEST(YFileEntryTest, TheDirectoryFlagComesFromTheFileModeOfWhatTheEntryNames) {
     EXPECT_EQ(entry.name.ToUTF8(), "kept");
     EXPECT_TRUE(entry.isFullPath);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class FileItemProbe : public YFileItemObject {
+ public:
+  explicit FileItemProbe(int32_t* deletions) : deletions_(deletions) {}
+  ~FileItemProbe() override { ++*deletions_; }
+
+ private:
+  int32_t* deletions_;
+};
+
+TEST(YFileItem, APlainEntryNamesItselfAndAWholePathShowsItsLastComponent) {
+  struct Case {
+    const char* name;
+    bool isDirectory, isFullPath, isSpecialFolder;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"take 2.wav", false, false, false, "take 2.wav"},
+      {"/a/b/c", true, true, true, "c"},
+      {"/media", true, true, false, "media"},
+  };
+  for (const Case& c : cases) {
+    YFileEntry entry;
+    entry.name = YString::FromUTF8(c.name);
+    entry.isDirectory = c.isDirectory;
+    entry.isFullPath = c.isFullPath;
+    entry.isSpecialFolder = c.isSpecialFolder;
+    const YFileItem item(entry);
+    EXPECT_EQ(item.path.ToUTF8(), c.name);
+    EXPECT_EQ(item.displayName.ToUTF8(), c.shown) << c.name;
+    EXPECT_EQ(item.isDirectory, c.isDirectory) << c.name;
+    EXPECT_EQ(item.isFullPath, c.isFullPath) << c.name;
+    EXPECT_EQ(item.isSpecialFolder, c.isSpecialFolder) << c.name;
+    EXPECT_EQ(item.GetObjectKind(), 0);
+    EXPECT_EQ(item.GetObject(), nullptr);
+    EXPECT_EQ(item.flags, 0);
+  }
+}
+
+TEST(YFileItem, AnOwnedObjectGoesWithTheItemOrWithItsReplacementOnce) {
+  int32_t deletions = 0;
+  YFileEntry entry;
+  entry.name = YString("x");
+  {
+    YFileItem item(entry);
+    item.SetOwnedObject(std::make_unique<FileItemProbe>(&deletions));
+    EXPECT_EQ(item.GetObjectKind(), YFileItem::kOwnedObjectKind);
+    item.SetOwnedObject(std::make_unique<FileItemProbe>(&deletions));
+    EXPECT_EQ(deletions, 1);
+  }
+  EXPECT_EQ(deletions, 2);
+  FileItemProbe borrowed(&deletions);
+  {
+    YFileItem item(entry);
+    item.SetObject(&borrowed);
+    EXPECT_EQ(item.GetObjectKind(), 0);
+  }
+  EXPECT_EQ(deletions, 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/threads/YDeferredCallQueue.h"
+#include "gui/controls/values/YDragControl.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/system/YControlTypeRegistry.h"
 #include "gui/system/YGUITimer.h"
@@ -55,6 +57,16 @@ int32_t YKitStyle::GetMetric(int32_t number) {
 
 YRect YKitStyle::GetTrackerValueButtonRect(YParameterControl&) { return trackerRect_; }
 YRect YKitStyle::GetVTrackerValueButtonRect(YParameterControl&) { return verticalRect_; }
+
+void YKitStyle::GetClientRects(const YControl& control, YRect& frame, YRect& content) const {
+  YStyle::GetClientRects(control, frame, content);
+  if (dynamic_cast<const YKnob*>(&control) == nullptr) return;
+  // The dial's columns and one of gap after them.
+  const int32_t text = control.GetEffectiveExtent().height + 1;
+  frame.left = std::max(frame.left, text);
+  content.left = std::max(content.left, text);
+}
+
 void YKitStyle::GetKnobTextSize(YKnob&, int32_t& width, int32_t& height) {
   width = knobSize_.width;
   height = knobSize_.height;

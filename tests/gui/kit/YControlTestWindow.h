@@ -85,6 +85,10 @@ class YKitStyle : public YStyle {
   YRect GetTrackerValueButtonRect(YParameterControl& control) override;
   YRect GetVTrackerValueButtonRect(YParameterControl& control) override;
   void GetKnobTextSize(YKnob& knob, int32_t& width, int32_t& height) override;
+  // A knob's client area (where it writes its value) lies beside its dial, a square of the knob's
+  // height at its left, and one column of gap, as the textured style lays knobs out; other controls
+  // keep the base's.
+  void GetClientRects(const YControl& control, YRect& frame, YRect& content) const override;
 
  private:
   YRect trackerRect_{0, 0, -1, -1};

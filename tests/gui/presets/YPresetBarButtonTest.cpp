@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
 #include "core/system/YPrompts.h"
 #include "gui/controls/captions/YCaption.h"
 #include "gui/graph/YEnvelopeGraph.h"
@@ -17,6 +19,7 @@
 #include "gui/presets/YPresetBarButton.h"
 #include "gui/presets/YPresetButtons.h"
 #include "model/presets/YPresetManager.h"
+#include "model/presets/YPresetableObject.h"
 
 namespace preset_bar_button_test {
 
@@ -164,3 +167,63 @@ TEST(YPresetBarButtonTest, CtrlClickOnPresetsLoadsARandomPreset) {
 }
 
 }  // namespace preset_bar_button_test
+
+namespace preset_bar_store_test {
+
+using gui_kit::YControlTestWindow;
+
+// A preset target holding one number, named through the prompt table's dialog.
+class YNumberTarget : public YPresetableObject {
+ public:
+  bool SavePreset(YXMLItem& element, int32_t count, void* parent, bool skipAsking, const YString& proposed) override {
+    if (!YPresetableObject::SavePreset(element, count, parent, skipAsking, proposed)) return false;
+    element.SetAttribute(YHashedName(YString("number")), YVariant(number));
+    return true;
+  }
+  int32_t number = 0;
+};
+
+TEST(YPresetBarButtonTest, TheFullBarAddsSaveAndCreateWhichStoreTheTargetsSettings) {
+  YControlTestWindow window{{200, 100}};
+  static int32_t asked = 0;
+  asked = 0;
+  const YPresetNamePrompt previous = YPresetableObject::SetNamePrompt([](const YString&, YString& name, const YString&,
+                                                                          YString&) {
+    ++asked;
+    name = YString("Night");
+    return true;
+  });
+  YNumberTarget target;
+  YPresetManager store;
+  store.SetTarget(&target, YString("numbers"), nullptr, YString());
+  YPresetButtons bar;
+  YBarButton* presets = AddPresetButtons(bar, store, window.Root());
+  ASSERT_EQ(presets, bar.Find("Presets"));
+  std::vector<std::string> names;
+  for (const auto& b : bar.GetButtons()) names.push_back(b->GetName().ToUTF8());
+  EXPECT_EQ(names, (std::vector<std::string>{"Presets", "Previous", "Next", "Random", "Save", "Create"}));
+  YBarButton* save = bar.Find("Save");
+  YBarButton* create = bar.Find("Create");
+  EXPECT_EQ(save->GetCaption().Get().GetPictureNumber(), YPresetButtons::kSaveIcon);
+  EXPECT_EQ(create->GetCaption().Get().GetPictureNumber(), YPresetButtons::kCreateIcon);
+  EXPECT_TRUE(bar.Find("Random")->EndsGroup());
+  EXPECT_FALSE(save->EndsGroup());
+  EXPECT_TRUE(create->EndsGroup());
+  EXPECT_FALSE(save->GetHelpText().IsEmpty());
+  EXPECT_FALSE(create->GetHelpText().IsEmpty());
+
+  target.number = 7;
+  create->Clicked.ExecuteImmediately({nullptr, create});  // named "Night" through the dialog
+  YXMLItem& made = store.GetTopLevelPreset(0);
+  EXPECT_EQ(made.GetAttributeText(YHashedName(YString("name")), YString()).ToUTF8(), "Night");
+  store.MakeCurrentPreset(made);
+  target.number = 9;
+  save->Clicked.ExecuteImmediately({nullptr, save});  // the current preset overwritten
+  YXMLItem content;
+  store.GetTopLevelPresetContent(0, content);
+  EXPECT_EQ(content.GetAttributeText(YHashedName(YString("number")), YString()).ToUTF8(), "9");
+  EXPECT_EQ(asked, 1);  // Save asks nothing
+  YPresetableObject::SetNamePrompt(previous);
+}
+
+}  // namespace preset_bar_store_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "gui/system/YWindowSystemModel.h"
 #include "gui/system/YWindows.h"
 #include "gui/system/YWindowsModule.h"
+#include "gui/text/YFormattedTextSize.h"
 #include "model/parameters/YSetting.h"
 #include "gui/style/YStyleTestDefinition.h"
 #include "support/YTempDataFolders.h"
@@ -97,6 +99,28 @@ TEST(YStyleTest, ADefinitionWithoutMetricsGivesTheDefaultsScaledByTheScreen) {
       {-1, 0}, {50, 0}, {150, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(style.GetMetric(c.metric), c.value) << c.metric;
+}
+
+// The reader takes its names from the style metric set: every name in a case of its own reads its
+// metric; a name outside the set leaves the default.
+TEST(YStyleTest, EveryMetricIsReadUnderItsSetNameInMixedCaseAndUnknownNamesLeaveTheDefault) {
+  const gui_test::YFontEngineHold engine;
+  const YKeywordSet<50>& names = YFormattedTextSize::StyleMetricNames();
+  std::string attributes;
+  for (int32_t i = 0; i < names.Count(); ++i) {
+    std::string name(names.Key(i));
+    for (size_t k = 0; k < name.size(); k += 2) name[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[k])));
+    attributes += name + "=\"" + std::to_string(100 + i) + "\" ";
+  }
+  YStyle style;
+  LoadInto(style, attributes);
+  for (int32_t i = 0; i < names.Count(); ++i) EXPECT_EQ(style.GetMetric(i), 100 + i) << names.Key(i);
+
+  YStyle defaults;
+  LoadInto(defaults, "");
+  YStyle unknown;
+  LoadInto(unknown, "XSpaceInYContents=\"77\" HSplitter=\"77\" Metric0=\"77\"");
+  for (int32_t i = 0; i < names.Count(); ++i) EXPECT_EQ(unknown.GetMetric(i), defaults.GetMetric(i)) << names.Key(i);
 }
 
 TEST(YStyleTest, MetricsAndSwitchesComeFromTheRootAndAnInvertLimitOfZeroReads128) {

@@ -241,3 +241,48 @@ TEST_P(YSegmentEvaluatorTierTest, EveryBlockOperationEqualsEvaluatePerSample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YSegmentEvaluatorTierTest, testing::ValuesIn(kTierLevels), TierName);
+
+namespace {
+
+double QuarticAt(const YQuarticBlock& b, double x) {
+  const double u = x + b.xoff;
+  return (((b.c4 * u + b.c3) * u + b.c2) * u + b.c1) * u + b.c0;
+}
+
+// The normalised forms of type 1 at curvature t: q(v) = v + t (v^4 - v), and its mirrored form.
+YQuarticBlock NormalisedQuartic(double t) {
+  if (t > 0.0) return {0.0, t, 0.0, 0.0, 1.0 - t, 0.0};
+  return {0.0, t, -4.0 * t, 6.0 * t, 1.0 - 3.0 * t, 0.0};
+}
+
+}  // namespace
+
+TEST(SegmentQuarticCoefficientsTest, ThePreviewMeetsBothEndPointsAndMovesThePoints) {
+  for (const double t : {0.5, -0.5, 1.0, 0.0}) {
+    YQuarticBlock block = NormalisedQuartic(t);
+    YSegmentPoint start{2.0, 0.0};
+    YSegmentPoint end{6.0, 1.0};
+    SegmentQuarticCoefficients(block, start, end);
+    EXPECT_EQ(start.x, 0.0);
+    EXPECT_EQ(end.x, 4.0);
+    EXPECT_EQ(block.xoff, -2.0);
+    EXPECT_NEAR(QuarticAt(block, 2.0), 0.0, 1e-12) << t;
+    EXPECT_NEAR(QuarticAt(block, 6.0), 1.0, 1e-12) << t;
+    // The same curve the segment builder makes for the points.
+    const YQuarticBlock built = BuildQuarticBlock(2.0, 0.0, 6.0, 1.0, t);
+    for (const double x : {2.5, 4.0, 5.5}) EXPECT_NEAR(QuarticAt(block, x), QuarticAt(built, x), 1e-12) << t;
+  }
+}
+
+TEST(SegmentQuarticCoefficientsTest, AZeroLengthSegmentScalesByTheMinimumWidthAndStaysFinite) {
+  YQuarticBlock block{0.0, 1.0, 0.0, 0.0, 0.5, 0.25};
+  YSegmentPoint start{3.0, 1.0};
+  YSegmentPoint end{3.0, 3.0};
+  SegmentQuarticCoefficients(block, start, end);
+  EXPECT_EQ(end.x, 0.0);
+  const double k = 1e5;
+  EXPECT_DOUBLE_EQ(block.c4, 2.0 * k * k * k * k);
+  EXPECT_DOUBLE_EQ(block.c1, 0.5 * 2.0 * k);
+  EXPECT_DOUBLE_EQ(block.c0, 0.25 * 2.0 + 1.0);
+  EXPECT_TRUE(std::isfinite(QuarticAt(block, 3.0)));
+}

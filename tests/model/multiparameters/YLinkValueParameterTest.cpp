@@ -12,6 +12,7 @@
 #include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/YModelTestSupport.h"
+#include "support/YAllocationCounter.h"
 #include "support/YProgressWatchdog.h"
 
 namespace {
@@ -172,6 +173,75 @@ TEST_F(YLinkValueParameterTest, ALockHeldElsewhereGivesTheOwnTextThreads) {
   // Free again: the target's texts.
   EXPECT_EQ(U(value.GetValueText()), U(cutoff.ValueToText(0.5)));
   EXPECT_NEAR(value.TextToValue(YString("2 kHz")), cutoff.TextToValue(YString("2 kHz")), 1e-12);
+}
+
+TEST_F(YLinkValueParameterTest, BlockValuesAreTheTargetsDoubleAndFloat) {
+  CutoffPlugin host;
+  int32_t targetIndex = 0;
+  YLinkValueParameter value;
+  value.Watch(&host.plugin, &targetIndex);
+  const double positions[] = {0.0, 0.125, 0.5, 0.75, 1.0};
+  constexpr int32_t n = 5;
+  double linked[n];
+  double expected[n];
+  float linkedFloat[n];
+  float expectedFloat[n];
+  for (int32_t i = 0; i < n; ++i) {
+    linked[i] = expected[i] = positions[i];
+    linkedFloat[i] = expectedFloat[i] = static_cast<float>(positions[i]);
+  }
+  value.GetSetting()->ValuesAt(linked, n);
+  host.cutoff.GetSetting()->ValuesAt(expected, n);
+  value.GetSetting()->ValuesAtFloat(linkedFloat, n);
+  host.cutoff.GetSetting()->ValuesAtFloat(expectedFloat, n);
+  for (int32_t i = 0; i < n; ++i) {
+    EXPECT_EQ(linked[i], expected[i]) << i;
+    EXPECT_EQ(linkedFloat[i], expectedFloat[i]) << i;
+  }
+  EXPECT_NEAR(linked[n - 1], 20000.0, 1e-6);
+
+  // The pass-through runs on the audio thread: nothing allocated, with or without a lock to try.
+  YLock lock;
+  value.SetLock(&lock);
+  double again[] = {0.25, 0.5};
+  float againFloat[] = {0.25f, 0.5f};
+  EXPECT_EQ(test_support::CountAllocations([&] {
+              value.GetSetting()->ValuesAt(again, 2);
+              value.GetSetting()->ValuesAtFloat(againFloat, 2);
+            }),
+            0);
+  EXPECT_EQ(again[1], expected[2]);
+
+  // No target: the bound's own mapping of its range.
+  targetIndex = -1;
+  double own[] = {0.0, 0.5, 1.0};
+  value.GetSetting()->ValuesAt(own, 3);
+  EXPECT_EQ(own[1], 0.5);
+}
+
+TEST_F(YLinkValueParameterTest, ADelegateAskingBackForBlockValuesGetsTheOwnMapping) {
+  YAudioPluginBase plugin;
+  YLinkValueParameter first;
+  YLinkValueParameter second;
+  first.GetSetting()->SetRange(0.0, 2.0);
+  YString prefix;
+  first.Register(&plugin, YString("First"), YString("first"), YTinyString());
+  second.Register(&plugin, YString("Second"), YString("second"), YTinyString());
+  plugin.AddParameter(&first, prefix);
+  plugin.AddParameter(&second, prefix);
+  plugin.RebuildParameterTable();
+  int32_t toSecond = 1;
+  int32_t toFirst = 0;
+  first.Watch(&plugin, &toSecond);
+  second.Watch(&plugin, &toFirst);
+  double values[] = {0.25, 1.0};
+  first.GetSetting()->ValuesAt(values, 2);  // first -> second -> first: refused, first's own
+  EXPECT_EQ(values[0], 0.5);
+  EXPECT_EQ(values[1], 2.0);
+  float floats[] = {0.25f, 1.0f};
+  second.GetSetting()->ValuesAtFloat(floats, 2);  // second -> first -> second: refused, second's own
+  EXPECT_EQ(floats[0], 0.25f);
+  EXPECT_EQ(floats[1], 1.0f);
 }
 
 }  // namespace

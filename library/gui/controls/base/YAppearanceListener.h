@@ -4,8 +4,10 @@
 //   button->SetColor(0x00FF0000);          // its own colour: the control will not override it
 //   panel->AddAppearanceListener(*button);  // panel is now its owner; told on every update
 //
-// The control does not own its listeners: whoever adds one keeps it alive as long as the control.
-// GUI thread only.
+// The control does not own its listeners. One that goes before its owner leaves the owner's list
+// (YControl::RemoveAppearanceListener), so no update, help page or bar reaches it (a window's
+// preset bar, an editor's own bar buttons go before the control's base part); an owner that goes
+// first leaves its listeners without an owner. GUI thread only.
 #pragma once
 
 #include "core/system/YColorConversion.h"
@@ -17,7 +19,8 @@ class YAppearanceListener {
   YAppearanceListener() noexcept = default;
   YAppearanceListener(const YAppearanceListener&) = delete;
   YAppearanceListener& operator=(const YAppearanceListener&) = delete;
-  virtual ~YAppearanceListener() = default;
+  // Off the owner's list.
+  virtual ~YAppearanceListener();
 
   // The owner's appearance has just been recomputed (before its geometry).
   virtual void OnAppearanceUpdated() {}

@@ -6,6 +6,7 @@
 
 #include "core/system/YClamp32.h"
 #include "core/system/YException.h"
+#include "gui/controls/base/YAppearanceListener.h"
 #include "gui/controls/base/YAttachedParameter.h"
 #include "gui/drawers/base/YPaintDispatcher.h"
 #include "gui/layout/YLayout.h"
@@ -103,6 +104,10 @@ YControl::~YControl() {
   if (!HasFlag(YControlFlag::Detached)) TakeApart();
   delete paintDispatcher_;
   DropTitleCaption();
+  // Listeners that went before the control took themselves off the list; those still here outlive
+  // it and must not reach it when they go.
+  for (YAppearanceListener* listener : appearanceListeners_)
+    if (listener->GetOwner() == this) listener->SetOwner(nullptr);
 }
 
 void YControl::TakeApart() noexcept {

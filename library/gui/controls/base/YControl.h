@@ -868,6 +868,11 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Appends listener (not owned), told on every appearance update in the order added; the control
   // becomes its owner and gives it its colour unless the listener has one of its own.
   void AddAppearanceListener(YAppearanceListener& listener);
+  // Takes every entry of listener off the list and, when this control is its owner, leaves it
+  // without one; a listener not listed is ignored. A listener does it for itself when it goes (from
+  // its owner, the last control it was added to), and a control that goes first leaves every
+  // listener it owns without an owner.
+  void RemoveAppearanceListener(YAppearanceListener& listener) noexcept;
   const std::vector<YAppearanceListener*>& GetAppearanceListeners() const noexcept { return appearanceListeners_; }
 
   YSize GetEffectiveLayoutBorder() const noexcept { return effectiveLayoutBorder_; }

@@ -30,7 +30,8 @@ void YControl::UpdateAppearanceTree() {
 
 void YControl::UpdateAppearance() {
   UpdateLayoutBorder();
-  for (YAppearanceListener* listener : appearanceListeners_) listener->OnAppearanceUpdated();
+  // By index: a listener may take itself (or another) off the list while it is told.
+  for (size_t i = 0; i < appearanceListeners_.size(); ++i) appearanceListeners_[i]->OnAppearanceUpdated();
   GetLayoutStyle().AttachCaptionPanel(*this);
   if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->AppearanceChanged(*this);
   SetFlag(YControlFlag::Realized, true);
@@ -64,6 +65,11 @@ void YControl::AddAppearanceListener(YAppearanceListener& listener) {
   appearanceListeners_.push_back(&listener);
   listener.SetOwner(this);
   listener.TakeOwnerColor(backgroundColor_);
+}
+
+void YControl::RemoveAppearanceListener(YAppearanceListener& listener) noexcept {
+  std::erase(appearanceListeners_, &listener);
+  if (listener.GetOwner() == this) listener.SetOwner(nullptr);
 }
 
 YPoint YControl::GetCursorPos() {

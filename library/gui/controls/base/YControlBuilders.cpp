@@ -41,6 +41,17 @@ T* PlaceOrDestroy(std::unique_ptr<T> control, YLayout& layout) {
   return control.release();
 }
 
+// A knob captioned and labelled alike, across both columns of the parent's last layout (a new grid of
+// two when it has none).
+YKnob* PlaceCaptionedKnob(YControl& parent, std::unique_ptr<YKnob> knob, const YCaptionRef& caption) {
+  knob->SetCaption(caption);
+  knob->SetLabel(caption);
+  YLayout* layout = parent.GetLayouts().empty() ? new YGridLayout(parent, 2) : parent.GetLayouts().back();
+  YKnob* placed = PlaceOrDestroy(std::move(knob), *layout);
+  if (auto* grid = dynamic_cast<YGridLayout*>(layout)) grid->SetColumnSpan(*placed, 2, true);
+  return placed;
+}
+
 }  // namespace
 
 void YControl::MoveLayoutToFront(YLayout& layout) noexcept {
@@ -96,23 +107,11 @@ YButton* YControl::AddCloseButton(const YCaptionRef& caption) {
 }
 
 YKnob* YControl::AddKnob(const YCaptionRef& caption, const YString& name, YParameter* value, int32_t flag) {
-  auto knob = std::make_unique<YKnob>(this, name, value, flag);
-  knob->SetCaption(caption);
-  knob->SetLabel(caption);
-  YLayout* layout = layouts_.empty() ? new YGridLayout(*this, 2) : layouts_.back();
-  YKnob* placed = PlaceOrDestroy(std::move(knob), *layout);
-  if (auto* grid = dynamic_cast<YGridLayout*>(layout)) grid->SetColumnSpan(*placed, 2, true);
-  return placed;
+  return PlaceCaptionedKnob(*this, std::make_unique<YKnob>(this, name, value, flag), caption);
 }
 
 YKnob* YControl::AddKnob(const YCaptionRef& caption, const YString& name, YValueSettingBase* value, bool owned) {
-  auto knob = std::make_unique<YKnob>(this, name, value, owned);
-  knob->SetCaption(caption);
-  knob->SetLabel(caption);
-  YLayout* layout = layouts_.empty() ? new YGridLayout(*this, 2) : layouts_.back();
-  YKnob* placed = PlaceOrDestroy(std::move(knob), *layout);
-  if (auto* grid = dynamic_cast<YGridLayout*>(layout)) grid->SetColumnSpan(*placed, 2, true);
-  return placed;
+  return PlaceCaptionedKnob(*this, std::make_unique<YKnob>(this, name, value, owned), caption);
 }
 
 YKnob* YControl::CreateKnob(YControl& parent, const YString& text, const YString& name, YParameter* value,

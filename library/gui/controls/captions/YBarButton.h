@@ -16,7 +16,9 @@
 //   panel->AddAppearanceListener(solo);
 //   window->OnBarCheckButton(solo, true);   // soloed = true, then OnSolo at once
 //
-// GUI thread only. The entry must outlive the control it is added to.
+// GUI thread only. An entry destroyed before the control it is added to takes itself off the
+// control's listener list (as every appearance listener does); a control destroyed first leaves
+// the entry without an owner.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// The tree's nodes and the control's model: the root, the rows built from the open nodes, the
-// current node, scrolling a node into view, checking and opening.
+// The tree's nodes and the control over them (its rows, painting, input and state are the tree
+// control template's, instantiated here for YTreeNode).
 #include "gui/controls/lists/YTreeControl.h"
+#include "gui/controls/lists/YTreeControlBaseImpl.h"
 
 #include <algorithm>
 #include <climits>
@@ -121,28 +122,11 @@ void YTreeNode::SetValue(int32_t kind, void* object) noexcept {
 
 // ---- the control ----
 
-YTreeControl::YTreeControl(YControl* parent, const YString& name) : YListControl(parent, name) {
-  SetRequestedItemHeight(GetLayoutStyle().GetMetric(kMetricDefaultTreeItemHeight));
-  SetControlType(kControlType);
-  GetScrollBar().Changed.AddCallback(this, &YTreeControl::OnScrolled);
-}
+template class YTreeControlBase<YTreeNode>;
 
-YTreeControl::~YTreeControl() {
-  // No callback may reach the nodes while they go.
-  DisconnectAll();
-  rows_.clear();
-  current_ = pending_ = nullptr;
-  DeleteOwnedTree();
-}
+YTreeControl::YTreeControl(YControl* parent, const YString& name) : YTreeControlBase<YTreeNode>(parent, name) {}
 
-void YTreeControl::DeleteOwnedTree() noexcept {
-  if ((treeFlags_ & kOwnsNodes) != 0) delete root_;
-  root_ = nullptr;
-}
-
-void YTreeControl::OnScrolled(const YControlArgs&) { InvalidateSelf(); }
-
-void YTreeControl::PostChange() { ListChanged.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, this, 0}); }
+YTreeControl::~YTreeControl() = default;
 
 YTreeNode& YTreeControl::NewRoot() {
   // Held by the control from here on (without kOwnsNodes the owner deletes it after SetRoot).
@@ -167,188 +151,7 @@ void YTreeControl::SetRoot(YTreeNode* node) {
   }
 }
 
-YTreeNode* YTreeControl::GetRowNode(int32_t row) const noexcept {
-  return row >= 0 && row < GetRowCount() ? rows_[static_cast<size_t>(row)] : nullptr;
-}
-
-int32_t YTreeControl::FindRow(const YTreeNode* node) const noexcept {
-  if (node == nullptr) return -1;
-  const auto it = std::find(rows_.begin(), rows_.end(), node);
-  return it == rows_.end() ? -1 : static_cast<int32_t>(it - rows_.begin());
-}
-
-int32_t YTreeControl::RowDepth(const YTreeNode& node) const noexcept {
-  return root_ != nullptr ? node.GetDepth() - root_->GetDepth() : node.GetDepth();
-}
-
-void YTreeControl::Actualise() {
-  UpdateItemHeight();
-  rows_.clear();
-  bool keptCurrent = false;
-  if (root_ != nullptr) {
-    // Depth first through the open nodes. A hidden root starts the walk without a row of its own.
-    const bool showRoot = ShowsRoot();
-    for (YTreeNode* node = showRoot ? root_ : root_->GetFirstChild(); node != nullptr;
-         node = YTreeNode::NextInTree(node, root_, true)) {
-      rows_.push_back(node);
-      if (node == current_) keptCurrent = true;
-    }
-  }
-  if (!keptCurrent) current_ = rows_.empty() ? nullptr : rows_.front();
-
-  // The range before any scrolling, so that the pending node is scrolled to within the new rows.
-  const int64_t height = GetItemHeight();
-  const int64_t total = std::min<int64_t>(static_cast<int64_t>(rows_.size()) * std::max<int64_t>(height, 0), INT32_MAX);
-  const int64_t page = std::clamp<int64_t>(int64_t{Content().bottom} - Content().top + 1, 0, INT32_MAX);
-  YScrollBar& bar = GetScrollBar();
-  bar.SetRange(0, static_cast<int32_t>(total - 1), bar.GetScrollPosition(), static_cast<int32_t>(page), false);
-
-  // Cleared before it is used: making it visible may rebuild the rows, which must not find it again.
-  // It comes after the current node, as the later request of the two.
-  YTreeNode* pending = pending_;
-  pending_ = nullptr;
-  if (!(keptCurrent && HasFlag(YControlFlag::AppearanceTouched))) EnsureNodeVisible(current_);
-  if (pending != nullptr && ReachesNode(pending)) EnsureNodeVisible(pending);
-  InvalidateSelf();
-}
-
-void YTreeControl::UpdateAppearance() {
-  YControl::UpdateAppearance();
-  Actualise();
-}
-
-void YTreeControl::OpenAncestors(YTreeNode& node) noexcept {
-  for (YTreeNode* p = node.GetParent(); p != nullptr; p = p->GetParent()) p->SetOpen(true);
-}
-
-void YTreeControl::ScrollToRow(int32_t row) {
-  const int64_t height = GetItemHeight();
-  const int64_t top = int64_t{row} * height;
-  const auto pixel = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-  GetScrollBar().EnsureVisible(pixel(top), pixel(top + height), true);
-  InvalidateSelf();
-}
-
-bool YTreeControl::IsLaidOut() const noexcept {
-  // Before its first appearance update the control's content has no height, so no scroll would last.
-  return GetItemHeight() >= 1 && HasFlag(YControlFlag::Realized);
-}
-
-bool YTreeControl::IsInTree(const YTreeNode* node) const noexcept {
-  return node != nullptr && root_ != nullptr && (node == root_ || root_->IsAncestorOf(node));
-}
-
-bool YTreeControl::ReachesNode(const YTreeNode* node) const noexcept {
-  if (node == nullptr || root_ == nullptr) return false;
-  if (FindRow(node) >= 0) return true;
-  for (const YTreeNode* n = root_; n != nullptr; n = YTreeNode::NextInTree(n, root_))
-    if (n == node) return true;
-  return false;
-}
-
-void YTreeControl::EnsureNodeVisible(YTreeNode* node) {
-  // A node of another tree is never remembered: its owner may delete it before the rows are built.
-  if (!IsInTree(node)) return;
-  if (!IsLaidOut()) {
-    // The first rows built with a height scroll to it.
-    pending_ = node;
-    return;
-  }
-  int32_t row = FindRow(node);
-  if (row < 0) {
-    // One rebuild at most: a node outside the tree (or a hidden root) has no row even then.
-    OpenAncestors(*node);
-    Actualise();
-    row = FindRow(node);
-    if (row < 0 || !IsLaidOut()) return;
-  }
-  ScrollToRow(row);
-}
-
-void YTreeControl::ScrollRowIntoView(int32_t row) {
-  if (rows_.empty()) return;
-  row = std::clamp(row, 0, GetRowCount() - 1);
-  if (!IsLaidOut()) {
-    pending_ = rows_[static_cast<size_t>(row)];
-    return;
-  }
-  ScrollToRow(row);
-}
-
-void YTreeControl::SelectRow(int32_t row, bool notify) {
-  YTreeNode* node = GetRowNode(row);
-  if (node == nullptr || node == current_) return;
-  current_ = node;
-  EnsureNodeVisible(node);
-  InvalidateSelf();
-  if (notify) PostChange();
-}
-
-void YTreeControl::SelectNode(YTreeNode* node, bool notify) {
-  if (!IsInTree(node)) return;
-  if (FindRow(node) < 0) {
-    OpenAncestors(*node);
-    Actualise();
-  }
-  SelectRow(FindRow(node), notify);
-}
-
-void YTreeControl::InvalidateRow(int32_t row) {
-  if (row < 0) return;
-  const int64_t top = int64_t{Content().top} + int64_t{row} * GetItemHeight() - GetScrollBar().GetScrollPosition();
-  const auto pixel = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-  YRect rect{Content().left, pixel(top), Content().right, pixel(top + GetItemHeight() - 1)};
-  InvalidateRect(rect);
-}
-
-void YTreeControl::ToggleCheck(YTreeNode* node) {
-  if (node == nullptr || !node->IsEnabled()) return;
-  node->SetCheck(node->GetCheck() == 0 ? 1 : 0);
-  InvalidateRow(FindRow(node));
-  NodeChecked.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, this, 0, node});
-}
-
-void YTreeControl::ToggleOpen(YTreeNode* node) {
-  if (node == nullptr || !node->HasChildren()) return;
-  if (node->IsOpen()) {
-    if (node->IsAncestorOf(current_)) current_ = node;
-    node->SetOpen(false);
-  } else {
-    node->SetOpen(true);
-    // The last child first, then the node: as many children as fit come into view below it.
-    EnsureNodeVisible(node->GetLastChild());
-    EnsureNodeVisible(node);
-  }
-  Actualise();
-  NodeOpened.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, this, 0, node});
-  PostChange();
-}
-
-void YTreeControl::SetOpenAll(YTreeNode* node, bool open, bool rebuild) {
-  YTreeNode* top = node != nullptr ? node : root_;
-  if (top != nullptr) {
-    if (open) {
-      for (YTreeNode* n = YTreeNode::NextInTree(top, top); n != nullptr; n = YTreeNode::NextInTree(n, top))
-        n->SetOpen(true);
-    } else {
-      // Only the direct children: deeper nodes keep their flags and show as they were once reopened.
-      for (YTreeNode* c = top->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) c->SetOpen(false);
-    }
-    for (YTreeNode* p = top->GetParent(); p != nullptr; p = p->GetParent()) p->SetOpen(open);
-  }
-  if (rebuild) Actualise();
-}
-
-void YTreeControl::ClearNodeStates(YTreeNode* node) noexcept {
-  for (YTreeNode* n = node; n != nullptr; n = YTreeNode::NextInTree(n, node)) {
-    n->SetCheck(0);
-    n->SetOpen(false);
-  }
-}
-
-void YTreeControl::GetMinimumContentSize(YSize& minimum, YSize& preferred) {
-  GetTreeMinimumContentSize(*this, minimum, preferred);
-}
+YCaptionRef YTreeControl::GetNodeCaption(YTreeNode& node) { return node.GetCaption(); }
 
 void GetTreeMinimumContentSize(YListControl& control, YSize& minimum, YSize& preferred) {
   control.UpdateItemHeight();

@@ -273,7 +273,7 @@ void YKnob::GetMinimumContentSize(YSize& minimum, YSize& preferred) {
 }
 
 bool YKnob::IsOnValueText(YPoint point) {
-  if (point.x <= GetSize().height) return false;
+  // The style places the value text: its client area lies beside the dial.
   const YRect& client = GetClientArea();
   return point.x >= client.left && point.x <= client.right && point.y >= client.top && point.y <= client.bottom;
 }

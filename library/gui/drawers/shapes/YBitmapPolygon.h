@@ -14,7 +14,9 @@
 // truncating division), stepped exactly by quotient and remainder, so nothing accumulates. A span
 // whose sum never returns to 0 (an open, hand-built list) closes at the last active edge. The
 // filler takes one block for its active list and its sort scratch before the first row, so no row
-// allocates: a failed allocation throws std::bad_alloc before any pixel is touched.
+// allocates: a failed allocation throws std::bad_alloc before any pixel is touched. Every entry
+// point takes an optional YPolygonFillScratch: given one, the edge list and that block are the
+// scratch's, kept for the next fill, so a fill no larger than one before it allocates nothing.
 //
 // The front ends form each vertex in 64 bits (integer sums; floating-point sums as doubles,
 // truncated toward zero) and take the edges in the order last to first, first to second, ...
@@ -37,6 +39,7 @@
 #include "core/image/YRect.h"
 #include "gui/drawers/software/YBlitOperators.h"
 #include "gui/drawers/shapes/YPolygonEdge.h"
+#include "gui/drawers/shapes/YPolygonFillScratch.h"
 #include "gui/drawers/shapes/YRoundShapePainter.h"
 
 // The square the front ends keep vertices in: the 16.16 form holds x up to +-32767.
@@ -157,9 +160,11 @@ void PaintRow(round_detail::RoundPainter<Mode>& paint, const ActiveEdge* edges, 
 
 }  // namespace polygon_detail
 
-// Paints the outline of edges (sorted in place by SortEdgeTable, otherwise unchanged) in colour.
+// Paints the outline of edges (sorted in place by SortEdgeTable, otherwise unchanged) in colour;
+// its block from scratch when given.
 template <YDrawMode Mode>
-void FillScanLines(YBitmap& target, YPolygonEdgeArray& edges, const YColor* colour) {
+void FillScanLines(YBitmap& target, YPolygonEdgeArray& edges, const YColor* colour,
+                   YPolygonFillScratch* scratch = nullptr) {
   using namespace polygon_detail;
   const int32_t n = edges.Count();
   if (n == 0 || target.Pixels() == nullptr) return;
@@ -168,10 +173,18 @@ void FillScanLines(YBitmap& target, YPolygonEdgeArray& edges, const YColor* colo
   // the edge table's own sort.
   static_assert(sizeof(ActiveEdge) >= sizeof(YPolygonEdge) && alignof(ActiveEdge) >= alignof(int32_t));
   const size_t indexRecords = (2 * static_cast<size_t>(n) * sizeof(int32_t) + sizeof(ActiveEdge) - 1) / sizeof(ActiveEdge);
-  const std::unique_ptr<ActiveEdge[]> work(new ActiveEdge[static_cast<size_t>(n) + indexRecords]);
-  ActiveEdge* const states = work.get();
+  const size_t records = static_cast<size_t>(n) + indexRecords;
+  std::unique_ptr<ActiveEdge[]> own;
+  ActiveEdge* states = nullptr;
+  if (scratch != nullptr) {
+    // Operator new's storage holds the (implicit-lifetime) records without constructing them.
+    states = static_cast<ActiveEdge*>(scratch->Block(records * sizeof(ActiveEdge)));
+  } else {
+    own.reset(new ActiveEdge[records]);
+    states = own.get();
+  }
   int32_t* const order = reinterpret_cast<int32_t*>(states + n);
-  int32_t* const scratch = order + n;
+  int32_t* const sortScratch = order + n;
   const YPolygonEdge* const table = edges.Items();
   SortRecords<YPolygonEdge, EdgeTableBefore>(edges.Items(), n, reinterpret_cast<YPolygonEdge*>(states));
   round_detail::RoundPainter<Mode> paint(target, *colour);
@@ -196,7 +209,7 @@ void FillScanLines(YBitmap& target, YPolygonEdgeArray& edges, const YColor* colo
     }
     count = kept;
     while (next < n && table[next].topY == y + 1) enter();
-    SortActiveRow(states, order, count, scratch);
+    SortActiveRow(states, order, count, sortScratch);
     ++y;
   }
 }
@@ -234,16 +247,24 @@ std::vector<Vertex64> ClipToLimit(std::vector<Vertex64> outline);
 std::vector<Vertex64> ClipToLimit(const YPointF* points, int32_t n, double ox, double oy);
 
 template <YDrawMode Mode, typename VertexAt>
-void FillOutline(YBitmap& target, int32_t n, VertexAt vertex, const YColor& colour) {
-  YPolygonEdgeArray edges;
-  AppendOutline(edges, n, vertex);
+void FillOutline(YBitmap& target, int32_t n, VertexAt vertex, const YColor& colour, YPolygonFillScratch* scratch) {
   const YColor copy = colour;
-  FillScanLines<Mode>(target, edges, &copy);
+  if (scratch != nullptr) {
+    YPolygonEdgeArray& edges = scratch->EmptyEdges();
+    AppendOutline(edges, n, vertex);
+    FillScanLines<Mode>(target, edges, &copy, scratch);
+  } else {
+    YPolygonEdgeArray edges;
+    AppendOutline(edges, n, vertex);
+    FillScanLines<Mode>(target, edges, &copy);
+  }
 }
 
 template <YDrawMode Mode>
-void FillClippedOutline(YBitmap& target, const std::vector<Vertex64>& outline, const YColor& colour) {
-  FillOutline<Mode>(target, static_cast<int32_t>(outline.size()), [&](int32_t i) { return outline[i]; }, colour);
+void FillClippedOutline(YBitmap& target, const std::vector<Vertex64>& outline, const YColor& colour,
+                        YPolygonFillScratch* scratch) {
+  FillOutline<Mode>(target, static_cast<int32_t>(outline.size()), [&](int32_t i) { return outline[i]; }, colour,
+                    scratch);
 }
 
 // Whether every vertex lies inside the limit square.
@@ -260,39 +281,42 @@ bool AllInsideLimit(int32_t n, VertexAt vertex) {
 
 // The triangle p1, p2, p3 (edges p3 to p1, p1 to p2, p2 to p3).
 template <YDrawMode Mode>
-void FillTriangleScanLines(YBitmap& target, const YPoint corners[3], const YColor& colour) {
+void FillTriangleScanLines(YBitmap& target, const YPoint corners[3], const YColor& colour,
+                           YPolygonFillScratch* scratch = nullptr) {
   using namespace polygon_detail;
   const auto vertex = [&](int32_t i) { return Vertex64{corners[i].x, corners[i].y}; };
   if (AllInsideLimit(3, vertex)) {
-    FillOutline<Mode>(target, 3, vertex, colour);
+    FillOutline<Mode>(target, 3, vertex, colour, scratch);
   } else {
-    FillClippedOutline<Mode>(target, ClipToLimit({vertex(0), vertex(1), vertex(2)}), colour);
+    FillClippedOutline<Mode>(target, ClipToLimit({vertex(0), vertex(1), vertex(2)}), colour, scratch);
   }
 }
 
 // The polygon through points moved by offset (integer sums in 64 bits).
 template <YDrawMode Mode>
 void FillPolygonScanLines(YBitmap& target, const YInlineAlignedArray<YPoint>& points, const YPoint& offset,
-                          const YColor& colour) {
+                          const YColor& colour, YPolygonFillScratch* scratch = nullptr) {
   using namespace polygon_detail;
   const YPoint* const items = points.Items();
   const int32_t n = items == nullptr ? 0 : points.Count();
   if (n <= 0) return;
   const auto vertex = [&](int32_t i) { return Vertex64{int64_t{items[i].x} + offset.x, int64_t{items[i].y} + offset.y}; };
   if (AllInsideLimit(n, vertex)) {
-    FillOutline<Mode>(target, n, vertex, colour);
+    FillOutline<Mode>(target, n, vertex, colour, scratch);
   } else {
+    // Only outlines reaching past the limit square take these vectors.
     std::vector<Vertex64> outline;
     outline.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) outline.push_back(vertex(i));
-    FillClippedOutline<Mode>(target, ClipToLimit(std::move(outline)), colour);
+    FillClippedOutline<Mode>(target, ClipToLimit(std::move(outline)), colour, scratch);
   }
 }
 
 // The polygon through points moved by offset: each coordinate the offset's as a double plus the
 // point's, truncated toward zero. Any coordinate that is not finite draws nothing.
 template <YDrawMode Mode>
-void FillPolygonScanLinesF(YBitmap& target, const YPointArray& points, const YPoint& offset, const YColor& colour) {
+void FillPolygonScanLinesF(YBitmap& target, const YPointArray& points, const YPoint& offset, const YColor& colour,
+                           YPolygonFillScratch* scratch = nullptr) {
   using namespace polygon_detail;
   const YPointF* const items = points.Items();
   const int32_t n = items == nullptr ? 0 : points.Count();
@@ -308,8 +332,8 @@ void FillPolygonScanLinesF(YBitmap& target, const YPointArray& points, const YPo
   if (inside) {
     FillOutline<Mode>(target, n, [&](int32_t i) {
       return Vertex64{static_cast<int64_t>(ox + items[i].x), static_cast<int64_t>(oy + items[i].y)};
-    }, colour);
+    }, colour, scratch);
   } else {
-    FillClippedOutline<Mode>(target, ClipToLimit(items, n, ox, oy), colour);
+    FillClippedOutline<Mode>(target, ClipToLimit(items, n, ox, oy), colour, scratch);
   }
 }

@@ -9,7 +9,8 @@
 // and lower end points in whole pixels (topY < bottomY, both rows included) and the direction the
 // outline runs along it (+1 downward, -1 upward). The array keeps its records in a 32-byte-aligned
 // heap block whose capacity is a power of two (1, 2, 4, ...), grown by appends and fitted again by
-// removals; it frees the block when the last record goes. One thread at a time.
+// removals; it frees the block when the last record goes, except through Empty, which keeps it for
+// the next outline. One thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,8 @@ class YPolygonEdgeArray {
   void Remove(int32_t index);
   // Every record goes and the block is freed.
   void Clear() noexcept;
+  // Every record goes; the block stays, so appends up to its capacity allocate nothing.
+  void Empty() noexcept { count_ = 0; }
 
  private:
   void Resize(int32_t capacity);

@@ -11,12 +11,15 @@
 // run their pixel loop inside the error guard under their qualified name: a YException ends the
 // call quietly, anything else is reported as "SYSTEM EXCEPTION! YDrawerToYBitmap::<operation>";
 // pixels already written stay. Only Copy (12) of BitBlt marks the bitmap changed. A paletted target
-// is never drawn into. GUI thread only.
+// is never drawn into. The filled triangles, polygons and graphs keep their edge list and working
+// block in the drawer: after its first fill a drawer's fills allocate nothing unless the outline has
+// more edges than any before. GUI thread only.
 #pragma once
 
 #include "core/image/YBitmap.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/drawers/base/YForwardingDrawer.h"
+#include "gui/drawers/shapes/YPolygonFillScratch.h"
 
 class YControl;
 class YStyle;
@@ -76,6 +79,7 @@ class YDrawerToYBitmap : public YDrawer {
   YStyle* style_ = nullptr;
   YControl* control_ = nullptr;
   uint8_t controlState_ = 0;
+  YPolygonFillScratch polygonScratch_;
 
   // ---- rotated and sector blits ----
  public:

@@ -7,19 +7,15 @@
 namespace {
 
 // Cuts the caller's curve back to its own count when a graph call leaves, by return or by throw.
-// A smaller block that cannot be had keeps the larger one: the count is what matters to the caller.
+// The block the closing points grew stays with the caller's array: a curve painted again closes
+// in it without a heap call (a shrink here would make every paint of a curve just below a power
+// of two reallocate twice).
 class YCurveCutBack {
  public:
   YCurveCutBack(YPointArray& points, int32_t count) noexcept : points_(points), count_(count) {}
   YCurveCutBack(const YCurveCutBack&) = delete;
   YCurveCutBack& operator=(const YCurveCutBack&) = delete;
-  ~YCurveCutBack() {
-    try {
-      points_.Truncate(count_);
-    } catch (...) {
-      points_.SetCount(count_);
-    }
-  }
+  ~YCurveCutBack() { points_.SetCount(count_); }
 
  private:
   YPointArray& points_;
@@ -32,7 +28,7 @@ void YDrawerToYBitmap::FillTriangle(YPoint p1, YPoint p2, YPoint p3, YColor colo
   PaintShape(bitmap_, kShapeFillTriangle, mode, [&](auto m) {
     const YPoint corners[3] = {p1, p2, p3};
     const YColor copy = colour;
-    FillTriangleScanLines<decltype(m)::value>(bitmap_, corners, copy);
+    FillTriangleScanLines<decltype(m)::value>(bitmap_, corners, copy, &polygonScratch_);
   });
 }
 
@@ -40,14 +36,14 @@ void YDrawerToYBitmap::FillPolygon(const YInlineAlignedArray<YPoint>& points, YC
                                    const YPoint& offset) {
   PaintShape(bitmap_, kShapeFillPolygon, mode, [&](auto m) {
     const YColor copy = colour;
-    FillPolygonScanLines<decltype(m)::value>(bitmap_, points, offset, copy);
+    FillPolygonScanLines<decltype(m)::value>(bitmap_, points, offset, copy, &polygonScratch_);
   });
 }
 
 void YDrawerToYBitmap::FillPolygon(const YPointArray& points, YColor colour, YDrawMode mode, const YPoint& offset) {
   PaintShape(bitmap_, kShapeFillPolygon, mode, [&](auto m) {
     const YColor copy = colour;
-    FillPolygonScanLinesF<decltype(m)::value>(bitmap_, points, offset, copy);
+    FillPolygonScanLinesF<decltype(m)::value>(bitmap_, points, offset, copy, &polygonScratch_);
   });
 }
 

@@ -192,4 +192,46 @@ TEST_F(YBarButtonBarTest, AClickRunsTheEntrysCallbacksOnly) {
   EXPECT_EQ(probe.clicks, (std::vector<std::string>{"Paste"}));
 }
 
+// An entry that counts the appearance updates it is told of.
+class YCountingBarButton : public YBarButton {
+ public:
+  explicit YCountingBarButton(const char* name) : YBarButton(YString(name), YCaptionRef(YString(name), 24), false) {}
+  void OnAppearanceUpdated() override { ++updates; }
+  int updates = 0;
+};
+
+// The entries of an editor or a preset bar may go before the window they are listed by: the one
+// that goes leaves the window's list, so neither an appearance update, nor the bar built from the
+// list, nor the window's end (which destroys the bar's buttons and fires their Destroyed event)
+// reaches it, and the other entries are still told. A window that goes first leaves its remaining
+// entries without an owner, so their own end later touches nothing of it.
+TEST_F(YBarButtonBarTest, AnEntryThatGoesBeforeItsWindowLeavesItsListAndTheOthersStillRun) {
+  for (const char* name : {"Random", "Presets", "Copy"}) {
+    entries.push_back(std::make_unique<YCountingBarButton>(name));
+    window->AddAppearanceListener(*entries.back());
+  }
+  const auto counted = [&](size_t i) { return static_cast<YCountingBarButton*>(entries[i].get()); };
+  // A made button whose entry goes first: the entry is also a listener of that button's Destroyed.
+  const YCaptionPanelRecord* record = AttachCaptionPanel(style, *window);
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(entries[1]->GetControl(), nullptr);
+  entries[1].reset();
+  EXPECT_EQ(window->GetAppearanceListeners(),
+            (std::vector<YAppearanceListener*>{entries[0].get(), entries[2].get()}));
+  window->UpdateAppearance();
+  EXPECT_EQ(counted(0)->updates, 1);
+  EXPECT_EQ(counted(2)->updates, 1);
+  // Removing an entry that is not listed changes nothing.
+  YCountingBarButton stranger("Stranger");
+  window->RemoveAppearanceListener(stranger);
+  EXPECT_EQ(window->GetAppearanceListeners().size(), 2u);
+  EXPECT_EQ(stranger.GetOwner(), nullptr);
+
+  window.reset();
+  EXPECT_EQ(entries[0]->GetOwner(), nullptr);
+  EXPECT_EQ(entries[2]->GetOwner(), nullptr);
+  EXPECT_EQ(entries[0]->GetControl(), nullptr);
+  entries.clear();
+}
+
 }  // namespace

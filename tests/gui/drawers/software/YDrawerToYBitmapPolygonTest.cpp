@@ -23,6 +23,9 @@
 #include "gui/drawers/shapes/YPolygonEdge.h"
 #include "gui/drawers/YShapeReference.h"
 #include "support/YAllocationCounter.h"
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#include "support/YHeapPeak.h"
+#endif
 #include "support/YImageTestSupport.h"
 
 namespace polygon_test {
@@ -569,6 +572,69 @@ TEST(YDrawerToYBitmapTest, FillPolygonThatCannotAllocateDrawsNothingAndReports) 
   SetSystemExceptionHook(old);
   ExpectSameImage(target, background, 0);
   EXPECT_EQ(gPolygonReport, YString("SYSTEM EXCEPTION! YDrawerToYBitmap::FillPolygon"));
+}
+
+// Heap calls of body: operator new calls, and whether it asked the C library for any block (the
+// edge list's aligned heap goes there directly). The sanitizer builds carry no heap probe: there
+// only operator new is seen.
+struct HeapUse {
+  int64_t newCalls = 0;
+  int64_t largestRequest = 0;
+};
+HeapUse MeasureHeapUse(const std::function<void()>& body) {
+  HeapUse use;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  use.newCalls = test_support::CountAllocations(body);
+#else
+  use.newCalls = test_support::CountAllocations([&] { use.largestRequest = test_support::LargestHeapRequest(body); });
+#endif
+  return use;
+}
+
+// Every fill path keeps its edge list and the filler's block in the drawer: the first fill of a
+// drawer allocates, the same fill again allocates nothing, and so does a smaller outline after a
+// larger one; the reused room paints what a fresh drawer paints.
+TEST(YDrawerToYBitmapTest, FillsAfterTheFirstOfADrawerAllocateNothing) {
+  YInlineAlignedArray<YPoint> star, square;
+  SetPoints(star, kStar);
+  SetPoints(square, kSquare);
+  YPointArray starF, curve, lower;
+  SetPoints(starF, {{12.5, 0}, {19.2, 14}, {3, 5.5}, {21, 5}, {5.7, 14.9}});
+  SetPoints(curve, {{0, 3}, {4, 1}, {9, 6}, {15, 2}, {23, 7}});
+  SetPoints(lower, {{0, 12}, {8, 15}, {23, 11}});
+  struct FillCase {
+    const char* name;
+    std::function<void(YDrawerToYBitmap&)> fill;
+  };
+  const FillCase cases[] = {
+      {"triangle", [](YDrawerToYBitmap& d) { d.FillTriangle({1, 1}, {20, 4}, {6, 14}, 0x80FF0000u, kDrawAlphaBlend); }},
+      {"integer polygon", [&](YDrawerToYBitmap& d) { d.FillPolygon(star, 0x8000FF00u, kDrawAlphaBlend, {1, 0}); }},
+      {"float polygon", [&](YDrawerToYBitmap& d) { d.FillPolygon(starF, 0x800000FFu, kDrawAlphaBlend, {0, 1}); }},
+      {"graph", [&](YDrawerToYBitmap& d) { d.PaintHorizontalGraph(curve, 14, YGraphColors(0, 0x80FFFF00u), kDrawAlphaBlend, {0, 0}); }},
+      {"interval graph", [&](YDrawerToYBitmap& d) { d.PaintHorizontalIntervalGraph(curve, lower, 0x80FF00FFu, kDrawAlphaBlend, {0, 0}); }},
+  };
+  const auto fillSmaller = [&](YDrawerToYBitmap& d) { d.FillPolygon(square, 0xFF00FFFFu, kDrawCopy, {6, 2}); };
+  for (const FillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const YBitmap background = shape_test::SeededBackground(24, 16, 6);
+    YBitmap target(background), expected(background);
+    {
+      // Each fill by a drawer of its own: nothing reused.
+      YDrawerToYBitmap first(expected), second(expected), third(expected);
+      c.fill(first);
+      c.fill(second);
+      fillSmaller(third);
+    }
+    YDrawerToYBitmap d(target);
+    EXPECT_GT(MeasureHeapUse([&] { c.fill(d); }).newCalls, 0);
+    const HeapUse again = MeasureHeapUse([&] { c.fill(d); });
+    EXPECT_EQ(again.newCalls, 0);
+    EXPECT_EQ(again.largestRequest, 0);
+    const HeapUse smaller = MeasureHeapUse([&] { fillSmaller(d); });
+    EXPECT_EQ(smaller.newCalls, 0);
+    EXPECT_EQ(smaller.largestRequest, 0);
+    ExpectSameImage(target, expected, 0);
+  }
 }
 
 struct GraphCase {
