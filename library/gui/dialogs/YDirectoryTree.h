@@ -25,7 +25,10 @@
 #include "gui/dialogs/YDirectoryNode.h"
 #include "platform/YPlatformDirectory.h"
 
+class YLayout;
 class YPopupMenu;
+struct YControlArgs;
+struct YControlClickArgs;
 
 // Directories are read on demand and dropped when closed; a place is a directory's device and inode.
 template <>
@@ -110,6 +113,30 @@ class YDirectoryTree : public YTreeControlBase<YDirectoryNode> {
   // which paints nothing and ignores input until SetRootPath. A node of another tree changes nothing.
   void RemoveNode(YDirectoryNode* node, bool notify);
 
+  // ---- commands ----
+  // The shortcut rows: caption and object name, special folder (above 21: the whole machine).
+  static constexpr int32_t kShortcutCount = 5;
+  static constexpr int32_t kDriveIcon = 44;
+  static constexpr int32_t kFavouritesIcon = 109;
+  static constexpr int32_t kFavouriteIcon = 42;
+  static constexpr int64_t kAddFavourite = 10000;
+  static constexpr int64_t kRemoveFavourite = 10001;
+  // "Create", "Rename" and "Delete" along the bottom (in layout when given) and, for a tree over the
+  // whole machine, the left strip of shortcuts, "Drives" and "Favourites". plain: flat buttons.
+  void AddCommandButtons(YLayout* layout, bool plain);
+  // The click handlers of those buttons.
+  void OnCreateDirectory(const YControlClickArgs& args);
+  void OnRenameDirectory(const YControlClickArgs& args);
+  void OnDeleteDirectory(const YControlClickArgs& args);
+  void OnShortcut(const YControlClickArgs& args);
+  void OnDrivesMenu(const YControlClickArgs& args);
+  void OnFavouritesMenu(const YControlClickArgs& args);
+  // A choice of the drives or favourites menu by item value (negative: none).
+  void OnDriveChosen(int64_t value);
+  void OnFavouriteChosen(int64_t value);
+  // The favourites file, "FavouritePaths.xml" in the user's data folder.
+  static YString GetFavouritesPath();
+
   // ---- the command parts' storage ----
   // The drives or favourites menu last opened; replacing it deletes the old one.
   YPopupMenu* GetPopupMenu() const noexcept { return popupMenu_.get(); }
@@ -128,6 +155,11 @@ class YDirectoryTree : public YTreeControlBase<YDirectoryNode> {
   // The row just above node that is not inside it, or null (node is the first row).
   YDirectoryNode* RowAbove(YDirectoryNode& node) const noexcept;
   void SetRootCaption(const YString& text);
+  // The menus' close events: the chosen value handed on.
+  void OnDrivesMenuClosed(const YControlArgs& args);
+  void OnFavouritesMenuClosed(const YControlArgs& args);
+  // The path a favourite command acts on: the selection's, else the root's.
+  YString GetSelectedPath() const;
 
   uint8_t nodeFlags_ = 0;  // the show-files and decorated bits a new root takes
   YCaptionRef rootCaption_;

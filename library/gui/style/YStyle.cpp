@@ -242,6 +242,15 @@ void YStyle::GetClientRects(const YControl& control, YRect& frame, YRect& conten
   AdjustRectForCaption(control, frame);
   content = InsideBorders(size, GetBorders(control, 1));
   AdjustRectForCaption(control, content);
+  // A check box's caption starts after the box PaintCheckBoxFrame draws at its left, never under it.
+  if (control.GetControlType() == kControlTypeCheckBox) {
+    const int32_t side = std::min(size.width, size.height) - 4;
+    if (side >= 3) {
+      const int32_t after = 2 + side + 3;
+      frame.left = std::max(frame.left, after);
+      content.left = std::max(content.left, after);
+    }
+  }
 }
 
 YSize YStyle::GetFrameOverhang(const YControl& control) const {

@@ -88,6 +88,14 @@ int32_t UpdateBrightBackgroundFlag(const YStyleState& state, YControl& control) 
     case kStyleInvertedAutomatic: {
       YColor colour = 0, rectangleColour = 0;
       YStyleState::ColorizeByBackground(state, control, colour, rectangleColour);
+      // A state that paints nothing (no picture, a see-through fill) leaves its parent's
+      // background showing: texts on it must read on that one, not on the invisible fill.
+      if (state.images.Count() == 0 && (colour >> 24) == 0) {
+        const YControl* parent = control.GetParent();
+        control.SetFlag(YControlFlag::BrightBackground,
+                        parent != nullptr && parent->HasFlag(YControlFlag::BrightBackground));
+        return 1;
+      }
       control.SetFlag(YControlFlag::BrightBackground, IsBrightColor(colour, control));
       return 0;
     }

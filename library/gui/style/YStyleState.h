@@ -78,5 +78,6 @@ void FinishStyleState(YStyleState& state, const YStyle& style);
 // Sets or clears control's BrightBackground flag by state.shape.inversion: 0 clears, 1 sets, 2
 // copies the parent's (cleared without a parent), 3 compares the brightness of the fill colour (as
 // recoloured by control's background) with the threshold metric of the style of control's window;
-// any other mode leaves it. 1 in mode 2, else 0.
+// any other mode leaves it; in mode 3 a state without pictures whose recoloured fill is fully
+// transparent copies the parent's as mode 2 does. 1 when the parent's was copied, else 0.
 int32_t UpdateBrightBackgroundFlag(const YStyleState& state, YControl& control);

@@ -40,7 +40,8 @@ void Shift(YRect& rect, int32_t dx, int32_t dy) noexcept {
 }  // namespace
 
 bool YTexturedStyle::IsInverted(const YControl& control, uint8_t state) const {
-  const bool inverted = YStyle::IsInverted(control, state);
+  // Texts and icons on a bright fill (the flag the painted state set) take the dark forms.
+  const bool inverted = YStyle::IsInverted(control, state) != control.HasFlag(YControlFlag::BrightBackground);
   if ((state & kClickedBit) != 0 && GetKindRecord(control.GetControlType()).invertClicked != 0) return !inverted;
   return inverted;
 }

@@ -55,6 +55,9 @@ TEST(YStyleStateTest, TheBrightBackgroundFlagFollowsTheStatesInversion) {
       {"mode 3 luma at the threshold", 3, 0xFF818181, 1, false, false, &child, true, 0},  // grey 128 gives 127
       {"mode 3 just below", 3, 0xFF7F7F7F, 0, true, false, &child, false, 0},
       {"mode 3 without a module", 3, 0xFFC82828, 0, true, false, &alone, false, 0},  // base rule: luma
+      {"mode 3 see-through copies a bright parent", 3, 0x00FFFFFF, 0, false, true, &child, true, 1},
+      {"mode 3 see-through copies a dark parent", 3, 0x00000000, 0, true, false, &child, false, 1},
+      {"mode 3 see-through without a parent clears", 3, 0x00FFFFFF, 0, true, false, &alone, false, 1},
       {"an unknown mode leaves it", 7, 0, 0, true, false, &child, true, 0},
   };
   for (const Case& c : cases) {

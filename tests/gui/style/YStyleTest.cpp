@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
+#include "core/image/YBitmap.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "gui/controls/base/YControl.h"
+#include "gui/controls/buttons/YCheckBox.h"
+#include "gui/controls/captions/YCaptionRef.h"
 #include "gui/controls/values/YDragControl.h"
 #include "gui/controls/values/YSelector.h"
 #include "gui/controls/values/YTracker.h"
@@ -58,6 +62,34 @@ TEST(YStyleTest, TheBaseIsFrameless) {
   EXPECT_EQ(style.GetFrameExtent(control), (YSize{}));
   EXPECT_EQ(style.GetFrameOverhang(control), (YSize{}));
   EXPECT_EQ(style.GetStyleForWindow(control), &style);
+}
+
+// The caption of a check box is laid out after the box the base style paints at its left: no
+// column of the box lies in the client area, at any height.
+TEST(YStyleTest, ACheckBoxsClientAreaStartsAfterItsBox) {
+  YStyle style;
+  for (const int32_t height : {12, 20, 33}) {
+    SCOPED_TRACE(height);
+    YControl parent;
+    auto* box = new YCheckBox(&parent, YString("c"), YCaptionRef(YString("Radio on"), 0));
+    box->SetControlType(10);
+    box->SetSize({120, height});
+    box->SetState(1);
+    YBitmap target(YSize{120, height});
+    target.Fill(0xFF808080);
+    YDrawerToYBitmap drawer(target);
+    ASSERT_TRUE(style.PaintFrame(*box, drawer));
+    int32_t boxRight = -1;
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < 120; ++x)
+        if (target.Pixel(x, y) != 0xFF808080u) boxRight = std::max(boxRight, x);
+    ASSERT_GE(boxRight, 0);
+    YRect frame, content;
+    style.GetClientRects(*box, frame, content);
+    EXPECT_GT(content.left, boxRight);
+    EXPECT_GT(frame.left, boxRight);
+    EXPECT_EQ(content.right, 119);  // the caption keeps the rest of the width
+  }
 }
 
 TEST(YStyleTest, TheBaseGivesItsTablesAndNeutralLookUpsAndCannotBeCloned) {

@@ -68,6 +68,13 @@ YButton::YButton(YControl* parent, const YString& name, YStandardButton kind) : 
   SetMinimumClientSize({minimum.width, std::max(minimum.height, kStandardButtonMinimumHeight)});
 }
 
+YButton* YButton::YButtonToggle(YControl* parent, const YString& name, const YCaptionRef& caption, bool* state) {
+  auto* button = new YButton(parent, name, caption);
+  button->SetSwitchable(true);
+  if (state != nullptr) button->SetSwitchValue(YBoolRef::Bind(*state));
+  return button;
+}
+
 void YButton::InitDefaults() {
   flags_ = kSwitchOnClick;
   flags2_ &= static_cast<uint8_t>(~0x07u);

@@ -70,6 +70,9 @@ class YButton : public YClickableControl {
   // icon 113 on the left) 0, any other kind empty with 0; captions of text alignment 24 (one line,
   // vertically centred); "minclientsizey" at least 24.
   YButton(YControl* parent, const YString& name, YStandardButton kind);
+  // A switchable button showing caption; with state its switched state is bound to *state (shown
+  // from the first paint, flipped by clicks), without one it keeps its own, starting off.
+  static YButton* YButtonToggle(YControl* parent, const YString& name, const YCaptionRef& caption, bool* state);
 
   // Flags 0x20, flags 2 cleared, hover shown, own and alternate states false, no shared value or
   // ring, switched value 0, unswitched -1, on level and highlight opacity 255, forced state -1, no

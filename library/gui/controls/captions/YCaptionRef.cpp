@@ -1,6 +1,7 @@
 #include "gui/controls/captions/YCaptionRef.h"
 
 #include "core/text/YFormat.h"
+#include "gui/controls/captions/YCaption.h"
 
 namespace {
 std::atomic<int32_t> gLiveCaptions{0};
@@ -126,3 +127,12 @@ int32_t YCaptionRef::LiveCaptions() noexcept { return gLiveCaptions.load(std::me
 YString YCaptionRef::GetText() const { return block_ == nullptr ? YString() : block_->caption.ResolveText(*this); }
 
 void YCaptionRef::SetText(const YString& text) { Edit().ReplaceText(text); }
+
+YCaptionRef MakeIconCaption(const YString& text, int32_t icon, int32_t placement) {
+  // Centred both ways, as a button's caption.
+  YCaptionRef handle(text, 24);
+  YCaption& caption = handle.Edit();
+  caption.SetIcon(icon);
+  caption.SetPicturePosition(placement);
+  return handle;
+}

@@ -85,3 +85,8 @@ struct YSharedCaption {
   static YCaptionRef WithStyleBitmap(int32_t number, uint8_t pictureAlignment);
   static YCaptionRef WithBitmap(const YBitmap* bitmap, uint8_t pictureAlignment);
 };
+
+// A caption of text with standard icon number as its picture at placement (0 text then picture, 1
+// picture then text, 2 text above picture, 3 picture above text): the menu buttons' captions.
+// Throws std::bad_alloc.
+YCaptionRef MakeIconCaption(const YString& text, int32_t icon, int32_t placement);

@@ -624,4 +624,26 @@ TEST(YButtonTest, TheClickableControlRunsItsResetAndNotificationEvents) {
   EXPECT_EQ(heard.details, std::vector<void*>{&value});
 }
 
+TEST(YButtonTest, AToggleShowsAndFlipsAnExternalStateOrKeepsItsOwn) {
+  YControlTestWindow window({60, 40});
+  bool shown = true;
+  YButton* bound = YButton::YButtonToggle(&window.Root(), YString("Show"), YCaptionRef(YString("Show"), 24), &shown);
+  EXPECT_TRUE(bound->IsSwitchable());
+  EXPECT_EQ(bound->GetName().ToUTF8(), "Show");
+  EXPECT_TRUE(bound->IsOn());  // from the first paint
+  const uint8_t on = bound->GetPaintState();
+  bound->Click({});
+  EXPECT_FALSE(shown);
+  EXPECT_NE(bound->GetPaintState(), on);
+  shown = true;  // the owner's change is what the button shows
+  EXPECT_TRUE(bound->IsOn());
+
+  YButton* own = YButton::YButtonToggle(&window.Root(), YString("Own"), YCaptionRef(YString("Own"), 24), nullptr);
+  EXPECT_FALSE(own->IsOn());
+  EXPECT_EQ(own->GetSwitchValue().GetBinding(), nullptr);
+  own->Click({});
+  EXPECT_TRUE(own->IsSwitched());
+  EXPECT_TRUE(shown);
+}
+
 }  // namespace
