@@ -14,6 +14,7 @@
 #include "core/system/YPrompts.h"
 #include "core/threads/YLock.h"
 #include "gui/graph/YEnvelopeGraph.h"
+#include "gui/graph/YEnvelopeGraphTestSupport.h"
 #include "gui/graph/YGraphEditor.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
@@ -23,16 +24,13 @@
 
 namespace envelope_graph_input_test {
 
+using envelope_graph_support::ShowOnEditor;
+using envelope_graph_support::YChangeLog;
 using gui_kit::YControlTestWindow;
 
 constexpr uint8_t kCtrl = kKeyModifierControl;
 constexpr uint8_t kAlt = kKeyModifierAlt;
 constexpr uint8_t kShift = kKeyModifierShift;
-
-struct YChangeLog : YEventReceiver {
-  void On(const YEnvelopePointsChangedArgs& args) { indices.push_back(args.index); }
-  std::vector<int32_t> indices;
-};
 
 // A point as the tests write them: x, y and the flags that matter.
 struct P {
@@ -70,21 +68,7 @@ class YMenuProbeGraph : public YEnvelopeGraph {
 // 200 pixels: x pixel = 1000 x, y pixel = 200 (1 - y).
 class YEnvelopeGraphInputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    window.Root().SetFlag(YControlFlag::AutoSize, false);
-    editor = new YGraphEditor(&window.Root(), YString("Graph"));
-    editor->HideAxes();
-    editor->SetPosition({0, 0});
-    editor->SetSize({1001, 201});
-    editor->UpdateLayoutTree();
-    window.Layout();
-    window.Tick();
-    editor->UpdateAppearance();
-    graph.SetEditable(true);
-    envelope().OwnerLock = &lock;
-    editor->AddGraphObject(graph, true);
-    envelope().PointsChanged.AddCallback(&log, &YChangeLog::On);
-  }
+  void SetUp() override { editor = ShowOnEditor(window, graph, {1001, 201}, lock, log); }
 
   YEnvelope& envelope() { return *graph.GetEnvelope(); }
   YGraphSurface& surface() { return *editor; }

@@ -20,6 +20,7 @@
 #include "gui/controls/menus/YPopupMenu.h"
 #include "gui/controls/values/YSelector.h"
 #include "gui/graph/YEnvelopeGraph.h"
+#include "gui/graph/YEnvelopeGraphTestSupport.h"
 #include "gui/graph/YEnvelopeGraphMenu.h"
 #include "gui/graph/YGraphEditor.h"
 #include "gui/kit/YControlTestWindow.h"
@@ -28,6 +29,8 @@
 
 namespace envelope_graph_menu_test {
 
+using envelope_graph_support::ShowOnEditor;
+using envelope_graph_support::YChangeLog;
 using gui_kit::YControlTestWindow;
 using gui_kit::YModalScript;
 
@@ -36,11 +39,6 @@ constexpr uint32_t kSel = YEnvelopePoint::kFlagSelected;
 constexpr uint32_t kXFix = YEnvelopePoint::kFlagFixed;
 constexpr uint32_t kYFix = YEnvelopePoint::kFlagProtected;
 constexpr uint32_t kLock = YEnvelopePoint::kFlagXLocked;
-
-struct YChangeLog : YEventReceiver {
-  void On(const YEnvelopePointsChangedArgs& args) { indices.push_back(args.index); }
-  std::vector<int32_t> indices;
-};
 
 // A lock that never lets anyone in.
 class YRefusingLock final : public YLockable {
@@ -67,21 +65,7 @@ std::string Describe(const YEnvelope& e) {
 
 class YEnvelopeGraphMenuTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    window.Root().SetFlag(YControlFlag::AutoSize, false);
-    editor = new YGraphEditor(&window.Root(), YString("Graph"));
-    editor->HideAxes();
-    editor->SetPosition({0, 0});
-    editor->SetSize({401, 201});
-    editor->UpdateLayoutTree();
-    window.Layout();
-    window.Tick();
-    editor->UpdateAppearance();
-    graph.SetEditable(true);
-    envelope().OwnerLock = &lock;
-    editor->AddGraphObject(graph, true);
-    envelope().PointsChanged.AddCallback(&log, &YChangeLog::On);
-  }
+  void SetUp() override { editor = ShowOnEditor(window, graph, {401, 201}, lock, log); }
 
   YEnvelope& envelope() { return *graph.GetEnvelope(); }
   void Set(std::initializer_list<P> list) {
