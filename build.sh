@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|peers|hostbench|install|uninstall
+# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|peers|hostbench|install|uninstall
 set -euo pipefail
 # The caller's folder: render resolves its files against it, not against the checkout.
 CALLER=$(pwd)
@@ -165,6 +165,20 @@ case "$cmd" in
     # Removes exactly what install put there.
     shift
     "$ROOT/tools/install.sh" uninstall "$@" ;;
+  gallery)
+    # The default style's gallery: every standard control kind in each state at size factors 1.0,
+    # 1.5 and 2.0, one PNG per factor in DIR (default gallery-out/, in the caller's folder); with a
+    # display also the same windows through the X11 back end. Built in Release (build-release/),
+    # silently unless the build fails.
+    deps
+    log=$(mktemp)
+    if ! { configure build-release -DCMAKE_BUILD_TYPE=Release && cmake --build build-release -j "$JOBS" --target gallery; } >"$log" 2>&1; then
+      cat "$log" >&2; rm -f "$log"; exit 1
+    fi
+    rm -f "$log"
+    shift
+    cd "$CALLER"
+    exec "$ROOT/build-release/tools/gallery/gallery" "$@" ;;
   render)
     # A file (or the built-in test signal) through Corvane, offline: the render program, built in
     # Release (build-release/) when it is missing or out of date, run in the caller's folder with the
@@ -179,5 +193,5 @@ case "$cmd" in
     cd "$CALLER"
     exec "$ROOT/build-release/tools/render/render" "$@" ;;
   *)
-    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|peers|hostbench|install|uninstall" >&2; exit 2 ;;
+    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|peers|hostbench|install|uninstall" >&2; exit 2 ;;
 esac

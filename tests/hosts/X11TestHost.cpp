@@ -2,10 +2,25 @@
 
 #include <X11/Xlib.h>
 
-X11TestHost::X11TestHost() : display_(XOpenDisplay(nullptr)) {}
+namespace {
 
+// Opened once (a failed open is tried again by the next host), never closed: the process's end
+// closes it.
+Display* ProcessConnection() {
+  static Display* connection = nullptr;
+  if (connection == nullptr) connection = XOpenDisplay(nullptr);
+  return connection;
+}
+
+}  // namespace
+
+X11TestHost::X11TestHost() : display_(ProcessConnection()) {}
+
+// The plug-in's windows inside ours go with them, as when a host closes its editor window.
 X11TestHost::~X11TestHost() {
-  if (display_ != nullptr) XCloseDisplay(display_);
+  if (display_ == nullptr) return;
+  for (uint64_t window : windows_) XDestroyWindow(display_, window);
+  XSync(display_, False);
 }
 
 uint64_t X11TestHost::MakeWindow(int width, int height) {
@@ -13,6 +28,7 @@ uint64_t X11TestHost::MakeWindow(int width, int height) {
                                             static_cast<unsigned>(height), 0, 0, 0);
   XMapWindow(display_, window);
   XSync(display_, False);
+  windows_.push_back(window);
   return window;
 }
 

@@ -1,6 +1,11 @@
 // The host's side of an editor test on a real X server: a connection of its own (as a host has),
-// its top-level window, and pointer presses sent to a window of the plug-in. Xlib stays in the
+// its top-level windows, and pointer presses sent to a window of the plug-in. Xlib stays in the
 // source, so its macros (None, Status ...) never meet the framework's headers.
+//
+// The connection is the process's, opened with the first host and kept to the end, as a host keeps
+// its own while it loads and unloads plug-ins: each object destroys only the windows it made. A
+// server left without clients resets, and a connection that comes while it does is dropped, so a
+// host that closed its connection after every editor would lose the next one now and then.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +16,7 @@ struct _XDisplay;
 class X11TestHost {
  public:
   X11TestHost();  // on DISPLAY
-  ~X11TestHost();
+  ~X11TestHost();  // its windows destroyed on the server
   X11TestHost(const X11TestHost&) = delete;
   X11TestHost& operator=(const X11TestHost&) = delete;
 
@@ -27,4 +32,5 @@ class X11TestHost {
 
  private:
   _XDisplay* display_;
+  std::vector<uint64_t> windows_;
 };

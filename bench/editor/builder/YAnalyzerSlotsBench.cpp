@@ -11,32 +11,23 @@
 #include <utility>
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
-#include "core/image/YImageEntry.h"
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
-#include "core/system/YException.h"
-#include "core/system/YImageRegistry.h"
 #include "core/threads/YLock.h"
+#include "editor/builder/YBuilderBenchSupport.h"
 #include "editor/builder/YPluginGUIBuilder.h"
-#include "editor/window/YPluginWindow.h"
-#include "gui/system/YWindowsModule.h"
-#include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YEditorAnalyzerBlock.h"
 
 // Named: the builder benchmarks share the unity batch.
 namespace analyzer_slots_bench {
 
-using Clock = std::chrono::steady_clock;
+using builder_bench::Clock;
 
-class SlotsBenchPlugin : public YAudioPlugin {
+class SlotsBenchPlugin : public builder_bench::YBuilderBenchPlugin {
  public:
-  SlotsBenchPlugin() {
-    multiParameterCount = 0;
-    SetControllerCount(0);
-    SetSampleRate(48000.0);
-  }
+  SlotsBenchPlugin() { SetSampleRate(48000.0); }
 };
 
 void BM_AnalyzerSlotSwapBesideBareLock(benchmark::State& state) {
@@ -57,11 +48,7 @@ void BM_AnalyzerSlotSwapBesideBareLock(benchmark::State& state) {
     swapSeconds += std::chrono::duration<double>(swapped - start).count();
     lockSeconds += std::chrono::duration<double>(locked - swapped).count();
   }
-  const double iterations = static_cast<double>(state.iterations());
-  if (iterations == 0.0 || lockSeconds <= 0.0) return;
-  state.counters["swap_ns"] = swapSeconds / iterations * 1e9;
-  state.counters["bare_lock_ns"] = lockSeconds / iterations * 1e9;
-  state.counters["ratio"] = swapSeconds / lockSeconds;
+  builder_bench::ReportPair(state, "swap_ns", swapSeconds, "bare_lock_ns", lockSeconds, 1e9);
 }
 BENCHMARK(BM_AnalyzerSlotSwapBesideBareLock);
 
@@ -81,43 +68,19 @@ std::string EncodedSettings() {
 }
 
 void BM_AnalyzerElementWithEncodedSettings(benchmark::State& state) {
-  YWindowsModule module;
-  auto plugin = std::make_unique<SlotsBenchPlugin>();
-  auto* entry = new YImageEntry();
-  entry->bitmap.SetSize(400, 300);
-  entry->loaded = true;
-  plugin->GetImageRegistry().Add(YString("plugin"), entry);
-  auto window = std::make_unique<YPluginWindow>(&module.GetRootControl(), YString("Editor"), plugin.get(), false);
-  window->SetFlag(YControlFlag::AutoSaveState, false);
-
-  const std::string xml = "<Layout><control type=\"analyzer\" source=\"1\" pos=\"0,0\" size=\"300,120\">" +
-                          EncodedSettings() + "</control></Layout>";
-  YXMLItem layout;
-  {
-    YMemoryStream stream;
-    stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
-    stream.Seek(0, kSeekStart);
-    if (!layout.ParseText(stream)) {
-      state.SkipWithError("the layout does not parse");
-      return;
-    }
+  builder_bench::YBuilderBenchWorld<SlotsBenchPlugin> world({{"plugin", 400, 300}});
+  if (!world.Parse("<Layout><control type=\"analyzer\" source=\"1\" pos=\"0,0\" size=\"300,120\">" +
+                   EncodedSettings() + "</control></Layout>")) {
+    state.SkipWithError("the layout does not parse");
+    return;
   }
   double buildSeconds = 0.0;
   for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    try {
-      window->YPluginGUIBuilder(&layout);
-    } catch (const YException& error) {
-      state.SkipWithError(error.GetMessage().ToUTF8().c_str());
-      break;
-    }
-    buildSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    if (!builder_bench::TimedBuild(state, world, buildSeconds)) break;
     state.PauseTiming();
-    window->DestroyChildren(0);
-    window->ClearPlacements();
+    world.Clear();
     state.ResumeTiming();
   }
-  window.reset();
   const double iterations = static_cast<double>(state.iterations());
   if (iterations == 0.0) return;
   state.counters["build_us"] = buildSeconds / iterations * 1e6;

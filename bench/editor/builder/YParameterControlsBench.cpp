@@ -6,34 +6,24 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 
-#include "core/image/YImageEntry.h"
-#include "core/settings/YXMLItem.h"
-#include "core/streams/YMemoryStream.h"
-#include "core/system/YException.h"
-#include "core/system/YImageRegistry.h"
+#include "editor/builder/YBuilderBenchSupport.h"
 #include "editor/builder/YPluginGUIBuilder.h"
-#include "editor/window/YPluginWindow.h"
 #include "gui/skinned/YSkinnedKnob.h"
-#include "gui/system/YWindowsModule.h"
 #include "model/multiparameters/YMultiParameter.h"
-#include "plugin/core/YAudioPlugin.h"
 
 // Named: the builder benchmarks share the unity batch.
 namespace parameter_controls_bench {
 
-using Clock = std::chrono::steady_clock;
+using builder_bench::Clock;
 
 constexpr int32_t kMultiParameters = 52;
 constexpr int32_t kElements = 70;
 
-class ControlsBenchPlugin : public YAudioPlugin {
+class ControlsBenchPlugin : public builder_bench::YBuilderBenchPlugin {
  public:
   ControlsBenchPlugin() {
-    multiParameterCount = 0;
-    SetControllerCount(0);
     for (int32_t i = 0; i < kMultiParameters; ++i) {
       YMultiParameter* m = AddMultiParameter();
       m->info = YString("Help of the control.");
@@ -49,18 +39,10 @@ class BareControl : public YControl {
   YPointF lookScale{1.0, 1.0};
 };
 
-void AddStrip(YAudioPlugin& plugin, const char* name, int32_t width, int32_t height) {
-  auto* entry = new YImageEntry();
-  entry->bitmap.SetSize(width, height);
-  for (int64_t i = 0; i < int64_t{width} * height; ++i) entry->bitmap.Pixels()[i] = 0xFF406080u;
-  entry->loaded = true;
-  plugin.GetImageRegistry().Add(YString(name), entry);
-}
-
 // One element of the product's kinds for element i.
 std::string Element(int32_t i) {
   const std::string target = std::to_string(i % kMultiParameters + 1);
-  const std::string pos = " pos=\"" + std::to_string((i % 10) * 190) + "," + std::to_string((i / 10) * 170) + "\"";
+  const std::string pos = " pos=\"" + builder_bench::GridPosition(i) + "\"";
   switch (i % 8) {
     case 0: return "<control target=\"" + target + "\"" + pos + " image=\"knob\" count=\"64\"/>";
     case 1: return "<control target=\"" + target + "\"" + pos + " image=\"knob\" count=\"64\" followprevctrl=\"1\"/>";
@@ -73,39 +55,12 @@ std::string Element(int32_t i) {
   }
 }
 
-class ControlsBenchWorld {
+// The fixture image strips: the background, a 64-frame knob, a two-frame switch and a fader thumb.
+class ControlsBenchWorld : public builder_bench::YBuilderBenchWorld<ControlsBenchPlugin> {
  public:
-  ControlsBenchWorld() {
-    AddStrip(*plugin_, "plugin", 1948, 1250);
-    AddStrip(*plugin_, "knob", 48, 48 * 64);
-    AddStrip(*plugin_, "switch", 32, 64);
-    AddStrip(*plugin_, "fader", 20, 40);
-    window_ = std::make_unique<YPluginWindow>(&module_.GetRootControl(), YString("Editor"), plugin_.get(), false);
-    window_->SetFlag(YControlFlag::AutoSaveState, false);
-    window_->SetScale({0.5, 0.5});
-  }
-  ~ControlsBenchWorld() {
-    Clear();
-    window_.reset();
-  }
-  void Parse(const std::string& xml) {
-    YMemoryStream stream;
-    stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
-    stream.Seek(0, kSeekStart);
-    layout_.RemoveAllSubitems();
-    if (!layout_.ParseText(stream)) layout_.RemoveAllSubitems();  // an empty layout: nothing to build
-  }
-  // What a GUI switch does before it builds again.
-  void Clear() {
-    for (int32_t i = 0; i < plugin_->GetMultiParameterCount(); ++i) plugin_->GetMultiParameter(i)->ReleaseGUI();
-    window_->DestroyChildren(0);
-    window_->ClearPlacements();
-  }
-
-  YWindowsModule module_;
-  std::unique_ptr<ControlsBenchPlugin> plugin_ = std::make_unique<ControlsBenchPlugin>();
-  std::unique_ptr<YPluginWindow> window_;
-  YXMLItem layout_;
+  ControlsBenchWorld()
+      : YBuilderBenchWorld({{"plugin", 1948, 1250}, {"knob", 48, 48 * 64}, {"switch", 32, 64}, {"fader", 20, 40}},
+                           {0.5, 0.5}) {}
 };
 
 void BM_ParameterControls70ElementsBesideHandPlacement(benchmark::State& state) {
@@ -113,44 +68,7 @@ void BM_ParameterControls70ElementsBesideHandPlacement(benchmark::State& state) 
   std::string xml = "<Layout>";
   for (int32_t i = 0; i < kElements; ++i) xml += Element(i);
   world.Parse(xml + "</Layout>");
-  double buildSeconds = 0.0, handSeconds = 0.0;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    try {
-      world.window_->YPluginGUIBuilder(&world.layout_);
-    } catch (const YException& error) {
-      state.SkipWithError(error.GetMessage().ToUTF8().c_str());
-      break;
-    }
-    const Clock::time_point built = Clock::now();
-    state.PauseTiming();
-    const bool complete = world.window_->GetPlacementCount() == kElements;
-    world.Clear();
-    state.ResumeTiming();
-    if (!complete) {
-      state.SkipWithError("the build placed fewer controls than elements");
-      break;
-    }
-    const Clock::time_point handStart = Clock::now();
-    for (int32_t i = 0; i < kElements; ++i) {
-      auto* control = new BareControl(world.window_.get());
-      const int32_t x = (i % 10) * 190;
-      const int32_t y = (i / 10) * 170;
-      world.window_->AddPlacement(control, &control->lookScale, {x, y, x + 39, y + 39});
-    }
-    world.window_->SortChildren();
-    const Clock::time_point handEnd = Clock::now();
-    state.PauseTiming();
-    world.Clear();
-    state.ResumeTiming();
-    buildSeconds += std::chrono::duration<double>(built - start).count();
-    handSeconds += std::chrono::duration<double>(handEnd - handStart).count();
-  }
-  const double iterations = static_cast<double>(state.iterations());
-  if (iterations == 0.0 || handSeconds <= 0.0) return;
-  state.counters["build_ms"] = buildSeconds / iterations * 1e3;
-  state.counters["hand_ms"] = handSeconds / iterations * 1e3;
-  state.counters["ratio"] = buildSeconds / handSeconds;
+  builder_bench::MeasureBuildBesideHandPlacement<BareControl>(state, world, kElements);
 }
 BENCHMARK(BM_ParameterControls70ElementsBesideHandPlacement)->Unit(benchmark::kMillisecond);
 
@@ -181,11 +99,7 @@ void BM_MultiParameterChangeRepaintsKnobAndFollower(benchmark::State& state) {
     changeSeconds += std::chrono::duration<double>(changed - start).count();
     directSeconds += std::chrono::duration<double>(direct - changed).count();
   }
-  const double iterations = static_cast<double>(state.iterations());
-  if (iterations == 0.0 || directSeconds <= 0.0) return;
-  state.counters["change_us"] = changeSeconds / iterations * 1e6;
-  state.counters["invalidate_us"] = directSeconds / iterations * 1e6;
-  state.counters["ratio"] = changeSeconds / directSeconds;
+  builder_bench::ReportPair(state, "change_us", changeSeconds, "invalidate_us", directSeconds, 1e6);
 }
 BENCHMARK(BM_MultiParameterChangeRepaintsKnobAndFollower)->Unit(benchmark::kMicrosecond);
 

@@ -5,32 +5,20 @@
 // four sections.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <memory>
 #include <string>
 
-#include "core/image/YImageEntry.h"
-#include "core/settings/YXMLItem.h"
-#include "core/streams/YMemoryStream.h"
-#include "core/system/YImageRegistry.h"
+#include "editor/builder/YBuilderBenchSupport.h"
 #include "editor/builder/YPluginGUIBuilder.h"
-#include "editor/window/YPluginWindow.h"
-#include "gui/system/YWindowsModule.h"
 #include "model/multiparameters/YMultiParameter.h"
-#include "plugin/core/YAudioPlugin.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kMultiParameters = 52;
 constexpr int32_t kElements = 70;
 
-class BuilderBenchPlugin : public YAudioPlugin {
+class BuilderBenchPlugin : public builder_bench::YBuilderBenchPlugin {
  public:
   BuilderBenchPlugin() {
-    multiParameterCount = 0;
-    SetControllerCount(0);
     for (int32_t i = 0; i < kMultiParameters; ++i) {
       YMultiParameter* m = AddMultiParameter();
       // Four sections: a "Title enable button" at 0, 13, 26, 39, the rest unnamed or of its group.
@@ -59,26 +47,16 @@ void BenchStep(YGUIBuildElement& element, YGUIBuildSession&) {
   element.size = {40, 30};
 }
 
-class BuilderBenchWorld {
+// 70 plain "control" elements, made by BenchStep while the world lives.
+class BuilderBenchWorld : public builder_bench::YBuilderBenchWorld<BuilderBenchPlugin> {
  public:
-  BuilderBenchWorld() {
-    auto* entry = new YImageEntry();
-    entry->bitmap.SetSize(1948, 1250);
-    entry->loaded = true;
-    plugin_->GetImageRegistry().Add(YString("plugin"), entry);
-    window_ = std::make_unique<YPluginWindow>(&module_.GetRootControl(), YString("Editor"), plugin_.get(), false);
-    window_->SetFlag(YControlFlag::AutoSaveState, false);
-    window_->SetScale({0.5, 0.5});
+  BuilderBenchWorld() : YBuilderBenchWorld({{"plugin", 1948, 1250}}, {0.5, 0.5}) {
     std::string xml = "<Layout>";
     for (int32_t i = 0; i < kElements; ++i) {
-      xml += "<control target=\"" + std::to_string(i % kMultiParameters + 1) + "\" pos=\"" + std::to_string((i % 10) * 190) +
-             "," + std::to_string((i / 10) * 170) + "\" sortindex=\"" + std::to_string(i % 3) + "\"/>";
+      xml += "<control target=\"" + std::to_string(i % kMultiParameters + 1) + "\" pos=\"" +
+             builder_bench::GridPosition(i) + "\" sortindex=\"" + std::to_string(i % 3) + "\"/>";
     }
-    xml += "</Layout>";
-    YMemoryStream stream;
-    stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
-    stream.Seek(0, kSeekStart);
-    if (!layout_.ParseText(stream)) layout_.RemoveAllSubitems();  // an empty layout: nothing to build
+    Parse(xml + "</Layout>");  // an empty layout when it does not parse: the build then stops the bench
     previous_ = SetGUICreateStep(YGUIElementKind::Knob, &BenchStep);
   }
   ~BuilderBenchWorld() {
@@ -86,49 +64,14 @@ class BuilderBenchWorld {
     window_.reset();
     SetGUICreateStep(YGUIElementKind::Knob, previous_);
   }
-  // What a GUI switch does before it builds again.
-  void Clear() {
-    for (int32_t i = 0; i < plugin_->GetMultiParameterCount(); ++i) plugin_->GetMultiParameter(i)->ReleaseGUI();
-    window_->DestroyChildren(0);
-    window_->ClearPlacements();
-  }
 
-  YWindowsModule module_;
-  std::unique_ptr<BuilderBenchPlugin> plugin_ = std::make_unique<BuilderBenchPlugin>();
-  std::unique_ptr<YPluginWindow> window_;
-  YXMLItem layout_;
+ private:
   YGUICreateStep previous_ = nullptr;
 };
 
 void BM_PluginGUIBuilder70ElementsBesideHandPlacement(benchmark::State& state) {
   BuilderBenchWorld world;
-  double buildSeconds = 0.0, handSeconds = 0.0;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    world.window_->YPluginGUIBuilder(&world.layout_);
-    const Clock::time_point built = Clock::now();
-    state.PauseTiming();
-    world.Clear();
-    state.ResumeTiming();
-    const Clock::time_point handStart = Clock::now();
-    for (int32_t i = 0; i < kElements; ++i) {
-      auto* control = new BenchControl(world.window_.get());
-      const int32_t x = (i % 10) * 190;
-      const int32_t y = (i / 10) * 170;
-      world.window_->AddPlacement(control, &control->lookScale, {x, y, x + 39, y + 29});
-    }
-    world.window_->SortChildren();
-    const Clock::time_point handEnd = Clock::now();
-    state.PauseTiming();
-    world.Clear();
-    state.ResumeTiming();
-    buildSeconds += std::chrono::duration<double>(built - start).count();
-    handSeconds += std::chrono::duration<double>(handEnd - handStart).count();
-  }
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["build_ms"] = buildSeconds / iterations * 1e3;
-  state.counters["hand_ms"] = handSeconds / iterations * 1e3;
-  state.counters["ratio"] = buildSeconds / handSeconds;
+  builder_bench::MeasureBuildBesideHandPlacement<BenchControl>(state, world, kElements);
 }
 BENCHMARK(BM_PluginGUIBuilder70ElementsBesideHandPlacement)->Unit(benchmark::kMillisecond);
 

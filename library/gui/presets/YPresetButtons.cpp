@@ -1,6 +1,8 @@
 #include "gui/presets/YPresetButtons.h"
 
 #include "gui/controls/base/YControl.h"
+#include "gui/controls/buttons/YButton.h"
+#include "gui/controls/captions/YBarButton.h"
 #include "gui/controls/captions/YCaptionRef.h"
 #include "gui/presets/YPresetBarButton.h"
 #include "model/presets/YPresetManager.h"
@@ -98,7 +100,8 @@ YBarButton* YPresetButtons::Find(const char* name) const {
 }
 
 void YPresetButtons::OnPresets(const YBarButtonArgs& args) {
-  if (store_ != nullptr) store_->OnPresetsButtonClick(args.button);
+  // The window opens under the control the bar made for the entry.
+  if (store_ != nullptr) store_->OnPresetsButtonClick(static_cast<YControl*>(args.button->GetControl()));
 }
 void YPresetButtons::OnPrevious(const YBarButtonArgs& args) {
   if (store_ != nullptr) store_->LoadAdjacentPreset(args.button, -1);

@@ -20,6 +20,7 @@
 #include "gui/controls/lists/YScrollBar.h"
 #include "gui/controls/lists/YTreeControl.h"
 #include "gui/dialogs/YDirectoryTree.h"
+#include "gui/dialogs/YFileList.h"
 #include "gui/controls/captions/YStatic.h"
 #include "gui/controls/values/YSelector.h"
 #include "gui/controls/panels/YSplitter.h"
@@ -29,6 +30,7 @@
 #include "gui/editors/EnvelopeEditorGraph.h"
 #include "gui/editors/YColorEditor.h"
 #include "gui/editors/YColorSelectButton.h"
+#include "gui/editors/YOscillatorEditor.h"
 #include "gui/editors/YVector2DEditor.h"
 #include "gui/layout/YBorderLayout.h"
 #include "gui/layout/YCornerLayout.h"
@@ -188,6 +190,9 @@ void YTreeControlElementCreator::Create(YControl& parent, YXMLItem& element, boo
 void YDirectoryTreeElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YDirectoryTree(&parent, YString(), YString(), false, true), parent, element, addToLayout);
 }
+void YFileListBoxElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YFileList(&parent, YString(), false, true), parent, element, addToLayout);
+}
 void YScrollBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YScrollBar(&parent, YString(), 2, 0, 100, 0, 10), parent, element, addToLayout);
 }
@@ -232,6 +237,9 @@ void YColorSelectButtonElementCreator::Create(YControl& parent, YXMLItem& elemen
   auto* button = new YColorSelectButton(&parent, YString());
   button->SetOpensEditor(true);
   BuildControlElement(*button, parent, element, addToLayout);
+}
+void YSignalGeneratorEditorElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YOscillatorEditor(&parent, YString()), parent, element, addToLayout);
 }
 void YGraphEditorElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   auto* editor = new EnvelopeEditorGraph(&parent, YString(), nullptr, YString(), 0, 0);

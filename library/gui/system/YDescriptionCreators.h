@@ -289,10 +289,11 @@ class YColorSelectButtonElementCreator final : public YControlTypeCreator {
   using YControlTypeCreator::YControlTypeCreator;
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
-// "filelistbox"
-class YFileListBoxElementCreator final : public YPendingElementCreator {
+// "filelistbox" (files only, with icons)
+class YFileListBoxElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "fileselector"
 class YFileSelectorElementCreator final : public YPendingElementCreator {
@@ -305,10 +306,11 @@ class YGraphEditorElementCreator final : public YControlTypeCreator {
   using YControlTypeCreator::YControlTypeCreator;
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
-// "signalgeneratoreditor"
-class YSignalGeneratorEditorElementCreator final : public YPendingElementCreator {
+// "signalgeneratoreditor" (an oscillator editor over a generator of its own)
+class YSignalGeneratorEditorElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "vector2deditor"
 class YVector2DEditorElementCreator final : public YControlTypeCreator {

@@ -399,4 +399,7 @@ YWin32WindowData::~YWin32WindowData() {
   // The context goes before its window.
   if (glDrawer.HasContext()) glDrawer.ReleaseContext();
   if (nativeWindow != 0) procedure.GetSystem().ForgetNativeWindow(nativeWindow);
+  // The drawing context lets go of its back buffer's pixels before its OpenGL drawer goes; the
+  // drawers keep the (now empty) bitmap object until their own turn.
+  backBuffer.Free();
 }

@@ -12,6 +12,7 @@
 #include "core/system/YSystem.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/dialogs/YMessageBox.h"
+#include "gui/presets/YPresetsWindowControl.h"
 #include "gui/style/YStyle.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/system/YWindowSystem.h"
@@ -102,6 +103,8 @@ void YWindowsModule::InitGUI(const YXMLItem* settings, YStyle* style, YWindowSys
     if (writeWhenUnreadable_ && styleSettingsSource_ == -1) SaveStyleSettings(-1);
     // From now on the core's questions and messages get our boxes.
     InstallMessageBoxPrompts(*this);
+    // Preset stores open their management window through the GUI from now on.
+    if (GetPresetsWindowFactory() == nullptr) InstallPresetsWindowFactory();
   } catch (const YException& e) {
     ShowWarningMessage(nullptr, YString("Could not initialize the GUI subsystem.\n\nError: ") + e.GetMessage());
     root_.reset();

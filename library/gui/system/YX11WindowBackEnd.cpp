@@ -335,9 +335,9 @@ void YX11WindowBackEnd::SetWindowRect(YWindowHandle window, const YRect& rect) {
     display_->Resize(record->xid, width, height);
     record->rect = RectAt(record->rect.left, record->rect.top, width, height);
   } else {
+    record->rect = RectAt(rect.left, rect.top, width, height);
     UpdateSizeHints(window, *record);
     display_->MoveResize(record->xid, rect.left, rect.top, width, height);
-    record->rect = RectAt(rect.left, rect.top, width, height);
   }
 }
 
@@ -359,7 +359,8 @@ void YX11WindowBackEnd::UpdateSizeHints(YWindowHandle handle, const Window& wind
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{far} - near, 1, 32767));
   };
   display_->SetSizeHints(window.xid, length(smallest.left, smallest.right), length(smallest.top, smallest.bottom),
-                         length(largest.left, largest.right), length(largest.top, largest.bottom));
+                         length(largest.left, largest.right), length(largest.top, largest.bottom), window.rect.left,
+                         window.rect.top);
 }
 
 void YX11WindowBackEnd::SetVisible(YWindowHandle window, bool visible) {

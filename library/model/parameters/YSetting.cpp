@@ -536,6 +536,11 @@ int32_t YEnumSetting::IndexAt(double position) const {
   return static_cast<int32_t>(std::clamp(index, 0.0, static_cast<double>(count_ - 1)));
 }
 
+YString YEnumSetting::FormatNormalized(double position) const {
+  if (!SanePosition(position)) position = 0.0;
+  return NameAt(IndexAt(position));
+}
+
 bool YEnumSetting::SetNormalized(double position) {
   if (!SanePosition(position)) return false;
   const int32_t old = LoadRelaxed(*value_);

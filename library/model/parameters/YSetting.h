@@ -357,7 +357,8 @@ class YEnumSetting : public YValueSettingBase {
   // A list of one name has position 0.
   double GetNormalized() const override;
   bool SetNormalized(double position) override;
-  YString FormatNormalized(double position) const override { return NameAt(IndexAt(position)); }
+  // A NaN position reads as 0, ±inf as 1 and 0, as SetNormalized takes them.
+  YString FormatNormalized(double position) const override;
   double ParseNormalized(const YString& text) const override;
   double GetReferencePosition() const override { return 0.0; }
   int32_t GetIndexCount() const override { return count_; }

@@ -44,6 +44,22 @@ YString YPercentSetting::FormatValueOf(double value) const { return FormatPercen
 
 bool YPercentSetting::ReadText(const YString& text, double& value) const { return ReadNumber(text, 0.01, value); }
 
+// ---- YFloatPercentSetting ----
+
+YString YFloatPercentSetting::FormatValue() const { return FormatPercent(GetValue()); }
+
+bool YFloatPercentSetting::ParseText(const YString& text) {
+  double read;
+  if (!ReadNumber(text, 0.01, read)) return false;
+  constexpr double kLargestFloat = 3.4028234663852886e38;
+  return SetValue(static_cast<float>(std::clamp(read, -kLargestFloat, kLargestFloat)));
+}
+
+YString YFloatPercentSetting::FormatNormalized(double position) const {
+  if (!SanePosition(position)) position = 0.0;
+  return FormatPercent(ValueAt(position));
+}
+
 // ---- YTimeSetting ----
 
 bool YLinearFrequencySetting::Nudge(int32_t n) { return SetValue(ValueAt(Clamp01(GetNormalized() + n / 4000.0))); }

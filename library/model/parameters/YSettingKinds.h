@@ -2,6 +2,7 @@
 // some the shape that maps a position p to a fraction of the range.
 //
 //   YPercentSetting           FormatPercent / a number x 0.01
+//   YFloatPercentSetting      the same over a float (YFloatSetting)
 //   YTimeSetting              p^4, seconds shown in milliseconds / a number x 0.001
 //   YTimeSettingWithZeroText  as time, with the zero text ("Off") at the minimum
 //   YTimeSettingWithZeroTextB as that, with the shape p^2
@@ -23,6 +24,7 @@
 #include <cstdint>
 
 #include "core/text/YString.h"
+#include "model/parameters/YFloatParameter.h"
 #include "model/parameters/YSetting.h"
 
 // The shape p^2 with the inverse sqrt(max(f, 0)).
@@ -94,6 +96,20 @@ class YPercentSetting : public YValueSetting {
  protected:
   YString FormatValueOf(double value) const override;
   bool ReadText(const YString& text, double& value) const override;
+};
+
+// The float twin of YPercentSetting (the modulator shapes' values): shown by FormatPercent, a
+// typed number read as percent. The stored form stays YFloatSetting's plain number, so a saved
+// value reads back unscaled.
+class YFloatPercentSetting : public YFloatSetting {
+ public:
+  explicit YFloatPercentSetting(float* bound = nullptr) : YFloatSetting(bound) {}
+
+  YString FormatValue() const override;
+  // The number the text starts with (YString::ToDouble) x 0.01, marked changed, clamped; true when
+  // the float changed. A non-finite number changes nothing.
+  bool ParseText(const YString& text) override;
+  YString FormatNormalized(double position) const override;
 };
 
 // A frequency in Hz on a linear scale: shown by FormatFrequency, typed through ParseFrequency

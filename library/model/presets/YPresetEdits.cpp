@@ -299,3 +299,19 @@ YPresetEditResult YPresetEdits::MovePreset(YXMLItem& dragged, YXMLItem& target, 
     return YPresetEditResult{YPresetEditOutcome::Refresh, nullptr};
   });
 }
+
+YPresetEditResult YPresetEdits::MovePresetToFolder(YXMLItem& preset, YXMLItem& folder) {
+  return Guarded("YPresetEdits::MovePresetToFolder", [&] {
+    CheckInStore(preset, false);
+    CheckInStore(folder, true);
+    // Taken out first, a preset holding the folder would take the folder with it.
+    for (const YXMLItem* p = &folder; p != nullptr; p = p->GetParent()) {
+      if (p == &preset) return YPresetEditResult{};
+    }
+    YXMLItem* parent = preset.GetParent();
+    parent->RemoveSubitem(&preset, true);
+    folder.AdoptSubitem(&preset);
+    store_.SavePresetFile();
+    return YPresetEditResult{YPresetEditOutcome::Refresh, nullptr};
+  });
+}

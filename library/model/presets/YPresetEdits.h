@@ -100,6 +100,9 @@ class YPresetEdits {
   // A list row dragged onto another: dragged goes before or after target in their folder. Rows of
   // different folders (a subtree listing) are refused (Unchanged), as is a drop on itself.
   YPresetEditResult MovePreset(YXMLItem& dragged, YXMLItem& target, YPresetDropPlace place);
+  // A preset dropped on a folder row: it becomes folder's last child (its own folder included).
+  // The file is written once. A folder inside the preset itself is refused (Unchanged).
+  YPresetEditResult MovePresetToFolder(YXMLItem& preset, YXMLItem& folder);
 
  private:
   template <typename Body>

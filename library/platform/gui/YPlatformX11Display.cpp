@@ -474,11 +474,15 @@ void YPlatformX11Display::SetFreeWindowHints(uint64_t window, bool tool, bool to
 }
 
 void YPlatformX11Display::SetSizeHints(uint64_t window, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
-                                       int32_t maxHeight) {
+                                       int32_t maxHeight, int32_t x, int32_t y) {
   if (IsGone(window)) return;
   Batch batch(*this);
   XSizeHints hints{};
-  hints.flags = PMinSize | PMaxSize;
+  // The place goes with the limits: a window manager that sees no user position centres or cascades
+  // the window instead of putting it where it was asked for.
+  hints.flags = PMinSize | PMaxSize | USPosition | PPosition;
+  hints.x = x;
+  hints.y = y;
   hints.min_width = ClampLength(minWidth);
   hints.min_height = ClampLength(minHeight);
   hints.max_width = std::max(hints.min_width, ClampLength(maxWidth));

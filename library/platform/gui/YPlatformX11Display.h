@@ -93,7 +93,10 @@ class YPlatformX11Display {
   // A free window: no decorations (we draw the frame), utility or dialog type, above the others on
   // request, transient for a top level (0: none), close requests delivered.
   void SetFreeWindowHints(uint64_t window, bool tool, bool topmost, uint64_t transientFor);
-  void SetSizeHints(uint64_t window, int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
+  // The window's size limits and its place on the screen (x, y), the place given as the user's, so a
+  // window manager keeps it.
+  void SetSizeHints(uint64_t window, int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight,
+                    int32_t x, int32_t y);
   void Iconify(uint64_t window);
   void Raise(uint64_t window);
   void SetInputFocus(uint64_t window);

@@ -19,37 +19,21 @@
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
 #include "analysis/tuner/YTuner.h"
-#include "core/files/YFile.h"
-#include "core/files/YFileOperationsTestSupport.h"
-#include "core/image/YImageEntry.h"
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
-#include "core/system/YException.h"
-#include "core/system/YImageRegistry.h"
-#include "core/system/YModule.h"
 #include "core/threads/YLock.h"
+#include "editor/builder/YPluginGUIBuilderTestSupport.h"
 #include "editor/window/YPluginWindow.h"
 #include "gui/controls/tuner/YTunerDisplay.h"
 #include "gui/graph/YSpectrumAnalyzerEditor.h"
-#include "gui/kit/YControlTestWindow.h"
 #include "model/base/YAnalyzerCapture.h"
-#include "plugin/YAudioPluginRoadTestSupport.h"
 #include "plugin/core/YEditorAnalyzerBlock.h"
 
 namespace {
 
 constexpr int32_t kDisplayBlock = 256;
-
-std::unique_ptr<YXMLItem> ParseDisplayLayout(const std::string& xml) {
-  auto root = std::make_unique<YXMLItem>();
-  YMemoryStream stream;
-  stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
-  stream.Seek(0, kSeekStart);
-  if (!root->ParseText(stream)) return nullptr;
-  return root;
-}
 
 // An analyzer's settings as a layout carries them: a saved tree, "$" and Base64 of its bytes.
 std::string EncodedAnalyzerSettings(uint8_t fftSizePower, double averageLength) {
@@ -105,59 +89,23 @@ class YDisplayProbeView : public YSpectrumAnalyzerView {
   std::atomic<int64_t>* fedBlocks_;
 };
 
-class YAnalysisDisplayStepsTest : public core_test::YTemporaryFolderTest {
+class YAnalysisDisplayStepsTest : public builder_test_support::YPluginGUIBuilderTestBase {
  protected:
+  YAnalysisDisplayStepsTest() : YPluginGUIBuilderTestBase({1000, 800}) {}
   void SetUp() override {
-    YTemporaryFolderTest::SetUp();
-    UseAsDataRoot();
-    MakeFolder("user");
-    YModuleIncRef(&module_);
-    module_.SetModuleName(YString("Road"));
-    plugin_ = new road_test::RoadPlugin(YPluginCreateInfo{&module_, YString("Road"), YString()});
-    adapter_.SetPlugin(plugin_, YString("VST3"));
+    YPluginGUIBuilderTestBase::SetUp();
     plugin_->SetSampleRate(44100.0);
     plugin_->processedChannels = 2;
     plugin_->processedChannelsPerBus = 2;
-    auto* entry = new YImageEntry();
-    entry->bitmap.SetSize(400, 300);
-    for (int64_t i = 0; i < int64_t{400} * 300; ++i) entry->bitmap.Pixels()[i] = 0xFF204060u;
-    entry->loaded = true;
-    plugin_->GetImageRegistry().Add(YString("plugin"), entry);
-  }
-  void TearDown() override {
-    delete window_;  // before its plug-in
-    window_ = nullptr;
-    YFile::OverrideSpecialFolders(nullptr);
-    YTemporaryFolderTest::TearDown();
+    builder_test_support::AddStripImage(*plugin_, "plugin", 400, 300, 1, 0xFF204060u, 0xFF204060u);
   }
 
-  YPluginWindow& Window() {
-    if (window_ == nullptr) window_ = new YPluginWindow(&kit_.Root(), YString("Editor"), plugin_, false);
-    return *window_;
-  }
   // Builds the controls (element texts inside the layout root).
-  void Build(const std::string& controls) {
-    layout_ = ParseDisplayLayout("<Layout>" + controls + "</Layout>");
-    ASSERT_NE(layout_, nullptr) << controls;
-    Window().YPluginGUIBuilder(layout_.get());
-  }
+  void Build(const std::string& controls) { BuildLayout("<Layout>" + controls + "</Layout>"); }
   std::string BuildError(const std::string& controls) {
-    try {
-      Build(controls);
-    } catch (const YException& error) {
-      return error.GetMessage().ToUTF8();
-    }
-    return std::string();
+    return builder_test_support::ErrorOf([&] { Build(controls); });
   }
   YEditorAnalyzerBlock* Block() const { return dynamic_cast<YEditorAnalyzerBlock*>(plugin_->GetAnalyzerBlock()); }
-  template <class T>
-  std::vector<T*> Displays() const {
-    std::vector<T*> found;
-    for (YControl* child : window_->GetChildren()) {
-      if (auto* each = dynamic_cast<T*>(child)) found.push_back(each);
-    }
-    return found;
-  }
   // The capture record of a modular host: two channels of a sine in every slot.
   YAnalyzerCaptureRecord& Record() {
     plugin_->CreateAnalyzerBuffers();
@@ -172,13 +120,6 @@ class YAnalysisDisplayStepsTest : public core_test::YTemporaryFolderTest {
     }
     return record;
   }
-
-  gui_kit::YControlTestWindow kit_{{1000, 800}};
-  YModule module_;
-  road_test::MIDIRecordingAdapter adapter_;
-  road_test::RoadPlugin* plugin_ = nullptr;  // owned by the adapter
-  YPluginWindow* window_ = nullptr;
-  std::unique_ptr<YXMLItem> layout_;
 };
 
 // ---- errors ----
@@ -236,7 +177,7 @@ TEST_F(YAnalysisDisplayStepsTest, TunerNotesAndPolySwitchReachTheSlot) {
   }
   Build(controls);
   YEditorAnalyzerBlock& block = *Block();
-  const std::vector<YTunerDisplay*> displays = Displays<YTunerDisplay>();
+  const std::vector<YTunerDisplay*> displays = Children<YTunerDisplay>();
   ASSERT_EQ(displays.size(), 4u);
   for (size_t k = 0; k < 4; ++k) {
     const Case& c = cases[k];
@@ -302,7 +243,7 @@ TEST_F(YAnalysisDisplayStepsTest, AnAnalyzerStartsFromTheEditorDefaultsOrItsEnco
     EXPECT_DOUBLE_EQ(loaded->settings.averageLength, 0.5) << slot;
   }
 
-  const std::vector<YSpectrumAnalyzerEditor*> graphs = Displays<YSpectrumAnalyzerEditor>();
+  const std::vector<YSpectrumAnalyzerEditor*> graphs = Children<YSpectrumAnalyzerEditor>();
   ASSERT_EQ(graphs.size(), 3u);
   const YSpectrumAnalyzerEditor& graph = *graphs[0];
   EXPECT_EQ(graph.GetName().ToUTF8(), "Graph");
@@ -361,8 +302,8 @@ TEST_F(YAnalysisDisplayStepsTest, TheLaterDisplayTakesTheSlotAndTheEarlierOneFor
         R"(<control type="tuner" source="3" pos="0,200" size="300,60"/>)"
         R"(<control type="tuner" source="3" pos="0,260" size="300,60"/>)");
   YEditorAnalyzerBlock& block = *Block();
-  const std::vector<YSpectrumAnalyzerEditor*> graphs = Displays<YSpectrumAnalyzerEditor>();
-  const std::vector<YTunerDisplay*> tuners = Displays<YTunerDisplay>();
+  const std::vector<YSpectrumAnalyzerEditor*> graphs = Children<YSpectrumAnalyzerEditor>();
+  const std::vector<YTunerDisplay*> tuners = Children<YTunerDisplay>();
   ASSERT_EQ(graphs.size(), 2u);
   ASSERT_EQ(tuners.size(), 2u);
   EXPECT_EQ(graphs[0]->GetAnalyzer(), nullptr);
@@ -431,7 +372,7 @@ TEST_F(YAnalysisDisplayStepsTest, ASwitchDestroysTheDisplaysAndTheNextBuildFills
   Build(layout);
   ASSERT_NE(block.GetSpectrumAnalyzer(1), nullptr);
   EXPECT_EQ(block.GetSpectrumAnalyzer(1)->ViewCount(), 1);
-  EXPECT_EQ(Displays<YSpectrumAnalyzerEditor>().size(), 1u);
+  EXPECT_EQ(Children<YSpectrumAnalyzerEditor>().size(), 1u);
   window_->DestroyChildren(0);
   window_->ClearPlacements();
 }

@@ -13,20 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "core/files/YFile.h"
-#include "core/files/YFileOperationsTestSupport.h"
-#include "core/image/YImageEntry.h"
-#include "core/settings/YXMLItem.h"
-#include "core/streams/YMemoryStream.h"
-#include "core/system/YException.h"
-#include "core/system/YImageRegistry.h"
-#include "core/system/YModule.h"
 #include "core/threads/YDeferredCallQueue.h"
+#include "editor/builder/YPluginGUIBuilderTestSupport.h"
 #include "editor/window/YPluginWindow.h"
 #include "gui/controls/base/YAttachedParameter.h"
 #include "gui/controls/panels/YButtonPanel.h"
 #include "gui/controls/values/YParameterAttachment.h"
-#include "gui/kit/YControlTestWindow.h"
 #include "gui/skinned/YSkinnedKnob.h"
 #include "gui/skinned/YSkinnedOrderControl.h"
 #include "gui/skinned/YSkinnedSwitch.h"
@@ -35,7 +27,6 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YParameterLink.h"
 #include "model/parameters/YByteSetting.h"
-#include "plugin/YAudioPluginRoadTestSupport.h"
 
 // Named: the builder tests share the unity batch.
 namespace parameter_steps_test {
@@ -44,71 +35,29 @@ constexpr int32_t kMultiParameterCount = 52;
 constexpr YColor kFrame0 = 0xFF0000FFu;  // opaque blue
 constexpr YColor kFrame1 = 0xFF00FF00u;  // opaque green
 
-std::unique_ptr<YXMLItem> Parse(const std::string& xml) {
-  auto root = std::make_unique<YXMLItem>();
-  YMemoryStream stream;
-  stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
-  stream.Seek(0, kSeekStart);
-  if (!root->ParseText(stream)) return nullptr;
-  return root;
-}
-
-class YParameterControlStepsTest : public core_test::YTemporaryFolderTest {
+class YParameterControlStepsTest : public builder_test_support::YPluginGUIBuilderTestBase {
  protected:
+  YParameterControlStepsTest() : YPluginGUIBuilderTestBase({600, 400}) {}
   void SetUp() override {
-    YTemporaryFolderTest::SetUp();
-    UseAsDataRoot();
-    MakeFolder("user");
-    YModuleIncRef(&module_);
-    module_.SetModuleName(YString("Road"));
-    plugin_ = new road_test::RoadPlugin(YPluginCreateInfo{&module_, YString("Road"), YString()});
-    adapter_.SetPlugin(plugin_, YString("VST3"));
+    YPluginGUIBuilderTestBase::SetUp();
     for (int32_t i = 0; i < kMultiParameterCount; ++i) plugin_->AddMultiParameter()->Refresh();
     Image("plugin", 400, 300, 1);
     Image("strip", 20, 40, 2);  // two 20 x 20 frames: blue, then green
   }
-  void TearDown() override {
-    delete window_;  // before its plug-in
-    window_ = nullptr;
-    YFile::OverrideSpecialFolders(nullptr);
-    YTemporaryFolderTest::TearDown();
-  }
 
   // A vertical strip of frames, frame k filled with kFrame0 or kFrame1 alternately.
   void Image(const char* name, int32_t width, int32_t height, int32_t frames) {
-    auto* entry = new YImageEntry();
-    entry->bitmap.SetSize(width, height);
-    const int32_t frameHeight = height / frames;
-    for (int32_t y = 0; y < height; ++y) {
-      for (int32_t x = 0; x < width; ++x) entry->bitmap.Pixels()[int64_t{y} * width + x] = (y / frameHeight) % 2 == 0 ? kFrame0 : kFrame1;
-    }
-    entry->loaded = true;
-    plugin_->GetImageRegistry().Add(YString(name), entry);
+    builder_test_support::AddStripImage(*plugin_, name, width, height, frames, kFrame0, kFrame1);
   }
   YMultiParameter& MP(int32_t number) { return *plugin_->GetMultiParameter(number - 1); }
   void Build(const std::string& controls) {
-    layout_ = Parse("<Layout>" + controls + "</Layout>");
-    ASSERT_NE(layout_, nullptr) << controls;
-    if (window_ == nullptr) window_ = new YPluginWindow(&kit_.Root(), YString("Editor"), plugin_, false);
-    window_->YPluginGUIBuilder(layout_.get());
+    BuildLayout("<Layout>" + controls + "</Layout>");
+    if (HasFatalFailure()) return;
     kit_.Layout();
     kit_.Tick(2);
   }
   std::string BuildError(const std::string& controls) {
-    try {
-      Build(controls);
-    } catch (const YException& error) {
-      return error.GetMessage().ToUTF8();
-    }
-    return std::string();
-  }
-  template <class Control>
-  std::vector<Control*> Made() const {
-    std::vector<Control*> made;
-    for (YControl* child : window_->GetChildren()) {
-      if (auto* control = dynamic_cast<Control*>(child)) made.push_back(control);
-    }
-    return made;
+    return builder_test_support::ErrorOf([&] { Build(controls); });
   }
   // The centre of a control in the kit window's coordinates.
   static YPoint Centre(const YControl& control) {
@@ -117,13 +66,7 @@ class YParameterControlStepsTest : public core_test::YTemporaryFolderTest {
     return {origin.x + size.width / 2, origin.y + size.height / 2};
   }
 
-  gui_kit::YControlTestWindow kit_{{600, 400}};
-  YModule module_;
   YRangeParameterOf<> target_;  // a host row, outliving the plug-in that lists it
-  road_test::MIDIRecordingAdapter adapter_;
-  road_test::RoadPlugin* plugin_ = nullptr;  // owned by the adapter
-  YPluginWindow* window_ = nullptr;
-  std::unique_ptr<YXMLItem> layout_;
 };
 
 // ---- the switch ----
@@ -135,7 +78,7 @@ TEST_F(YParameterControlStepsTest, ATriggerSwitchRunsItsTriggerAndShowsItsPresse
   MP(2).Refresh();
   Build(R"(<control type="switch" target="2" pos="10,10" image="strip"/>)"
         R"(<control type="switch" target="3" pos="60,10" image="strip"/>)");
-  const std::vector<YSkinnedSwitch*> switches = Made<YSkinnedSwitch>();
+  const std::vector<YSkinnedSwitch*> switches = Children<YSkinnedSwitch>();
   ASSERT_EQ(switches.size(), 2u);
   YSkinnedSwitch& trigger = *switches[0];
   EXPECT_EQ(GetTriggerIndex(trigger), 1);
@@ -163,8 +106,8 @@ TEST_F(YParameterControlStepsTest, AnXYPadNeedsASecondMultiParameterInRange) {
             "Error loading control 1 of type xypad.\n\nError: XY pad attached to multiparameter -1 by specifying '0' "
             "(mp count is 52).");
   Build(R"(<control type="xypad" target="1" target2="2" image="strip" size="40,40"/>)");
-  ASSERT_EQ(Made<YSkinnedXYPad>().size(), 1u);
-  EXPECT_EQ(AttachedParameterCount(*Made<YSkinnedXYPad>()[0]), 2);
+  ASSERT_EQ(Children<YSkinnedXYPad>().size(), 1u);
+  EXPECT_EQ(AttachedParameterCount(*Children<YSkinnedXYPad>()[0]), 2);
   EXPECT_EQ(MP(1).xyPadPartner, &MP(2));
   EXPECT_EQ(MP(2).xyPadPartner, &MP(1));
 }
@@ -189,8 +132,8 @@ TEST_F(YParameterControlStepsTest, EnableParamsMustNameOneMultiParameterPerCell)
                             c.enabling + "\"/>";
     EXPECT_EQ(BuildError(xml), c.error);
     if (*c.error != '\0') continue;
-    ASSERT_EQ(Made<YSkinnedOrderControl>().size(), 1u);
-    const std::vector<YParameterInterface*>& enabling = Made<YSkinnedOrderControl>()[0]->GetEnableParameters();
+    ASSERT_EQ(Children<YSkinnedOrderControl>().size(), 1u);
+    const std::vector<YParameterInterface*>& enabling = Children<YSkinnedOrderControl>()[0]->GetEnableParameters();
     ASSERT_EQ(enabling.size(), 3u);
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(enabling[static_cast<size_t>(i)], &MP(4 + i).GetValueParameter());
   }
@@ -202,7 +145,7 @@ TEST_F(YParameterControlStepsTest, ALockTiesItsMultiParametersToTheFirstOnesFlag
   Build(R"(<control type="lock" target="3,4,5" pos="10,10" image="strip" count="5"/>)");
   for (int32_t k : {3, 4, 5}) EXPECT_EQ(MP(k).externalLock, &MP(3).lockEngaged) << k;
   EXPECT_EQ(MP(6).externalLock, nullptr);
-  const std::vector<YSkinnedSwitch*> locks = Made<YSkinnedSwitch>();
+  const std::vector<YSkinnedSwitch*> locks = Children<YSkinnedSwitch>();
   ASSERT_EQ(locks.size(), 1u);
   EXPECT_EQ(locks[0]->GetFrameCount(), 2);
   auto* setting = dynamic_cast<YByteSwitchSetting*>(locks[0]->GetValueObject());
@@ -237,7 +180,7 @@ TEST_F(YParameterControlStepsTest, AMeterPanelShowsTheGraphOfItsEditorModeAndNee
   MP(2).editor.editorMode = 27;  // "Meter down"
   Build(R"(<control type="meter" target="1" pos="0,0" size="10,50" color1="FF0000FF" linesize="2"/>)"
         R"(<control type="meter" target="2" pos="20,0" size="10,50" color2="00FF00"/>)");
-  const std::vector<YButtonPanel*> panels = Made<YButtonPanel>();
+  const std::vector<YButtonPanel*> panels = Children<YButtonPanel>();
   ASSERT_EQ(panels.size(), 2u);
   EXPECT_EQ(panels[0]->GetTextButton(), nullptr);
   ASSERT_EQ(panels[0]->GetGraphObjects().size(), 1u);
@@ -265,7 +208,7 @@ TEST_F(YParameterControlStepsTest, MeterKnobsIgnoreTheMouseAndFollowersRepaintWi
         R"(<control target="3" pos="60,0" image="strip" followprevctrl="1"/>)"
         R"(<control type="units" target="4" size="30,10" pos="0,40"/>)"
         R"(<control target="4" pos="90,0" image="strip" followprevctrl="1"/>)");
-  const std::vector<YSkinnedKnob*> knobs = Made<YSkinnedKnob>();
+  const std::vector<YSkinnedKnob*> knobs = Children<YSkinnedKnob>();
   ASSERT_EQ(knobs.size(), 4u);
   EXPECT_TRUE(knobs[0]->HasFlag(YControlFlag::MouseTransparent));
   EXPECT_FALSE(knobs[1]->HasFlag(YControlFlag::MouseTransparent));
@@ -299,8 +242,8 @@ TEST_F(YParameterControlStepsTest, ABuiltKnobEditsItsMultiParameterAndFollowsThe
   MP(1).GetStepCountParameter().GetSetting()->SetValueText(YString("200"));  // a drag step of 5 quarter pixels
   MP(1).Refresh();
   Build(R"(<control target="1" pos="10,10" image="strip"/>)");
-  ASSERT_EQ(Made<YSkinnedKnob>().size(), 1u);
-  YSkinnedKnob& knob = *Made<YSkinnedKnob>()[0];
+  ASSERT_EQ(Children<YSkinnedKnob>().size(), 1u);
+  YSkinnedKnob& knob = *Children<YSkinnedKnob>()[0];
   EXPECT_EQ(knob.GetAttachedParameter(), &MP(1).GetValueParameter());
   YMultiParameterValue& value = MP(1).GetValueParameter();
   const double before = value.GetNormalized();

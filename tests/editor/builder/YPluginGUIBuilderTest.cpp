@@ -15,22 +15,16 @@
 #include <utility>
 #include <vector>
 
-#include "core/files/YFile.h"
-#include "core/files/YFileOperationsTestSupport.h"
-#include "core/image/YImageEntry.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
-#include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
-#include "core/system/YImageRegistry.h"
-#include "core/system/YModule.h"
 #include "core/text/YShortString.h"
+#include "editor/builder/YPluginGUIBuilderTestSupport.h"
 #include "editor/window/YPluginWindow.h"
-#include "gui/kit/YControlTestWindow.h"
+#include "model/YModelTestSupport.h"
 #include "model/base/YPluginConfiguration.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/parameters/YParameterControlBase.h"
-#include "plugin/YAudioPluginRoadTestSupport.h"
 #include "plugin/core/YEditorAnalyzerBlock.h"
 #include "plugin/core/YSettingsBlock.h"
 
@@ -76,23 +70,14 @@ void DisplayStep(YGUIBuildElement& element, YGUIBuildSession& session) {
   ProbeStep(element, session);
 }
 
-std::unique_ptr<YXMLItem> Parse(const std::string& xml) {
-  auto root = std::make_unique<YXMLItem>();
-  YMemoryStream stream;
-  stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
-  stream.Seek(0, kSeekStart);
-  if (!root->ParseText(stream)) return nullptr;
-  return root;
-}
+using model_test::Parse;
 
 std::string Text(const YString& text) { return text.ToUTF8(); }
 
-class YPluginGUIBuilderTest : public core_test::YTemporaryFolderTest {
+class YPluginGUIBuilderTest : public builder_test_support::YPluginGUIBuilderTestBase {
  protected:
+  YPluginGUIBuilderTest() : YPluginGUIBuilderTestBase({1000, 800}) {}
   void SetUp() override {
-    YTemporaryFolderTest::SetUp();
-    UseAsDataRoot();
-    MakeFolder("user");
     for (int32_t k = 0; k <= static_cast<int32_t>(YGUIElementKind::Keyword); ++k) {
       saved_[static_cast<size_t>(k)] = GetGUICreateStep(static_cast<YGUIElementKind>(k));
     }
@@ -106,74 +91,39 @@ class YPluginGUIBuilderTest : public core_test::YTemporaryFolderTest {
     gCalls.clear();
     gReenterWindow = nullptr;
 
-    YModuleIncRef(&module_);
-    module_.SetModuleName(YString("Road"));
-    plugin_ = new road_test::RoadPlugin(YPluginCreateInfo{&module_, YString("Road"), YString()});
-    adapter_.SetPlugin(plugin_, YString("VST3"));
+    YPluginGUIBuilderTestBase::SetUp();
     for (int32_t i = 0; i < kMultiParameterCount; ++i) plugin_->AddMultiParameter();
     Background("plugin", 400, 300);
   }
   void TearDown() override {
-    delete window_;  // before its plug-in
-    window_ = nullptr;
+    YPluginGUIBuilderTestBase::TearDown();
     for (int32_t k = 0; k <= static_cast<int32_t>(YGUIElementKind::Keyword); ++k) {
       SetGUICreateStep(static_cast<YGUIElementKind>(k), saved_[static_cast<size_t>(k)]);
     }
     gReenterWindow = nullptr;
-    YFile::OverrideSpecialFolders(nullptr);
-    YTemporaryFolderTest::TearDown();
   }
 
   void Background(const char* name, int32_t width, int32_t height) {
-    auto* entry = new YImageEntry();
-    entry->bitmap.SetSize(width, height);
-    for (int64_t i = 0; i < int64_t{width} * height; ++i) entry->bitmap.Pixels()[i] = 0xFF204060u;
-    entry->loaded = true;
-    plugin_->GetImageRegistry().Add(YString(name), entry);
+    builder_test_support::AddStripImage(*plugin_, name, width, height, 1, 0xFF204060u, 0xFF204060u);
   }
   void StoreGUI(int32_t gui) {
     YXMLItem configuration;
     configuration.SetAttribute(YHashedName(YString("GUI")), YVariant(gui));
     YPluginConfiguration::SaveGlobalConfiguration(configuration, module_);
   }
-  YPluginWindow& Window(bool embedded = false) {
-    if (window_ == nullptr) window_ = new YPluginWindow(&kit_.Root(), YString("Editor"), plugin_, embedded);
-    return *window_;
-  }
   // Builds the layout text (its root element is the layout root).
-  void Build(const std::string& xml, bool embedded = false) {
-    layout_ = Parse(xml);
-    ASSERT_NE(layout_, nullptr) << xml;
-    Window(embedded).YPluginGUIBuilder(layout_.get());
-  }
+  void Build(const std::string& xml, bool embedded = false) { BuildLayout(xml, embedded); }
   // The message of the build's error ("" when it built).
   std::string BuildError(const std::string& xml) {
-    try {
-      Build(xml);
-    } catch (const YException& error) {
-      return Text(error.GetMessage());
-    }
-    return std::string();
+    return builder_test_support::ErrorOf([&] { Build(xml); });
   }
-  std::vector<YBuilderProbe*> Probes() const {
-    std::vector<YBuilderProbe*> probes;
-    for (YControl* child : window_->GetChildren()) {
-      if (auto* probe = dynamic_cast<YBuilderProbe*>(child)) probes.push_back(probe);
-    }
-    return probes;
-  }
+  std::vector<YBuilderProbe*> Probes() const { return Children<YBuilderProbe>(); }
   YRect Placement(int32_t i) const {
     const YControlPlacement& p = window_->GetPlacement(i);
     return {p.left, p.top, p.right, p.bottom};
   }
 
   std::array<YGUICreateStep, static_cast<size_t>(YGUIElementKind::Keyword) + 1> saved_{};
-  gui_kit::YControlTestWindow kit_{{1000, 800}};
-  YModule module_;
-  road_test::MIDIRecordingAdapter adapter_;
-  road_test::RoadPlugin* plugin_ = nullptr;  // owned by the adapter
-  YPluginWindow* window_ = nullptr;
-  std::unique_ptr<YXMLItem> layout_;
 };
 
 // ---- the GUI variant ----

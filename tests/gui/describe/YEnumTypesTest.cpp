@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -309,6 +310,65 @@ TEST(YEnumTypeSettingTest, PositionsOutsideTheListShowNothing) {
     country->Clamp();
     EXPECT_EQ(ValueName(*country), index < 0 ? "Default" : "Zimbabwe");
   }
+}
+
+// The thread priority's definitions, positions, typed names and corrections.
+TEST(YEnumTypeSettingTest, ThreadPriorityCases) {
+  const struct {
+    EnumAttributes attributes;
+    int32_t value;
+    int32_t byDefault;
+  } definitions[] = {
+      {{}, 0, 3},
+      {{{"value", "high"}}, 4, 4},
+      {{{"default", "Urgent"}}, 3, 3},
+  };
+  for (const auto& d : definitions) {
+    const auto priority = MakeEnum("threadpriority", d.attributes);
+    ASSERT_NE(priority, nullptr);
+    EXPECT_EQ(priority->GetValue(), d.value);
+    EXPECT_EQ(priority->GetDefault(), d.byDefault);
+  }
+
+  const auto priority = MakeEnum("threadpriority");
+  const struct {
+    double position;
+    const char* name;
+  } positions[] = {{0.0, "Idle"}, {1.0, "Critical"}, {0.5, "Normal"}};
+  for (const auto& p : positions) {
+    priority->SetNormalized(p.position);
+    EXPECT_EQ(ValueName(*priority), p.name) << p.position;
+  }
+  EXPECT_DOUBLE_EQ(priority->GetNormalized(), 0.5);
+  EXPECT_FALSE(priority->ParseText(YString("Normal")));
+
+  const struct {
+    int32_t index;
+    int32_t clamped;
+    bool changed;
+  } corrections[] = {{9, 6, true}, {3, 3, false}, {-2, 0, true}};
+  for (const auto& c : corrections) {
+    priority->SetIndex(c.index);
+    priority->ClearChanged();
+    priority->Clamp();
+    EXPECT_EQ(priority->GetValue(), c.clamped) << c.index;
+    EXPECT_EQ(priority->WasChanged(), c.changed) << c.index;
+  }
+}
+
+// A position from outside is made usable before it picks a name, as SetNormalized takes it: NaN
+// reads as 0, the infinities as the ends.
+TEST(YEnumTypeSettingTest, NamesAtPositionsFromOutsideAreSanitized) {
+  const auto priority = MakeEnum("threadpriority", {{"value", "High"}});
+  const struct {
+    double position;
+    const char* name;
+  } cases[] = {{std::numeric_limits<double>::quiet_NaN(), "Idle"},
+               {std::numeric_limits<double>::infinity(), "Critical"},
+               {-std::numeric_limits<double>::infinity(), "Idle"}};
+  for (const auto& c : cases) EXPECT_EQ(priority->FormatNormalized(c.position).ToUTF8(), c.name) << c.position;
+  EXPECT_FALSE(priority->SetNormalized(std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_EQ(ValueName(*priority), "High");
 }
 
 }  // namespace

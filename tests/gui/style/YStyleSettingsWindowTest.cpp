@@ -373,34 +373,37 @@ TEST(YStyleSettingsWindowTest, AStyleOtherModulesShareIsCopiedAndOnlyTheCopyChan
 // ---- how it reads ----
 
 // "Neon" fills windows with a light "Title & border" colour while its text colour is light: the
-// colour panel, which paints no fill of its own, shows the window through, so its labels take the
-// dark text form and stand out from the window around them.
+// colour and size panels, which paint no fill of their own, show the window through, so their
+// labels ("Resize" among them) take the dark text form and stand out from the window around them.
 TEST(YStyleSettingsWindowTest, LabelsOnALightWindowThroughASeeThroughPanelAreDrawnDark) {
-  StyleWindowFixture fixture;
-  YStyleSettingsWindow& window = fixture.Open();
-  YControl* label = nullptr;
-  for (YControl* child : window.GetColorPanel()->GetChildren())
-    if (label == nullptr && dynamic_cast<YLabel*>(child) != nullptr) label = child;
-  ASSERT_NE(label, nullptr);
-  YModalScript script(fixture.kit.BackEnd());
-  script.When("Style configuration")
-      .Expect([&](YControl& shown) {
-        YBitmap shot;
-        ASSERT_TRUE(fixture.kit.System().GetScreenShot(shown, shot));
-        const auto luma = [](uint32_t p) { return ((p >> 16 & 255) * 3 + (p >> 8 & 255) * 6 + (p & 255)) / 10; };
-        const YPoint at = label->GetWindowOrigin();
-        const YSize size = label->GetSize();
-        ASSERT_GT(size.width, 0);
-        const uint32_t background = luma(shot.Pixel(at.x + size.width - 1, at.y));
-        uint32_t darkest = 255;
-        for (int32_t y = at.y; y < at.y + size.height; ++y)
-          for (int32_t x = at.x; x < at.x + size.width; ++x) darkest = std::min(darkest, luma(shot.Pixel(x, y)));
-        EXPECT_GE(background, 150u);
-        EXPECT_LT(darkest + 100, background);
-        EXPECT_TRUE(label->HasFlag(YControlFlag::BrightBackground));
-      })
-      .Click("cancel");
-  EXPECT_EQ(window.ShowModal(), 2);
+  for (const bool sizePanel : {false, true}) {
+    SCOPED_TRACE(sizePanel ? "size" : "colors");
+    StyleWindowFixture fixture;
+    YStyleSettingsWindow& window = fixture.Open();
+    YControl* label = nullptr;
+    for (YControl* child : (sizePanel ? window.GetSizePanel() : window.GetColorPanel())->GetChildren())
+      if (label == nullptr && dynamic_cast<YLabel*>(child) != nullptr) label = child;
+    ASSERT_NE(label, nullptr);
+    YModalScript script(fixture.kit.BackEnd());
+    script.When("Style configuration")
+        .Expect([&](YControl& shown) {
+          YBitmap shot;
+          ASSERT_TRUE(fixture.kit.System().GetScreenShot(shown, shot));
+          const auto luma = [](uint32_t p) { return ((p >> 16 & 255) * 3 + (p >> 8 & 255) * 6 + (p & 255)) / 10; };
+          const YPoint at = label->GetWindowOrigin();
+          const YSize size = label->GetSize();
+          ASSERT_GT(size.width, 0);
+          const uint32_t background = luma(shot.Pixel(at.x + size.width - 1, at.y));
+          uint32_t darkest = 255;
+          for (int32_t y = at.y; y < at.y + size.height; ++y)
+            for (int32_t x = at.x; x < at.x + size.width; ++x) darkest = std::min(darkest, luma(shot.Pixel(x, y)));
+          EXPECT_GE(background, 150u);
+          EXPECT_LT(darkest + 100, background);
+          EXPECT_TRUE(label->HasFlag(YControlFlag::BrightBackground));
+        })
+        .Click("cancel");
+    EXPECT_EQ(window.ShowModal(), 2);
+  }
 }
 
 // ---- closing ----

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/image/YAlphaMask.h"
 #include "core/image/YBitmap.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
@@ -162,6 +163,26 @@ TEST(YStyleTest, ANewStyleStartsFromAnEmptyBaseState) {
   EXPECT_EQ(style.GetIconTableEntry(0)->Width(), 0);
   style.DestroyIconTable();
   EXPECT_EQ(style.GetIconTableEntry(0), nullptr);
+}
+
+// Every standard icon's mask starts empty, whatever number it has: no size, the empty clip and no
+// cached derivative, so a reader fills each from scratch.
+TEST(YStyleTest, TheStandardIconMasksStartEmpty) {
+  YStyle style;
+  for (int32_t number = 0; number < YStyle::kStandardIconCount; ++number) {
+    const YAlphaMask* icon = style.GetIconTableEntry(number);
+    ASSERT_NE(icon, nullptr) << number;
+    EXPECT_EQ(icon->Width(), 0) << number;
+    EXPECT_EQ(icon->Height(), 0) << number;
+    EXPECT_EQ(icon->GetClipRect(), (YRect{0, 0, -1, -1})) << number;
+    EXPECT_EQ(icon->Mask(), nullptr) << number;
+    EXPECT_EQ(icon->GetColoredBitmap(), nullptr) << number;
+    for (int32_t i = 0; i < YAlphaMask::kTaggedEntryCount; ++i) {
+      EXPECT_TRUE(icon->Entries()[i].IsFree()) << number << " " << i;
+      EXPECT_EQ(icon->Entries()[i].object, nullptr) << number << " " << i;
+    }
+    EXPECT_EQ(icon->GetDerivedObject(), nullptr) << number;
+  }
 }
 
 // The value controls' services: a linear mapping over the client width, no value rectangles, no

@@ -214,7 +214,7 @@ TEST(YControlTypeRegistryTest, EveryNameHasACreatorClassOfItsOwn) {
 
   // A name whose class does not exist yet builds nothing, not even its known children.
   YControl parent;
-  YXMLItem element(YString("signalgeneratoreditor"));
+  YXMLItem element(YString("fileselector"));
   element.AppendSubitem(YString("knob"));
   registry->Find(element)->Create(parent, element, true);
   EXPECT_TRUE(parent.GetChildren().empty());

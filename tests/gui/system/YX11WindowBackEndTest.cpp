@@ -19,6 +19,8 @@
 #include "gui/system/YSteppedClock.h"
 #include "gui/system/YWindowMessages.h"
 #include "gui/system/YWindowSystemModel.h"
+#include "gui/system/YWindows.h"
+#include "gui/system/YWindowsModule.h"
 #include "gui/system/YX11WindowBackEnd.h"
 #include "platform/YPlatformClipboard.h"
 #include "platform/gui/YPlatformX11Display.h"
@@ -635,6 +637,32 @@ TEST_F(YX11WindowBackEndTest, TheWorkAreaIsTheRootWithoutAWindowManager) {
     GTEST_SKIP() << "a window manager publishes its work area";
   }
   EXPECT_EQ(backEnd_->GetWorkArea(nullptr), (YRect{0, 0, root.width - 1, root.height - 1}));
+}
+
+TEST_F(YX11WindowBackEndTest, AWindowAskedForAtAPlaceIsMappedThere) {
+  test_support::YTempDataFolders dataFolders;
+  YWindowsModule module;
+  module.SetWindowSystem(system_.get());
+  {
+    YControl window(&module.GetRootControl(), YString("Placed"));
+    window.InitWindow(nullptr, YString("Placed"), true, {40, 40}, {200, 100}, false);
+    window.Show();
+    Pump();
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(host_, Ours(window), &attributes);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    int x = -1, y = -1;
+    Window child = 0;
+    XTranslateCoordinates(host_, Ours(window), DefaultRootWindow(host_), 0, 0, &x, &y, &child);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 40);
+    // The window manager is told the place was asked for, so it keeps it too.
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_NE(XGetWMNormalHints(host_, Ours(window), &hints, &supplied), 0);
+    EXPECT_NE(hints.flags & USPosition, 0);
+  }
+  Pump();
 }
 
 TEST_F(YX11WindowBackEndTest, TheWindowManagerTakesTheServerUnlessHeadlessIsForced) {

@@ -611,6 +611,31 @@ TEST_P(CorvaneModuleStressX11Test, EditorOpensIdlesAndClosesInAHostWindow) {
   OpenIdleAndClose(host, x11.MakeWindow(400, 300));
 }
 
+// A host that opens a VST2 editor and then a VST3 editor, each of a module it loads and unloads in
+// turn, on its one connection (the test product's modules, which have an editor; label "x11"):
+// each editor comes up inside the host's window on the server and is gone from it once closed.
+TEST(CorvaneModuleEditorsX11Test, AVst2AndThenAVst3EditorComeUpInTheHostsWindowsInOneProcess) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY";
+  for (const Format format : {Format::kVST2, Format::kVST3, Format::kVST2}) {
+    SCOPED_TRACE(CorvaneStressHost::FormatName(format));
+    X11TestHost x11;
+    ASSERT_TRUE(x11.IsOpen());
+    const uint64_t parent = x11.MakeWindow(400, 300);
+    CorvaneStressHost host(format, CorvaneStressHost::Module::kTestProduct);
+    ASSERT_TRUE(host.Load()) << host.LastError();
+    ASSERT_TRUE(host.Create());
+    host.Start(kRate, kMaxBlock);
+    ASSERT_TRUE(host.HasEditor());
+    ASSERT_TRUE(host.OpenEditor(parent));
+    host.IdleEditor();
+    EXPECT_FALSE(x11.Children(parent).empty());
+    host.CloseEditor();
+    host.IdleEditor();
+    EXPECT_TRUE(x11.Children(parent).empty());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, CorvaneModuleStressTest, ::testing::Values(Format::kVST2, Format::kVST3),
                          FormatTestName);
 INSTANTIATE_TEST_SUITE_P(Formats, CorvaneModuleStressX11Test, ::testing::Values(Format::kVST2, Format::kVST3),

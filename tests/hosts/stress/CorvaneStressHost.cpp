@@ -58,7 +58,8 @@ float HostFloat(double value) noexcept {
 
 class Vst2Backend final : public CorvaneStressHost::Backend {
  public:
-  bool Load() override { return host_.Load(CORVANE_PRODUCT_VST2_MODULE, Vst2TestHost::DefaultLoadMode()); }
+  explicit Vst2Backend(std::string path) : path_(std::move(path)) {}
+  bool Load() override { return host_.Load(path_, Vst2TestHost::DefaultLoadMode()); }
   void Unload() override { host_.Unload(); }
   const std::string& LastError() const noexcept override { return host_.LastError(); }
   bool Create() override {
@@ -131,6 +132,7 @@ class Vst2Backend final : public CorvaneStressHost::Backend {
     effect->setParameter(effect, index, HostFloat(value));
   }
 
+  std::string path_;
   Vst2TestHost host_;
 };
 
@@ -144,10 +146,8 @@ std::string Narrow(const vst3::char16* text) {
 
 class Vst3Backend final : public CorvaneStressHost::Backend {
  public:
-  bool Load() override {
-    return host_.Load(std::string(CORVANE_PRODUCT_VST3_BUNDLE) + "/Contents/x86_64-linux/Corvane.so",
-                      Vst3TestHost::DefaultLoadMode());
-  }
+  explicit Vst3Backend(std::string path) : path_(std::move(path)) {}
+  bool Load() override { return host_.Load(path_, Vst3TestHost::DefaultLoadMode()); }
   void Unload() override {
     Destroy();
     host_.Unload();
@@ -284,6 +284,7 @@ class Vst3Backend final : public CorvaneStressHost::Backend {
  private:
   vst3::ParamID Id(int32_t index) const noexcept { return rows_[static_cast<size_t>(index)]; }
 
+  std::string path_;
   Vst3TestHost host_;
   std::vector<vst3::ParamID> rows_;
   // The audio thread's points for its next block, and those another thread handed over.
@@ -300,11 +301,13 @@ class Vst3Backend final : public CorvaneStressHost::Backend {
 
 const char* CorvaneStressHost::FormatName(Format format) noexcept { return format == Format::kVST2 ? "VST2" : "VST3"; }
 
-CorvaneStressHost::CorvaneStressHost(Format format) : format_(format) {
+CorvaneStressHost::CorvaneStressHost(Format format, Module module) : format_(format) {
+  const bool product = module == Module::kProduct;
   if (format == Format::kVST2) {
-    backend_ = std::make_unique<Vst2Backend>();
+    backend_ = std::make_unique<Vst2Backend>(product ? CORVANE_PRODUCT_VST2_MODULE : CORVANE_TEST_VST2_MODULE);
   } else {
-    backend_ = std::make_unique<Vst3Backend>();
+    backend_ = std::make_unique<Vst3Backend>(product ? CORVANE_PRODUCT_VST3_BUNDLE "/Contents/x86_64-linux/Corvane.so"
+                                                     : CORVANE_TEST_VST3_BUNDLE "/Contents/x86_64-linux/CorvaneTest.so");
   }
 }
 

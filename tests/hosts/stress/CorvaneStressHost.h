@@ -17,7 +17,8 @@
 //   host.Process(in, out, 512);
 //   EXPECT_EQ(host.Value(0), 0.25);
 //
-// The module is the one this build made (CORVANE_PRODUCT_VST2_MODULE, CORVANE_PRODUCT_VST3_BUNDLE).
+// The module is the one this build made (CORVANE_PRODUCT_VST2_MODULE, CORVANE_PRODUCT_VST3_BUNDLE),
+// or the test product's (CORVANE_TEST_VST2_MODULE, CORVANE_TEST_VST3_BUNDLE), which has an editor.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +29,10 @@
 class CorvaneStressHost {
  public:
   enum class Format { kVST2, kVST3 };
+  enum class Module { kProduct, kTestProduct };
   static const char* FormatName(Format format) noexcept;
 
-  explicit CorvaneStressHost(Format format);
+  explicit CorvaneStressHost(Format format, Module module = Module::kProduct);
   ~CorvaneStressHost();
   CorvaneStressHost(const CorvaneStressHost&) = delete;
   CorvaneStressHost& operator=(const CorvaneStressHost&) = delete;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 #include "core/YCoreTestSupport.h"
@@ -165,6 +166,30 @@ TEST(YMetersTest, SetupRefusesBadArgumentsBeforeChangingAnything) {
   }
   EXPECT_EQ(panel.GetDisplayedChannels(), 4);
   EXPECT_EQ(panel.GetSampleRate(), 48000.0);
+}
+
+// A guide starts as every horizontal mark does; the panel then gives it its level and colour 2.
+TEST(YMetersTest, GuidesStartFromTheMarkDefaults) {
+  const YHorizontalValueMarker fresh;
+  EXPECT_EQ(fresh.GetColorIndex(), 1);
+  EXPECT_FALSE(fresh.HasValue());
+  YMeters panel;
+  for (int32_t i = 0; i < YMeters::kGuideCount; ++i) {
+    for (const YHorizontalValueMarker* mark : {&fresh, static_cast<const YHorizontalValueMarker*>(&panel.GetGuide(i))}) {
+      EXPECT_EQ(mark->GetColor(), 0x00FFFFFFu) << i;
+      EXPECT_FLOAT_EQ(mark->GetAlphaFactor(), 0.9f) << i;
+      EXPECT_TRUE(mark->GetName().IsEmpty()) << i;
+      EXPECT_EQ(mark->GetFlags(), 0x73) << i;
+      EXPECT_FALSE(mark->IsVertical()) << i;
+      EXPECT_EQ(mark->GetXRange().min, 0.0) << i;
+      EXPECT_EQ(mark->GetXRange().max, 1.0) << i;
+      EXPECT_EQ(mark->GetYRange().min, 0.0) << i;
+      EXPECT_EQ(mark->GetYRange().max, 1.0) << i;
+      EXPECT_TRUE(mark->Changed.IsCertainlyUnheard()) << i;
+    }
+    panel.SetGuideLevel(i, 0.125);
+    EXPECT_EQ(panel.GetGuide(i).GetValue(), 0.125) << i;
+  }
 }
 
 // The guide lines follow their levels (a load or the user changes the level, the line moves with

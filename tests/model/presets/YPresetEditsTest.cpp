@@ -333,5 +333,29 @@ TEST_F(YPresetEditsTest, AFailingEditShowsTheMessageReloadsAndDiscardsTheChange)
   EXPECT_EQ(ErrorMessages().back(), "The preset or folder is no longer part of the preset store.");
 }
 
+TEST_F(YPresetEditsTest, APresetMovesToTheEndOfAFolderItsOwnIncluded) {
+  YXMLItem& warm = *Child(store->Tree, "Warm");
+  EXPECT_EQ(Edits().MovePresetToFolder(warm, Bass()).outcome, YPresetEditOutcome::Refresh);
+  EXPECT_EQ(Children(*Stored()), "Bright,[Bass]");
+  EXPECT_EQ(Children(*Stored()->GetLastSubitem()), "Sub,[Deep],Warm");
+
+  YXMLItem& sub = *Child(Bass(), "Sub");
+  EXPECT_EQ(Edits().MovePresetToFolder(sub, Bass()).outcome, YPresetEditOutcome::Refresh);
+  EXPECT_EQ(Children(*Stored()->GetLastSubitem()), "[Deep],Warm,Sub");
+
+  // A folder inside the preset itself would go with it: refused, nothing changed.
+  YXMLItem& bright = *Child(store->Tree, "Bright");
+  YXMLItem& inside = bright.AppendSubitem(Text("Directory"));
+  EXPECT_EQ(Edits().MovePresetToFolder(bright, inside).outcome, YPresetEditOutcome::Unchanged);
+  EXPECT_EQ(bright.GetParent(), &store->Tree);
+
+  // An element of another tree takes the failure path: reported, reloaded, rebuilt.
+  YXMLItem other(Text("Tunerpresets"));
+  YXMLItem& stray = other.AppendSubitem(Text("preset"));
+  EXPECT_EQ(Edits().MovePresetToFolder(stray, store->Tree).outcome, YPresetEditOutcome::Rebuild);
+  EXPECT_EQ(ErrorMessages().back(), "The preset or folder is no longer part of the preset store.");
+  EXPECT_EQ(Children(store->Tree), "Bright,[Bass]");
+}
+
 }  // namespace
 }  // namespace preset_test

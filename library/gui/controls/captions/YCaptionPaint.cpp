@@ -357,6 +357,22 @@ void YCaption::Paint(const YCaptionRef& handle, YDrawer& drawer, const YRect& re
     PaintPicture(drawer, pictureArea, picture, pictureAlignment_, pictureAlpha, kDrawAlphaBlend);
   } else if (hasText) {
     const YString text = ShownCaptionText(*this, handle);
+    const int32_t line = LineHeightOf(font);
+    if ((textAlignment_ & kTextAlignSingleLine) == 0 && line > 0 && r.bottom >= r.top) {
+      const int32_t room = r.bottom - r.top + 1;
+      int32_t widest = 0;
+      if (YPlainTextSource(text, font).GetHeightForWidth(r.right - r.left + 1, &widest, textAlignment_) > room) {
+        // More lines than the room holds: as many whole lines as fit, from the top, and none cut
+        // through its glyphs.
+        YRect whole = r;
+        whole.bottom = r.top + std::max(room / line, 1) * line - 1;
+        YDrawerClipGuard lines(drawer, whole, true);
+        if (lines.IsEmpty()) return;
+        const uint8_t fromTop = textAlignment_ & static_cast<uint8_t>(~(kTextAlignBottom | kTextAlignVCenter));
+        YDrawer::AlignedTextOut(drawer, font, whole, text, fromTop, colour, kDrawAlphaBlend);
+        return;
+      }
+    }
     YDrawer::AlignedTextOut(drawer, font, r, text, textAlignment_, colour, kDrawAlphaBlend);
   } else if (hasPicture) {
     PaintPicture(drawer, r, picture, pictureAlignment_, pictureAlpha, kDrawAlphaBlend);

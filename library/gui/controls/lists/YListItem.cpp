@@ -58,6 +58,20 @@ void YListItemStore::Remove(const YListItem& row) noexcept {
   if (found != rows_.end()) rows_.erase(found);
 }
 
+void YListItemStore::DeleteAt(int32_t index) noexcept {
+  if (index < 0 || index >= GetCount()) return;
+  YListItem* row = rows_[static_cast<size_t>(index)];
+  rows_.erase(rows_.begin() + index);
+  if (owns_) delete row;
+}
+
+void YListItemStore::DeleteAll() noexcept {
+  if (owns_)
+    for (YListItem* row : rows_) delete row;
+  rows_.clear();
+  rows_.shrink_to_fit();
+}
+
 int32_t YListItemStore::IndexOf(const YListItem& row) const {
   const auto found = std::find(rows_.begin(), rows_.end(), &row);
   return found != rows_.end() ? static_cast<int32_t>(found - rows_.begin()) : -1;

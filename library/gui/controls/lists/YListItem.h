@@ -95,6 +95,12 @@ class YListItemStore : public YListItemSource {
   // Takes row out without deleting it; nothing when it is not here.
   void Remove(const YListItem& row) noexcept;
   bool OwnsRows() const noexcept { return owns_; }
+  // The rows in order, for rearranging them in place (GetCount of them).
+  YListItem** GetRows() noexcept { return rows_.data(); }
+  // Takes the row at index out, deleting it when owned; nothing outside the rows.
+  void DeleteAt(int32_t index) noexcept;
+  // Takes every row out, deleting the owned ones, and frees the storage.
+  void DeleteAll() noexcept;
 
   int32_t GetCount() const override { return static_cast<int32_t>(rows_.size()); }
   YListItem& GetItem(int32_t index) const override { return *rows_[static_cast<size_t>(index)]; }

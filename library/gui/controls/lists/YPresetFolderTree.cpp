@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
+#include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
+#include "model/presets/YPresetManager.h"
+#include "model/presets/YPresetTreeNames.h"
 
 // ---- items ----
 
@@ -155,3 +160,95 @@ void YPresetFolderTree::SetRoot(YPresetTreeItem* item) {
 }
 
 YCaptionRef YPresetFolderTree::GetNodeCaption(YPresetTreeItem& item) { return item.GetCaption(); }
+
+// ---- the presets window's folders ----
+
+namespace {
+
+bool IsRandomizerFolder(const YString& name) {
+  static const YString randomizer("Randomizer");
+  static const YString randomizerMulti("Randomizer Multi");
+  return name.CompareRangeNoCase(0, randomizer, 0, INT32_MAX) == 0 ||
+         name.CompareRangeNoCase(0, randomizerMulti, 0, INT32_MAX) == 0;
+}
+
+}  // namespace
+
+const YString& YPresetFolderTree::PresetDragKind() {
+  static const YString kind("preset");
+  return kind;
+}
+
+void YPresetFolderTree::BuildFolderItems(YPresetTreeItem& item, YXMLItem& folder) {
+  const bool extended = ExtendedPresetTools.load(std::memory_order_relaxed);
+  // A work list instead of recursion: a deep file cannot exhaust the stack.
+  std::vector<std::pair<YPresetTreeItem*, YXMLItem*>> work{{&item, &folder}};
+  try {
+    while (!work.empty()) {
+      auto [node, element] = work.back();
+      work.pop_back();
+      node->SetFolderElement(element);
+      for (YXMLItem* child = element->GetFirstSubitem(); child != nullptr; child = child->GetNext()) {
+        if (!preset_tree::IsFolder(*child)) continue;
+        const YString name = child->GetRequiredAttribute(preset_tree::FolderNameKey()).ToString();
+        if (!extended && IsRandomizerFolder(name)) continue;
+        YPresetTreeItem& made = node->AppendChild(name);
+        made.SetFlags(kFolderItemFlags);
+        work.emplace_back(&made, child);
+      }
+      std::stable_sort(node->children_.begin(), node->children_.end(),
+                       [](const YPresetTreeItem* a, const YPresetTreeItem* b) noexcept {
+                         return a->name_.CompareRangeNoCase(0, b->name_, 0, INT32_MAX) < 0;
+                       });
+      node->RelinkChildren();
+    }
+  } catch (...) {
+    ClearTreeItemChildren(item);
+    throw;
+  }
+}
+
+int32_t YPresetFolderTree::RowAtCursor(int64_t position) const noexcept {
+  const int32_t height = GetItemHeight();
+  if (rows_.empty() || height <= 0) return -1;
+  const int64_t y = static_cast<int32_t>(static_cast<uint64_t>(position) >> 32);
+  const int64_t row = (y - Content().top + GetScrollBar().GetScrollPosition()) / height;
+  return row >= 0 && row < GetRowCount() ? static_cast<int32_t>(row) : -1;
+}
+
+bool YPresetFolderTree::AcceptDrag(const YString& kind, void*, int64_t position) {
+  if (kind.CompareRangeNoCase(0, PresetDragKind(), 0, INT32_MAX) != 0) return false;
+  const int32_t row = RowAtCursor(position);
+  if (row < 0) return false;
+  YPresetTreeItem* node = rows_[static_cast<size_t>(row)];
+  if (node != current_) {
+    current_ = node;
+    EnsureNodeVisible(node);
+    InvalidateSelf();
+  }
+  return true;
+}
+
+bool YPresetFolderTree::Drop(const YString&, void*, int64_t position) {
+  const int32_t row = RowAtCursor(position);
+  YPresetTreeItem* node = row >= 0 ? rows_[static_cast<size_t>(row)] : nullptr;
+  if (dropTarget_ != nullptr) dropTarget_->MovePresetToFolder(node);
+  return node != nullptr;
+}
+
+void YPresetFolderTree::SetCurrentNode(YPresetTreeItem* node) {
+  if (node == current_ || (node != nullptr && !IsInTree(node))) return;
+  current_ = node;
+  EnsureNodeVisible(node);
+  InvalidateSelf();
+}
+
+bool YPresetFolderTree::CanAcceptDrop(YControl* source, const YString& data, YPoint point) {
+  return AcceptDrag(data, source, PackCursor(point));
+}
+
+bool YPresetFolderTree::AcceptDrop(YControl* source, const YString& data, YPoint point) {
+  // Only what the drag-over took reaches a drop.
+  if (data.CompareRangeNoCase(0, PresetDragKind(), 0, INT32_MAX) != 0) return false;
+  return Drop(data, source, PackCursor(point));
+}

@@ -81,11 +81,15 @@ class YPresetTreeItem {
   // The caption the row shows: the own one, or a caption of the name when there is none.
   YCaptionRef GetCaption() const;
   void SetCaption(const YCaptionRef& caption) noexcept { caption_ = caption; }
+  // The "Directory" element the folder shows (the store's tree root for the root); not owned.
+  YXMLItem* GetFolderElement() const noexcept { return folder_; }
+  void SetFolderElement(YXMLItem* folder) noexcept { folder_ = folder; }
 
   // Items alive on every thread: how tests see that a tree went entirely.
   static int64_t GetLiveCount() noexcept { return live_.load(std::memory_order_relaxed); }
 
  private:
+  friend class YPresetFolderTree;
   friend void SortTreeItemsByName(YPresetTreeItem& item) noexcept;
   friend void ClearTreeItems(YPresetTreeItem& item) noexcept;
   friend void ClearTreeItemChildren(YPresetTreeItem& item) noexcept;
@@ -105,6 +109,7 @@ class YPresetTreeItem {
   uint8_t flags_ = kNewItemFlags;
   YString name_;
   YCaptionRef caption_;
+  YXMLItem* folder_ = nullptr;
   static std::atomic<int64_t> live_;
 };
 
@@ -140,6 +145,16 @@ struct YTreeNodeTraits<YPresetTreeItem> {
 
 extern template class YTreeControlBase<YPresetTreeItem>;
 
+// Whoever shows the tree beside its preset list: a preset dropped on a folder row (or below the
+// rows: null) moves there.
+class YPresetFolderDropTarget {
+ public:
+  virtual void MovePresetToFolder(YPresetTreeItem* folder) = 0;
+
+ protected:
+  ~YPresetFolderDropTarget() = default;
+};
+
 class YPresetFolderTree : public YTreeControlBase<YPresetTreeItem> {
  public:
   YPresetFolderTree(YControl* parent, const YString& name);
@@ -153,4 +168,41 @@ class YPresetFolderTree : public YTreeControlBase<YPresetTreeItem> {
   void SetRoot(YPresetTreeItem* item);
 
   YCaptionRef GetNodeCaption(YPresetTreeItem& item) override;
+
+  // ---- the presets window's folders ----
+  // New items: enabled, open, with a check box.
+  static constexpr uint8_t kFolderItemFlags = 0x34;
+  // The drag kind the tree takes (compared without case).
+  static const YString& PresetDragKind();
+
+  // The window a drop reports to (not owned; null: drops move nothing).
+  void SetDropTarget(YPresetFolderDropTarget* target) noexcept { dropTarget_ = target; }
+  YPresetFolderDropTarget* GetDropTarget() const noexcept { return dropTarget_; }
+  // item shows folder; one child per "Directory" child, any depth, ordered by name without case
+  // (stably). While ExtendedPresetTools is off, "Randomizer" and "Randomizer Multi" folders are left
+  // out with everything in them. A folder without "Name" throws "Could not find required attribute
+  // ({0})." with "Name"; item is then left without children.
+  static void BuildFolderItems(YPresetTreeItem& item, YXMLItem& folder);
+  // The row under a cursor position (y in the upper 32 bits, x in the lower), counted from the
+  // rows' top and the scroll; -1 without rows, before the row height is known, or outside them.
+  int32_t RowAtCursor(int64_t position) const noexcept;
+  static int64_t PackCursor(YPoint point) noexcept {
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(point.y)) << 32) |
+                                static_cast<uint32_t>(point.x));
+  }
+  // Drag-over: only kind "preset"; the row under the cursor becomes current (shown, repainted)
+  // without posting the change, so the window does not list it.
+  bool AcceptDrag(const YString& kind, void* object, int64_t position);
+  // Drop: the drop target moves its selected preset to the row's folder (null below the rows);
+  // true when a row lay under the cursor.
+  bool Drop(const YString& kind, void* object, int64_t position);
+
+  // node (a node of this tree, or null) made current without posting the change; shown, repainted.
+  void SetCurrentNode(YPresetTreeItem* node);
+
+  bool CanAcceptDrop(YControl* source, const YString& data, YPoint point) override;
+  bool AcceptDrop(YControl* source, const YString& data, YPoint point) override;
+
+ private:
+  YPresetFolderDropTarget* dropTarget_ = nullptr;
 };

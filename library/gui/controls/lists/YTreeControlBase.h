@@ -112,6 +112,24 @@ class YTreeControlBase : public YListControl {
   void ReloadNode(Node& node);
   // Clears the check state and the open flag of node and every descendant.
   static void ClearNodeStates(Node* node) noexcept;
+
+  // ---- whole-tree operations ----
+  // node becomes the root (nothing when it already is): an owned old tree is deleted, the rows and
+  // the current and pending nodes forgotten; a tree already laid out builds its rows again.
+  void SetRootNode(Node* node);
+  // SetOpenAll(node, open) without the rows, then every ancestor of node takes the same open state
+  // (closing clears their bits); with layOut the rows follow. Null means the root.
+  void SetNodeOpen(Node* node, bool open, bool layOut);
+  // The root and everything below it gone (deleted when owned), no current or pending node, repainted.
+  void DeleteAllNodes();
+  // The first node from start, depth first, whose GetFolderElement() is element; null when none.
+  // Only node types that know an element instantiate it.
+  template <typename Element>
+  static Node* FindNodeByElement(Node* start, const Element* element) noexcept {
+    for (Node* n = start; n != nullptr; n = NextInTree(n, start))
+      if (n->GetFolderElement() == element) return n;
+    return nullptr;
+  }
   // The node after node in depth-first order inside top's subtree (top itself comes first), or null
   // at its end; with openOnly the children of closed nodes are passed over. Walks the links only.
   static Node* NextInTree(const Node* node, const Node* top, bool openOnly = false) noexcept;

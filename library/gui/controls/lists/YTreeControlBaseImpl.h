@@ -358,6 +358,36 @@ void YTreeControlBase<Node>::SetOpenAll(Node* node, bool open, bool rebuild) {
 }
 
 template <typename Node>
+void YTreeControlBase<Node>::SetRootNode(Node* node) {
+  if (node == root_) return;
+  const bool laidOut = IsLaidOut();
+  rows_.clear();
+  current_ = pending_ = nullptr;
+  DeleteOwnedTree();
+  root_ = node;
+  if (laidOut) {
+    Actualise();
+    InvalidateSelf();
+  }
+}
+
+template <typename Node>
+void YTreeControlBase<Node>::SetNodeOpen(Node* node, bool open, bool layOut) {
+  SetOpenAll(node, open, false);
+  if (node != nullptr)
+    for (Node* p = node->GetParent(); p != nullptr; p = p->GetParent()) SetOpen(*p, open);
+  if (layOut) Actualise();
+}
+
+template <typename Node>
+void YTreeControlBase<Node>::DeleteAllNodes() {
+  rows_.clear();
+  current_ = pending_ = nullptr;
+  DeleteOwnedTree();
+  InvalidateSelf();
+}
+
+template <typename Node>
 void YTreeControlBase<Node>::ClearNodeStates(Node* node) noexcept {
   for (Node* n = node; n != nullptr; n = NextInTree(n, node))
     Traits::SetFlags(*n, Traits::Flags(*n) & ~(kRowCheckMask | kRowOpen));

@@ -16,13 +16,23 @@
 
 namespace {
 
-// The icon cell is always there and always as wide: rows with and without icons align their titles.
-constexpr const char* kFullRowMarkup =
-    "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>"
-    "<center>{0}</center></td><td valign=center autosize=1><left><b>{1}</b><p><alpha value=128>{2}</td></tr>";
-constexpr const char* kTextRowMarkup =
-    "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>"
-    "<center>{0}</center></td><td valign=center><left>{1}</td></tr>";
+// A row is the icon cell, as wide for every row so that rows with and without icons align their
+// titles, then its body. A menu whose rows have no icon at all drops the cell from each of them.
+constexpr const char* kRowStart = "<tr padding=0 cellspaces=0 height=100%>";
+constexpr const char* kIconCellStart =
+    "<td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3><center>";
+constexpr const char* kIconCellEnd = "</center></td>";
+constexpr const char* kRowEnd = "</td></tr>";
+// The title and, only when there is one, the description as a second paragraph.
+constexpr const char* kTitledBody = "<td valign=center autosize=1><left><b>{0}</b><p><alpha value=128>{1}";
+constexpr const char* kTitleOnlyBody = "<td valign=center autosize=1><left><b>{0}</b>";
+constexpr const char* kTextBody = "<td valign=center><left>{0}";
+
+YString RowMarkup(const YString& iconCell, bool withIconCell, const YString& body) {
+  YString markup(kRowStart);
+  if (withIconCell) markup += YString(kIconCellStart) + iconCell + YString(kIconCellEnd);
+  return markup + body + YString(kRowEnd);
+}
 
 // An icon number that names no standard icon gives an empty cell, as -1 does: an image element
 // without a name would only be refused by the mark-up parser.
@@ -51,9 +61,27 @@ YMenuItem::YMenuItem() { SetHasCheckBox(true); }
 
 YMenuItem::YMenuItem(const YString& text, const YString& description, int32_t icon, int64_t value) : value_(value) {
   SetHasCheckBox(true);
-  YFormat markup(kFullRowMarkup);
-  markup.AddString(IconCell(icon)).AddString(EscapeXMLText(text)).AddString(description);
-  caption_ = RowCaption(markup.GetResult());
+  YFormat body(description.IsEmpty() ? kTitleOnlyBody : kTitledBody);
+  body.AddString(EscapeXMLText(text));
+  if (!description.IsEmpty()) body.AddString(description);
+  SetRowParts(IconCell(icon), body.GetResult());
+}
+
+void YMenuItem::SetRowParts(const YString& iconCell, const YString& body) {
+  YCaptionRef caption = RowCaption(RowMarkup(iconCell, true, body));
+  iconCell_ = iconCell;
+  rowBody_ = body;
+  iconCellShown_ = true;
+  caption_ = std::move(caption);
+  builtCaption_ = &caption_.Get();
+}
+
+void YMenuItem::SetIconCellShown(bool shown) {
+  // Only a caption the row built itself, and nobody edited since, is rebuilt.
+  if (shown == iconCellShown_ || rowBody_.IsEmpty() || caption_.IsNull() || &caption_.Get() != builtCaption_) return;
+  caption_ = RowCaption(RowMarkup(iconCell_, shown, rowBody_));
+  iconCellShown_ = shown;
+  builtCaption_ = &caption_.Get();
 }
 
 YMenuItem::YMenuItem(YPopupMenu& menu, const YString& text, const YString& description, int32_t icon, int64_t value)
@@ -64,13 +92,21 @@ YMenuItem::YMenuItem(YPopupMenu& menu, const YString& text, const YString& descr
 
 YMenuItem::~YMenuItem() { SetSubmenu(nullptr, false); }
 
-YString MakeMenuItemRowMarkup(const YString& text, int32_t icon, bool bold) {
+namespace {
+
+YString TextRowBody(const YString& text, bool bold) {
   YString title = EscapeXMLText(text);
   // The bold run ends with the row's cell: no closing tag is needed.
   if (bold) title = YString("<b>") + title;
-  YFormat markup(kTextRowMarkup);
-  markup.AddString(IconCell(icon)).AddString(title);
-  return markup.GetResult();
+  YFormat body(kTextBody);
+  body.AddString(title);
+  return body.GetResult();
+}
+
+}  // namespace
+
+YString MakeMenuItemRowMarkup(const YString& text, int32_t icon, bool bold) {
+  return RowMarkup(IconCell(icon), true, TextRowBody(text, bold));
 }
 
 YCaptionRef MakeControlCaption(std::unique_ptr<YFormattedText> document) {
@@ -80,12 +116,15 @@ YCaptionRef MakeControlCaption(std::unique_ptr<YFormattedText> document) {
 }
 
 void YMenuItem::InitFromText(const YString& text, int32_t icon, int64_t value, bool bold) {
-  caption_ = RowCaption(MakeMenuItemRowMarkup(text, icon, bold));
+  SetRowParts(IconCell(icon), TextRowBody(text, bold));
   value_ = value;
 }
 
 void YMenuItem::InitFromCaption(YCaptionRef caption, int64_t value) {
   caption_ = std::move(caption);
+  iconCell_ = rowBody_ = YString();
+  iconCellShown_ = true;
+  builtCaption_ = nullptr;
   value_ = value;
 }
 

@@ -65,8 +65,17 @@ class YMenuItem : public YEventReceiver, public YListItem {
   bool OwnsSubmenu() const noexcept { return ownsSubmenu_; }
   // Replaces the sub-menu; one owned before is deleted (unless it is submenu itself).
   void SetSubmenu(YPopupMenu* submenu, bool owns) noexcept;
+  // Whether the row was made with an icon (a standard icon number that names one).
+  bool HasIcon() const noexcept { return !iconCell_.IsEmpty(); }
+  // A row made by the constructors or InitFromText keeps its icon cell, or drops it (a menu without
+  // any icon does so for all its rows); a caption given by InitFromCaption or edited since is left
+  // as it is.
+  void SetIconCellShown(bool shown);
   const YCaptionRef& GetOwnCaption() const noexcept { return caption_; }
-  YCaptionRef& EditCaption() noexcept { return caption_; }
+  YCaptionRef& EditCaption() noexcept {
+    builtCaption_ = nullptr;  // the caller's from now on: SetIconCellShown leaves it alone
+    return caption_;
+  }
   YTaggedEntries<kSlotCount>& GetSlots() noexcept { return slots_; }
 
   // The order of this row against other when a list is sorted: negative, 0 or positive. The base
@@ -87,7 +96,15 @@ class YMenuItem : public YEventReceiver, public YListItem {
   YEvent<YMenuItemChosenArgs> chosen;
 
  private:
+  void SetRowParts(const YString& iconCell, const YString& body);
+
   int64_t value_ = 0;
+  // The parts of a row the row built itself (empty for a caller's caption), so it can drop its icon
+  // cell later; builtCaption_ tells whether the caption is still that one.
+  YString iconCell_;
+  YString rowBody_;
+  const YCaption* builtCaption_ = nullptr;
+  bool iconCellShown_ = true;
   YPopupMenu* submenu_ = nullptr;
   bool ownsSubmenu_ = false;
   YTaggedEntries<kSlotCount> slots_;

@@ -305,6 +305,10 @@ void YMenuList::GetMinimumContentSize(YSize& minimum, YSize& preferred) {
   const int32_t count = GetItemCount();
   hasSubmenus_ = false;
   for (int32_t i = 0; i < count && !hasSubmenus_; ++i) hasSubmenus_ = GetMenuItem(i).GetSubmenu() != nullptr;
+  // An icon column only for a menu that shows an icon somewhere.
+  bool anyIcon = false;
+  for (int32_t i = 0; i < count && !anyIcon; ++i) anyIcon = GetMenuItem(i).HasIcon();
+  for (int32_t i = 0; i < count; ++i) GetMenuItem(i).SetIconCellShown(anyIcon);
   int64_t extra = hasSubmenus_ ? ArrowColumn() : 0;
   if (HasItemChecks()) extra += int64_t{GetCheckBoxSize()} + 2 * int64_t{GetCheckBoxMargin()};
   UpdateItemHeight();

@@ -24,6 +24,21 @@ YPopupMenu::YPopupMenu(YControl& owner, const YString& name) : YMenuList(ModuleR
   BuildMenuWindow(owner, -1);
 }
 
+// ---- painting ----
+
+void YPopupMenu::PaintContent(YDrawer& drawer) {
+  YMenuList::PaintContent(drawer);
+  if (!IsWindow()) return;
+  // A menu opens over whatever lies under it: the line shows where it ends.
+  YStyle* style = GetStyle();
+  if (style == nullptr) return;
+  style = style->GetStyleForWindow(*this);
+  YColor border = style->GetMainColor(1);
+  if ((border >> 24) == 0) border = style->GetColor(1, this, GetPaintState());
+  const YSize extent = GetEffectiveExtent();
+  drawer.Rectangle({0, 0, extent.width - 1, extent.height - 1}, border | 0xFF000000u, kDrawCopy);
+}
+
 // ---- rows ----
 
 void YPopupMenu::AppendItem(YMenuItem* row) { rows_->Add(row); }

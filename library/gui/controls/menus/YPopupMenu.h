@@ -42,6 +42,11 @@ class YPopupMenu : public YMenuList {
   // an "item" with "item" children gets an owned sub-menu of them.
   void ReadProperties(YXMLItem& element) override;
 
+  // The rows; a menu that is a window of its own then draws a one-pixel border round its extent in
+  // the style's main colour 1 ("Title & border"), or its colour 1 while that main colour is
+  // transparent.
+  void PaintContent(YDrawer& drawer) override;
+
  private:
   // A new menu with this one's settings and rows of its own (a sub-menu read from a description).
   YPopupMenu* NewSubmenu();

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "core/font/YFont.h"
-#include "core/image/YAlphaMask.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YInputEvent.h"
 #include "core/system/YPrompts.h"
@@ -104,34 +103,47 @@ void YXYPad::PaintGrid(YDrawer& drawer, YColor colour, const YRect& pad) {
   const YLineStyle pen{PadAlpha(colour, 5 * (PadAlphaOf(colour) + 1) / 32), 1, kDrawAlphaBlend};
   const int32_t w = pad.right - pad.left + 1;
   const int32_t h = pad.bottom - pad.top + 1;
-  const int32_t xs[] = {pad.left, pad.left + w / 4, pad.left + w / 2, pad.left + 3 * w / 4, pad.right + 1};
-  const int32_t ys[] = {pad.bottom, pad.bottom - h / 4, pad.bottom - h / 2, pad.bottom - 3 * h / 4, pad.top - 1};
-  for (int32_t x : xs) drawer.Line({x, pad.top}, {x, pad.bottom}, pen);
-  for (int32_t y : ys) drawer.Line({pad.left, y}, {pad.right, y}, pen);
+  // The outer lines lie on the pad's own edges: a frame on all four sides.
+  const int32_t xs[] = {pad.left, pad.left + w / 4, pad.left + w / 2, pad.left + 3 * w / 4, pad.right};
+  const int32_t ys[] = {pad.bottom, pad.bottom - h / 4, pad.bottom - h / 2, pad.bottom - 3 * h / 4, pad.top};
+  // The readout's text keeps a one-pixel margin free of lines, so it reads on a clear ground.
+  const YRect& clear = readoutBox_;
+  const bool hasClear = !clear.IsEmpty();
+  for (int32_t x : xs) {
+    if (hasClear && x >= clear.left - 1 && x <= clear.right + 1) {
+      if (clear.top - 2 >= pad.top) drawer.Line({x, pad.top}, {x, clear.top - 2}, pen);
+      if (clear.bottom + 2 <= pad.bottom) drawer.Line({x, clear.bottom + 2}, {x, pad.bottom}, pen);
+    } else {
+      drawer.Line({x, pad.top}, {x, pad.bottom}, pen);
+    }
+  }
+  for (int32_t y : ys) {
+    if (hasClear && y >= clear.top - 1 && y <= clear.bottom + 1) {
+      if (clear.left - 2 >= pad.left) drawer.Line({pad.left, y}, {clear.left - 2, y}, pen);
+      if (clear.right + 2 <= pad.right) drawer.Line({clear.right + 2, y}, {pad.right, y}, pen);
+    } else {
+      drawer.Line({pad.left, y}, {pad.right, y}, pen);
+    }
+  }
 }
 
 void YXYPad::PaintLabels(YDrawer& drawer, YColor colour, const YRect& pad) {
   const YFont* font = GetFont();
-  if (!yName_.IsEmpty() && yLabel_ == nullptr && font != nullptr) {
-    yLabel_ = std::make_unique<YAlphaMask>();
-    font->RenderRotatedText(yName_, *yLabel_, YTextRotation::kCounterclockwise);
-  }
   YRect inner{pad.left + 2, pad.top + 2, pad.right - 2, pad.bottom - 2};
   if (!xName_.IsEmpty()) {
     YRect area = inner;
     YDrawer::AlignedTextOut(drawer, font, area, xName_, kTextAlignRight | kTextAlignBottom | kTextAlignSingleLine,
                             colour, kDrawAlphaBlend);
   }
-  if (!yName_.IsEmpty() && yLabel_ != nullptr && yLabel_->Width() > 0) {
-    constexpr uint8_t kLeftTop = 1 | 8;
-    drawer.PaintImageAligned(inner, yLabel_.get(), {0, 0, yLabel_->Width() - 1, yLabel_->Height() - 1}, kLeftTop,
-                             colour, kDrawAlphaBlend, -1);
+  if (!yName_.IsEmpty()) {
+    // Upright at the top, clear of the axis and its arrow head.
+    const int32_t gap = ScaleSize(2) + 2;
+    YRect area{pad.left + gap, pad.top + gap, pad.right - 2, pad.bottom - 2};
+    YDrawer::AlignedTextOut(drawer, font, area, yName_, kTextAlignSingleLine, colour, kDrawAlphaBlend);
   }
 }
 
-void YXYPad::PaintReadout(YDrawer& drawer, YColor colour, const YRect& pad, YPoint point) {
-  const YFont* font = GetFont();
-  if (font == nullptr) return;
+YString YXYPad::ReadoutText() {
   const YString xText = GetValueObject()->GetValueText();
   const YString yText = GetMaximumObject()->GetValueText();
   YString text;
@@ -148,17 +160,42 @@ void YXYPad::PaintReadout(YDrawer& drawer, YColor colour, const YRect& pad, YPoi
     text += u'\n';
     text += yText;
   }
-  const int32_t h = font->MeasureText(text).height;
+  return text;
+}
+
+void YXYPad::LayOutReadout(const YFont& font, const YString& text, const YRect& pad, YPoint point, YRect& band,
+                           uint8_t& align, YRect& box) {
+  const YSize size = font.MeasureText(text);
+  const int32_t h = size.height;
   const int32_t w = ScaleSize(4);
   const int32_t middle = (pad.top + pad.bottom) / 2;
-  YRect band = pad;
-  uint8_t align = kTextAlignCenter;
+  band = pad;
+  align = kTextAlignCenter;
   if (point.y >= middle) {
     band.bottom = std::max(pad.top + 5 * h / 4, middle - 4 * w);
     align |= kTextAlignBottom;
   } else {
     band.top = std::min(middle + 4 * w, pad.bottom - 5 * h / 4);
   }
+  const int32_t width = std::min(size.width, band.right - band.left + 1);
+  box.left = band.left + (band.right - band.left + 1 - width) / 2;
+  box.right = box.left + width - 1;
+  if ((align & kTextAlignBottom) != 0) {
+    box.bottom = band.bottom;
+    box.top = band.bottom - h + 1;
+  } else {
+    box.top = band.top;
+    box.bottom = band.top + h - 1;
+  }
+}
+
+void YXYPad::PaintReadout(YDrawer& drawer, YColor colour, const YRect& pad, YPoint point) {
+  const YFont* font = GetFont();
+  if (font == nullptr) return;
+  const YString text = ReadoutText();
+  YRect band, box;
+  uint8_t align = 0;
+  LayOutReadout(*font, text, pad, point, band, align, box);
   YDrawer::AlignedTextOut(drawer, font, band, text, align,
                           PadAlpha(colour, (PadAlphaOf(colour) * 150 + 150) / 256), kDrawAlphaBlend);
 }
@@ -193,7 +230,15 @@ YPoint YXYPad::PaintPad(YDrawer& drawer, YColor colour, bool pointColors, bool m
       drawer.Line({pad.right - k, pad.bottom - k}, {pad.right, pad.bottom}, pen);
       drawer.Line({pad.right - k, pad.bottom + k}, {pad.right, pad.bottom}, pen);
     }
+    readoutBox_ = {0, 0, -1, -1};
+    if ((stateA_ & kReadout) != 0)
+      if (const YFont* font = GetFont()) {
+        YRect band;
+        uint8_t align = 0;
+        LayOutReadout(*font, ReadoutText(), pad, point, band, align, readoutBox_);
+      }
     PaintGrid(drawer, colour, pad);
+    readoutBox_ = {0, 0, -1, -1};
     if ((stateA_ & kAxisLabels) != 0) PaintLabels(drawer, colour, pad);
   }
   if (n != 4) {
@@ -224,10 +269,6 @@ void YXYPad::PaintContent(YDrawer& drawer) {
   (void)PaintPad(drawer, colour, true, true);
 }
 
-void YXYPad::PerformLayout() noexcept {
-  YCaptionControl::PerformLayout();
-  yLabel_.reset();
-}
 
 // ---- input ----
 

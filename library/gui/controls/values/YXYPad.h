@@ -21,7 +21,6 @@
 #include "gui/controls/values/YParameterControl.h"
 #include "gui/controls/base/YValueLink.h"
 
-class YAlphaMask;
 
 class YXYPad : public YParameterControl {
  public:
@@ -71,7 +70,6 @@ class YXYPad : public YParameterControl {
   // colour (colour where that has alpha 0).
   YPoint PaintPad(YDrawer& drawer, YColor colour, bool pointColors, bool marker);
 
-  void PerformLayout() noexcept override;
   void PaintContent(YDrawer& drawer) override;
   void GetHelp(YXMLItem& item) override;
   bool IsInteractive() const override { return true; }
@@ -83,7 +81,8 @@ class YXYPad : public YParameterControl {
   virtual YRect GetPadRect();
   // n pixels at the style's scale.
   virtual int32_t ScaleSize(int32_t n);
-  // Ten faint lines: the quarters of the pad and its outer edges.
+  // Ten faint lines: the quarters of the pad and its edges (a frame on all four sides), broken
+  // round the readout's text while the pad paints one.
   virtual void PaintGrid(YDrawer& drawer, YColor colour, const YRect& pad);
 
  private:
@@ -93,6 +92,10 @@ class YXYPad : public YParameterControl {
   void ShowEntry(bool which);
   void PaintLabels(YDrawer& drawer, YColor colour, const YRect& pad);
   void PaintReadout(YDrawer& drawer, YColor colour, const YRect& pad, YPoint point);
+  YString ReadoutText();
+  // Where the readout goes: the band it is aligned in (align), and box, the rectangle its text covers.
+  void LayOutReadout(const YFont& font, const YString& text, const YRect& pad, YPoint point, YRect& band,
+                     uint8_t& align, YRect& box);
 
   YString xName_;
   YString yName_;
@@ -100,7 +103,7 @@ class YXYPad : public YParameterControl {
   std::vector<YCaptionRef> pointCaptions_;
   std::vector<YColor> pointColors_;
   YValueLink<double> exponent_{kDefaultExponent};
-  std::unique_ptr<YAlphaMask> yLabel_;
+  YRect readoutBox_{0, 0, -1, -1};  // kept free of grid lines while the grid paints
   YPoint anchor_;
   double restoreX_ = 0.0;
   double restoreY_ = 0.0;

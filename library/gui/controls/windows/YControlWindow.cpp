@@ -84,7 +84,9 @@ void YControl::InitWindow(YControl* owner, const YString& title, bool showInTask
   if (captionType_ == 0) captionType_ = kCaptionTypeLarge;
 
   if (position.x > 0 || position.y > 0) {
+    // A place the caller names is where the window goes: the first layout must not centre it.
     position_ = position;
+    SetFlag(YControlFlag::MoveToScreenCenter, false);
     if (size.width >= 2) {
       const YStyle& style = GetLayoutStyle();
       size_ = {std::max(style.ScaleX(size.width), 1), std::max(style.ScaleY(size.height), 1)};

@@ -18,6 +18,17 @@ YStyle* WindowStyle(YControl& control) {
   return style != nullptr ? style->GetStyleForWindow(*control.GetWindow()) : nullptr;
 }
 
+constexpr int32_t kControlTypeNoBackground = 1;
+
+// A window's own background colour when it has one, else the style's background main colour; always
+// opaque, so text and anti-aliased edges blended onto the window end opaque in the presented
+// pixels.
+YColor WindowBackground(const YControl& window, const YStyle* style) noexcept {
+  YColor colour = window.GetBackgroundColor();
+  if ((colour >> 24) == 0) colour = style != nullptr ? style->GetMainColor(0) : 0;
+  return colour | 0xFF000000u;
+}
+
 uint8_t TextShadowAlpha(YControl& control, YStyle* style) {
   return style != nullptr && control.HasFlag(YControlFlag::TextShadow) ? style->GetTextShadowAlpha(control) : 0;
 }
@@ -51,6 +62,10 @@ void YPaintDispatcher::PaintControl(YControl& control, const YRect& rect) {
   YOffsetDrawer drawer(inner, control.GetWindowOrigin(), control.GetEffectiveExtent(), &control,
                        control.GetPaintState(), style, TextShadowAlpha(control, style));
   drawer.SetClipRect(rect);
+  // The window's background goes down first: whatever its controls leave unpainted, or paint with
+  // partial alpha, lies on it.
+  if (control.IsWindow() && control.GetControlType() != kControlTypeNoBackground)
+    drawer.FillRectangle(rect, WindowBackground(control, style), kDrawCopy);
   if (control.PaintFrame(drawer) && !control.IsCollapsed()) control.PaintContent(drawer);
 }
 

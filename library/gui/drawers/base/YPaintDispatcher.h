@@ -41,7 +41,9 @@ class YPaintDispatcher {
   // offset drawer on the window's drawer (YWindowSystem::GetDrawer), at the control's
   // WindowOrigin with its effective extent, the text-shadow alpha of the style when the control
   // asks for text shadows, the control's paint state and its window's style; the window's drawer
-  // clipped to rect in window coordinates (and left so). Then YControl::PaintFrame and, when that
+  // clipped to rect in window coordinates (and left so). A window (but a "no background" one) first
+  // fills rect opaquely with its background colour, or the style's main colour 0 when its own is
+  // transparent. Then YControl::PaintFrame and, when that
   // answers true and the control is not collapsed, YControl::PaintContent. Nothing without a
   // window system or drawer.
   virtual void PaintControl(YControl& control, const YRect& rect);

@@ -289,7 +289,7 @@ TEST_F(YControlPropertiesTest, UnknownChildrenAreSkippedAndACreatorsExceptionPas
   AddChild(element, "TESTCHILD", {{"id", "Known"}});
   YXMLItem& unknown = AddChild(element, "unknownthing");
   AddChild(unknown, "testchild", {{"id", "Nested"}});  // never reached
-  AddChild(element, "signalgeneratoreditor");           // no control class yet: builds nothing
+  AddChild(element, "fileselector");                    // no control class yet: builds nothing
   AddChild(element, "testfailing");
   AddChild(element, "testchild", {{"id", "After"}});
 

@@ -60,8 +60,9 @@ TEST(YMenuItemTest, TheFullRowEscapesItsTitleAndParsesItsDescription) {
     int32_t icon;
     std::string tree;
   } cases[] = {
-      // No icon: the cell stays, empty; the title's mark-up characters are text; an empty paragraph.
-      {"a<b>&c", "", YMenuItem::kNoIcon, "R(C(P1('')) C(P('a<b>&c'f1,'') P(''a128)))"},
+      // No icon: the cell stays, empty; the title's mark-up characters are text; without a
+      // description no second paragraph, so the row is one line high.
+      {"a<b>&c", "", YMenuItem::kNoIcon, "R(C(P1('')) C(P('a<b>&c'f1,'')))"},
       // Icon 30 ("help") centred in its cell; the description's own mark-up (italic) at half opacity.
       {"Help", "see <i>this</i>", 30, "R(C(P1(' 'Img1:30,'')) C(P('Help'f1,'') P('see 'a128,'this'f2a128,''a128)))"},
   };

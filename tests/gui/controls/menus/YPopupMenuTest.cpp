@@ -600,3 +600,52 @@ TEST(YPopupMenuPictureTest, ARowWiderThanTheScreenWraps) {
 }
 
 }  // namespace
+
+// Rows made without icons and without descriptions: no icon column and one line a row; the menu
+// window's border on all four sides, in the style's colour 1 (the kit's text colour).
+TEST(YPopupMenuPictureTest, AMenuWithoutIconsHasNoIconColumnOneLineRowsAndABorder) {
+  gui_kit::YControlTestWindow window({200, 100});
+  YIconKitStyle style;
+  YPopupMenu menu(window.Root(), YString("Menu"));
+  menu.SetStyle(&style);
+  new YMenuItem(menu, YString("Open"), YString(), YMenuItem::kNoIcon, 1);
+  new YMenuItem(menu, YString("Close"), YString(), YMenuItem::kNoIcon, 2);
+  YSize minimum, preferred;
+  menu.GetMinimumContentSize(minimum, preferred);
+  EXPECT_EQ(formatted_test::DumpChildren(*menu.GetMenuItem(0).GetOwnCaption().Get().GetRichText()),
+            "R(C(P('Open'f1,'')))");
+  const int32_t line = style.GetFont(0, &menu)->GetFace()->lineHeight;
+  EXPECT_LT(menu.GetItemHeight(), 2 * line);
+
+  // One row with an icon brings the column back for every row.
+  YPopupMenu mixed(window.Root(), YString("Mixed"));
+  mixed.SetStyle(&style);
+  new YMenuItem(mixed, YString("Open"), YString(), 35, 1);
+  new YMenuItem(mixed, YString("Close"), YString(), YMenuItem::kNoIcon, 2);
+  mixed.GetMinimumContentSize(minimum, preferred);
+  EXPECT_EQ(formatted_test::DumpChildren(*mixed.GetMenuItem(1).GetOwnCaption().Get().GetRichText()),
+            "R(C(P1('')) C(P('Close'f1,'')))");
+
+  menu.GetMinimumContentSize(minimum, preferred);
+  menu.SetFlag(YControlFlag::Visible, true);
+  menu.SetSize(preferred);
+  menu.UpdateGeometry();
+  menu.UpdateItems();
+  YBitmap picture(preferred);
+  picture.Fill(gui_kit::YKitStyle::kColorFace);
+  YDrawerToYBitmap drawer(picture);
+  drawer.SetStyle(&style);
+  drawer.SetPaintedControl(&menu);
+  drawer.SetClipRect({0, 0, preferred.width - 1, preferred.height - 1});
+  menu.PaintContent(drawer);
+  const YSize extent = menu.GetEffectiveExtent();
+  ASSERT_GT(extent.width, 2);
+  for (int32_t x = 0; x < extent.width; ++x) {
+    EXPECT_EQ(picture.Pixel(x, 0), gui_kit::YKitStyle::kColorText) << x;
+    EXPECT_EQ(picture.Pixel(x, extent.height - 1), gui_kit::YKitStyle::kColorText) << x;
+  }
+  for (int32_t y = 0; y < extent.height; ++y) {
+    EXPECT_EQ(picture.Pixel(0, y), gui_kit::YKitStyle::kColorText) << y;
+    EXPECT_EQ(picture.Pixel(extent.width - 1, y), gui_kit::YKitStyle::kColorText) << y;
+  }
+}

@@ -853,6 +853,32 @@ TEST(YEditTest, TheRightButtonMenuOffersWhatTheEditAllows) {
   }
 }
 
+// A row of the edit's menu that notes, as it goes, what it can still see of the edit.
+struct YEditGoneRow : YMenuItem {
+  YEditGoneRow(std::vector<std::string>& log, YEdit& edit) : log_(log), edit_(edit) {}
+  ~YEditGoneRow() override {
+    log_.push_back(std::string(edit_.IsRunning() ? "caret running" : "caret stopped") + ", text " + edit_.GetText().ToUTF8());
+  }
+  std::vector<std::string>& log_;
+  YEdit& edit_;
+};
+
+// The caret stops before anything goes, so no tick reads a half-destroyed edit; the menu goes while
+// the text is still whole.
+TEST(YEditTest, DestructionStopsTheCaretThenLetsGoOfTheMenuBeforeTheText) {
+  YEditWindow fixture("kept");
+  YEdit* edit = fixture.edit;
+  fixture.Focus();
+  ASSERT_TRUE(edit->IsRunning());
+  fixture.window.Click(30, 15, YMouseButton::Right);
+  ASSERT_NE(edit->GetContextMenu(), nullptr);
+  std::vector<std::string> log;
+  edit->GetContextMenu()->AppendItem(new YEditGoneRow(log, *edit));
+  delete edit;
+  fixture.edit = nullptr;
+  EXPECT_EQ(log, (std::vector<std::string>{"caret stopped, text kept"}));
+}
+
 TEST(YEditTest, AChosenMenuRowRunsItsCommandWhenTheMenuCloses) {
   YEditWindow fixture("abcdef");
   YEdit& edit = *fixture.edit;

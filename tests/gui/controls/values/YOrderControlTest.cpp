@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/image/YBitmap.h"
@@ -175,6 +177,24 @@ TEST_F(YOrderControlTest, AnUnselectedCellFillsAtItsBackgroundFactor) {
   YDrawerToYBitmap drawer(expected);
   drawer.FillRectangle({0, 0, 0, 0}, (0xFFC08030u & 0x00FFFFFFu) | ((256u * 160u) / 256u) << 24, kDrawAlphaBlend);
   EXPECT_EQ(window.Pixel(probe.x, probe.y), expected.Pixel(0, 0));
+}
+
+// The change event goes before the cells, whose captions go with them; nothing else holds them.
+TEST_F(YOrderControlTest, DestructionReleasesTheEventThenTheCellCaptions) {
+  YOrderProbe probe;
+  order->OrderChangedEvent().AddCallback(&probe, &YOrderProbe::OnOrder);
+  std::vector<std::string> log;
+  YCaptionRef caption(YString("Fourth"), 24);
+  caption.Edit().SetOwnedObject(std::shared_ptr<void>(new int(4), [&log, &probe](void* object) {
+    log.push_back("caption, event receivers " + std::to_string(probe.GetSourceCount()));
+    delete static_cast<int*>(object);
+  }));
+  order->AddCell(caption, 0xFF808080);
+  caption = YCaptionRef();
+  EXPECT_TRUE(log.empty());
+  delete order;
+  order = nullptr;
+  EXPECT_EQ(log, (std::vector<std::string>{"caption, event receivers 0"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "core/font/YFont.h"
 #include "core/image/YBitmap.h"
 #include "core/settings/YGlobalOptions.h"
 #include "core/settings/YXMLItem.h"
@@ -264,6 +265,48 @@ TEST_F(YXYPadTest, TheGridAndTheMarkerByPixelProbes) {
   EXPECT_EQ(window.Pixel(point.x, point.y), colour);
   EXPECT_EQ(window.Pixel(point.x + 3, point.y), colour);
   EXPECT_NE(window.Pixel(point.x + 8, point.y + 8), colour);
+}
+
+// The frame on all four sides, the "Y" written upright clear of the axis, and the readout on a
+// ground free of grid lines.
+TEST_F(YXYPadTest, TheFrameTheUprightLabelAndTheReadoutKeepClearOfEachOther) {
+  Make({151, 151});
+  // The point near the top right: the readout goes below the middle, and the point's line to the
+  // top left corner runs along the top edge, above the label.
+  x = 0.75;
+  y = 0.95;
+  window.Layout();
+  window.Tick();
+  const int32_t w = rect.right - rect.left + 1;
+  const int32_t h = rect.bottom - rect.top + 1;
+  const uint32_t face = window.Pixel(rect.right - 3, rect.top + h / 8);
+  // Top and right edges, away from the quarter lines and the labels.
+  EXPECT_NE(window.Pixel(rect.left + 3 * w / 8, rect.top), face);
+  EXPECT_NE(window.Pixel(rect.right, rect.top + 5 * h / 8), face);
+  // "Y": one line high at the top, after the axis and its arrow head, nothing between.
+  const int32_t line = window.Style().GetFont(0, nullptr)->GetFace()->lineHeight;
+  bool label = false;
+  for (int32_t py = rect.top + 5; py < rect.top + 5 + line; ++py) {
+    for (int32_t px = rect.left + 1; px < rect.left + 3; ++px)
+      EXPECT_EQ(window.Pixel(px, py), face) << px << "," << py;
+    for (int32_t px = rect.left + 4; px < rect.left + 4 + line; ++px)
+      if (window.Pixel(px, py) != face) label = true;
+  }
+  EXPECT_TRUE(label);
+  for (int32_t py = rect.top + 5 + line; py < rect.top + 5 + 2 * line; ++py)
+    for (int32_t px = rect.left + 4; px < rect.left + 4 + line; ++px)
+      if (px != rect.left + w / 4 && py != rect.bottom - 3 * h / 4) {
+        EXPECT_EQ(window.Pixel(px, py), face) << px << "," << py;
+      }
+  // The middle vertical line breaks round the readout: the rows of its text hold no grid pixel
+  // there (its glyphs aside, whose pixels are darker than the line's).
+  const int32_t middle = rect.left + w / 2;
+  const uint32_t gridPixel = window.Pixel(middle, rect.bottom - 3);
+  ASSERT_NE(gridPixel, face);
+  int32_t gridRows = 0, rows = 0;
+  for (int32_t py = rect.top + h / 2 + 20; py < rect.bottom - 20; ++py, ++rows)
+    if (window.Pixel(middle, py) == gridPixel) ++gridRows;
+  EXPECT_LT(gridRows, rows);
 }
 
 TEST_F(YXYPadTest, HelpNamesTheHalvesOnTheirLines) {

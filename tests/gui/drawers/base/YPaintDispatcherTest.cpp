@@ -291,3 +291,60 @@ TEST_F(YPaintDispatcherTest, PaintingThroughTheDispatcherEqualsTheSameCallsOnThe
   }
   EXPECT_GT(changed, 300);  // the picture, its stretched copy and the label all drew
 }
+
+namespace {
+
+// Writes one word in the control's middle, blended as labels and statics write theirs.
+class WordPainter : public YControl {
+ public:
+  WordPainter(YControl* parent, const YFont& font) : YControl(parent, YString("Word")), font_(font) {
+    SetPosition({20, 10});
+    SetSize({80, 40});
+  }
+  void PaintContent(YDrawer& drawer) override {
+    YRect area{0, 0, 79, 39};
+    YDrawer::AlignedTextOut(drawer, &font_, area, YString("Gain"), 5, 0xFFF0E0D0u, kDrawAlphaBlend);
+  }
+
+ private:
+  const YFont& font_;
+};
+
+class YPaintDispatcherBackgroundTest : public gui_test::YGuiKitTest {};
+
+}  // namespace
+
+TEST_F(YPaintDispatcherBackgroundTest, AWindowPaintsItsOpaqueBackgroundUnderItsControlsAndText) {
+  YRobotoTestFont roboto(-14.0);
+  ASSERT_NE(roboto.font.GetFace(), nullptr);
+  YStyle& style = module_->GetGlobalStyle();
+  style.SetMainColor(0, 0x00304050);  // a background main colour that came without alpha
+  struct Case {
+    YColor own;       // the window's own background colour
+    YColor expected;  // what lies where nothing else paints
+  };
+  for (const Case& c : {Case{0x00808080, 0xFF304050}, Case{0xFF608040, 0xFF608040}}) {
+    SCOPED_TRACE(c.own);
+    auto window = std::make_unique<YControl>(&Root(), YString("Plain"));
+    window->SetBackgroundColor(c.own);
+    new WordPainter(window.get(), roboto.font);
+    Open(*window, {120, 60});
+    TickAndPump();
+    const YBitmap& pixels = YWindowSystemModel::FindWindowData(*window)->backBuffer;
+    ASSERT_EQ(pixels.Width(), 120);
+    bool wrote = false;
+    for (int32_t y = 0; y < 60; ++y) {
+      for (int32_t x = 0; x < 120; ++x) {
+        const uint32_t pixel = pixels.Pixel(x, y);
+        ASSERT_EQ(pixel >> 24, 255u) << x << "," << y;
+        const bool inWord = x >= 20 && x < 100 && y >= 10 && y < 50;
+        if (!inWord) {
+          ASSERT_EQ(pixel, c.expected) << x << "," << y;
+        }
+        if (inWord && pixel != c.expected) wrote = true;
+      }
+    }
+    EXPECT_TRUE(wrote);
+  }
+  style.SetMainColor(0, 0);
+}

@@ -1,0 +1,221 @@
+// The default style's gallery window, probed at each size factor where a person looks: the window
+// is opaque everywhere, buttons have faces whose pressed, switched and chosen forms differ from the
+// normal one, a check box's caption stays out of its box, the vertical slider's value text stays
+// inside the slider, the focused control is marked, and the larger windows are the 1.0 window
+// scaled.
+#include "gallery/YGallery.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/image/YBitmap.h"
+#include "gui/controls/base/YControl.h"
+#include "gui/controls/buttons/YCheckBox.h"
+#include "gui/controls/captions/YCaptionRef.h"
+#include "gui/system/YHeadlessWindowBackEnd.h"
+#include "gui/system/YWindowSystemModel.h"
+
+namespace gallery_test {
+
+constexpr double kFactors[] = {1.0, 1.5, 2.0};
+
+int32_t Distance(uint32_t a, uint32_t b) noexcept {
+  int32_t largest = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    largest = std::max(largest, std::abs(static_cast<int32_t>((a >> shift) & 255) - static_cast<int32_t>((b >> shift) & 255)));
+  return largest;
+}
+
+// The pixels of two equally sized rectangles that differ by more than tolerance in a channel, as
+// the share of the rectangle's pixels.
+double DifferingShare(const YBitmap& a, YRect ra, const YBitmap& b, YRect rb, int32_t tolerance = 24) {
+  int64_t differing = 0, all = 0;
+  for (int32_t y = 0; y <= std::min(ra.bottom - ra.top, rb.bottom - rb.top); ++y)
+    for (int32_t x = 0; x <= std::min(ra.right - ra.left, rb.right - rb.left); ++x, ++all)
+      if (Distance(a.Pixel(ra.left + x, ra.top + y), b.Pixel(rb.left + x, rb.top + y)) > tolerance) ++differing;
+  return all == 0 ? 0.0 : static_cast<double>(differing) / static_cast<double>(all);
+}
+
+class YGalleryTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<YGallery> Open(double factor) {
+    return std::make_unique<YGallery>(system_, YGallery::DefaultStyleFile(), factor);
+  }
+  // The window's colour just outside a cell, left of it, where no control paints.
+  static uint32_t BackgroundBeside(const YBitmap& picture, const YRect& cell) {
+    return picture.Pixel(std::max(0, cell.left - 2), (cell.top + cell.bottom) / 2);
+  }
+
+  YHeadlessWindowBackEnd backEnd_;
+  YWindowSystemModel system_{backEnd_};
+};
+
+TEST_F(YGalleryTest, TheWindowIsOpaqueEverywhere) {
+  for (double factor : kFactors) {
+    SCOPED_TRACE(factor);
+    auto gallery = Open(factor);
+    const YBitmap picture = gallery->Paint();
+    ASSERT_EQ(picture.Width(), gallery->WindowSize().width);
+    ASSERT_EQ(picture.Height(), gallery->WindowSize().height);
+    int64_t transparent = 0;
+    for (int32_t y = 0; y < picture.Height(); ++y)
+      for (int32_t x = 0; x < picture.Width(); ++x)
+        if ((picture.Pixel(x, y) >> 24) != 0xFF) ++transparent;
+    EXPECT_EQ(transparent, 0);
+  }
+}
+
+TEST_F(YGalleryTest, ButtonsHaveFacesAndTheirStatesShow) {
+  for (double factor : kFactors) {
+    SCOPED_TRACE(factor);
+    auto gallery = Open(factor);
+    const YBitmap picture = gallery->Paint();
+    // The faces of the push button and the switcher: a point near the left end, clear of the
+    // centred text, against the window beside.
+    for (const char* name : {"button", "switcher"}) {
+      SCOPED_TRACE(name);
+      const YRect r = gallery->CellRect(gallery->FindRow(name), YGallery::kNormal);
+      const uint32_t face = picture.Pixel(r.left + (r.right - r.left) / 8, (r.top + r.bottom) / 2);
+      EXPECT_GT(Distance(face, BackgroundBeside(picture, r)), 8);
+    }
+    // Hovered, held and switched on differ from normal, as the chosen radio, the checked box and the
+    // switcher at its other value do: by the mark alone for the small ones.
+    const struct {
+      const char* row;
+      int32_t state;
+    } changed[] = {{"button", YGallery::kHovered}, {"button", YGallery::kPressed}, {"button", YGallery::kSelected},
+                   {"radio", YGallery::kSelected}, {"checkbox", YGallery::kSelected},
+                   {"switcher", YGallery::kSelected}};
+    for (const auto& c : changed) {
+      SCOPED_TRACE(std::string(c.row) + " " + YGallery::StateName(c.state));
+      const int32_t row = gallery->FindRow(c.row);
+      EXPECT_GT(DifferingShare(picture, gallery->CellRect(row, YGallery::kNormal), picture,
+                               gallery->CellRect(row, c.state)),
+                0.002);
+    }
+  }
+}
+
+// The caption's pixels are where the captioned box differs from the same box without a caption;
+// the box's own are where the uncaptioned box differs from the window. Not one caption pixel may lie
+// at or left of the box's right edge.
+TEST_F(YGalleryTest, ACheckBoxsCaptionStaysOutOfItsBox) {
+  for (double factor : kFactors) {
+    SCOPED_TRACE(factor);
+    for (const char* name : {"checkbox", "radio"}) {
+      SCOPED_TRACE(name);
+      auto gallery = Open(factor);
+      const int32_t row = gallery->FindRow(name);
+      const YRect cell = gallery->CellRect(row, YGallery::kNormal);
+      const YBitmap captioned = gallery->PaintOnce(-1);
+      auto& box = static_cast<YCheckBox&>(gallery->Cell(row, YGallery::kNormal));
+      box.SetCaption(YCaptionRef(YString(), 0));
+      const YBitmap bare = gallery->PaintOnce(-1);
+      const uint32_t window = BackgroundBeside(bare, cell);
+      int32_t boxRight = -1, captionLeft = 1 << 30;
+      for (int32_t y = cell.top; y <= cell.bottom; ++y)
+        for (int32_t x = cell.left; x <= cell.right; ++x) {
+          if (Distance(bare.Pixel(x, y), window) > 24) boxRight = std::max(boxRight, x);
+          if (Distance(bare.Pixel(x, y), captioned.Pixel(x, y)) > 24) captionLeft = std::min(captionLeft, x);
+        }
+      ASSERT_GE(boxRight, cell.left);        // the box is painted
+      ASSERT_LT(captionLeft, cell.right);    // and so is the caption
+      EXPECT_GT(captionLeft, boxRight);
+    }
+  }
+}
+
+// The slider's value text ("0.7000") is painted under its track, wider than the track: every painted
+// column of those text rows lies strictly inside the control, so no glyph is cut at its sides, and
+// together they are as wide as the whole text.
+TEST_F(YGalleryTest, TheVerticalSlidersValueTextIsWhole) {
+  for (double factor : kFactors) {
+    SCOPED_TRACE(factor);
+    auto gallery = Open(factor);
+    const int32_t row = gallery->FindRow("vtracker");
+    const YRect cell = gallery->CellRect(row, YGallery::kNormal);
+    const YBitmap picture = gallery->PaintOnce(-1);
+    const uint32_t window = BackgroundBeside(picture, cell);
+    const int32_t textTop = cell.bottom - gallery->Scaled({0, 16}).y;
+    int32_t left = 1 << 30, right = -1;
+    for (int32_t y = textTop; y <= cell.bottom; ++y)
+      for (int32_t x = cell.left; x <= cell.right; ++x)
+        if (Distance(picture.Pixel(x, y), window) > 40) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(right, left);
+    EXPECT_GT(left, cell.left);
+    EXPECT_LT(right, cell.right);
+    EXPECT_GE(right - left + 1, gallery->Scaled({24, 0}).x);
+  }
+}
+
+TEST_F(YGalleryTest, TheFocusedControlIsMarked) {
+  for (double factor : kFactors) {
+    SCOPED_TRACE(factor);
+    auto gallery = Open(factor);
+    const YBitmap picture = gallery->Paint();
+    for (const char* name : {"button", "edit", "comboedit", "checkbox"}) {
+      SCOPED_TRACE(name);
+      const int32_t row = gallery->FindRow(name);
+      EXPECT_GT(DifferingShare(picture, gallery->CellRect(row, YGallery::kNormal), picture,
+                               gallery->CellRect(row, YGallery::kFocused)),
+                0.005);
+    }
+  }
+}
+
+// Every cell of a larger window is the 1.0 window's cell scaled, within a pixel, and probes at
+// scaled points find the same parts: the same colours a quarter and three quarters across each
+// cell, half-way down, where faces, tracks and fields are, within a pixel of the scaled point (a
+// probe that meets a glyph's anti-aliased rim may miss: a few in all).
+TEST_F(YGalleryTest, TheLargerWindowsAreTheSmallOneScaled) {
+  const auto probes = [](const YRect& r) {
+    const int32_t w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+    return std::vector<YPoint>{{r.left + w / 4, r.top + h / 2}, {r.left + 3 * w / 4, r.top + h / 2}};
+  };
+  auto small = Open(1.0);
+  const YBitmap smallPicture = small->Paint();
+  std::vector<YRect> cells;
+  std::vector<uint32_t> colours;
+  for (int32_t row = 0; row < small->RowCount(); ++row)
+    for (int32_t state = 0; state < YGallery::kStateCount; ++state) {
+      cells.push_back(small->CellRect(row, state));
+      for (const YPoint& p : probes(cells.back())) colours.push_back(smallPicture.Pixel(p.x, p.y));
+    }
+  small.reset();
+  for (double factor : {1.5, 2.0}) {
+    SCOPED_TRACE(factor);
+    auto large = Open(factor);
+    const YBitmap picture = large->Paint();
+    size_t cell = 0, probe = 0;
+    int32_t same = 0;
+    for (int32_t row = 0; row < large->RowCount(); ++row)
+      for (int32_t state = 0; state < YGallery::kStateCount; ++state, ++cell) {
+        SCOPED_TRACE(large->RowName(row) + " " + YGallery::StateName(state));
+        const YRect r = large->CellRect(row, state);
+        EXPECT_NEAR(r.left, cells[cell].left * factor, 1.0);
+        EXPECT_NEAR(r.top, cells[cell].top * factor, 1.0);
+        EXPECT_NEAR(r.right + 1, (cells[cell].right + 1) * factor, 1.0);
+        EXPECT_NEAR(r.bottom + 1, (cells[cell].bottom + 1) * factor, 1.0);
+        for (const YPoint& p : probes(r)) {
+          // Within a pixel of the scaled point: a thin track or a glyph's stem moves by rounding.
+          bool found = false;
+          for (int32_t dy = -1; dy <= 1 && !found; ++dy)
+            for (int32_t dx = -1; dx <= 1 && !found; ++dx)
+              found = Distance(picture.Pixel(p.x + dx, p.y + dy), colours[probe]) <= 32;
+          same += found ? 1 : 0;
+          ++probe;
+        }
+      }
+    EXPECT_GE(same, static_cast<int32_t>(probe) - 4);
+  }
+}
+
+}  // namespace gallery_test
