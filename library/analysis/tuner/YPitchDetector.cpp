@@ -7,6 +7,7 @@
 
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
+#include "core/system/YTeardownTrace.h"
 #include "core/text/YKeywordSets.h"
 #include "model/parameters/YSetting.h"
 #include "model/parameters/YValueStore.h"
@@ -100,6 +101,8 @@ YPitchDetector::YPitchDetector() {
   settings.ComputeSmoothing();
   settings.harmonicCount = 8;
 }
+
+YPitchDetector::~YPitchDetector() { TraceTeardown("YPitchDetector"); }
 
 void YPitchDetector::SetSampleRate(double sampleRate) {
   if (!(sampleRate >= 1.0)) return;

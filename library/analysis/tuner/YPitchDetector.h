@@ -71,6 +71,7 @@ class YPitchDetector : public YPitchFrameAnalyzer {
   // settings pointer at the own record. The range and mode stay the analysis' own until
   // ApplySettings.
   YPitchDetector();
+  ~YPitchDetector() override;
 
   // Under the lock: the frame for the rate (4096 samples at 48 kHz with HighAccuracy, else 16384,
   // scaled and taken to the nearer power of two), the analysis configured for it, the frames reset.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/system/YTeardownTrace.h"
 #include "dsp/spectral/YPitchFrameAnalyzer.h"
 #include "dsp/spectral/YSpectralPeaks.h"
 
@@ -17,7 +18,10 @@ YPolyTunerAnalyzer::YPolyTunerAnalyzer() {
   UpdateFactors();
 }
 
-YPolyTunerAnalyzer::~YPolyTunerAnalyzer() { ReleasePitchBuffers(analysis); }
+YPolyTunerAnalyzer::~YPolyTunerAnalyzer() {
+  TraceTeardown("YPolyTunerAnalyzer");
+  ReleasePitchBuffers(analysis);
+}
 
 void YPolyTunerAnalyzer::UpdateFactors() {
   const double a = pitchSettings->BaseFrequency;

@@ -48,8 +48,17 @@ class YFileItemObject {
 //   YFileItem item(entry);   // "/home/ann" from the top level shows "ann"
 class YFileItem {
  public:
+  // Row bits a browser row keeps in flags. Bit 3 (kCurrentRow) is set only in the copy handed to
+  // the style for painting.
+  static constexpr int32_t kCheckMask = 0x03;
+  static constexpr int32_t kEnabled = 0x04;
+  static constexpr int32_t kCurrentRow = 0x08;
+  static constexpr int32_t kOpen = 0x10;
+  static constexpr int32_t kCheckable = 0x20;
   static constexpr int32_t kOwnedObjectKind = 2;
 
+  // The empty item (the head of a tree's root): no path, no flag bytes, no object, flags 0.
+  YFileItem() noexcept = default;
   // Path and display name from the entry's name (for a whole path the display name is its last
   // component, YFile::GetFileName); the three flag bytes copied; no object, flags 0.
   explicit YFileItem(const YFileEntry& entry);
@@ -75,7 +84,7 @@ class YFileItem {
   YFileItemObject* object_ = nullptr;
 
  public:
-  int32_t flags = 0;
+  int32_t flags = 0;  // the row's: check state (kCheckMask), kEnabled, kOpen, kCheckable
 };
 
 class YFileIterator {

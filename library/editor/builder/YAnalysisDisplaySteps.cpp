@@ -13,6 +13,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
+#include "editor/builder/YPluginTunerDisplay.h"
 #include "editor/window/YPluginWindow.h"
 #include "gui/controls/tuner/YTunerDisplay.h"
 #include "gui/graph/YSpectrumAnalyzerEditor.h"
@@ -146,16 +147,18 @@ void MakeTunerDisplay(YGUIBuildElement& element, YGUIBuildSession& session) {
   const YXMLAttribute* poly = FindSkinAttribute(item, "polytuner");
   tuner->singlePitchOnly = poly != nullptr && poly->GetValue().ToInt32() == 0;
 
-  auto* display = new YTunerDisplay(element.window, YString(), tuner.get());
-  display->SetFlags(tuner->singlePitchOnly ? YTunerDisplay::kSinglePitchOnly : 0,
-                    tuner->singlePitchOnly ? 0 : YTunerDisplay::kSinglePitchOnly);
+  // The display owns the tuner from here on: the slot only refers to it.
+  auto* display = new YPluginTunerDisplay(element.window, YString(), std::move(tuner), *element.plugin);
+  YTuner& shown = display->GetTuner();
+  display->SetFlags(shown.singlePitchOnly ? YTunerDisplay::kSinglePitchOnly : 0,
+                    shown.singlePitchOnly ? 0 : YTunerDisplay::kSinglePitchOnly);
   display->SetFlags(kLayoutDisplayMode, kDisplayModeMask);
   display->SetControlType(kDisplayPanelType);
   PlaceDisplay(element, *display, size);
 
   YEditorAnalyzerBlock& block = session.GetAnalyzerBlock();
-  SetUpIfFed(*tuner, block, *element.plugin);
-  std::unique_ptr<YTuner> previous = block.SwapTuner(slot, std::move(tuner));
-  previous.reset();
+  SetUpIfFed(shown, block, *element.plugin);
+  // A tuner this slot held before stays with its own display, which keeps showing it unfed.
+  block.SwapTuner(slot, &shown);
   session.displaysMade = true;
 }

@@ -214,11 +214,18 @@ void MakeMenuControl(YGUIBuildElement& element, YGUIBuildSession&) {
   AttachToMultiParameter(element, *menu);
 }
 
-void MakeSliderControl(YGUIBuildElement& element, YGUIBuildSession&) {
+void MakeSliderControl(YGUIBuildElement& element, YGUIBuildSession& session) {
   YMultiParameter* multiParameter = element.multiParameter;
   auto* slider = new YSkinnedSlider(element.window, element.target, ValueSetting(multiParameter));
   Attach(element, slider);
   AttachToMultiParameter(element, *slider);
+  if (ReadIntAttribute(*element.item, "followprevctrl", 0) != 0) {
+    if (auto* leader = dynamic_cast<YSkinnedSlider*>(session.previousKnob)) {
+      slider->Follow(leader);
+      element.followsPreviousKnob = true;
+    }
+  }
+  session.previousKnob = slider;
   if (multiParameter == nullptr) return;
   ApplyDragMode(*slider, *multiParameter);
   if (multiParameter->mode == YMultiParameterMode::Meter) slider->SetFlag(YControlFlag::MouseTransparent, true);

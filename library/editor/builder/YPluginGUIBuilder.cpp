@@ -13,6 +13,7 @@
 #include "core/system/YModule.h"
 #include "core/text/YFormat.h"
 #include "editor/builder/YAnalysisDisplaySteps.h"
+#include "editor/builder/YKeywordSteps.h"
 #include "editor/builder/YParameterControlSteps.h"
 #include "editor/window/YPluginWindow.h"
 #include "gui/skinned/YSkinnedAttributes.h"
@@ -48,7 +49,8 @@ YGUIElementType gElementTypes[] = {
     {"lock", &MakeLockControl},
     // The live displays (YAnalysisDisplaySteps.h).
     {"analyzer", &MakeAnalyzerDisplay}, {"tuner", &MakeTunerDisplay},
-    {"keyword", nullptr},
+    // The command buttons of keyword targets (YKeywordSteps.h).
+    {"keyword", &MakeKeywordControl},
 };
 constexpr int32_t kElementTypeCount = static_cast<int32_t>(sizeof(gElementTypes) / sizeof(gElementTypes[0]));
 static_assert(kElementTypeCount == static_cast<int32_t>(YGUIElementKind::Unknown));
@@ -290,7 +292,7 @@ void YPluginWindow::YPluginGUIBuilder(const YXMLItem* layoutRoot) {
       const YGUICreateStep step = GetGUICreateStep(element.kind);
       if (step == nullptr) continue;
       step(element, session);
-      if (element.kind != YGUIElementKind::Knob) session.previousKnob = nullptr;
+      if (element.kind != YGUIElementKind::Knob && element.kind != YGUIElementKind::Slider) session.previousKnob = nullptr;
 
       YMultiParameter* multiParameter = element.multiParameter;
       YControl* control = element.currentControl;

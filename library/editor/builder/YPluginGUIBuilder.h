@@ -72,7 +72,7 @@ struct YGUIBuildElement {
   YControl* currentControl = nullptr;  // receives the common keys
   YPointF* lookScale = nullptr;        // two doubles inside the control, set on every placement
   YSize size{0, 0};                    // after the look loaded; a framed control: its larger width
-  bool followsPreviousKnob = false;    // a knob continuing the previous one takes no help text
+  bool followsPreviousKnob = false;    // a knob or slider continuing the previous one takes no help text
 };
 
 // What lasts over the elements of one build.
@@ -80,8 +80,9 @@ class YGUIBuildSession {
  public:
   explicit YGUIBuildSession(YAudioPlugin& plugin) noexcept : plugin_(plugin) {}
 
-  // The knob the previous element made, for a knob that continues it; the builder clears it after
-  // any element that made something else, a skipped element leaves it.
+  // The knob or slider the previous element made, for one of the same kind that continues it
+  // ("followprevctrl"); the builder clears it after any element that made something else, a
+  // skipped element leaves it.
   YControl* previousKnob = nullptr;
   // An analyzer or tuner display was made: the builder then sets the analyzers up and switches the
   // block on.

@@ -6,6 +6,7 @@
 
 #include "core/system/YException.h"
 #include "core/system/YSystem.h"
+#include "core/system/YTeardownTrace.h"
 #include "core/threads/YTaskPool.h"
 #include "core/image/YBitmap.h"
 #include "gui/audiofile/YSampleViewDetail.h"
@@ -22,7 +23,7 @@ constexpr int32_t kTaskPriority = 2;
 
 }  // namespace
 
-YFrameAnalyzer::~YFrameAnalyzer() = default;
+YFrameAnalyzer::~YFrameAnalyzer() { TraceTeardown("YFrameAnalyzer"); }
 
 int32_t YFrameAnalyzer::FrameSizeFor(double rate) noexcept {
   const double wanted = rate * kFrameSeconds;

@@ -45,7 +45,7 @@ bool IsHiddenDirectory(const YString& path, const YString& name) {
 bool ListsBefore(const YDirectoryNode* right, const YDirectoryNode* left) noexcept {
   if (right->priority != left->priority) return right->priority < left->priority;
   if (right->isDirectory != left->isDirectory) return !right->isDirectory;
-  return CompareStringsNatural(right->name, left->name) < 0;
+  return CompareStringsNatural(right->path, left->path) < 0;
 }
 
 // Up to this many nodes sort in place; larger lists sort keys (SortDirectoryNodes).
@@ -79,25 +79,6 @@ bool KeyListsBefore(const SortKey& right, const SortKey& left) noexcept {
 
 }  // namespace
 
-// ---- YDirectoryItem ----
-
-YDirectoryItem::YDirectoryItem(const YFileEntry& entry)
-    : name(entry.name),
-      displayName(entry.isFullPath ? YFile::GetFileName(entry.name) : entry.name),
-      isDirectory(entry.isDirectory),
-      isFullPath(entry.isFullPath),
-      priority(entry.isSpecialFolder ? 1 : 0) {}
-
-YDirectoryItem::~YDirectoryItem() {
-  if (dataKind_ == kOwnedDataKind) delete data_;
-}
-
-void YDirectoryItem::SetOwnedData(std::unique_ptr<YDirectoryItemData> data) noexcept {
-  if (dataKind_ == kOwnedDataKind) delete data_;
-  data_ = data.release();
-  dataKind_ = data_ != nullptr ? kOwnedDataKind : 0;
-}
-
 // ---- YDirectoryNode: construction ----
 
 YDirectoryNode::YDirectoryNode(const YString& parentPath, uint8_t nodeFlags, const YFileEntry& entry)
@@ -105,20 +86,22 @@ YDirectoryNode::YDirectoryNode(const YString& parentPath, uint8_t nodeFlags, con
 
 YDirectoryNode::YDirectoryNode(const YString& parentPath, uint8_t nodeFlags, const YFileEntry& entry,
                                const YFolderEntryIcons* folderIcons)
-    : YDirectoryItem(entry), nodeFlags_(static_cast<uint8_t>(nodeFlags & (kShowFiles | kDecorated))) {
-  rowFlags = kNewRowFlags;
+    : YFileItem(entry), nodeFlags_(static_cast<uint8_t>(nodeFlags & (kShowFiles | kDecorated))) {
+  flags = kNewRowFlags;
+  priority = isSpecialFolder ? 1 : 0;
   if (!IsDecorated()) return;
-  const YString path = YFile::CombinePath(parentPath, entry.name);
-  icon_ = folderIcons != nullptr ? folderIcons->Get(entry.name, entry.isDirectory) : YFileTypeIcons::Get(path);
+  const YString fullPath = YFile::CombinePath(parentPath, entry.name);
+  icon_ = folderIcons != nullptr ? folderIcons->Get(entry.name, entry.isDirectory) : YFileTypeIcons::Get(fullPath);
   // The entry was just listed as a directory; one that has gone since fails the open below.
-  if (isDirectory) ReadDirectorySettings(path);
+  if (isDirectory) ReadDirectorySettings(fullPath);
 }
 
-YDirectoryNode::YDirectoryNode(const YString& path, uint8_t nodeFlags, int8_t rootPriority)
-    : nodeFlags_(static_cast<uint8_t>(nodeFlags & (kShowFiles | kDecorated))), rootPath_(path) {
-  name = path;
+YDirectoryNode::YDirectoryNode(const YString& rootPath, uint8_t nodeFlags, int8_t rootPriority)
+    : nodeFlags_(static_cast<uint8_t>(nodeFlags & (kShowFiles | kDecorated))), rootPath_(rootPath) {
+  path = rootPath;
+  isDirectory = true;
   priority = rootPriority;
-  rowFlags = kNewRowFlags;
+  flags = kNewRowFlags;
 }
 
 YDirectoryNode::~YDirectoryNode() {
@@ -259,17 +242,17 @@ void YDirectoryNode::DropChildren() noexcept {
 
 YString YDirectoryNode::GetFullPath() const {
   if (parent_ == nullptr) return rootPath_;
-  YString result = name;
+  YString result = path;
   const YDirectoryNode* node = parent_;
-  for (; node->parent_ != nullptr; node = node->parent_) result = YFile::CombinePath(node->name, result);
+  for (; node->parent_ != nullptr; node = node->parent_) result = YFile::CombinePath(node->path, result);
   return YFile::CombinePath(node->rootPath_, result);
 }
 
 YString YDirectoryNode::GetRelativePath() const {
   if (parent_ == nullptr) return YString();
-  YString result = name;
+  YString result = path;
   for (const YDirectoryNode* node = parent_; node->parent_ != nullptr; node = node->parent_)
-    result = YFile::CombinePath(node->name, result);
+    result = YFile::CombinePath(node->path, result);
   return result;
 }
 
@@ -335,8 +318,8 @@ int32_t FindDirectoryNode(const YDirectoryNodeList& nodes, const YString& name) 
   for (int32_t i = 0; i < nodes.Count(); ++i) {
     const YDirectoryNode* node = nodes[i];
     if (node == nullptr) continue;
-    if (node->name == name) return i;
-    if (natural < 0 && CompareStringsNatural(node->name, name) == 0) natural = i;
+    if (node->path == name) return i;
+    if (natural < 0 && CompareStringsNatural(node->path, name) == 0) natural = i;
   }
   return natural;
 }
@@ -356,7 +339,7 @@ void SortDirectoryNodes(YDirectoryNodeList& nodes) {
   int64_t narrowUnits = 0;
   int64_t wideUnits = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const YString& name = nodes[i]->name;
+    const YString& name = nodes[i]->path;
     (name.Is8Bit() ? narrowUnits : wideUnits) += name.Length() + 1;
   }
   std::vector<char> narrow(static_cast<size_t>(narrowUnits));
@@ -366,7 +349,7 @@ void SortDirectoryNodes(YDirectoryNodeList& nodes) {
   size_t wideAt = 0;
   for (int32_t i = 0; i < count; ++i) {
     YDirectoryNode* node = nodes[i];
-    const YString& name = node->name;
+    const YString& name = node->path;
     const size_t length = static_cast<size_t>(name.Length());
     SortKey& key = keys[static_cast<size_t>(i)];
     key.node = node;

@@ -9,7 +9,7 @@
 //     Show(folder.GetCaption(rootCaption), folder.GetFullPath());
 //   }
 //
-// A child is built from the entry a YFileIterator delivered: its name is the bare name, or a whole
+// A child is built from the entry a YFileIterator delivered: its path is the bare name, or a whole
 // path for the top level's entries (shown by their last component). A decorated node fetches its
 // icon (YFileTypeIcons) and reads the directory's ".dirsettings" when it is built: a settings tree
 // whose root item may carry "font" (one of kFontNames, case ignored; empty or unknown gives 0) and
@@ -30,63 +30,20 @@
 #include <memory>
 
 #include "core/containers/YPointerArray.h"
+#include "core/files/YFileList.h"
 #include "core/image/YBitmap.h"
 #include "core/text/YString.h"
 #include "gui/controls/captions/YCaptionRef.h"
 
 class YDirectoryNode;
-class YFileEntry;
 class YFolderEntryIcons;
 
 // The children of a node: an append grows the storage to the next power of two.
 using YDirectoryNodeList = YPointerArray<YDirectoryNode>;
 
-// An object a tree's owner hangs on a row; the node deletes it when its kind is kOwnedDataKind.
-class YDirectoryItemData {
- public:
-  virtual ~YDirectoryItemData() = default;
-};
-
-// The part of a row that the directory tree and the file list share: what the entry said.
-class YDirectoryItem {
- public:
-  // Row flag bits. Bit 3 (kCurrentRow) is set only in the copy handed to the style for painting.
-  static constexpr uint32_t kCheckMask = 0x03;
-  static constexpr uint32_t kEnabled = 0x04;
-  static constexpr uint32_t kCurrentRow = 0x08;
-  static constexpr uint32_t kOpen = 0x10;
-  static constexpr uint32_t kCheckable = 0x20;
-  static constexpr int32_t kOwnedDataKind = 2;
-
-  // The empty item (a root's part): no name, a directory, priority 0, row flags 0.
-  YDirectoryItem() noexcept = default;
-  // Name and display name from the entry (the display name is the last path component when the
-  // entry names a whole path); priority 1 for the top level's special folders, else 0; row flags 0.
-  explicit YDirectoryItem(const YFileEntry& entry);
-  virtual ~YDirectoryItem();
-  YDirectoryItem(const YDirectoryItem&) = delete;
-  YDirectoryItem& operator=(const YDirectoryItem&) = delete;
-
-  // The object deleted with the item (kind kOwnedDataKind); an earlier owned one is deleted first.
-  void SetOwnedData(std::unique_ptr<YDirectoryItemData> data) noexcept;
-  int32_t GetDataKind() const noexcept { return dataKind_; }
-  YDirectoryItemData* GetData() const noexcept { return data_; }
-
-  YString name;
-  YString displayName;  // the name, or its last component for a whole path; empty in a root
-  bool isDirectory = true;
-  bool isFullPath = false;
-  int8_t priority = 0;
-
- private:
-  int32_t dataKind_ = 0;
-  YDirectoryItemData* data_ = nullptr;
-
- public:
-  uint32_t rowFlags = 0;  // check state (kCheckMask), kEnabled, kOpen, kCheckable
-};
-
-class YDirectoryNode : public YDirectoryItem {
+// The row's head is the YFileItem of its entry: path is the bare name (a whole path for the top
+// level's entries, and the root path for the root), and flags holds the row bits.
+class YDirectoryNode : public YFileItem {
  public:
   // Node flags, which a child takes from its parent.
   static constexpr uint8_t kShowFiles = 0x01;  // files are listed as children too
@@ -96,7 +53,7 @@ class YDirectoryNode : public YDirectoryItem {
   static constexpr uint8_t kProbed = 0x02;
   static constexpr uint8_t kProbedEmpty = 0x04;
   // A new node's row flags: enabled and checkable, closed, unchecked.
-  static constexpr uint32_t kNewRowFlags = kEnabled | kCheckable;
+  static constexpr int32_t kNewRowFlags = kEnabled | kCheckable;
   // The fonts ".dirsettings" may name; a node's font index is the position here (-1: the tree's).
   static constexpr const char* kFontNames[8] = {"normal", "bold", "italic", "small",
                                                 "large1", "large2", "large3", "large4"};
@@ -112,9 +69,9 @@ class YDirectoryNode : public YDirectoryItem {
   // which a listing looks up once for all its children; null fetches the icon on its own.
   YDirectoryNode(const YString& parentPath, uint8_t nodeFlags, const YFileEntry& entry,
                  const YFolderEntryIcons* folderIcons);
-  // The root form: name and root path are path (empty: the whole machine), display name empty, a
-  // directory with the priority given. Reads no settings and fetches no icon.
-  YDirectoryNode(const YString& path, uint8_t nodeFlags, int8_t priority);
+  // The root form: path and root path are rootPath (empty: the whole machine), display name empty,
+  // a directory with the priority given. Reads no settings and fetches no icon.
+  YDirectoryNode(const YString& rootPath, uint8_t nodeFlags, int8_t rootPriority);
   // Deletes the subtree, any depth, without recursion.
   ~YDirectoryNode() override;
 
@@ -171,6 +128,10 @@ class YDirectoryNode : public YDirectoryItem {
   const YString& GetRootPath() const noexcept { return rootPath_; }
   YBitmap& GetOwnBitmap() noexcept { return ownBitmap_; }
   const YBitmap* GetIcon() const noexcept { return icon_; }
+
+  // The place among the siblings: 1 for the top level's special folders, else 0, unless the
+  // directory's ".dirsettings" says otherwise.
+  int8_t priority = 0;
 
  private:
   void ReadDirectorySettings(const YString& path);

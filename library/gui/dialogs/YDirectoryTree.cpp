@@ -58,7 +58,7 @@ YDirectoryTree::YDirectoryTree(YControl* parent, const YString& name, const YStr
   if (decorated && GetRequestedItemHeight() < kDecoratedMinimumItemHeight)
     SetRequestedItemHeight(kDecoratedMinimumItemHeight);
   root_ = std::make_unique<YDirectoryNode>(rootPath, nodeFlags_, int8_t{0}).release();
-  root_->rowFlags |= YDirectoryNode::kOpen;
+  root_->flags |= YDirectoryNode::kOpen;
   SetRootCaption(YString::FromStaticText("Root"));
 }
 
@@ -91,7 +91,7 @@ void YDirectoryTree::SetRootPath(const YString& path, bool notify, bool captionF
   delete root_;
   InvalidateSelf();
   root_ = fresh.release();
-  root_->rowFlags |= YDirectoryNode::kOpen;
+  root_->flags |= YDirectoryNode::kOpen;
   SetRootCaption(captionFromPath && !path.IsEmpty() ? path : YString::FromStaticText("Root"));
   Actualise();
   if (notify) {
@@ -121,7 +121,7 @@ YDirectoryNode* YDirectoryTree::FindNode(const YString& relativePath, bool deepe
     int32_t best = -1;
     int32_t bestLength = 0;
     for (int32_t i = 0; i < root_->GetChildCount(); ++i) {
-      const YString& name = root_->GetChild(i).name;
+      const YString& name = root_->GetChild(i).path;
       const int32_t length = name.Length();
       if (length > bestLength && IsAtOrBelow(relativePath, name) && !name.IsEmpty()) {
         best = i;

@@ -34,8 +34,8 @@ struct YControlClickArgs;
 template <>
 struct YTreeNodeTraits<YDirectoryNode> {
   using Identity = yplatform::FileIdentity;
-  static uint32_t Flags(const YDirectoryNode& node) noexcept { return node.rowFlags; }
-  static void SetFlags(YDirectoryNode& node, uint32_t flags) noexcept { node.rowFlags = flags; }
+  static uint32_t Flags(const YDirectoryNode& node) noexcept { return static_cast<uint32_t>(node.flags); }
+  static void SetFlags(YDirectoryNode& node, uint32_t flags) noexcept { node.flags = static_cast<int32_t>(flags); }
   static bool IsEmpty(YDirectoryNode& node) { return node.IsEmpty(); }
   static void EnsureScanned(YDirectoryNode& node) {
     if (!node.IsScanned()) node.EnsureScanned();
@@ -48,7 +48,7 @@ struct YTreeNodeTraits<YDirectoryNode> {
   static YDirectoryNode* ChildAt(const YDirectoryNode& node, int32_t index) noexcept { return node.GetChildren()[index]; }
   // What a row walk reads of a node: its row flags and its links and children.
   static void Prefetch(const YDirectoryNode* node) noexcept {
-    __builtin_prefetch(&node->rowFlags);
+    __builtin_prefetch(&node->flags);
     __builtin_prefetch(&node->GetChildren());
   }
   static YDirectoryNode* LastChild(const YDirectoryNode& node) noexcept {
@@ -58,7 +58,7 @@ struct YTreeNodeTraits<YDirectoryNode> {
   static bool IsScanned(const YDirectoryNode& node) noexcept { return node.IsScanned(); }
   // The children deleted and the listing forgotten (the probe too: the directory may change).
   static bool Discard(YDirectoryNode& node) noexcept;
-  static YString GetText(const YDirectoryNode& node) { return node.name; }
+  static YString GetText(const YDirectoryNode& node) { return node.path; }
   // False for the whole-machine root and a directory that cannot be read.
   static bool GetIdentity(const YDirectoryNode& node, Identity& identity) noexcept;
 };

@@ -44,6 +44,9 @@ YButton* NewCommandButton(YDirectoryTree& tree, const YString& name, const YCapt
   auto* button = new YButton(&tree, name, caption, &tree, click);
   button->SetControlType(plain ? YButton::kFlatControlType : YButton::kControlType);
   button->SetFlag(YControlFlag::TabStop, false);
+  // Built in code, so no description sizes it: it takes its caption's size at every layout.
+  button->SetFlag(YControlFlag::AutoMinimumWidth, true);
+  button->SetFlag(YControlFlag::AutoMinimumHeight, true);
   return button;
 }
 
@@ -146,7 +149,7 @@ void YDirectoryTree::OnCreateDirectory(const YControlClickArgs&) {
   if (IsAncestor(parent, current_)) current_ = parent;
   if (IsAncestor(parent, pending_)) pending_ = nullptr;
   YTreeNodeTraits<YDirectoryNode>::Discard(*parent);
-  parent->rowFlags |= YDirectoryNode::kOpen;
+  parent->flags |= YDirectoryNode::kOpen;
   Actualise();
   SelectPath(path, true);
   Actualise();
@@ -156,8 +159,8 @@ void YDirectoryTree::OnCreateDirectory(const YControlClickArgs&) {
 void YDirectoryTree::OnRenameDirectory(const YControlClickArgs&) {
   YDirectoryNode* node = current_;
   if (node == nullptr) return;
-  YString name = node->name;
-  if (!ShowEditDialog(*this, YFormat("Rename directory \"{0}\" to").AddString(node->name).GetResult(), name, true))
+  YString name = node->path;
+  if (!ShowEditDialog(*this, YFormat("Rename directory \"{0}\" to").AddString(node->path).GetResult(), name, true))
     return;
   name = Trimmed(name);
   try {
@@ -165,7 +168,7 @@ void YDirectoryTree::OnRenameDirectory(const YControlClickArgs&) {
     const YString oldPath = node->GetFullPath();
     const YString newPath = YFile::CombinePath(YFile::GetParentPath(oldPath), name);
     YFile::Rename(oldPath, newPath);
-    node->name = name;
+    node->path = name;
     node->displayName = name;
   } catch (const YException& e) {
     ShowErrorMessage(*this, YCaptionRef(e.GetMessage(), kButtonCaptionAlignment));
@@ -181,7 +184,7 @@ void YDirectoryTree::OnDeleteDirectory(const YControlClickArgs&) {
   const YString body = YFormat(
                            "Are you sure you want to delete directory<p><p singleline=1><cred>{0}</cred><p><p>and all "
                            "subdirectories?")
-                           .AddString(EscapeXMLText(node->name))
+                           .AddString(EscapeXMLText(node->path))
                            .GetResult();
   YCaptionRef question(YString(), 8);
   question.Edit().SetMarkup(body);

@@ -25,6 +25,8 @@
 #include "gui/controls/values/YZoomer.h"
 #include "gui/drawers/base/YLineStyle.h"
 #include "gui/drawers/software/YDrawerToYBitmap.h"
+#include "gui/editors/YOscillatorAdvancedSettings.h"
+#include "gui/editors/YOscillatorHarmonicGenerator.h"
 #include "gui/editors/YOscillatorShapeMasks.h"
 #include "gui/editors/YOscillatorViewer.h"
 #include "gui/graph/YGraphEditor.h"
@@ -714,8 +716,7 @@ void YOscillatorEditor::OnGeneratorButton(const YControlClickArgs& args) {
 }
 
 void YOscillatorEditor::OnRandomHarmonicsButton(const YControlClickArgs& args) {
-  (void)args;
-  OnRandomizeHarmonics();
+  OnRandomizeHarmonics(args);
 }
 
 void YOscillatorEditor::OnCustomShapeManual(const YManualExportArgs& args) { ExportCustomShapeToManual(args.writer); }
@@ -748,13 +749,83 @@ void YOscillatorEditor::OnGeneratorUpdated(const YSignalGeneratorEventArgs& args
 // change nothing.
 void YOscillatorEditor::ToggleCustomShapeWindow() {}
 void YOscillatorEditor::ToggleStepSequencerWindow() {}
-void YOscillatorEditor::ToggleAdvancedSettingsWindow() {}
-void YOscillatorEditor::ToggleHarmonicGeneratorWindow() {}
-void YOscillatorEditor::OnRandomizeHarmonics() {}
 void YOscillatorEditor::ExportCustomShapeToManual(YManualWriter* writer) { (void)writer; }
 void YOscillatorEditor::ExportStepSequencerToManual(YManualWriter* writer) { (void)writer; }
-void YOscillatorEditor::ExportAdvancedSettingsToManual(YManualWriter* writer) { (void)writer; }
-void YOscillatorEditor::ExportHarmonicGeneratorToManual(YManualWriter* writer) { (void)writer; }
+
+// ---- the advanced settings ----
+
+void YOscillatorEditor::ToggleAdvancedSettingsWindow() {
+  if (advancedSettingsWindow_) {
+    // A window closed through its own button, or squeezed to nothing, comes back as it was.
+    YControl& window = *advancedSettingsWindow_;
+    const YSize size = window.GetSize();
+    if (size.width > 0 && size.height > 0 && window.IsShown()) {
+      window.OnClose();
+    } else {
+      window.Show();
+    }
+    return;
+  }
+  auto made = std::make_unique<YOscillatorAdvancedSettings>(*generator_, *this);
+  made->Changed.AddCallback(this, &YOscillatorEditor::OnAdvancedSettingsChanged);
+  advancedSettingsWindow_ = std::move(made);
+  advancedSettingsWindow_->Show();
+}
+
+void YOscillatorEditor::OnAdvancedSettingsChanged(const YControlArgs& args) {
+  (void)args;
+  OnSubWindowChange();
+}
+
+void YOscillatorEditor::ExportAdvancedSettingsToManual(YManualWriter* writer) {
+  // A window of its own for the page, never the one the button shows.
+  YOscillatorAdvancedSettings window(*generator_, *this);
+  WriteSubWindowManual(window, writer, YString(), -1, 0);
+}
+
+// ---- the harmonics generator ----
+
+void YOscillatorEditor::ToggleHarmonicGeneratorWindow() {
+  if (harmonicGeneratorWindow_) {
+    // A window closed through its own button, or squeezed to nothing, comes back as it was.
+    YControl& window = *harmonicGeneratorWindow_;
+    const YSize size = window.GetSize();
+    if (size.width > 0 && size.height > 0 && window.IsShown()) {
+      window.OnClose();
+    } else {
+      window.Show();
+    }
+    return;
+  }
+  auto made = std::make_unique<YOscillatorHarmonicGenerator>(*generator_, *this);
+  made->Changed.AddCallback(this, &YOscillatorEditor::OnHarmonicGeneratorChanged);
+  harmonicGeneratorWindow_ = std::move(made);
+  harmonicGeneratorWindow_->Show();
+}
+
+void YOscillatorEditor::OnHarmonicGeneratorChanged(const YControlArgs& args) {
+  (void)args;
+  OnSubWindowChange();
+}
+
+void YOscillatorEditor::ExportHarmonicGeneratorToManual(YManualWriter* writer) {
+  // A window of its own for the page, never the one the button shows.
+  YOscillatorHarmonicGenerator window(*generator_, *this);
+  WriteSubWindowManual(window, writer, YString(), -1, 0);
+}
+
+void YOscillatorEditor::OnRandomizeHarmonics(const YControlClickArgs& args) {
+  uint8_t modifiers = args.modifiers;
+  if (args.control != nullptr) modifiers |= args.control->GetKeyModifiers();
+  const double amount = (modifiers & kKeyModifierControl) != 0 ? 0.1 : 1.0;
+  generator_->RandomizeHarmonicSettings(amount);
+  generator_->TransformHarmonics(generator_->EditHarmonics);
+  YOscillatorHarmonicGenerator::RequestHarmonicsUpdate(*generator_, true);
+  // An open generator window shows the new values at its next paint.
+  if (harmonicGeneratorWindow_) harmonicGeneratorWindow_->Invalidate();
+  InvalidateSelf();
+  ExecuteOnChange(*this);
+}
 
 // ---- the signal type menu ----
 

@@ -110,7 +110,12 @@ class YOscillatorEditor : public YControl {
   void ToggleStepSequencerWindow();
   void ToggleAdvancedSettingsWindow();
   void ToggleHarmonicGeneratorWindow();
-  void OnRandomizeHarmonics();
+  // The "Random" button of the harmonics page: new harmonics-generator settings from the shared
+  // random state, all of them and a new seed, or with Ctrl held each moved by at most 0.1 and the
+  // seed kept; then transformed, committed, the update asked for, a repaint and the change event.
+  void OnRandomizeHarmonics(const YControlClickArgs& args);
+  // The harmonics generator window while one exists (made by its first toggle), else null.
+  YControl* GetHarmonicGeneratorWindow() const noexcept { return harmonicGeneratorWindow_.get(); }
   void ExportCustomShapeToManual(YManualWriter* writer);
   void ExportStepSequencerToManual(YManualWriter* writer);
   void ExportAdvancedSettingsToManual(YManualWriter* writer);
@@ -133,6 +138,8 @@ class YOscillatorEditor : public YControl {
   YHarmonicsGraphs& GetHarmonicsGraphs() noexcept { return *graphs_; }
   const YAlphaMask& GetShapeMask(int32_t index) const noexcept;
   YPresetButtons& GetPresetBar() noexcept { return presetBar_; }
+  // The advanced settings window once its button opened it, else null.
+  YControl* GetAdvancedSettingsWindow() const noexcept { return advancedSettingsWindow_.get(); }
 
  private:
   void BuildContents();
@@ -166,7 +173,9 @@ class YOscillatorEditor : public YControl {
   void OnCustomShapeManual(const YManualExportArgs& args);
   void OnStepSequencerManual(const YManualExportArgs& args);
   void OnAdvancedSettingsManual(const YManualExportArgs& args);
+  void OnAdvancedSettingsChanged(const YControlArgs& args);
   void OnHarmonicGeneratorManual(const YManualExportArgs& args);
+  void OnHarmonicGeneratorChanged(const YControlArgs& args);
   void OnGeneratorRefresh(const YSignalGeneratorEventArgs& args);
   void OnEnvelopeRefresh(const YEnvelopePointsChangedArgs& args);
   void OnGeneratorUpdated(const YSignalGeneratorEventArgs& args);

@@ -52,8 +52,9 @@ class YEnvelopeAccess {
   [[nodiscard]] virtual YEnvelope* GetEnvelope() const noexcept = 0;
   // The envelope's lock; null when there is no envelope or it has none.
   [[nodiscard]] virtual YLockable* GetEnvelopeLock() const noexcept = 0;
-  // Every point may have changed: stamp advanced, change event fired.
-  virtual void AnnounceChange() = 0;
+  // Every point may have changed. Nothing without an envelope; otherwise the stamp advances (a
+  // negative one restarts at 0) and the change event fires at once for every point.
+  virtual void NotifyEnvelopeChanged() = 0;
 
  protected:
   ~YEnvelopeAccess() = default;
@@ -108,7 +109,8 @@ class YEnvelopeGraph : public YGraphObject, public YEnvelopeAccess {
   [[nodiscard]] YLockable* GetEnvelopeLock() const noexcept override {
     return envelope_ != nullptr ? envelope_->OwnerLock : nullptr;
   }
-  void AnnounceChange() override { NotifyAllChanged(); }
+  // NotifyAllChanged: sender this graph, index -1.
+  void NotifyEnvelopeChanged() override { NotifyAllChanged(); }
   // Deletes an owned envelope and shows a new empty one of its own.
   void CreateOwnEnvelope();
   // Deletes an owned envelope and shows envelope, deleted with the graph when owned. Pointers,
@@ -199,7 +201,7 @@ class YEnvelopeGraph : public YGraphObject, public YEnvelopeAccess {
   // "info" written.
   bool SavePreset(YXMLItem& element, int32_t presetCount, void* parent, bool skipAsking,
                   const YString& proposedName) override;
-  // Loads under the envelope's lock held exclusively, then AnnounceChange after letting go.
+  // Loads under the envelope's lock held exclusively, then NotifyEnvelopeChanged after letting go.
   bool LoadPreset(YXMLItem& element, void* context) override;
 
   // ---- YGraphObject ----

@@ -94,7 +94,7 @@ bool YEnvelopeGraph::LoadPreset(YXMLItem& element, void* context) {
     envelope->Store(YStoreContext{0, &element});
   }
   // After letting go: listeners may take the lock themselves.
-  AnnounceChange();
+  NotifyEnvelopeChanged();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/system/YTeardownTrace.h"
 #include "core/text/YFormat.h"
 #include "gui/audiofile/YWaveformRenderer.h"
 #include "gui/drawers/base/YDrawer.h"
@@ -30,7 +31,7 @@ YSampleGraph::YSampleGraph() {
   SetAlphaFactor(0.75f);
 }
 
-YSampleGraph::~YSampleGraph() = default;
+YSampleGraph::~YSampleGraph() { TraceTeardown("YSampleGraph"); }
 
 void YSampleGraph::ViewChanged(YGraphSurface& editor) {
   (void)editor;

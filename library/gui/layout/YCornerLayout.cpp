@@ -6,6 +6,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/text/YFormat.h"
 #include "core/system/YException.h"
+#include "core/system/YTeardownTrace.h"
 #include "core/text/YKeywordSet.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/layout/YLayoutSupport.h"
@@ -39,6 +40,8 @@ void YCornerLayout::PlaceControl(YControl& control, int32_t place) {
   control.SetLayoutPlacement(0);
   corners_[static_cast<size_t>(place)] = &control;
 }
+
+YCornerLayout::~YCornerLayout() { TraceTeardown("YCornerLayout"); }
 
 void YCornerLayout::ReadChildProperties(YControl& child, const YXMLItem& element) {
   static const YHashedName kTarget(YString("target"));

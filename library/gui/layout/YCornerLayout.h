@@ -30,6 +30,8 @@ class YCornerLayout : public YLayout {
   static constexpr int32_t kBottom = 7;
 
   explicit YCornerLayout(YControl& owner);
+  // The corner and edge lists, then the layout base.
+  ~YCornerLayout() override;
 
   // A corner replaces its previous control (which stays the owner's child, placed by nobody) and
   // centres the new one in its cell; an edge appends it with layout space 0.

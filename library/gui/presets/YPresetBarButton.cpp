@@ -11,23 +11,25 @@
 namespace {
 
 constexpr uint8_t kPresetBarIconLeft = 1;
+constexpr uint8_t kRandomTextAlignment = 24;
+constexpr uint8_t kRandomIconAlignment = 0;
 constexpr int32_t kRandomButtonIcon = 112;
-constexpr uint8_t kRandomButtonOrder = 159;
+constexpr uint8_t kRandomButtonOrder = 166;
 
-// Runs the store's randomizer for the button it was made with.
-class YRandomBarButton : public YBarButton {
+// The randomizer's bar button: a preset control of the store (enabled with its target), whose click
+// breeds a random preset when it was made connected.
+class YRandomBarButton : public YPresetBarButton {
  public:
-  YRandomBarButton(YPresetManager& manager, const YCaptionRef& caption)
-      : YBarButton(YString("Random"), caption, false), manager_(&manager) {
-    Clicked.AddCallback(this, &YRandomBarButton::OnClick);
+  YRandomBarButton(YPresetManager& manager, const YCaptionRef& caption, bool connect)
+      : YPresetBarButton(manager, YString("Random"), caption) {
+    if (connect) Clicked.AddCallback(this, &YRandomBarButton::OnRandomize);
   }
 
  private:
-  void OnClick(const YBarButtonArgs& args) {
+  void OnRandomize(const YBarButtonArgs& args) {
     (void)args;
-    manager_->Randomize();
+    GetManager().Randomize();
   }
-  YPresetManager* manager_;
 };
 
 }  // namespace
@@ -39,8 +41,7 @@ YPresetBarButton::~YPresetBarButton() {
   const YPresetBarButtonArgs args{nullptr, this, 0};
   Destroyed.ExecuteImmediately(args, "YPresetBarButton::Destroyed");
   if (manager_->PresetsButton == this) {
-    manager_->PresetsButton = nullptr;
-    manager_->AttachedControls.clear();
+    manager_->ForgetControls();
   } else {
     auto& list = manager_->AttachedControls;
     list.erase(std::remove(list.begin(), list.end(), static_cast<YPresetControlView*>(this)), list.end());
@@ -62,10 +63,16 @@ void YPresetBarButton::RefreshControl() {
   if (YButton* control = GetControl()) control->InvalidateSelf();
 }
 
-std::unique_ptr<YBarButton> CreateRandomButton(YPresetManager& manager, YControl& window) {
-  auto button = std::make_unique<YRandomBarButton>(manager, YCaptionRef::FromIcon(kRandomButtonIcon, kPresetBarIconLeft));
+std::unique_ptr<YBarButton> CreateRandomButton(YPresetManager& manager, YControl& parent, bool textCaption,
+                                               bool connect) {
+  const YCaptionRef caption = textCaption ? YCaptionRef(YString("Random"), kRandomTextAlignment)
+                                          : YCaptionRef::FromIcon(kRandomButtonIcon, kRandomIconAlignment);
+  auto button = std::make_unique<YRandomBarButton>(manager, caption, connect);
+  manager.AttachedControls.push_back(button.get());
+  parent.AddAppearanceListener(*button);
   button->SetOrder(kRandomButtonOrder);
-  button->SetHelpText(YString("<name><img icon=randomize> Randomize</name> button loads a random preset."));
-  window.AddAppearanceListener(*button);
+  button->SetHelpText(
+      YString("<name><img icon=randomize> Random</name> button generates random settings using the existing presets."));
+  button->SetEndsGroup(true);
   return button;
 }

@@ -50,6 +50,10 @@ class YPresetBarButton : public YBarButton, public YPresetControlView {
   YPresetManager* manager_;
 };
 
-// "Random" (standard icon 112, order key 159, not a toggle), registered on window; its click
-// breeds a random preset (YPresetManager::Randomize). The caller owns the button.
-std::unique_ptr<YBarButton> CreateRandomButton(YPresetManager& manager, YControl& window);
+// The randomizer's "Random" bar button on parent's bar (not a toggle, order key 166, ending its
+// group): the text "Random" with textCaption, else the standard icon 112. It is one of the store's
+// attached preset controls (enabled with the target, forgotten with the bar). With connect its click
+// breeds a random preset (YPresetManager::Randomize); without, the caller connects it. The caller
+// owns the button.
+std::unique_ptr<YBarButton> CreateRandomButton(YPresetManager& manager, YControl& parent, bool textCaption = false,
+                                               bool connect = true);

@@ -1,11 +1,17 @@
 #include "gui/presets/YPresetButtons.h"
 
+#include <atomic>
+
+#include "core/system/YException.h"
+#include "core/system/YPrompts.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/controls/buttons/YButton.h"
 #include "gui/controls/captions/YBarButton.h"
 #include "gui/controls/captions/YCaptionRef.h"
 #include "gui/presets/YPresetBarButton.h"
+#include "gui/presets/YPresetsMenu.h"
 #include "model/presets/YPresetManager.h"
+#include "model/presets/YRandomPresetName.h"
 
 namespace {
 
@@ -26,10 +32,10 @@ YBarButton& YPresetButtons::Make(YControl& window, const char* name, int32_t ico
   return *buttons_.back();
 }
 
-YBarButton* YPresetButtons::Add(YPresetManager& store, YControl& window, int32_t showName, bool alternativeClick,
+YBarButton* YPresetButtons::Add(YPresetManager& store, YControl& window, int32_t showName, bool withMenu,
                                 bool withRandom, bool withArrows) {
-  (void)alternativeClick;
   store_ = &store;
+  window_ = &window;
   store.ShowPresetName = showName > 0;
   YBarButton& presets =
       Make(window, "Presets", kPresetsIcon, 156,
@@ -45,44 +51,52 @@ YBarButton* YPresetButtons::Add(YPresetManager& store, YControl& window, int32_t
     presets.SetLayoutRatio(100);
     presets.SetMaximumWidth(320);
   }
-  presets.Clicked.AddCallback(this, &YPresetButtons::OnPresets);
+  if (withMenu) {
+    presets.Clicked.AddCallback(this, &YPresetButtons::OnPresetsButton);
+  } else {
+    presets.Clicked.AddCallback(this, &YPresetButtons::OnPresetsWindowButton);
+  }
   if (withArrows) {
     Make(window, "Previous", kPreviousIcon, 157,
          "<name><img icon=lefttriangle> Left arrow</name> button loads the previous preset.")
-        .Clicked.AddCallback(this, &YPresetButtons::OnPrevious);
+        .Clicked.AddCallback(this, &YPresetButtons::OnPreviousButton);
     made = &Make(window, "Next", kNextIcon, 158,
                  "<name><img icon=righttriangle> Right arrow</name> button loads the next preset.");
-    made->Clicked.AddCallback(this, &YPresetButtons::OnNext);
+    made->Clicked.AddCallback(this, &YPresetButtons::OnNextButton);
   }
   if (withRandom) {
     made = &Make(window, "Random", kRandomIcon, 159,
                  "<name><img icon=randomize> Randomize</name> button loads a random preset.");
-    made->Clicked.AddCallback(this, &YPresetButtons::OnRandom);
+    made->Clicked.AddCallback(this, &YPresetButtons::OnRandomButton);
   }
   made->SetEndsGroup(true);
+  if (showName > 0 && ExtendedPresetTools.load(std::memory_order_relaxed)) AddStoreButtons(store, window);
   return &presets;
 }
 
 void YPresetButtons::AddClipboardButtons(YPresetManager& store, YControl& window) {
   store_ = &store;
+  window_ = &window;
   Make(window, "Copy", 63, 165,
        "<name><img icon=clipboardcopy> Copy</name> button copies the settings onto the system clipboard.")
-      .Clicked.AddCallback(this, &YPresetButtons::OnCopy);
+      .Clicked.AddCallback(this, &YPresetButtons::OnCopyButton);
   YBarButton& paste =
       Make(window, "Paste", 64, 165,
            "<name><img icon=clipboardpaste> Paste</name> button loads the settings from the system clipboard.");
-  paste.Clicked.AddCallback(this, &YPresetButtons::OnPaste);
+  paste.Clicked.AddCallback(this, &YPresetButtons::OnPasteButton);
   paste.SetEndsGroup(true);
 }
 
 void YPresetButtons::AddStoreButtons(YPresetManager& store, YControl& window) {
   store_ = &store;
+  window_ = &window;
   Make(window, "Save", kSaveIcon, 160,
        "<name><img icon=save> Save</name> button overwrites the selected preset with the current settings.")
-      .Clicked.AddCallback(this, &YPresetButtons::OnSave);
-  YBarButton& create = Make(window, "Create", kCreateIcon, 160,
-                            "<name><img icon=add> Create</name> button stores the current settings as a new preset.");
-  create.Clicked.AddCallback(this, &YPresetButtons::OnCreate);
+      .Clicked.AddCallback(this, &YPresetButtons::OnSaveButton);
+  YBarButton& create =
+      Make(window, "Create", kCreateIcon, 161,
+           "<name><img icon=add> Create</name> button stores the current settings as a new preset with a random name.");
+  create.Clicked.AddCallback(this, &YPresetButtons::OnCreateButton);
   create.SetEndsGroup(true);
 }
 
@@ -99,28 +113,58 @@ YBarButton* YPresetButtons::Find(const char* name) const {
   return nullptr;
 }
 
-void YPresetButtons::OnPresets(const YBarButtonArgs& args) {
-  // The window opens under the control the bar made for the entry.
-  if (store_ != nullptr) store_->OnPresetsButtonClick(static_cast<YControl*>(args.button->GetControl()));
+YControl* YPresetButtons::ClickedControl(const YBarButtonArgs& args) const noexcept {
+  // The store hands the control on to the owner and to the boxes it shows, which take it for a
+  // control: never the bar entry itself.
+  if (args.button != nullptr) {
+    if (YButton* made = args.button->GetControl()) return made;
+  }
+  return window_;
 }
-void YPresetButtons::OnPrevious(const YBarButtonArgs& args) {
-  if (store_ != nullptr) store_->LoadAdjacentPreset(args.button, -1);
+
+void YPresetButtons::OnPresetsButton(const YBarButtonArgs& args) {
+  if (store_ == nullptr) return;
+  YControl* control = ClickedControl(args);
+  if ((GetKeyModifiers() & kKeyModifierControl) != 0) {
+    store_->LoadRandomPreset(control);
+    return;
+  }
+  if (control == nullptr || !store_->IsTargeted()) return;
+  if (ShowPresetsMenu(*store_, *control, false) != 0) store_->OpenPresetsWindow(control);
 }
-void YPresetButtons::OnNext(const YBarButtonArgs& args) {
-  if (store_ != nullptr) store_->LoadAdjacentPreset(args.button, +1);
+void YPresetButtons::OnPresetsWindowButton(const YBarButtonArgs& args) {
+  if (store_ != nullptr) store_->OnPresetsButtonClick(ClickedControl(args));
 }
-void YPresetButtons::OnRandom(const YBarButtonArgs& args) {
-  if (store_ != nullptr) store_->LoadRandomPreset(args.button);
+void YPresetButtons::OnPreviousButton(const YBarButtonArgs& args) {
+  if (store_ != nullptr) store_->LoadAdjacentPreset(ClickedControl(args), -1);
 }
-void YPresetButtons::OnCopy(const YBarButtonArgs& args) {
-  if (store_ != nullptr) store_->ClipboardCopy(args.button);
+void YPresetButtons::OnNextButton(const YBarButtonArgs& args) {
+  if (store_ != nullptr) store_->LoadAdjacentPreset(ClickedControl(args), +1);
 }
-void YPresetButtons::OnPaste(const YBarButtonArgs& args) {
-  if (store_ != nullptr) store_->ClipboardPaste(args.button);
+void YPresetButtons::OnRandomButton(const YBarButtonArgs& args) {
+  if (store_ != nullptr) store_->LoadRandomPreset(ClickedControl(args));
 }
-void YPresetButtons::OnSave(const YBarButtonArgs& args) {
-  if (store_ != nullptr) store_->SaveCurrentPreset(args.button);
+void YPresetButtons::OnCopyButton(const YBarButtonArgs& args) {
+  if (store_ != nullptr) store_->ClipboardCopy(ClickedControl(args));
 }
-void YPresetButtons::OnCreate(const YBarButtonArgs& args) {
-  if (store_ != nullptr) store_->CreatePresetWithDialog(args.button, YString());
+void YPresetButtons::OnPasteButton(const YBarButtonArgs& args) {
+  if (store_ != nullptr) store_->ClipboardPaste(ClickedControl(args));
+}
+void YPresetButtons::OnSaveButton(const YBarButtonArgs& args) {
+  if (store_ == nullptr) return;
+  YControl* control = ClickedControl(args);
+  try {
+    store_->SaveCurrentPreset(control);
+  } catch (const YException& e) {
+    ShowErrorMessage(control, e.GetMessage());
+  }
+}
+void YPresetButtons::OnCreateButton(const YBarButtonArgs& args) {
+  if (store_ == nullptr || !store_->IsTargeted()) return;
+  YControl* control = ClickedControl(args);
+  try {
+    store_->CreatePreset(control, RandomPresetName());
+  } catch (const YException& e) {
+    ShowErrorMessage(control, e.GetMessage());
+  }
 }

@@ -30,6 +30,19 @@ uint8_t ReadByteAttribute(const YXMLItem& element, const char* key, uint8_t fall
 double ReadDoubleAttribute(const YXMLItem& element, const char* key, double fallback);
 YString ReadTextAttribute(const YXMLItem& element, const char* key);
 
+// Marks a skinned control as inside its follower repaint for the guard's lifetime (also when the
+// repaint throws), so that a chain of followers that leads back to it stops there.
+class YFollowerRepaintGuard {
+ public:
+  explicit YFollowerRepaintGuard(uint8_t& flag) noexcept : flag_(flag) { flag_ = 1; }
+  ~YFollowerRepaintGuard() { flag_ = 0; }
+  YFollowerRepaintGuard(const YFollowerRepaintGuard&) = delete;
+  YFollowerRepaintGuard& operator=(const YFollowerRepaintGuard&) = delete;
+
+ private:
+  uint8_t& flag_;
+};
+
 // The list a family of images paints from and its opacity: the normal list enabled; disabled, the
 // disabled list when there is one, else the normal list faded to disabledAlpha.
 struct YSkinImages {

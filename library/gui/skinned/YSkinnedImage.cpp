@@ -5,6 +5,7 @@
 #include "core/image/YImageEntry.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
+#include "core/system/YTeardownTrace.h"
 #include "gui/controls/captions/YStatic.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/skinned/YTextStyle.h"
@@ -23,6 +24,8 @@ YSize LargestVariantSize(const YImageVariantList& list) noexcept {
 YSkinnedImage::YSkinnedImage(YControl* parent, const YString& name) : YControl(parent, name) {
   SetControlType(YStatic::kControlType);
 }
+
+YSkinnedImage::~YSkinnedImage() { TraceTeardown("YSkinnedImage"); }
 
 void YSkinnedImage::ReadLook(const YXMLItem& element, YImageRegistry* registry) {
   // The picture's colours are its own: the element's colour adjustment keys belong to other kinds.

@@ -24,6 +24,8 @@ class YSkinnedImage : public YControl {
  public:
   // Both lists empty, opacity 255, disabled opacity 30, style kind 7 ("static").
   YSkinnedImage(YControl* parent, const YString& name);
+  // Both picture lists, then the control base.
+  ~YSkinnedImage() override;
 
   // Reads the look once after construction: the pictures named by "image" and "imagedisabled" with
   // their size variants (LoadSkinImage through registry, colours unadjusted), "alpha" (low byte,

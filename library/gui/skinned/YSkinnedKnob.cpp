@@ -13,6 +13,7 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
+#include "core/system/YTeardownTrace.h"
 #include "core/text/YFormat.h"
 #include "core/text/YNumberText.h"
 #include "gui/drawers/base/YDrawer.h"
@@ -41,6 +42,7 @@ YSkinnedKnob::YSkinnedKnob(YControl* parent, const YString& name, YValueSettingB
     : YDragControl(parent, name, value, false), baseAngle_(kDefaultBaseAngleDegrees * std::numbers::pi / 180.0) {}
 
 YSkinnedKnob::~YSkinnedKnob() {
+  TraceTeardown("YSkinnedKnob");
   if (linkedPrevious_ != nullptr) linkedPrevious_->linkedNext_ = nullptr;
   if (linkedNext_ != nullptr) linkedNext_->linkedPrevious_ = nullptr;
 }
@@ -205,7 +207,7 @@ bool YSkinnedKnob::Paint(YDrawer& drawer) {
   const YSize size = GetSize();
   if (size.width < 1 || size.height < 1 || !IsShown()) return false;
   YValueSettingBase* value = GetValueObject();
-  const double v = value != nullptr && usePaintState_ == 0 ? value->GetNormalizedQuantized()
+  const double v = value != nullptr && usePaintState_ == 0 ? GetPaintedValue(value->GetNormalizedQuantized())
                                                             : ((GetPaintState() & 8) != 0 ? 1.0 : 0.0);
   const double o = value != nullptr ? value->GetReferencePosition() : 0.0;
   const int32_t x1 = size.width - 1, y1 = size.height - 1;
@@ -361,8 +363,11 @@ void YSkinnedKnob::EndDrag() {
 }
 
 void YSkinnedKnob::InvalidateSelf() {
+  // A chain that leads back to a knob already reached in this repaint ends there.
+  if (invalidating_ != 0) return;
+  YFollowerRepaintGuard guard(invalidating_);
   YControl::InvalidateSelf();
-  if (linkedNext_ != nullptr) linkedNext_->YControl::InvalidateSelf();
+  if (linkedNext_ != nullptr) linkedNext_->InvalidateSelf();
 }
 
 void YSkinnedKnob::Actualise() {

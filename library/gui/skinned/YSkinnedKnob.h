@@ -52,8 +52,9 @@ class YSkinnedKnob : public YDragControl {
   void EndDrag() override;
   // The drag control's update, and the knob following this one repainted with it.
   void Actualise() override;
-  // Its own rectangle, then (by the plain control's operation) the knob that follows this one:
-  // the follower shows the leader's value text while the leader is dragged.
+  // Its own rectangle, then the knob that follows this one (its own InvalidateSelf, so a chain of
+  // followers repaints together): the follower shows the leader's value text while the leader is
+  // dragged. A chain that loops stops at the first knob reached twice in the same repaint.
   void InvalidateSelf() override;
 
   // This knob follows leader (null: none): while leader is dragged, this one shows its value text
@@ -85,6 +86,8 @@ class YSkinnedKnob : public YDragControl {
   const std::vector<int32_t>& GetFillerY() const noexcept { return fillerY_; }
   YPoint GetCorner() const noexcept { return corner_; }
   bool IsUnitsInside() const noexcept { return unitsInside_ != 0; }
+  // "blend": a value between two frames cross-fades them.
+  bool IsBlended() const noexcept { return blend_ != 0; }
 
  protected:
   // Without "count" and "height" the frames are square; a class on the knob may clear it before
@@ -93,6 +96,9 @@ class YSkinnedKnob : public YDragControl {
   // For classes that read their own frame layout or sample the strip (the switch's hit test).
   void SetFrameHeight(int32_t height) noexcept { frameHeight_ = height; }
   YImageVariantList& GetImageList() noexcept { return images_; }
+  // The normalised value the strip, fillers and arcs are painted at, given the bound setting's
+  // (a switch on its way between two states shows a value between them).
+  virtual double GetPaintedValue(double settingValue) const { return settingValue; }
 
  private:
   bool HasOwnLook() const noexcept;
@@ -100,6 +106,7 @@ class YSkinnedKnob : public YDragControl {
   void PaintValueText(YDrawer& drawer);
 
   YTextStyle textStyle_;
+  uint8_t invalidating_ = 0;  // inside this knob's InvalidateSelf
   YSkinnedKnob* linkedPrevious_ = nullptr;
   YSkinnedKnob* linkedNext_ = nullptr;
   YParameterInterface* valueSource_ = nullptr;

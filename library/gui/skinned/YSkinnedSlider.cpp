@@ -10,6 +10,7 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
+#include "core/system/YTeardownTrace.h"
 #include "core/text/YFormat.h"
 #include "core/text/YNumberText.h"
 #include "gui/drawers/base/YDrawer.h"
@@ -31,6 +32,29 @@ int32_t SliderScaled(int32_t a, int32_t b, int32_t c) noexcept {
 
 YSkinnedSlider::YSkinnedSlider(YControl* parent, const YString& name, YValueSettingBase* value)
     : YDragControl(parent, name, value, false) {}
+
+YSkinnedSlider::~YSkinnedSlider() {
+  TraceTeardown("YSkinnedSlider");
+  if (linkedPrevious_ != nullptr) linkedPrevious_->linkedNext_ = nullptr;
+  if (linkedNext_ != nullptr) linkedNext_->linkedPrevious_ = nullptr;
+}
+
+void YSkinnedSlider::Follow(YSkinnedSlider* leader) noexcept {
+  if (linkedPrevious_ != nullptr) linkedPrevious_->linkedNext_ = nullptr;
+  linkedPrevious_ = leader;
+  if (leader == nullptr) return;
+  // A leader followed by another slider hands it over: one follower each.
+  if (leader->linkedNext_ != nullptr && leader->linkedNext_ != this) leader->linkedNext_->linkedPrevious_ = nullptr;
+  leader->linkedNext_ = this;
+}
+
+void YSkinnedSlider::InvalidateSelf() {
+  // A chain that leads back to a slider already reached in this repaint ends there.
+  if (invalidating_ != 0) return;
+  YFollowerRepaintGuard guard(invalidating_);
+  YControl::InvalidateSelf();
+  if (linkedNext_ != nullptr) linkedNext_->InvalidateSelf();
+}
 
 void YSkinnedSlider::ReadLook(const YXMLItem& element, YImageRegistry* registry) {
   // Children "colorize" and "colorizebg" adjust the foreground and the track apart (a missing one

@@ -29,6 +29,8 @@ class YSkinnedSlider : public YDragControl {
 
   // value (not owned, may be null) is the setting the slider shows and edits.
   YSkinnedSlider(YControl* parent, const YString& name, YValueSettingBase* value);
+  // Unlinks the slider from the sliders it follows and that follow it.
+  ~YSkinnedSlider() override;
 
   // Reads the look once after construction: colour adjustments (the children "colorize" and
   // "colorizebg", else the element's own keys for both), the eight image lists, orientation,
@@ -46,6 +48,15 @@ class YSkinnedSlider : public YDragControl {
   // Throws the decoding failures of an image's first use.
   bool Paint(YDrawer& drawer);
   bool PaintFrame(YDrawer& drawer) override { return Paint(drawer); }
+
+  // Its own rectangle, then the slider that follows this one (its own InvalidateSelf, so a chain of
+  // followers repaints together); a chain that loops stops at the first slider reached twice.
+  void InvalidateSelf() override;
+  // This slider follows leader (null: none) on screen and repaints with it: one follower per
+  // leader, the link undone when either slider is destroyed.
+  void Follow(YSkinnedSlider* leader) noexcept;
+  YSkinnedSlider* GetLinkedPrevious() const noexcept { return linkedPrevious_; }
+  YSkinnedSlider* GetLinkedNext() const noexcept { return linkedNext_; }
 
   YPointF GetLookScale() const noexcept { return lookScale_; }
   void SetLookScale(YPointF scale) noexcept { lookScale_ = scale; }
@@ -76,6 +87,9 @@ class YSkinnedSlider : public YDragControl {
                     bool enabled, uint32_t weight, bool lit);
   void PaintThumb(YDrawer& drawer, bool enabled);
 
+  YSkinnedSlider* linkedPrevious_ = nullptr;
+  YSkinnedSlider* linkedNext_ = nullptr;
+  uint8_t invalidating_ = 0;  // inside this slider's InvalidateSelf
   YImageVariantList images_;
   YImageVariantList disabledImages_;
   YImageVariantList shadowImages_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/image/YBitmap.h"
 #include "core/image/YImageVariantList.h"
@@ -10,6 +11,7 @@
 #include "core/system/YException.h"
 #include "core/system/YInputEvent.h"
 #include "core/system/YPrompts.h"
+#include "core/system/YTeardownTrace.h"
 #include "core/text/YFormat.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/skinned/YSkinnedAttributes.h"
@@ -33,6 +35,12 @@ constexpr YColor SwitchColour(YColor colour, uint8_t alpha) noexcept {
 YSkinnedSwitch::YSkinnedSwitch(YControl* parent, const YString& name, YValueSettingBase* value)
     : YSkinnedKnob(parent, name, value) {
   SetSquareFrames(false);
+}
+
+YSkinnedSwitch::~YSkinnedSwitch() {
+  TraceTeardown("YSkinnedSwitch");
+  // Before anything of the switch goes: a tick under way ends first, no later one starts.
+  if (animation_ != nullptr) animation_->Stop();
 }
 
 void YSkinnedSwitch::ReadLook(const YXMLItem& element, YImageRegistry* registry) {
@@ -166,9 +174,34 @@ double YSkinnedSwitch::Stepped(int32_t step) const {
 }
 
 int32_t YSkinnedSwitch::Change(double t) {
+  if (YValueSettingBase* value = GetValueObject(); value != nullptr && IsBlended() && !IsRectMode() && !UsesPaintState())
+    StartAnimation(GetPaintedValue(value->GetNormalizedQuantized()));
   SetNormalized(t, false);
   if (t > 0.5) onEvent.ExecuteImmediately({nullptr, this, 0}, "YSkinnedSwitch::onEvent");
   return 1;
+}
+
+void YSkinnedSwitch::StartAnimation(double from) {
+  try {
+    if (animation_ == nullptr) animation_ = std::make_unique<YSwitchAnimation>(*this);
+    animationFrom_ = from;
+    animationStep_ = 0;
+    animation_->Start(kAnimationPeriodMs);
+  } catch (...) {
+    // Without a timer the new state shows at once.
+    animationStep_ = kAnimationSteps;
+  }
+}
+
+void YSkinnedSwitch::StepAnimation() {
+  if (animationStep_.fetch_add(1) + 1 >= kAnimationSteps && animation_ != nullptr) animation_->Stop();
+  InvalidateSelf();
+}
+
+double YSkinnedSwitch::GetPaintedValue(double settingValue) const {
+  if (!IsAnimating() || animationStep_.load() >= kAnimationSteps) return settingValue;
+  const double f = static_cast<double>(animationStep_.load()) / kAnimationSteps;
+  return animationFrom_ + (settingValue - animationFrom_) * f;
 }
 
 int32_t YSkinnedSwitch::PassOn(YInputEvent& event) {

@@ -10,15 +10,22 @@
 //   sw->onEvent.AddCallback(editor, &YEditor::OnConsole); // runs inside the click
 //
 // A strip without "count" and "height" has two frames (on, off). "minclickalpha" makes transparent
-// parts of the strip's second frame let presses through to the control beneath. GUI thread only.
+// parts of the strip's second frame let presses through to the control beneath. A switch drawn from a
+// strip with "blend" cross-fades to the state a click chose over kAnimationSteps ticks of its
+// animation timer (made on the first such click). GUI thread only.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include <atomic>
+#include <memory>
+
+#include "core/system/YTeardownTrace.h"
 #include "core/threads/YEvent.h"
 #include "gui/controls/base/YControlEvents.h"
 #include "gui/skinned/YSkinnedKnob.h"
+#include "gui/system/YGUITimer.h"
 
 // A clickable region of a switch and the state it selects; the rectangle is inclusive, in unscaled
 // control pixels.
@@ -33,10 +40,13 @@ struct YSwitchItem {
 class YSkinnedSwitch : public YSkinnedKnob {
  public:
   static constexpr int32_t kHandCursor = 4;
+  static constexpr int32_t kAnimationSteps = 6;
+  static constexpr uint32_t kAnimationPeriodMs = 20;
 
   // value (not owned, may be null) is the setting of the states; the look's defaults: no
   // rectangles, opaque black, filled, clicks step.
   YSkinnedSwitch(YControl* parent, const YString& name, YValueSettingBase* value);
+  ~YSkinnedSwitch() override;
 
   // The knob's look, then: the frame height ("height", else the strip's height over the states)
   // as the control's height, "size", the rectangles ("rectenable" with "rectcolor0/1",
@@ -72,12 +82,35 @@ class YSkinnedSwitch : public YSkinnedKnob {
   uint8_t GetAlpha(bool on) const noexcept { return on ? alphaOn_ : alphaOff_; }
   uint8_t GetMinClickAlpha() const noexcept { return minClickAlpha_; }
   const std::vector<YSwitchItem>& GetItems() const noexcept { return items_; }
+  // A cross-fade between two states is under way.
+  bool IsAnimating() const noexcept { return animation_ != nullptr && animation_->IsRunning(); }
+  // One step of the cross-fade (the timer's tick): repaints, and stops the timer after the last.
+  void StepAnimation();
 
   // Fired (at once, with the switch as the record's control) by a click that sets the value above
   // 0.5.
   YEvent<YControlArgs> onEvent;
 
  private:
+  class YSwitchAnimation final : public YGUITimer {
+   public:
+    explicit YSwitchAnimation(YSkinnedSwitch& owner) : owner_(owner) {}
+    ~YSwitchAnimation() override {
+      Stop();
+      TraceTeardown("YSwitchAnimation");
+    }
+
+   protected:
+    void OnTimerTick() override { owner_.StepAnimation(); }
+
+   private:
+    YSkinnedSwitch& owner_;
+  };
+
+  double GetPaintedValue(double settingValue) const override;
+  // The cross-fade from the painted value from, when the look blends; a timer that cannot be made
+  // leaves the switch showing the new state at once.
+  void StartAnimation(double from);
   // The state count the input and the rectangles use.
   int32_t StateCount() const noexcept { return GetFrameCount(); }
   // The value set to t (clamped), the change told, and onEvent for t above 0.5.
@@ -103,4 +136,8 @@ class YSkinnedSwitch : public YSkinnedKnob {
   uint8_t alphaOn_ = 255;
   uint8_t minClickAlpha_ = 0;
   std::vector<YSwitchItem> items_;
+  double animationFrom_ = 0.0;
+  std::atomic<int32_t> animationStep_{0};  // the tick may run on the timers' thread
+  // Killed with the switch: no tick reaches a switch that is gone.
+  std::unique_ptr<YSwitchAnimation> animation_;
 };

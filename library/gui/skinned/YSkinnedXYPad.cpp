@@ -87,7 +87,7 @@ YRect YSkinnedXYPad::GetPadRect() {
   return {pad.left + margins_.x, pad.top + margins_.y, pad.right - margins_.x, pad.bottom - margins_.y};
 }
 
-int32_t YSkinnedXYPad::ScaleSize(int32_t n) { return SkinRound(n * lookScale_.x); }
+int32_t YSkinnedXYPad::ScaleLength(int32_t n) { return SkinRound(n * lookScale_.x); }
 
 void YSkinnedXYPad::PaintContent(YDrawer& drawer) {
   const YSize size = GetSize();

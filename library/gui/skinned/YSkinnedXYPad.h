@@ -45,7 +45,7 @@ class YSkinnedXYPad : public YXYPad {
   // The client area inset by the margins of the last paint.
   YRect GetPadRect() override;
   // round(n x the look's horizontal scale).
-  int32_t ScaleSize(int32_t n) override;
+  int32_t ScaleLength(int32_t n) override;
 
   YPointF GetLookScale() const noexcept { return lookScale_; }
   void SetLookScale(YPointF scale) noexcept { lookScale_ = scale; }

@@ -21,6 +21,7 @@
 #include "gui/controls/lists/YTreeControl.h"
 #include "gui/dialogs/YDirectoryTree.h"
 #include "gui/dialogs/YFileList.h"
+#include "gui/dialogs/YFileSelector.h"
 #include "gui/controls/captions/YStatic.h"
 #include "gui/controls/values/YSelector.h"
 #include "gui/controls/panels/YSplitter.h"
@@ -192,6 +193,10 @@ void YDirectoryTreeElementCreator::Create(YControl& parent, YXMLItem& element, b
 }
 void YFileListBoxElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YFileList(&parent, YString(), false, true), parent, element, addToLayout);
+}
+void YFileSelectorElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YFileSelector(&parent, YString(), YString(), nullptr, YFileSelector::kDescriptionFlags), parent,
+                      element, addToLayout);
 }
 void YScrollBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YScrollBar(&parent, YString(), 2, 0, 100, 0, 10), parent, element, addToLayout);

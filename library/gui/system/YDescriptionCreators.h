@@ -295,10 +295,11 @@ class YFileListBoxElementCreator final : public YControlTypeCreator {
   using YControlTypeCreator::YControlTypeCreator;
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
-// "fileselector"
-class YFileSelectorElementCreator final : public YPendingElementCreator {
+// "fileselector" (unnamed, over the whole machine, no filter, flags 0x3E)
+class YFileSelectorElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "grapheditor" (an envelope editor control over an envelope of its own, enabled)
 class YGraphEditorElementCreator final : public YControlTypeCreator {

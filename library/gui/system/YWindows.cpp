@@ -50,6 +50,9 @@ YWindows::YWindows(const YModule* mainModule)
 YWindows::~YWindows() {
   timer_.Stop();
   DisconnectAll();
+  // A back end someone else installed since stays theirs.
+  if (gdiBridge_.has_value() && GetGDIBackEnd() == &*gdiBridge_) SetGDIBackEnd(nullptr);
+  gdiBridge_.reset();
   // OpenGL goes while our display is open: the textures and the global context first, then the
   // windows' records with their contexts, then the provider; the back end closes the display last.
   if (glProvider_ != nullptr) {
@@ -181,6 +184,7 @@ YWindowSystem& YWindows::GetWindowSystem() noexcept {
     // The model registers its class without failing (the name fits its inline text), so the own
     // system is always there to be had.
     windowSystem_ = ownWindowSystem_.get();
+    InstallGDIBridge();
     try {
       windowSystem_->RegisterWindowClass(this);
     } catch (...) {
@@ -194,6 +198,7 @@ void YWindows::SetWindowSystem(YWindowSystem* system) {
   if (system == nullptr) {
     MakeOwnWindowSystem();
     system = ownWindowSystem_.get();
+    InstallGDIBridge();
   }
   windowSystem_ = system;
   try {
@@ -202,6 +207,14 @@ void YWindows::SetWindowSystem(YWindowSystem* system) {
     windowSystem_ = nullptr;
     throw;
   }
+}
+
+// The X11 back end draws no focus frames (its window manager's drags need none); the headless one
+// does, as the software path always could.
+void YWindows::InstallGDIBridge() noexcept {
+  if (gdiBridge_.has_value() || ownWindowSystem_ == nullptr) return;
+  gdiBridge_.emplace(*ownWindowSystem_, ownBackEnd_ == nullptr);
+  SetGDIBackEnd(&*gdiBridge_);
 }
 
 // ---- registered windows ----

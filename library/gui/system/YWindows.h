@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/text/YString.h"
@@ -26,6 +27,7 @@
 #include "core/threads/YEventReceiver.h"
 #include "core/threads/YLock.h"
 #include "gui/system/YGUITimer.h"
+#include "gui/system/YWindowGDIBackEnd.h"
 #include "gui/system/YWindowSystemModel.h"
 
 class YControl;
@@ -192,6 +194,10 @@ class YWindows : public YEventReceiver {
   // OpenGL on the own back end's display: made after it, gone before it.
   std::unique_ptr<YGLContextProvider> glProvider_;
   std::unique_ptr<YWindowSystemModel> ownWindowSystem_;
+  // The way window device contexts reach the own system's windows: installed once that system is
+  // attached, removed before it goes (and declared after it, so it is destroyed first).
+  void InstallGDIBridge() noexcept;
+  std::optional<YWindowGDIBackEnd> gdiBridge_;
   std::vector<YControl*> repaintQueue_;  // under queueLock_
   std::vector<YControl*> takenRepaints_;  // the tick's copy, kept for its capacity
   YLock queueLock_;

@@ -103,15 +103,16 @@ class YEnumTypeSetting final : public YEnumSetting {
   }
 };
 
-// The lists of the settings below the GUI; an unknown name gives 0 in both.
+// The lists of the settings below the GUI. An unknown name gives the tuner's first mode, and the
+// harmonics generator's usual "Accurate by pitch" (what its store loads for a name it does not know).
 inline constexpr YEnumTypeList kPitchDetectionModeList = yenumtype_detail::ListOver<gPitchDetectionModeKeywords>(0);
-inline constexpr YEnumTypeList kDetectionModeList = yenumtype_detail::ListOver<gDetectionModeKeywords>(0);
+inline constexpr YEnumTypeList kDetectionModeList = yenumtype_detail::ListOver<gDetectionModeKeywords>(2);
 
 // "PitchDetectionMode" of the tuner settings ("Pitch detection mode"): "Robust", "Spectrum",
 // "Loudest frequency".
 using YPitchDetectionModeSetting = YEnumTypeSetting<kPitchDetectionModeList>;
 // "DetectionMode" of the harmonics generator ("Detection mode"): "Quick", "Accurate by detection",
-// "Accurate by pitch".
+// "Accurate by pitch"; 2 by default.
 using YDetectionModeSetting = YEnumTypeSetting<kDetectionModeList>;
 
 extern template class YEnumTypeSetting<kPitchDetectionModeList>;

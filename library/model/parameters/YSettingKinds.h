@@ -3,6 +3,7 @@
 //
 //   YPercentSetting           FormatPercent / a number x 0.01
 //   YFloatPercentSetting      the same over a float (YFloatSetting)
+//   YQuadraticSetting         p^2, the format (or 4 decimals) / a number
 //   YTimeSetting              p^4, seconds shown in milliseconds / a number x 0.001
 //   YTimeSettingWithZeroText  as time, with the zero text ("Off") at the minimum
 //   YTimeSettingWithZeroTextB as that, with the shape p^2
@@ -129,6 +130,10 @@ class YLinearFrequencySetting : public YValueSetting {
   YString FormatValueOf(double value) const override;
   bool ReadText(const YString& text, double& value) const override;
 };
+
+// A plain value whose positions map through p^2: fine steps near the minimum of a wide range (the
+// harmonics generator's averaging, 1 .. 256).
+using YQuadraticSetting = YShapedSetting<YValueSetting, YSquareShape>;
 
 // Seconds, p^4.
 class YTimeSetting : public YShapedSetting<YValueSetting, YFourthPowerShape> {

@@ -18,6 +18,7 @@
 #include "core/system/YModule.h"
 #include "core/system/YPrompts.h"
 #include "core/system/YRandom.h"
+#include "core/system/YTeardownTrace.h"
 #include "core/text/YFormat.h"
 #include "model/presets/YPresetableObject.h"
 #include "model/parameters/YSetting.h"
@@ -146,6 +147,7 @@ YPresetManager::YPresetManager() {
 }
 
 YPresetManager::~YPresetManager() {
+  TraceTeardown("YPresetManager");
   // The window may reach into the store while it closes: it goes while the store is whole.
   DestroyPresetsWindow();
   DisconnectAll();
@@ -690,6 +692,11 @@ void YPresetManager::GetTopLevelPresetContent(int32_t index, YXMLItem& tree) {
   }
   LoadPresetContent(element, tree, LoadLimits);
   CopySharedAttributes(element, tree);
+}
+
+void YPresetManager::ForgetControls() noexcept {
+  PresetsButton = nullptr;
+  std::vector<YPresetControlView*>().swap(AttachedControls);
 }
 
 void YPresetManager::UpdateControls() {

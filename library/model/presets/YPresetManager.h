@@ -192,6 +192,9 @@ class YPresetManager : public YEventReceiver {
   void GetTopLevelPresetContent(int32_t index, YXMLItem& tree);
   // Shows the current preset's name on PresetsButton and enables the preset controls when targeted.
   void UpdateControls();
+  // The bar that showed the store is going: PresetsButton becomes null and AttachedControls empty
+  // (its storage freed); UpdateControls then touches nothing. The controls belong to the bar.
+  void ForgetControls() noexcept;
   // Makes an element of Tree the current preset (its ID and name) without loading it, then
   // UpdateControls: the presets window's choice after the owner's settings were saved into it.
   void MakeCurrentPreset(const YXMLItem& element);

@@ -47,6 +47,7 @@ class YArp;
 class YAudioPluginInterface;
 class YControl;
 class YMenuEntryArray;
+class YPluginPresetWindow;
 class YPluginWindowBase;
 class YMIDIController;
 class YNoteController;
@@ -774,8 +775,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   virtual void RefreshStructure() {}
   virtual bool HasEditor() const { return false; }
   // Under the EditorLock, in the guard "YAudioPlugin::DestroyEditorContents": EditorClosing; the
-  // analyzer block switched off and every slot's analyzer and tuner taken out and deleted (after the
-  // block's lock is let go, so the feed never waits for a teardown); the second editor window
+  // analyzer block switched off, every slot's analyzer taken out and deleted (after the block's lock
+  // is let go, so the feed never waits for a teardown) and every tuner reference dropped (the
+  // tuners belong to the editor's displays, which go with the window); the second editor window
   // forgotten; the editor object deleted; every MultiParameter's ReleaseGUI (a YException ends that
   // loop quietly, any other failure is reported and ends it). The audio thread only ever tries the
   // EditorLock, so none of this stalls a block.
@@ -1772,9 +1774,27 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // tagged on the button ("Unknown preset ID." outside the groups).
   void OnPresetStepButton(int32_t step, int32_t groupIndex);
 
+  // ---- The preset window (plugin/presets/YAudioPluginPresetWindow.cpp) ----
+  // The group's preset window, for the presets buttons of the editor: closed and deleted when it is
+  // shown; otherwise a new one is made for the group at asker (owned by asker's window), replaces
+  // any other (deleted only once the new one stands) and is shown. A failure (an unknown group, a
+  // group folder that cannot be made) goes to an error box at asker and leaves no window behind.
+  // GUI thread.
+  void TogglePresetWindow(YControl* asker, const YString& groupId);
+  // The one preset window, or null.
+  YPluginPresetWindow* GetPresetWindow() const noexcept { return presetWindow_.get(); }
+
  private:
   // folder + "/" + name + ".preset" (just the file for an empty folder), checked as above.
   static YString CheckedPresetRelativePath(const YString& folder, const YString& name);
+
+  friend class YPluginPresetWindow;
+  struct YPresetWindowDeleter {
+    void operator()(YPluginPresetWindow* window) const noexcept;
+  };
+  // Owned; a windows module that goes first deletes it with its other windows, and the window then
+  // lets go of this pointer itself.
+  std::unique_ptr<YPluginPresetWindow, YPresetWindowDeleter> presetWindow_;
 };
 
 // What the module catalogue's factories hand out: the module made with its creation info (and any

@@ -21,7 +21,7 @@ YAnalyzerSlot* YEditorAnalyzerBlock::GetAnalyzer(int32_t index, YAnalyzerKind ki
   if (!IsSlotIndex(index)) return nullptr;
   const auto i = static_cast<size_t>(index);
   if (kind == YAnalyzerKind::Spectrum) return spectra_[i].get();
-  return tuners_[i].get();
+  return tuners_[i];
 }
 
 std::unique_ptr<YAnalyzerSlot> YEditorAnalyzerBlock::TakeAnalyzer(int32_t index, YAnalyzerKind kind) {
@@ -29,7 +29,9 @@ std::unique_ptr<YAnalyzerSlot> YEditorAnalyzerBlock::TakeAnalyzer(int32_t index,
   YScopedLock hold(lock_);
   const auto i = static_cast<size_t>(index);
   if (kind == YAnalyzerKind::Spectrum) return std::move(spectra_[i]);
-  return std::move(tuners_[i]);
+  // Its display owns the tuner.
+  tuners_[i] = nullptr;
+  return nullptr;
 }
 
 YSpectrumAnalyzer* YEditorAnalyzerBlock::GetSpectrumAnalyzer(int32_t index) const noexcept {
@@ -37,7 +39,7 @@ YSpectrumAnalyzer* YEditorAnalyzerBlock::GetSpectrumAnalyzer(int32_t index) cons
 }
 
 YTuner* YEditorAnalyzerBlock::GetTuner(int32_t index) const noexcept {
-  return IsSlotIndex(index) ? tuners_[static_cast<size_t>(index)].get() : nullptr;
+  return IsSlotIndex(index) ? tuners_[static_cast<size_t>(index)] : nullptr;
 }
 
 std::unique_ptr<YSpectrumAnalyzer> YEditorAnalyzerBlock::SwapSpectrumAnalyzer(int32_t index,
@@ -48,9 +50,16 @@ std::unique_ptr<YSpectrumAnalyzer> YEditorAnalyzerBlock::SwapSpectrumAnalyzer(in
   return analyzer;
 }
 
-std::unique_ptr<YTuner> YEditorAnalyzerBlock::SwapTuner(int32_t index, std::unique_ptr<YTuner> tuner) {
+YTuner* YEditorAnalyzerBlock::SwapTuner(int32_t index, YTuner* tuner) {
   CheckIndex(index);
   YScopedLock hold(lock_);
-  tuners_[static_cast<size_t>(index)].swap(tuner);
+  std::swap(tuners_[static_cast<size_t>(index)], tuner);
   return tuner;
+}
+
+void YEditorAnalyzerBlock::ForgetTuner(const YTuner* tuner) noexcept {
+  if (tuner == nullptr) return;
+  YScopedLock hold(lock_);
+  for (YTuner*& slot : tuners_)
+    if (slot == tuner) slot = nullptr;
 }

@@ -39,3 +39,5 @@ void YSettingsBlock::RemoveNamedPresetGroups() noexcept {
 int32_t YSettingsBlock::GetPublicMultiCount() const { return IntegerAttribute(*this, "publicmulti", 0); }
 
 int32_t YSettingsBlock::GetPresetFoldersEnabled() const { return IntegerAttribute(*this, "presetfolders", 1); }
+
+int32_t YSettingsBlock::GetPresetFoldersShow() const { return IntegerAttribute(*this, "presetfoldersshow", 0); }

@@ -56,8 +56,12 @@ class YSettingsBlock : public YXMLItem {
 
   // "publicmulti": how many of the plug-in's MultiParameters are public (0 when missing).
   int32_t GetPublicMultiCount() const;
-  // "presetfolders": whether the state keeps each group's current folder (1 when missing).
+  // "presetfolders": whether the state keeps each group's current folder, and whether the preset
+  // window lists the folders (1 when missing).
   int32_t GetPresetFoldersEnabled() const;
+  // "presetfoldersshow": whether the whole plug-in's presets button shows the current folder before
+  // the name (0 when missing).
+  int32_t GetPresetFoldersShow() const;
 
   int8_t CompareSlot = kSlotA;
   // The arrays' index of the current slot and of the other one (any non-zero CompareSlot is B).

@@ -7,6 +7,13 @@
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
+#include "gui/controls/base/YControl.h"
+#include "gui/controls/base/YControlEvents.h"
+#include "gui/controls/text/YEdit.h"
+#include "gui/dialogs/YFileList.h"
+#include "plugin/parameters/YPathBrowseEdit.h"
+#include "plugin/parameters/YPathFileSelector.h"
+#include "plugin/parameters/YPathParameterEdit.h"
 
 namespace {
 
@@ -198,5 +205,113 @@ void YPathParameter::Store(const YStoreContext& context, YStoreForm form) {
   if (selector) {
     const YXMLAttribute* custom = context.item->FindAttribute(YHashedName(customKey));
     customPath_ = custom != nullptr && custom->GetValue().ToInt32() != 0;
+  }
+}
+
+// ---- the editor's control ----
+
+YControl* YPathParameter::CreateControl(YControl& parent, YControl*& placed, int32_t& layoutHint) {
+  layoutHint = (GetFlagByte(YFlagByte::A) & kEditKindFlag) != 0 ? 2 : 0;
+  const YString name = YString::FromTinyString(GetID());
+  YControl* control = nullptr;
+  placed = nullptr;
+  switch (GetKind()) {
+    case 2: {
+      auto* selector = new YPathFileSelector(&parent, name, *this);
+      selector->Changed.AddCallback(this, &YPathParameter::OnFileSelected);
+      layoutHint = 3;
+      control = placed = selector;
+      break;
+    }
+    case 1: {
+      auto* browse = new YPathBrowseEdit(&parent, name, *this);
+      browse->Changed.AddCallback(this, &YPathParameter::OnBrowseEditChanged);
+      control = placed = browse;
+      break;
+    }
+    default: {
+      auto* edit = new YPathParameterEdit(&parent, name, *this);
+      edit->Changed.AddCallback(this, &YPathParameter::OnEditChanged);
+      control = edit;
+      if ((presentation_ & kMultiLine) != 0) {
+        edit->SetMultiLine(true);
+        edit->SetCaption(GetDisplayName(YNameForm::Short), 2);
+        // The edit fills its parent; the caller has nothing to place.
+        parent.SetClientControl(edit);
+        layoutHint = 0;
+      } else {
+        placed = edit;
+      }
+      break;
+    }
+  }
+  if (minimumWidth_ > 0) control->SetDefaultSize({minimumWidth_, control->GetDefaultSize().height});
+  control->SetHelp(GetHelp());
+  if (boundControl_ != nullptr) boundControl_->Destroyed.RemoveReceiver(this);
+  boundControl_ = control;
+  control->Destroyed.AddCallback(this, &YPathParameter::OnBoundControlDestroyed);
+  ChangeEvent().AddUniqueCallback(this, &YPathParameter::UpdateBoundControl);
+  return control;
+}
+
+void YPathParameter::OnBoundControlDestroyed(const YControlArgs& args) {
+  if (args.control == boundControl_) boundControl_ = nullptr;
+}
+
+void YPathParameter::OnFileSelected(const YControlArgs& args) {
+  const auto* selector = dynamic_cast<const YPathFileSelector*>(static_cast<const YControl*>(args.control));
+  if (selector == nullptr) return;
+  const YFileList& list = selector->GetList();
+  const YString file = list.GetSelectedFileName();
+  const YString chosen = file.IsEmpty() ? list.GetDirectory() : YFile::CombinePath(list.GetDirectory(), file);
+  {
+    YScopedLock hold(pathLock_);
+    pathText_ = customPath_ || baseFolder_.IsEmpty() ? chosen : YFile::GetRelativePath(chosen, baseFolder_);
+  }
+  NotifyValueChanged(YValueNotice::ChangeEvent | YValueNotice::PostEdited);
+}
+
+void YPathParameter::OnBrowseEditChanged(const YControlArgs& args) {
+  const auto* browse = dynamic_cast<const YPathBrowseEdit*>(static_cast<const YControl*>(args.control));
+  if (browse == nullptr) return;
+  const YString text = browse->GetField().GetText();
+  const YString& base = browse->GetRootPath();
+  SetPathText(base.IsEmpty() ? text : YFile::CombinePath(base, text));
+  ApplyEditedPath();
+}
+
+void YPathParameter::OnEditChanged(const YControlArgs& args) {
+  const auto* edit = dynamic_cast<const YEdit*>(static_cast<const YControl*>(args.control));
+  if (edit == nullptr) return;
+  SetPathText(edit->GetText());
+  ApplyEditedPath();
+}
+
+void YPathParameter::ApplyEditedPath() {
+  const YParameterEventArgs record = Record();
+  // A parameter the plug-in applies (a continuous one of its host table) hears the edit through its
+  // apply request; any other takes it here.
+  if (HasFlag(YParameterFlag::InHostTable) && !HasFlag(YParameterFlag::Discrete)) {
+    ApplyRequestEvent().ExecuteImmediately(record, "YPathParameter::ApplyEditedPath");
+  } else {
+    SetNormalized(GetNormalized());
+  }
+  ValueEvent().ExecuteImmediately(record, "YPathParameter::ApplyEditedPath");
+}
+
+void YPathParameter::UpdateBoundControl(const YParameterEventArgs& args) {
+  (void)args;
+  if (boundControl_ == nullptr) return;
+  switch (GetKind()) {
+    case 2: boundControl_->Invalidate(); break;
+    case 1:
+      if (auto* browse = dynamic_cast<YPathBrowseEdit*>(boundControl_)) browse->ShowPath();
+      break;
+    default:
+      if (auto* edit = dynamic_cast<YEdit*>(boundControl_)) {
+        const YString path = GetPathText();
+        if (!path.Equals(edit->GetText())) edit->SetText(path);
+      }
+      break;
   }
 }

@@ -31,6 +31,9 @@
 #include "core/threads/YLock.h"
 #include "model/parameters/YParameter.h"
 
+class YControl;
+struct YControlArgs;
+
 class YPathParameter : public YParameter {
  public:
   // Presentation bits.
@@ -101,11 +104,36 @@ class YPathParameter : public YParameter {
   int32_t GetCurrentFileIndex() const;
   void CopyFolderFiles(YStringArray& out) const;
 
+  // ---- the editor's control (GUI thread) ----
+  // Makes the control of the presentation kind as a child of parent named after the id and binds it:
+  // kind 2 a YPathFileSelector (layoutHint 3), kind 1 a YPathBrowseEdit, kind 0 a YPathParameterEdit;
+  // the hint is otherwise 2 when the first flag byte's bit 2 is set, else 0. The multi-line edit
+  // (kMultiLine) shows the parameter's caption, becomes parent's client control and is not handed
+  // out for placing (placed null, hint 0). Every control gets MinimumWidth (when positive) as its
+  // default width and the help text, and becomes the bound control, which follows the parameter's
+  // changes. Returns the bound control.
+  YControl* CreateControl(YControl& parent, YControl*& placed, int32_t& layoutHint);
+  // The control made last, or null (also once it is destroyed).
+  YControl* GetBoundControl() const noexcept { return boundControl_; }
+  // The selector's change: the path becomes its folder joined with the selected file (the folder
+  // alone without one), relative to the base folder unless the path is custom; notified and posted.
+  void OnFileSelected(const YControlArgs& args);
+  // The browse edit's change: its base folder joined with its text; the plain edit's: its text.
+  // Both apply the path at once (through ApplyRequestEvent for a parameter the plug-in applies),
+  // then run ValueEvent.
+  void OnBrowseEditChanged(const YControlArgs& args);
+  void OnEditChanged(const YControlArgs& args);
+  // The parameter's change: the bound control shows the path again.
+  void UpdateBoundControl(const YParameterEventArgs& args);
+
  private:
   // Under pathLock_.
   void RefreshLocked() const;
   YString AbsolutePathLocked() const;
   int32_t IndexAt(double position) const noexcept;
+
+  void ApplyEditedPath();
+  void OnBoundControlDestroyed(const YControlArgs& args);
 
   YString pathText_;
   mutable YLock pathLock_;
@@ -119,4 +147,5 @@ class YPathParameter : public YParameter {
   const YFileFilterList* filters_ = nullptr;
   int32_t listRows_ = kDefaultListRows;
   int32_t minimumWidth_ = 0;
+  YControl* boundControl_ = nullptr;  // not owned: the editor's
 };

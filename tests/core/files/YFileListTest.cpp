@@ -379,6 +379,16 @@ TEST(YFileItem, APlainEntryNamesItselfAndAWholePathShowsItsLastComponent) {
   }
 }
 
+TEST(YFileItem, TheEmptyItemNamesNothingAndHoldsNothing) {
+  const YFileItem item;
+  EXPECT_TRUE(item.path.IsEmpty());
+  EXPECT_TRUE(item.displayName.IsEmpty());
+  EXPECT_FALSE(item.isDirectory || item.isFullPath || item.isSpecialFolder);
+  EXPECT_EQ(item.GetObjectKind(), 0);
+  EXPECT_EQ(item.GetObject(), nullptr);
+  EXPECT_EQ(item.flags, 0);
+}
+
 TEST(YFileItem, AnOwnedObjectGoesWithTheItemOrWithItsReplacementOnce) {
   int32_t deletions = 0;
   YFileEntry entry;

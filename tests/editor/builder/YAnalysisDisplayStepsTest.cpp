@@ -309,7 +309,9 @@ TEST_F(YAnalysisDisplayStepsTest, TheLaterDisplayTakesTheSlotAndTheEarlierOneFor
   EXPECT_EQ(graphs[0]->GetAnalyzer(), nullptr);
   EXPECT_EQ(graphs[0]->GetObjects().size(), 0u) << "the destroyed analyzer's graphs left the editor";
   EXPECT_EQ(graphs[1]->GetAnalyzer(), block.GetSpectrumAnalyzer(2));
-  EXPECT_EQ(tuners[0]->GetDetector(), nullptr);
+  // A tuner belongs to its display: the earlier one keeps showing its own, which the slot let go.
+  ASSERT_NE(tuners[0]->GetDetector(), nullptr);
+  EXPECT_NE(tuners[0]->GetDetector(), &block.GetTuner(2)->detector);
   EXPECT_EQ(tuners[1]->GetDetector(), &block.GetTuner(2)->detector);
 
   // Both pairs paint (under ASan: nothing of the destroyed objects is read).

@@ -20,6 +20,7 @@
 #include "gui/controls/panels/YButtonPanel.h"
 #include "gui/controls/values/YParameterAttachment.h"
 #include "gui/skinned/YSkinnedKnob.h"
+#include "gui/skinned/YSkinnedSlider.h"
 #include "gui/skinned/YSkinnedOrderControl.h"
 #include "gui/skinned/YSkinnedSwitch.h"
 #include "gui/skinned/YSkinnedXYPad.h"
@@ -267,6 +268,25 @@ TEST_F(YParameterControlStepsTest, ABuiltKnobEditsItsMultiParameterAndFollowsThe
   EXPECT_TRUE(knob.GetInvalidRect().IsEmpty());
   GetDeferredCallQueue().Flush();
   EXPECT_FALSE(knob.GetInvalidRect().IsEmpty());
+}
+
+// Sliders chain as knobs do: "followprevctrl" on the next slider, a knob between them breaks it.
+TEST_F(YParameterControlStepsTest, SlidersFollowThePreviousSliderAndRepaintWithIt) {
+  Build(R"(<control type="slider" target="1" pos="0,0" size="20,100"/>)"
+        R"(<control type="slider" target="2" pos="30,0" size="20,100" followprevctrl="1"/>)"
+        R"(<control type="slider" target="3" pos="60,0" size="20,100" followprevctrl="1"/>)"
+        R"(<control target="4" pos="90,0" image="strip"/>)"
+        R"(<control type="slider" target="5" pos="120,0" size="20,100" followprevctrl="1"/>)");
+  const std::vector<YSkinnedSlider*> sliders = Children<YSkinnedSlider>();
+  ASSERT_EQ(sliders.size(), 4u);
+  EXPECT_EQ(sliders[1]->GetLinkedPrevious(), sliders[0]);
+  EXPECT_EQ(sliders[2]->GetLinkedPrevious(), sliders[1]);
+  EXPECT_EQ(sliders[3]->GetLinkedPrevious(), nullptr);
+  kit_.Layout();
+  kit_.Tick();
+  sliders[0]->InvalidateSelf();
+  for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(sliders[static_cast<size_t>(i)]->GetInvalidRect().IsEmpty()) << i;
+  EXPECT_TRUE(sliders[3]->GetInvalidRect().IsEmpty());
 }
 
 }  // namespace parameter_steps_test

@@ -10,15 +10,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/image/YColorAdjustment.h"
 #include "core/image/YImageEntry.h"
 #include "core/settings/YGlobalOptions.h"
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
 #include "core/system/YImageRegistry.h"
 #include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "gui/system/YWindows.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "platform/YPlatformProcess.h"
+#include "plugin/core/YSettingsBlock.h"
 #include "plugin/YAudioPluginRoadTestSupport.h"
 
 namespace {
@@ -333,6 +338,36 @@ TEST_F(YPluginWindowTest, DestructionReleasesEveryMultiParametersEditor) {
     if (plugin_->GetMultiParameter(i)->controls.empty() && plugin_->GetMultiParameter(i)->hideOnBypass == 0) ++released;
   }
   EXPECT_EQ(released, 3);
+}
+
+// What the desktop's opener was handed while a test records it.
+std::vector<std::string>& OpenedWebPages() {
+  static std::vector<std::string> opened;
+  return opened;
+}
+int32_t RecordWebPage(const char* target, const char*, bool) {
+  OpenedWebPages().push_back(target);
+  return 0;
+}
+
+TEST_F(YPluginWindowTest, TheWebPageButtonOpensTheDescriptionsAddressOrNothing) {
+  const yplatform::DesktopOpener previous = yplatform::SetDesktopOpenerForTest(&RecordWebPage);
+  OpenedWebPages().clear();
+  YPluginWindow& window = Make(false);
+  window.OpenWebPage();
+  EXPECT_TRUE(OpenedWebPages().empty()) << "no \"www\": nothing is started";
+
+  YXMLItem& root = *plugin_->GetSettingsBlock();
+  root.SetAttribute(YHashedName(YString("www")), YVariant(YString("https://www.example.com/road")));
+  window.OpenWebPage();
+  EXPECT_EQ(OpenedWebPages(), (std::vector<std::string>{"https://www.example.com/road"}));
+
+  // Only what the opener may show is handed on.
+  OpenedWebPages().clear();
+  root.SetAttribute(YHashedName(YString("www")), YVariant(YString("relative/page.html")));
+  window.OpenWebPage();
+  EXPECT_TRUE(OpenedWebPages().empty());
+  yplatform::SetDesktopOpenerForTest(previous);
 }
 
 }  // namespace

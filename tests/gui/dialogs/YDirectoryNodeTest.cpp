@@ -63,7 +63,7 @@ class YDirectoryNodeTest : public ::testing::Test {
   // The names of node's children in their order.
   static std::vector<std::string> Names(const YDirectoryNode& node) {
     std::vector<std::string> names;
-    for (int32_t i = 0; i < node.GetChildCount(); ++i) names.push_back(node.GetChild(i).name.ToUTF8());
+    for (int32_t i = 0; i < node.GetChildCount(); ++i) names.push_back(node.GetChild(i).path.ToUTF8());
     return names;
   }
   // The listed child of the tree folder named name.
@@ -86,7 +86,7 @@ YFileEntry ListedEntry(const char* name, bool isDirectory) {
 
 TEST_F(YDirectoryNodeTest, TopLevelListsTheFoldersOfRootThenTheFourSpecialFolders) {
   YDirectoryNode root(YString(), 0, 0);
-  EXPECT_TRUE(root.name.IsEmpty());
+  EXPECT_TRUE(root.path.IsEmpty());
   EXPECT_TRUE(root.displayName.IsEmpty());
   root.EnsureScanned();
   YStringArray rootFolders;
@@ -96,15 +96,15 @@ TEST_F(YDirectoryNodeTest, TopLevelListsTheFoldersOfRootThenTheFourSpecialFolder
   for (int32_t i = 0; i < first; ++i) {
     const YDirectoryNode& folder = root.GetChild(i);
     EXPECT_EQ(folder.priority, 0);
-    EXPECT_EQ(folder.name.At(0), u'/');
-    EXPECT_EQ(folder.displayName, folder.name);
+    EXPECT_EQ(folder.path.At(0), u'/');
+    EXPECT_EQ(folder.displayName, folder.path);
     EXPECT_GE(FindDirectoryNode(root.GetChildren(), rootFolders[i]), 0);
   }
   const char* const kSpecial[4][2] = {{"home", "home"}, {"home/Desktop", "Desktop"},
                                       {"home/Documents", "Documents"}, {"home/Downloads", "Downloads"}};
   for (int32_t i = 0; i < 4; ++i) {
     const YDirectoryNode& folder = root.GetChild(first + i);
-    EXPECT_EQ(folder.name, Path(kSpecial[i][0])) << i;
+    EXPECT_EQ(folder.path, Path(kSpecial[i][0])) << i;
     EXPECT_EQ(folder.displayName.ToUTF8(), kSpecial[i][1]);
     EXPECT_EQ(folder.priority, 1);
     EXPECT_TRUE(folder.isFullPath);
@@ -262,9 +262,9 @@ TEST_F(YDirectoryNodeTest, PathsAndLookUpByName) {
   EXPECT_EQ(grandchild.GetParent(), child);
 
   const YDirectoryNodeList& nodes = root.GetChildren();
-  EXPECT_EQ(nodes[FindDirectoryNode(nodes, YString("samples"))]->name.ToUTF8(), "Samples");
-  EXPECT_EQ(nodes[FindDirectoryNode(nodes, YString("file10"))]->name.ToUTF8(), "file10");
-  EXPECT_EQ(nodes[FindDirectoryNode(nodes, YString("FILE1"))]->name.ToUTF8(), "file1");
+  EXPECT_EQ(nodes[FindDirectoryNode(nodes, YString("samples"))]->path.ToUTF8(), "Samples");
+  EXPECT_EQ(nodes[FindDirectoryNode(nodes, YString("file10"))]->path.ToUTF8(), "file10");
+  EXPECT_EQ(nodes[FindDirectoryNode(nodes, YString("FILE1"))]->path.ToUTF8(), "file1");
   EXPECT_EQ(FindDirectoryNode(nodes, YString("file2")), -1);
 
   // Linux keeps two folders whose names differ only by case: both listed, each found exactly.
@@ -272,8 +272,8 @@ TEST_F(YDirectoryNodeTest, PathsAndLookUpByName) {
   root.DropChildren();
   root.EnsureScanned();
   EXPECT_EQ(root.GetChildCount(), 5);
-  EXPECT_EQ(nodes[FindDirectoryNode(nodes, YString("samples"))]->name.ToUTF8(), "samples");
-  EXPECT_EQ(nodes[FindDirectoryNode(nodes, YString("Samples"))]->name.ToUTF8(), "Samples");
+  EXPECT_EQ(nodes[FindDirectoryNode(nodes, YString("samples"))]->path.ToUTF8(), "samples");
+  EXPECT_EQ(nodes[FindDirectoryNode(nodes, YString("Samples"))]->path.ToUTF8(), "Samples");
 }
 
 TEST_F(YDirectoryNodeTest, NameWithBytesThatAreNoUTF8FindsItsFolderAgain) {
@@ -304,7 +304,7 @@ TEST_F(YDirectoryNodeTest, SortsByPriorityThenFilesThenNaturalNamesStably) {
   YDirectoryNodeList& nodes = const_cast<YDirectoryNodeList&>(root.GetChildren());
   SortDirectoryNodes(nodes);
   std::vector<std::string> names;
-  for (int32_t i = 0; i < nodes.Count(); ++i) names.push_back(nodes[i]->name.ToUTF8());
+  for (int32_t i = 0; i < nodes.Count(); ++i) names.push_back(nodes[i]->path.ToUTF8());
   EXPECT_EQ(names, (std::vector<std::string>{"first", "alpha", "zeta", "Beta", "beta", "take 2", "take 10", "last"}));
 
   // A large folder sorts through keys: the same order, equal names still in listing order.
@@ -317,14 +317,14 @@ TEST_F(YDirectoryNodeTest, SortsByPriorityThenFilesThenNaturalNamesStably) {
     if ((seed & 0x3000) == 0) name += "\xc5\x82";  // a unit beyond Latin-1: some names in 16-bit units
     auto* node = new YDirectoryNode(YString(), 0, ListedEntry(name.c_str(), (seed & 0x40) != 0));
     if ((seed & 0x8000) == 0) node->priority = static_cast<int8_t>((seed >> 20) % 3) - 1;
-    node->name = YString::FromUTF8(name);
+    node->path = YString::FromUTF8(name);
     many.Add(node);
   }
   std::vector<YDirectoryNode*> expected(many.Items(), many.Items() + many.Count());
   std::stable_sort(expected.begin(), expected.end(), [](const YDirectoryNode* a, const YDirectoryNode* b) {
     if (a->priority != b->priority) return a->priority < b->priority;
     if (a->isDirectory != b->isDirectory) return !a->isDirectory;
-    return CompareStringsNatural(a->name, b->name) < 0;
+    return CompareStringsNatural(a->path, b->path) < 0;
   });
   SortDirectoryNodes(many);
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), many.Items()));
@@ -500,7 +500,7 @@ TEST_F(YDirectoryNodeTest, DeletingAndRemovingNodes) {
 }
 
 TEST_F(YDirectoryNodeTest, OwnedDataGoesWithTheNode) {
-  struct Data : YDirectoryItemData {
+  struct Data : YFileItemObject {
     explicit Data(int* count) : count_(count) {}
     ~Data() override { ++*count_; }
     int* count_;
@@ -508,9 +508,9 @@ TEST_F(YDirectoryNodeTest, OwnedDataGoesWithTheNode) {
   int destroyed = 0;
   {
     YDirectoryNode node(YString("/"), 0, 0);
-    node.SetOwnedData(std::make_unique<Data>(&destroyed));
-    EXPECT_EQ(node.GetDataKind(), YDirectoryItem::kOwnedDataKind);
-    node.SetOwnedData(std::make_unique<Data>(&destroyed));
+    node.SetOwnedObject(std::make_unique<Data>(&destroyed));
+    EXPECT_EQ(node.GetObjectKind(), YFileItem::kOwnedObjectKind);
+    node.SetOwnedObject(std::make_unique<Data>(&destroyed));
     EXPECT_EQ(destroyed, 1);
   }
   EXPECT_EQ(destroyed, 2);

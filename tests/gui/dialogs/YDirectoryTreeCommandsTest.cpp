@@ -234,7 +234,7 @@ TEST_F(YDirectoryTreeCommandsTest, Rename) {
   const std::string body = Rename("keep", "Error");
   EXPECT_NE(body.find("Could not rename file"), std::string::npos) << body;
   EXPECT_TRUE(fs::is_directory(Disk("tree/a")));
-  EXPECT_EQ(tree_->GetCurrentNode()->name.ToUTF8(), "a");
+  EXPECT_EQ(tree_->GetCurrentNode()->path.ToUTF8(), "a");
   Rename(" b ");
   EXPECT_TRUE(fs::is_directory(Disk("tree/b")));
   EXPECT_EQ(Current(), Disk("tree/b"));

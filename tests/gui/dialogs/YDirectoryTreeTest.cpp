@@ -42,8 +42,8 @@ class YDirectoryTreeEventLog : public YEventReceiver {
   ~YDirectoryTreeEventLog() override { DisconnectAll(); }
   void OnSelected(const YControlArgs& args) { log.push_back(args.queue != nullptr ? "sel" : "sel-direct"); }
   void OnChanged(const YControlArgs&) { log.push_back("change"); }
-  void OnOpened(const YDirectoryNodeArgs& args) { log.push_back("open:" + args.node->name.ToUTF8()); }
-  void OnChecked(const YDirectoryNodeArgs& args) { log.push_back("check:" + args.node->name.ToUTF8()); }
+  void OnOpened(const YDirectoryNodeArgs& args) { log.push_back("open:" + args.node->path.ToUTF8()); }
+  void OnChecked(const YDirectoryNodeArgs& args) { log.push_back("check:" + args.node->path.ToUTF8()); }
   std::string Take() {
     std::string text;
     for (const std::string& entry : log) text += (text.empty() ? "" : ",") + entry;
@@ -92,7 +92,7 @@ class YDirectoryTreeTest : public ::testing::Test {
     std::string rows;
     for (int32_t i = 0; i < tree_->GetRowCount(); ++i) {
       YDirectoryNode* node = tree_->GetRowNode(i);
-      rows += (i > 0 ? "," : "") + (node == tree_->GetRoot() ? std::string() : node->name.ToUTF8()) + (node == tree_->GetCurrentNode() ? "*" : "");
+      rows += (i > 0 ? "," : "") + (node == tree_->GetRoot() ? std::string() : node->path.ToUTF8()) + (node == tree_->GetCurrentNode() ? "*" : "");
     }
     return rows;
   }
@@ -170,7 +170,7 @@ TEST_F(YDirectoryTreeTest, TheWholeMachineShowsAnItalicRootRowSelectedAboveTheTo
   const YCaptionRef caption = tree.GetNodeCaption(*tree.GetRowNode(0));
   EXPECT_EQ(caption.GetText().ToUTF8(), "Root");
   EXPECT_EQ(caption.Get().GetFontNumber(), YDirectoryTree::kRootCaptionFont);
-  EXPECT_EQ(tree.GetRoot()->GetChild(0).name.At(0), u'/');  // top-level names are whole paths
+  EXPECT_EQ(tree.GetRoot()->GetChild(0).path.At(0), u'/');  // top-level names are whole paths
   EXPECT_EQ(tree.GetTreeFlags(), YDirectoryTree::kOwnsNodes | YDirectoryTree::kShowRoot);
   EXPECT_EQ(tree.GetControlType(), 4);
 
@@ -237,7 +237,7 @@ TEST_F(YDirectoryTreeTest, ADirectoryWithOnlyHiddenSubdirectoriesHasNoExpanderAn
   EXPECT_FALSE(tree.GetExpanderRect(RowOf("v")).IsEmpty());
   tree.SelectRow(row, false);
   Key(13);
-  EXPECT_FALSE(Node("h").rowFlags & YDirectoryNode::kOpen);
+  EXPECT_FALSE(Node("h").flags & YDirectoryNode::kOpen);
   EXPECT_EQ(Events(), "");
   // Without the root row every child of the root has a row.
   tree.SetTreeFlags(YDirectoryTree::kOwnsNodes);
@@ -291,7 +291,7 @@ TEST_F(YDirectoryTreeTest, DoubleClickTogglesACaptionClickOnlySelectsAndTheKeysM
   EXPECT_EQ(Events(), "open:b,sel");
   tree.SetItemChecks(true);
   Key(32);
-  EXPECT_EQ(Node("b").rowFlags & YDirectoryNode::kCheckMask, 1u);
+  EXPECT_EQ(Node("b").flags & YDirectoryNode::kCheckMask, 1);
   EXPECT_EQ(Events(), "check:b");
 }
 
@@ -328,11 +328,11 @@ TEST_F(YDirectoryTreeTest, UnderTheWholeMachineAPathGoesThroughTheLongestTopLeve
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->GetFullPath().ToUTF8(), Disk("home/Documents/x/deep"));
   ASSERT_NE(node->GetParent()->GetParent(), nullptr);
-  EXPECT_EQ(node->GetParent()->GetParent()->name.ToUTF8(), Disk("home/Documents"));
+  EXPECT_EQ(node->GetParent()->GetParent()->path.ToUTF8(), Disk("home/Documents"));
   EXPECT_EQ(node->GetParent()->GetParent()->GetParent(), tree.GetRoot());
   EXPECT_EQ(Events(), "sel");
   tree.SelectPath(YString::FromUTF8(Disk("home/other")), false);
-  EXPECT_EQ(tree.GetCurrentNode()->GetParent()->name.ToUTF8(), Disk("home"));
+  EXPECT_EQ(tree.GetCurrentNode()->GetParent()->path.ToUTF8(), Disk("home"));
   YFile::OverrideSpecialFolders(nullptr);
 }
 
@@ -400,9 +400,9 @@ TEST_F(YDirectoryTreeTest, OpeningAllReadsTheWholeTreeAndClosingABranchKeepsTheN
   tree.SelectRow(RowOf("a/b/c/d/e"), false);
   tree.SetBranchOpen(c, false, true);
   EXPECT_EQ(Rows(), ",a,b,c,d*,c2,f");
-  EXPECT_TRUE(c->rowFlags & YDirectoryNode::kOpen);
+  EXPECT_TRUE(c->flags & YDirectoryNode::kOpen);
   EXPECT_EQ(c->GetChild(0).GetChildCount(), 0);
-  EXPECT_EQ(c->name.ToUTF8(), "c");
+  EXPECT_EQ(c->path.ToUTF8(), "c");
   // Closing from the root closes the top level.
   tree.SetBranchOpen(nullptr, false, true);
   EXPECT_EQ(Rows(), ",a*,f");
@@ -417,8 +417,8 @@ TEST_F(YDirectoryTreeTest, OpeningAllDoesNotFollowALinkBackUp) {
   // The link to the root is listed but not entered; the link to a (not above it) is a branch of its own.
   EXPECT_EQ(Rows(), "*,a,b,toRoot,c,toA,b,toRoot");
   EXPECT_EQ(Node("a/b/toRoot").GetChildCount(), 0);
-  EXPECT_FALSE(Node("a/b/toRoot").rowFlags & YDirectoryNode::kOpen);
-  EXPECT_FALSE(Node("c/toA/b/toRoot").rowFlags & YDirectoryNode::kOpen);
+  EXPECT_FALSE(Node("a/b/toRoot").flags & YDirectoryNode::kOpen);
+  EXPECT_FALSE(Node("c/toA/b/toRoot").flags & YDirectoryNode::kOpen);
 }
 
 // ---- stored state ----
@@ -488,16 +488,16 @@ TEST_F(YDirectoryTreeTest, ClosedBranchesWriteNothingWithoutChecksAndListTheirCh
   EXPECT_EQ(Saved(state), "(b+)");
   EXPECT_FALSE(Node("a").IsScanned());  // never listed: only its own check could be stored
   tree.FindNode(YString("a"), false);    // now listed, still closed
-  Node("a/a2").rowFlags |= 1;
+  Node("a/a2").flags |= 1;
   tree.SaveState(state);
   EXPECT_EQ(Saved(state), "(a(a2+))(b+)");
   EXPECT_FALSE(Node("a/a1").IsScanned());  // the closed node's children once, nothing deeper
-  EXPECT_FALSE(Node("a").rowFlags & YDirectoryNode::kOpen);
+  EXPECT_FALSE(Node("a").flags & YDirectoryNode::kOpen);
   YDirectoryTree& fresh = Open();
   fresh.SetItemChecks(true);
   fresh.LoadState(state);
-  EXPECT_EQ(Node("a/a2").rowFlags & YDirectoryNode::kCheckMask, 1u);
-  EXPECT_EQ(Node("b").rowFlags & YDirectoryNode::kCheckMask, 1u);
+  EXPECT_EQ(Node("a/a2").flags & YDirectoryNode::kCheckMask, 1);
+  EXPECT_EQ(Node("b").flags & YDirectoryNode::kCheckMask, 1);
   EXPECT_EQ(Rows(), "*,a,b");
 }
 

@@ -152,7 +152,7 @@ TEST_F(YPathPickerWindowTest, ADirectUseRestoresRootSelectionAndBranches) {
           root = tree.GetRootPath().ToUTF8();
           chosen = picker.GetChosenPath().ToUTF8();
           const YDirectoryNode* side = tree.FindNode(YString("Side"), false);
-          open = side != nullptr && (side->rowFlags & YDirectoryNode::kOpen) != 0;
+          open = side != nullptr && (side->flags & YDirectoryNode::kOpen) != 0;
         })
         .Click("Cancel");
     EXPECT_EQ(picker.ShowModal(), 2);

@@ -1,8 +1,8 @@
 // The default style's gallery window, probed at each size factor where a person looks: the window
 // is opaque everywhere, buttons have faces whose pressed, switched and chosen forms differ from the
 // normal one, a check box's caption stays out of its box, the vertical slider's value text stays
-// inside the slider, the focused control is marked, and the larger windows are the 1.0 window
-// scaled.
+// inside the slider, the focused control is marked, the focused edit shows its caret, and the
+// larger windows are the 1.0 window scaled.
 #include "gallery/YGallery.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/image/YBitmap.h"
 #include "gui/controls/base/YControl.h"
@@ -168,6 +169,34 @@ TEST_F(YGalleryTest, TheFocusedControlIsMarked) {
                                gallery->CellRect(row, YGallery::kFocused)),
                 0.005);
     }
+  }
+}
+
+// The focused edit shows its caret: a thin column at the start of the field, set off from the
+// normal cell over the middle of the field's height; the text itself is not selected.
+TEST_F(YGalleryTest, TheFocusedEditShowsItsCaret) {
+  for (double factor : kFactors) {
+    SCOPED_TRACE(factor);
+    auto gallery = Open(factor);
+    const YBitmap picture = gallery->Paint();
+    const int32_t row = gallery->FindRow("edit");
+    const YRect normal = gallery->CellRect(row, YGallery::kNormal);
+    const YRect focused = gallery->CellRect(row, YGallery::kFocused);
+    // Inside the frame (whose colour tells the focus too), over the middle half of the height.
+    const int32_t inset = 1;
+    const int32_t height = focused.bottom - focused.top + 1;
+    std::vector<int32_t> marked;
+    for (int32_t x = inset; x <= focused.right - focused.left - inset; ++x) {
+      bool whole = true;
+      for (int32_t y = height / 4; y <= height - 1 - height / 4 && whole; ++y)
+        whole = Distance(picture.Pixel(focused.left + x, focused.top + y), picture.Pixel(normal.left + x, normal.top + y)) > 96;
+      if (whole) marked.push_back(x);
+    }
+    // The cursor stands before the first letter.
+    ASSERT_FALSE(marked.empty());
+    EXPECT_LE(marked.front(), gallery->Scaled({6, 0}).x);
+    // A thin line, not a selected run of text.
+    EXPECT_LE(marked.back() - marked.front() + 1, gallery->Scaled({2, 0}).x);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/settings/YXMLItem.h"
+#include "core/threads/YLock.h"
 #include "gui/drawers/YRecordingDrawer.h"
 #include "gui/graph/YEnvelopeGraph.h"
 #include "gui/graph/YGraphEditor.h"
@@ -290,10 +291,66 @@ TEST_F(YEnvelopeGraphTest, NotificationsCarryTheGraphAndTheIndex) {
   graph.GetEnvelope()->Stamp = 100;
   graph.NotifyAllChanged();
   graph.NotifyPointChanged(4);
-  graph.AnnounceChange();
+  graph.NotifyEnvelopeChanged();
   EXPECT_EQ(log.indices, (std::vector<int32_t>{-1, 4, -1}));
   EXPECT_EQ(log.senders, (std::vector<const void*>(3, &graph)));
   EXPECT_EQ(graph.GetEnvelope()->Stamp, 103);
+}
+
+// The change reported through the envelope access: the stamp steps (a negative one restarts at 0)
+// before the event fires, once, with the graph as sender and every point as the index.
+TEST_F(YEnvelopeGraphTest, NotifyEnvelopeChangedStepsTheStampThenFiresOnce) {
+  const struct {
+    int32_t before, after;
+  } cases[] = {{-5, 0}, {-1, 0}, {7, 8}, {2147483647, -2147483647 - 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    YEnvelope envelope;
+    YEnvelopeGraph graph(&envelope);
+    std::vector<YEnvelopePointsChangedArgs> fired;
+    std::vector<int32_t> stampsSeen;
+    struct Receiver : YEventReceiver {
+      void On(const YEnvelopePointsChangedArgs& args) {
+        fired->push_back(args);
+        stamps->push_back(envelope->Stamp);
+      }
+      std::vector<YEnvelopePointsChangedArgs>* fired;
+      std::vector<int32_t>* stamps;
+      YEnvelope* envelope;
+    } receiver;
+    receiver.fired = &fired;
+    receiver.stamps = &stampsSeen;
+    receiver.envelope = &envelope;
+    envelope.PointsChanged.AddCallback(&receiver, &Receiver::On);
+    envelope.Stamp = c.before;
+    YEnvelopeAccess& access = graph;
+    access.NotifyEnvelopeChanged();
+    EXPECT_EQ(envelope.Stamp, c.after);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(stampsSeen[0], c.after) << "stepped before the event";
+    EXPECT_EQ(fired[0].queue, nullptr) << "fired at once, not posted";
+    EXPECT_EQ(fired[0].sender, &graph);
+    EXPECT_EQ(fired[0].index, -1);
+    EXPECT_EQ(fired[0].spare, 0);
+  }
+}
+
+TEST_F(YEnvelopeGraphTest, WithoutAnEnvelopeTheAccessGivesNothingAndNothingFires) {
+  YEnvelope envelope;
+  YLock lock;
+  envelope.OwnerLock = &lock;
+  YEnvelopeGraph graph(&envelope);
+  EXPECT_EQ(graph.GetEnvelope(), &envelope);
+  EXPECT_EQ(graph.GetEnvelopeLock(), &lock);
+  YChangeLog log;
+  envelope.PointsChanged.AddCallback(&log, &YChangeLog::On);
+  graph.SetEnvelope(nullptr, false);
+  envelope.Stamp = 7;
+  graph.NotifyEnvelopeChanged();
+  EXPECT_EQ(graph.GetEnvelope(), nullptr);
+  EXPECT_EQ(graph.GetEnvelopeLock(), nullptr);
+  EXPECT_TRUE(log.indices.empty());
+  EXPECT_EQ(envelope.Stamp, 7);
 }
 
 TEST_F(YEnvelopeGraphTest, PointSetIsTheSelectionOrEveryPoint) {

@@ -14,6 +14,7 @@
 #include "gui/graph/YSampleGraph.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "model/audiofile/YSampleBuffer.h"
+#include "support/YTeardownLog.h"
 
 namespace sample_graph_test {
 
@@ -245,6 +246,23 @@ TEST_F(YSampleGraphTest, LevelModeFillsTheImageWithTasksMadeOnce) {
   EXPECT_EQ(graph.GetAnalyzer().LastSample, 36000);
   EXPECT_EQ(graph.GetAnalyzer().FrequencyEnd, 0.5);
   for (const uint32_t pixel : Pixels(graph.GetImage())) ASSERT_NE(pixel, kTransparent);
+}
+
+// A graph that rendered levels goes with its analyser and the analyser's tasks, after its own part
+// and while the editor still lists it, which the graph object's part then leaves.
+TEST_F(YSampleGraphTest, TeardownReleasesTheAnalyserAfterTheGraphsOwnPart) {
+  Fill(buffer, 1, 4800, 48000.0, [](int32_t, int32_t i) { return 0.5 * std::sin(0.13 * i); });
+  auto* levels = new YSampleGraph;
+  levels->Sample = &buffer;
+  levels->DisplayFlags |= YSampleGraph::kLevelMode;
+  editor->AddGraphObject(*levels, false);
+  levels->Paint(*editor, drawer);
+  ASSERT_GE(levels->GetAnalyzer().GetTaskCount(), 1);
+  ASSERT_GT(levels->GetImage().Width(), 0);
+  test_support::YTeardownLog trace;
+  delete levels;
+  EXPECT_EQ(trace.Only({"YSampleGraph", "YFrameAnalyzer"}), (std::vector<std::string>{"YSampleGraph", "YFrameAnalyzer"}));
+  Paint();  // the editor no longer lists it
 }
 
 // Even channels in colour A, odd ones in B: an own colour and its hue turned by 40 of 256, else

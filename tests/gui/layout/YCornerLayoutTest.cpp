@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
@@ -10,6 +12,7 @@
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/layout/YCornerLayout.h"
 #include "gui/layout/YLayoutTestSupport.h"
+#include "support/YTeardownLog.h"
 
 namespace {
 
@@ -174,6 +177,17 @@ TEST_F(YCornerLayoutTest, GrowsThroughItsEdgesOnly) {
   EXPECT_EQ(frame->GetResizableFlags(), 2);
   frame->PlaceControl(*new layout_test::YAxesStub(owner.get(), 3, {1, 0}), YCornerLayout::kBottom);
   EXPECT_EQ(frame->GetResizableFlags(), 3);
+}
+
+// The frame goes with its owner's layouts, once, leaving the controls it placed to their parent.
+TEST_F(YCornerLayoutTest, TeardownReleasesTheFrameOnceAndKeepsItsControls) {
+  auto* frame = new YCornerLayout(*owner);
+  YControl* corner = Framed(owner.get(), {10, 10});
+  frame->PlaceControl(*corner, YCornerLayout::kTopLeft);
+  test_support::YTeardownLog trace;
+  owner->DeleteLayouts();
+  EXPECT_EQ(trace.Only({"YCornerLayout", "YControl"}), (std::vector<std::string>{"YCornerLayout"}));
+  EXPECT_EQ(corner->GetParent(), owner.get());
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
+#include "core/system/YModule.h"
 #include "core/system/YPrompts.h"
 #include "gui/controls/captions/YCaption.h"
 #include "gui/graph/YEnvelopeGraph.h"
@@ -127,13 +130,44 @@ TEST(YPresetBarButtonTest, PresetBarButtonTellsWhenItGoes) {
 
 TEST(YPresetBarButtonTest, RandomButtonStandsAlone) {
   YControlTestWindow window{{200, 100}};
+  const std::string path = ::testing::TempDir() + "random-button.presets";
+  std::ofstream(path) << "<randomtestpresets/>";
   YPresetManager store;
-  auto random = CreateRandomButton(store, window.Root());
-  EXPECT_EQ(random->GetName().ToUTF8(), "Random");
-  EXPECT_EQ(random->GetCaption().Get().GetPictureNumber(), 112);
-  EXPECT_EQ(random->GetOrder(), 159);
-  EXPECT_FALSE(random->IsToggle());
-  EXPECT_EQ(random->GetHelpText().ToUTF8(), "<name><img icon=randomize> Randomize</name> button loads a random preset.");
+  store.SetTarget(nullptr, YString("randomtest"), nullptr, YString::FromUTF8(path));
+  int32_t randomized = 0;
+  struct YCounter : YEventReceiver {
+    int32_t* count;
+    void On(const YPresetStoreArgs&) { ++*count; }
+  } counter;
+  counter.count = &randomized;
+  store.RandomizeDoneEvent.AddCallback(&counter, &YCounter::On);
+
+  const struct {
+    bool text, connect;
+  } cases[] = {{false, true}, {true, true}, {false, false}};
+  for (const auto& c : cases) {
+    randomized = 0;
+    auto random = CreateRandomButton(store, window.Root(), c.text, c.connect);
+    EXPECT_EQ(random->GetName().ToUTF8(), "Random");
+    if (c.text) {
+      EXPECT_EQ(random->GetCaption().GetText().ToUTF8(), "Random");
+    } else {
+      EXPECT_EQ(random->GetCaption().Get().GetPictureNumber(), 112);
+    }
+    EXPECT_EQ(random->GetOrder(), 166);
+    EXPECT_FALSE(random->IsToggle());
+    EXPECT_TRUE(random->EndsGroup());
+    EXPECT_EQ(random->GetHelpText().ToUTF8(),
+              "<name><img icon=randomize> Random</name> button generates random settings using the existing presets.");
+    // One of the store's preset controls while it lives.
+    ASSERT_EQ(store.AttachedControls.size(), 1u);
+    EXPECT_EQ(store.AttachedControls[0], dynamic_cast<YPresetControlView*>(random.get()));
+    random->Clicked.ExecuteImmediately({nullptr, random.get()}, "test");
+    EXPECT_EQ(randomized, c.connect ? 1 : 0);
+    random.reset();
+    EXPECT_TRUE(store.AttachedControls.empty());
+  }
+  std::remove(path.c_str());
 }
 
 TEST(YPresetBarButtonTest, CtrlClickOnPresetsLoadsARandomPreset) {
@@ -141,7 +175,7 @@ TEST(YPresetBarButtonTest, CtrlClickOnPresetsLoadsARandomPreset) {
   YPromptHooks hooks;
   hooks.getKeyModifiers = [] { return static_cast<uint32_t>(kKeyModifierControl); };
   const YPromptHooks* previous = SetPromptHooks(&hooks);
-  const std::string path = ::testing::TempDir() + "h274-envelope.presets";
+  const std::string path = ::testing::TempDir() + "envelope-bar.presets";
   std::ofstream(path) << "<yenvelopepresets><preset name=\"Ramp\"/></yenvelopepresets>";
 
   YEnvelopeGraph graph;
@@ -212,17 +246,25 @@ TEST(YPresetBarButtonTest, TheFullBarAddsSaveAndCreateWhichStoreTheTargetsSettin
   EXPECT_FALSE(save->GetHelpText().IsEmpty());
   EXPECT_FALSE(create->GetHelpText().IsEmpty());
 
+  // "Create" names the preset from the word lists, without asking.
+  for (const auto& [list, word] : {std::pair{1, "night"}, std::pair{2, "sky"}}) {
+    const std::string file =
+        YModule::GetDataPath_File_User(YString::FromUTF8(("WORDLIST" + std::to_string(list) + ".txt").c_str()), false)
+            .ToUTF8();
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream(file) << word << "\n";
+  }
   target.number = 7;
-  create->Clicked.ExecuteImmediately({nullptr, create});  // named "Night" through the dialog
+  create->Clicked.ExecuteImmediately({nullptr, create});
   YXMLItem& made = store.GetTopLevelPreset(0);
-  EXPECT_EQ(made.GetAttributeText(YHashedName(YString("name")), YString()).ToUTF8(), "Night");
+  EXPECT_EQ(made.GetAttributeText(YHashedName(YString("name")), YString()).ToUTF8(), "Night sky");
   store.MakeCurrentPreset(made);
   target.number = 9;
   save->Clicked.ExecuteImmediately({nullptr, save});  // the current preset overwritten
   YXMLItem content;
   store.GetTopLevelPresetContent(0, content);
   EXPECT_EQ(content.GetAttributeText(YHashedName(YString("number")), YString()).ToUTF8(), "9");
-  EXPECT_EQ(asked, 1);  // Save asks nothing
+  EXPECT_EQ(asked, 0);  // neither asks
   YPresetableObject::SetNamePrompt(previous);
 }
 

@@ -17,6 +17,7 @@
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "gui/skinned/YSkinnedTestSupport.h"
+#include "support/YTeardownLog.h"
 
 namespace {
 
@@ -209,6 +210,18 @@ TEST_F(YSkinnedImageTest, StatesSideBySide) {
   Make(Element({{"image", "Meter"}}), {10, 40})->ApplySizePolicy({10, 40, 189, 109});
   Show();
   window.ExpectMatchesReference("skinned-image-states");
+}
+
+// The picture lists go with the image's own part, before the control base, each once.
+TEST_F(YSkinnedImageTest, TeardownReleasesThePictureListsBeforeTheControlBase) {
+  Register("Meter", 40, 20, kRed, kBlue);
+  Register("MeterOff", 30, 12, kWhite, kWhite);
+  YSkinnedImage* picture = Make(Element({{"image", "Meter"}, {"imagedisabled", "MeterOff"}}));
+  ASSERT_GT(picture->GetImages().Count(), 0);
+  ASSERT_GT(picture->GetDisabledImages().Count(), 0);
+  test_support::YTeardownLog trace;
+  delete picture;
+  EXPECT_EQ(trace.Only({"YSkinnedImage", "YControl"}), (std::vector<std::string>{"YSkinnedImage", "YControl"}));
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "gui/kit/YControlTestWindow.h"
 #include "model/parameters/YSetting.h"
 #include "gui/skinned/YSkinnedTestSupport.h"
+#include "gui/system/YGUITimer.h"
+#include "support/YTeardownLog.h"
 
 namespace {
 
@@ -360,6 +362,46 @@ TEST_F(YSkinnedSwitchTest, ACollapsedSwitchNeverHits) {
   }
   control->SetSize({40, 20});
   EXPECT_TRUE(control->HitTest({5, 5}));
+}
+
+// A blending switch cross-fades to the clicked state on its animation timer; the timer is killed
+// with the switch, so no tick reaches it afterwards.
+TEST_F(YSkinnedSwitchTest, ABlendingSwitchCrossFadesOnItsTimerWhichGoesWithIt) {
+  Strip("Fade", 20, 40, 2);
+  YSkinnedSwitch* fading = Make({{"image", "Fade"}, {"blend", "1"}});
+  const auto paint = [&] {
+    drawer_test::YRecordingDrawer recorder;
+    fading->Paint(recorder);
+    return recorder.calls;
+  };
+  const Calls off = paint();
+  EXPECT_FALSE(fading->IsAnimating());
+  ClickAt(15, 15);
+  ASSERT_DOUBLE_EQ(value.GetNormalized(), 1.0);
+  ASSERT_TRUE(fading->IsAnimating());
+  EXPECT_EQ(paint(), off) << "the fade starts from the state shown";
+  gui_kit::YControlTestWindow::Advance(YSkinnedSwitch::kAnimationPeriodMs);
+  YGUITimer::RunDueTimers();
+  ASSERT_TRUE(fading->IsAnimating());
+  const Calls between = paint();
+  EXPECT_NE(between, off);
+  for (int32_t i = 0; i < YSkinnedSwitch::kAnimationSteps && fading->IsAnimating(); ++i) {
+    gui_kit::YControlTestWindow::Advance(YSkinnedSwitch::kAnimationPeriodMs);
+    YGUITimer::RunDueTimers();
+  }
+  EXPECT_FALSE(fading->IsAnimating());
+  const Calls on = paint();
+  EXPECT_NE(on, between);
+  EXPECT_EQ(on, PaintAt(*fading, 1.0)) << "settled on the new state";
+
+  ClickAt(15, 15);
+  ASSERT_TRUE(fading->IsAnimating());
+  test_support::YTeardownLog log;
+  delete fading;
+  EXPECT_EQ(log.Only({"YSkinnedSwitch", "YSwitchAnimation", "YSkinnedKnob"}),
+            (std::vector<std::string>{"YSkinnedSwitch", "YSwitchAnimation", "YSkinnedKnob"}));
+  gui_kit::YControlTestWindow::Advance(YSkinnedSwitch::kAnimationPeriodMs * 2);
+  YGUITimer::RunDueTimers();
 }
 
 }  // namespace

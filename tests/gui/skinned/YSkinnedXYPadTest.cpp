@@ -144,9 +144,9 @@ TEST_F(YSkinnedXYPadTest, MarginsKeepTheHandleInsideOrLetItOverhang) {
   (void)PaintAt(*pad, 0.0, 0.0);
   // The far corner: x 20 + trunc(1 x 80) = 100, the handle 80 ... 119, still inside.
   EXPECT_EQ(PaintAt(*pad, 1.0, 0.0), Calls{"StretchBlt 80,60,119,99 <- 0,0,39,39 a255 m1"});
-  EXPECT_EQ(pad->ScaleSize(6), 6);
+  EXPECT_EQ(pad->ScaleLength(6), 6);
   pad->SetLookScale({1.5, 1.0});
-  EXPECT_EQ(pad->ScaleSize(5), 8);  // round(7.5), ties to even
+  EXPECT_EQ(pad->ScaleLength(5), 8);  // round(7.5), ties to even
 }
 
 TEST_F(YSkinnedXYPadTest, TheRoundFormAndItsLines) {

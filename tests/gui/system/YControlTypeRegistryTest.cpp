@@ -14,6 +14,7 @@
 #include "core/text/YShortString.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/describe/YEnumTypes.h"
+#include "gui/dialogs/YFileSelector.h"
 #include "model/parameters/YSetting.h"
 
 namespace {
@@ -212,13 +213,17 @@ TEST(YControlTypeRegistryTest, EveryNameHasACreatorClassOfItsOwn) {
   EXPECT_EQ(typeid(*int32), typeid(*plain));
   EXPECT_NE(typeid(*int64), typeid(*plain));
 
-  // A name whose class does not exist yet builds nothing, not even its known children.
+  // "fileselector": an unnamed selector over the whole machine with the description's flags.
   YControl parent;
   YXMLItem element(YString("fileselector"));
-  element.AppendSubitem(YString("knob"));
-  registry->Find(element)->Create(parent, element, true);
-  EXPECT_TRUE(parent.GetChildren().empty());
-  EXPECT_TRUE(parent.GetLayouts().empty());
+  registry->Find(element)->Create(parent, element, false);
+  ASSERT_EQ(parent.GetChildren().size(), 1u);
+  const auto* selector = dynamic_cast<const YFileSelector*>(parent.GetChildren()[0]);
+  ASSERT_NE(selector, nullptr);
+  EXPECT_TRUE(selector->GetName().IsEmpty());
+  EXPECT_EQ(selector->GetFlags(), YFileSelector::kDescriptionFlags);
+  EXPECT_TRUE(selector->WasRootPathEmpty());
+  EXPECT_EQ(selector->GetFilter(), nullptr);
 }
 
 // Names inserted straight into one bucket, and the places they get.

@@ -15,6 +15,7 @@
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
 #include "gui/system/YMessageQueue.h"
+#include "gui/system/YSharedMessageThread.h"
 #include "gui/system/YSteppedClock.h"
 #include "support/YProgressWatchdog.h"
 
@@ -50,7 +51,12 @@ class YGUITimerTest : public ::testing::Test {
     SetSystemExceptionHook(previousHook_);
     SetMillisecondTimerOverride(previousClock_);
   }
-  static void Advance(uint32_t ms) { gNow += ms; }
+  // The shared message thread reads the clock whenever it wakes: it is put to sleep first, so every
+  // tick the clock makes due runs in the test's own RunDueTimers.
+  static void Advance(uint32_t ms) {
+    YSharedMessageThread::Sync();
+    gNow += ms;
+  }
 
   YMillisecondTimer previousClock_ = nullptr;
   YSystemExceptionHook previousHook_ = nullptr;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/files/YFile.h"
+#include "core/image/YBitmap.h"
+#include "core/image/YGDIHandle.h"
 #include "core/settings/YGlobalOptions.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
@@ -24,6 +26,9 @@
 #include "gui/style/YStyleTestDefinition.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/system/YSteppedClock.h"
+#include "gui/system/YWin32WindowData.h"
+#include "gui/system/YWindowSystemModel.h"
+#include "gui/system/YWindowSystemNativeTestSupport.h"
 #include "gui/system/YWindowsModule.h"
 #include "support/YTempDataFolders.h"
 
@@ -364,6 +369,38 @@ TEST_F(YWindowsTest, UpdateStyleLaysOutTheWindowsOfTheStyleAndRepaintsTheOthers)
   EXPECT_NE(std::find(logged.begin(), logged.end(), "Invalidate b"), logged.end());
   EXPECT_EQ(std::find(logged.begin(), logged.end(), "Invalidate a"), logged.end());
   EXPECT_EQ(YWindowSystem::PendingMessagesEnabled().load(), pump);
+}
+
+// Window device contexts reach the windows of the own window system: a blit lands in a window's
+// back buffer, and the way there goes with the window manager.
+TEST_F(YWindowsTest, WindowContextsDrawIntoTheWindowsOfTheOwnWindowSystem) {
+  auto* system = dynamic_cast<YWindowSystemModel*>(&windows_->GetWindowSystem());
+  ASSERT_NE(system, nullptr);
+  {
+    gui_test::YPaintedWindow window;
+    window.SetSize({64, 48});
+    system->CreateNativeWindow(window, YString("Drawn"), false, {0, 0}, {64, 48}, false);
+    system->PaintWindow(window, {0, 0, 64, 48});
+    YBitmap picture(YSize{32, 32});
+    picture.Fill(0xFF0A0B0Cu);
+    picture.CreateGDIBitmap();
+    {
+      YGDIDeviceContext context(system->GetNativeHandle(window));
+      YGDIDeviceContext memory;
+      memory.CreateCompatible(context);
+      memory.Select(*picture.GetGDIBitmap());
+      context.BitBlt(4, 4, 32, 32, memory, 0, 0, kGDISourceCopy);
+      memory.RestoreSelection(*picture.GetGDIBitmap());
+    }
+    const YBitmap& buffer = YWindowSystemModel::FindWindowData(window)->backBuffer;
+    EXPECT_EQ(buffer.Pixel(4, 4), 0xFF0A0B0Cu);
+    EXPECT_EQ(buffer.Pixel(35, 35), 0xFF0A0B0Cu);
+    EXPECT_NE(buffer.Pixel(36, 36), 0xFF0A0B0Cu);
+    system->DestroyNativeWindow(window);
+  }
+  YWindows::ReleaseReference();
+  EXPECT_EQ(GetGDIBackEnd(), nullptr);
+  windows_ = &YWindows::AddReference();
 }
 
 TEST_F(YWindowsTest, TheDragAndTheForcedCursorAreOnePerProcess) {

@@ -187,9 +187,12 @@ TEST(YEnumTypeSettingTest, ABoundSettingWritesItsOwnersValue) {
   EXPECT_EQ(EnumTypeName(mode), "Accurate by detection");
   mode.SetValueText(YString("accurate by pitch"));
   EXPECT_EQ(owner, 2);
-  EXPECT_TRUE(mode.ResetToDefault());
+  mode.SetValueText(YString("Quick"));
   EXPECT_EQ(owner, 0);
-  EXPECT_EQ(EnumTypeName(mode), "Quick");
+  EXPECT_TRUE(mode.ResetToDefault());
+  EXPECT_EQ(owner, 2) << "the harmonics generator's usual mode";
+  mode.SetValueText(YString("Cepstrum"));
+  EXPECT_EQ(EnumTypeName(mode), "Accurate by pitch") << "an unknown name gives the default";
 }
 
 }  // namespace

@@ -338,9 +338,12 @@ TEST_F(YAudioPluginEditorTest, DestroyingTheEditorWhileTheAudioThreadFeedsTheAna
   ASSERT_TRUE(plugin_->CreateEditor());
   auto owned = std::make_unique<YEditorAnalyzerBlock>();
   YEditorAnalyzerBlock& block = *owned;
+  // The tuners' owners (the editor's displays in a product) outlive the teardown here.
+  std::vector<std::unique_ptr<YTuner>> tuners;
   for (int32_t i = 0; i < YAnalyzerBlock::kSlotCount; ++i) {
     EXPECT_EQ(block.SwapSpectrumAnalyzer(i, std::make_unique<YSpectrumAnalyzer>()), nullptr);
-    EXPECT_EQ(block.SwapTuner(i, std::make_unique<YTuner>()), nullptr);
+    tuners.push_back(std::make_unique<YTuner>());
+    EXPECT_EQ(block.SwapTuner(i, tuners.back().get()), nullptr);
   }
   block.SetActive(true);
   plugin_->SetAnalyzerBlock(std::move(owned));
@@ -406,15 +409,25 @@ TEST_F(YAudioPluginEditorTest, DestroyingTheEditorWhileTheAudioThreadFeedsTheAna
 TEST(YEditorAnalyzerBlockTest, ASwapHandsThePreviousAnalyzerBackAndABadSlotThrows) {
   YEditorAnalyzerBlock block;
   EXPECT_FALSE(block.IsActive());
-  auto* first = new YTuner;
-  EXPECT_EQ(block.SwapTuner(3, std::unique_ptr<YTuner>(first)), nullptr);
-  EXPECT_EQ(block.GetAnalyzer(3, YAnalyzerKind::Tuner), first);
+  YTuner first;
+  YTuner second;
+  EXPECT_EQ(block.SwapTuner(3, &first), nullptr);
+  EXPECT_EQ(block.GetAnalyzer(3, YAnalyzerKind::Tuner), &first);
   EXPECT_EQ(block.GetAnalyzer(3, YAnalyzerKind::Spectrum), nullptr);
-  std::unique_ptr<YTuner> previous = block.SwapTuner(3, std::make_unique<YTuner>());
-  EXPECT_EQ(previous.get(), first);
-  std::unique_ptr<YAnalyzerSlot> taken = block.TakeAnalyzer(3, YAnalyzerKind::Tuner);
-  EXPECT_NE(taken, nullptr);
+  EXPECT_EQ(block.SwapTuner(3, &second), &first) << "a tuner swap hands the reference back";
+  EXPECT_EQ(block.TakeAnalyzer(3, YAnalyzerKind::Tuner), nullptr) << "the block does not own its tuners";
   EXPECT_EQ(block.GetTuner(3), nullptr);
+  // A tuner about to go leaves every slot that refers to it, and only those.
+  block.SwapTuner(4, &first);
+  block.SwapTuner(5, &second);
+  block.SwapTuner(6, &first);
+  block.ForgetTuner(&first);
+  EXPECT_EQ(block.GetTuner(4), nullptr);
+  EXPECT_EQ(block.GetTuner(5), &second);
+  EXPECT_EQ(block.GetTuner(6), nullptr);
+  block.ForgetTuner(nullptr);
+  EXPECT_EQ(block.GetTuner(5), &second);
+  block.ForgetTuner(&second);
   for (const int32_t bad : {-1, YAnalyzerBlock::kSlotCount}) {
     EXPECT_EQ(block.GetAnalyzer(bad, YAnalyzerKind::Spectrum), nullptr);
     EXPECT_EQ(block.TakeAnalyzer(bad, YAnalyzerKind::Spectrum), nullptr);

@@ -45,7 +45,7 @@ class YBenchPad : public YXYPad {
   YBenchPad(YControl* parent, YValueSettingBase* x, YValueSettingBase* y)
       : YXYPad(parent, YString("Pad"), YString(), x, YString(), y, false, false, 4) {}
   YRect GetPadRect() override { return {4, 4, 259, 259}; }
-  int32_t ScaleSize(int32_t n) override { return n; }
+  int32_t ScaleLength(int32_t n) override { return n; }
 };
 
 void BM_PaintPadEightPoints(benchmark::State& state) {

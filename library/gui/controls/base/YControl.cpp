@@ -6,6 +6,7 @@
 
 #include "core/system/YClamp32.h"
 #include "core/system/YException.h"
+#include "core/system/YTeardownTrace.h"
 #include "gui/controls/base/YAppearanceListener.h"
 #include "gui/controls/base/YAttachedParameter.h"
 #include "gui/drawers/base/YPaintDispatcher.h"
@@ -97,6 +98,7 @@ void YControl::BecomeModuleRoot(YWindowsModule& module) noexcept {
 }
 
 YControl::~YControl() {
+  TraceTeardown("YControl");
   for (YDeletionWatch* watch = deletionWatches_; watch != nullptr; watch = watch->next_) watch->control_ = nullptr;
   // Owned objects first: one may be a link that another object follows to this control (a menu
   // item's), and it must be cut before anything else of the control goes.

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "core/system/YTeardownTrace.h"
+
 YRepeaterButton::YRepeaterButton(YControl* parent, const YString& name, const YCaptionRef& caption)
     : YButton(parent, name, caption) {}
 
 YRepeaterButton::~YRepeaterButton() {
+  TraceTeardown("YRepeaterButton");
   // A tick on its way must not reach a button whose parts are going.
   timer_.Stop();
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "gui/controls/buttons/YButton.h"
+#include "core/system/YTeardownTrace.h"
 #include "gui/system/YGUITimer.h"
 
 class YRepeaterButton : public YButton {
@@ -44,7 +45,10 @@ class YRepeaterButton : public YButton {
   class YRepeatTimer final : public YGUITimer {
    public:
     explicit YRepeatTimer(YRepeaterButton& owner) : owner_(owner) {}
-    ~YRepeatTimer() override { Stop(); }
+    ~YRepeatTimer() override {
+      Stop();
+      TraceTeardown("YRepeatTimer");
+    }
 
    protected:
     void OnTimerTick() override { owner_.Repeat(); }

@@ -227,7 +227,7 @@ void YListBox::UpdateItems() {
     const int64_t contentHeight = int64_t{Content().bottom} - Content().top + 1;
     columnWidth_ = static_cast<int32_t>(std::clamp<int64_t>(contentWidth / columns, INT32_MIN, INT32_MAX));
     const int64_t rows = (int64_t{count} + columns - 1) / columns;
-    const int64_t total = std::min<int64_t>(rows * GetItemHeight(), INT32_MAX);
+    const int64_t total = std::min<int64_t>(GetGridRowTop(rows), INT32_MAX);
     int32_t position = bar.GetScrollPosition();
     if (position < 0) {
       if (bar.GetSavedPosition() >= 0) position = bar.GetSavedPosition();
@@ -260,14 +260,14 @@ void YListBox::ScrollToItem(int32_t index) {
   const int32_t count = GetCount();
   if (count == 0) return;
   index = std::clamp(index, 0, count - 1);
-  const int32_t height = GetItemHeight();
-  if (height <= 0) {
+  if (GetItemHeight() <= 0 && itemHeights_.empty()) {
     pendingScroll_ = index;
     return;
   }
   YScrollBar& bar = GetScrollBar();
   const int64_t gridRow = columnCount_ >= 2 ? index / columnCount_ : index;
-  const int64_t top = gridRow * height;
+  const int64_t height = GetGridRowHeight(gridRow);
+  const int64_t top = GetGridRowTop(gridRow);
   const int64_t bottom = top + height - 1;
   const int64_t p = bar.GetScrollPosition();
   const int64_t g = bar.GetPage();

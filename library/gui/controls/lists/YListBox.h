@@ -1,6 +1,7 @@
-// YListBox: rows in one or more columns of equal cells, with a current row, optional multiple
-// selection and check boxes; the user scrolls, selects, checks and reorders rows. Rows come from a
-// YListItemSource ("listbox" in a description gives an owning store of plain rows).
+// YListBox: rows in one or more columns of cells (of one height, or of each row's own), with a
+// current row, optional multiple selection and check boxes; the user scrolls, selects, checks and
+// reorders rows. Rows come from a YListItemSource ("listbox" in a description gives an owning store
+// of plain rows).
 //
 //   auto* list = new YListBox(panel, YString("Presets"));
 //   auto* rows = new YListItemStore(true);
@@ -16,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/settings/YVariant.h"
 #include "gui/controls/lists/YListControl.h"
@@ -125,12 +127,21 @@ class YListBox : public YListControl {
   void UpdateItems();
   // Scrolls the row into view; remembered until the row height is known.
   void ScrollToItem(int32_t index);
+  // Rows of their own heights: row i is heights[i] pixels high (at least 1), a grid row as high as
+  // its tallest cell, and rows past the table take the item height. An empty table (the default)
+  // gives every row the item height.
+  void SetItemHeights(std::vector<int32_t> heights);
+  const std::vector<int32_t>& GetItemHeights() const noexcept { return itemHeights_; }
 
   // ---- geometry ----
   // The row under point (control coordinates); -1 for none.
   virtual int32_t ItemAtPoint(YPoint point);
   // The cell of index (control coordinates), or (0, 0, -1, -1) outside the rows.
   virtual YRect GetItemRect(int32_t index);
+  // A grid row's top below the first row's (unscrolled) and its height: the item height for rows of
+  // one height, else from the height table.
+  int64_t GetGridRowTop(int64_t gridRow);
+  int64_t GetGridRowHeight(int64_t gridRow);
   // The check box of index's cell, as painting, hits and the cursor use it; empty for an empty cell.
   YRect GetCheckBoxRect(int32_t index);
   // True while the style paints the current row under kMarkCurrent.
@@ -197,6 +208,13 @@ class YListBox : public YListControl {
   void EndRowDrag();
   void ClearRowMarks();
   void SetCurrent(int32_t index) { selection_.Receive(YValueLink<int32_t>::Assign(index)); }
+  // The grid rows' tops from the height table (one more than the grid rows: the last is the total),
+  // rebuilt when the table, the rows, the columns or the item height changed.
+  const std::vector<int64_t>& GridTops();
+  // The grid row holding content offset y (unscrolled); the grid row count past the last.
+  int64_t GridRowAt(int64_t y);
+  // How many whole grid rows a page holds from gridRow on, downwards or upwards.
+  int32_t PageRowsFrom(int64_t gridRow, bool down);
 
   YListItemSource* source_ = nullptr;
   YValueLink<int32_t> selection_{0, true};
@@ -212,4 +230,11 @@ class YListBox : public YListControl {
   YVariant dragValue_;
   int32_t columnCount_ = 1;
   int32_t columnWidth_ = 10;
+  std::vector<int32_t> itemHeights_;
+  std::vector<int64_t> gridTops_;
+  // What gridTops_ was built for.
+  int32_t gridTopsCount_ = -1;
+  int32_t gridTopsColumns_ = 0;
+  int32_t gridTopsItemHeight_ = 0;
+  bool gridTopsStale_ = true;
 };

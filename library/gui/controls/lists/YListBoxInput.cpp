@@ -172,9 +172,7 @@ int32_t YListBox::HandleKeyDown(YInputEvent& event) {
   const int32_t n = GetCount();
   const int32_t current = GetSelectedIndex();
   const int32_t columns = std::max(columnCount_, 1);
-  // Rows of no height: a page is one row.
-  const int32_t height = GetItemHeight();
-  const int32_t pageRows = height >= 1 ? std::max(GetScrollBar().GetPage() / height, 0) : 1;
+  const int64_t gridRow = current >= 0 ? current / columns : 0;
   const auto to = [&](int64_t wanted) {
     ActivateItem(event, static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(n - 1, wanted))));
     return 1;
@@ -196,9 +194,9 @@ int32_t YListBox::HandleKeyDown(YInputEvent& event) {
       SelectAll(false, false);
       return 1;
     case kListKeyPageUp:
-      return to(int64_t{current} - int64_t{pageRows} * columns);
+      return to(int64_t{current} - int64_t{PageRowsFrom(gridRow, false)} * columns);
     case kListKeyPageDown:
-      return to(int64_t{current} + int64_t{pageRows} * columns);
+      return to(int64_t{current} + int64_t{PageRowsFrom(gridRow, true)} * columns);
     case kListKeyEnd:
       return to(n - 1);
     case kListKeyHome:

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/buttons/YButton.h"
@@ -293,8 +295,21 @@ int32_t YMenuList::ArrowColumn() {
   return arrowGap_ + (arrow != nullptr ? arrow->Width() : 0);
 }
 
+int32_t YMenuList::GetAskedItemHeight() const noexcept {
+  const int32_t requested = GetRequestedItemHeight();
+  return requested == ownItemHeight_ ? 0 : requested;
+}
+
 void YMenuList::GetMinimumContentSize(YSize& minimum, YSize& preferred) {
-  YListBox::GetMinimumContentSize(minimum, preferred);
+  // The list box's minimum without its row measure: each row is measured once, below. A height
+  // asked for is all the list box needs to find its item height without measuring the rows.
+  YStyle& layoutStyle = GetLayoutStyle();
+  if (GetAskedItemHeight() > 0) UpdateItemHeight();
+  SetCheckBoxSize(layoutStyle.ScaleX(layoutStyle.GetMetric(kMetricListBoxItemCheckBoxSize)));
+  const int64_t checkArea = 2 * int64_t{GetCheckBoxMargin()} + GetCheckBoxSize();
+  minimum = {ClampToInt32(checkArea * std::max(GetColumnCount(), 1)),
+             ClampToInt32(int64_t{GetMinimumVisibleRows()} * std::max(GetItemHeight(), 0))};
+  preferred = minimum;
   if (GetSource() == nullptr) return;
   YSize area = GetWorkAreaSize();
   // Without a screen (no window system) nothing bounds the menu.
@@ -311,45 +326,65 @@ void YMenuList::GetMinimumContentSize(YSize& minimum, YSize& preferred) {
   for (int32_t i = 0; i < count; ++i) GetMenuItem(i).SetIconCellShown(anyIcon);
   int64_t extra = hasSubmenus_ ? ArrowColumn() : 0;
   if (HasItemChecks()) extra += int64_t{GetCheckBoxSize()} + 2 * int64_t{GetCheckBoxMargin()};
-  UpdateItemHeight();
-  const int64_t R = GetItemHeight();
   YStyle* style = GetStyle();
   const int64_t L = style != nullptr ? style->ScaleY(style->GetMetric(kMetricDefaultListBoxItemHeight)) : 0;
-  int64_t width = extra + 1, height = R - 2;
-  for (int32_t i = 0; i < count; ++i) {
-    const YCaptionRef caption = GetMenuItem(i).GetCaption(*this, 0);
-    if (caption.IsNull()) continue;
-    const int64_t one = int64_t{caption.Get().GetWidthForHeight(caption, drawer, ClampToInt32(R - 2))} + extra;
-    if (one > W) {
-      // Too wide for one line on the screen: the second pass wraps the rows to the screen width.
-      width = height = 1;
-      break;
-    }
-    width = std::max(width, one);
-  }
+  // Each row is as high as its own lines: a title alone takes one, a title with its description
+  // two. A height a description or the caller asked for is every row's least; the one the menu set
+  // itself last time is not, or a menu measured twice would grow its short rows.
+  const int64_t asked = GetAskedItemHeight() > 0 ? GetItemHeight() : 0;
+  // Every row measuring 0 with no metric and no item height would give rows of 0 pixels, and no
+  // number of rows that fit: a row is at least 1 pixel high.
+  const int64_t least = std::max({L, asked, int64_t{1}});
+  // One measure a row, at the screen's width: a row that fits keeps its one line (and gives its
+  // natural width), a wider one is wrapped to the screen.
+  int64_t width = extra + 1;
+  std::vector<int32_t> heights(static_cast<size_t>(std::max(count, 0)), ClampToInt32(least));
   for (int32_t i = 0; i < count; ++i) {
     const YCaptionRef caption = GetMenuItem(i).GetCaption(*this, 0);
     if (caption.IsNull()) continue;
     int32_t used = 0;
     const int64_t h = caption.Get().GetHeightForWidth(caption, drawer, ClampToInt32(std::max<int64_t>(W - extra, 1)), &used);
     width = std::max(width, int64_t{used} + extra);
-    height = std::max(height, h);
+    heights[static_cast<size_t>(i)] = ClampToInt32(std::max(h + 2, least));
   }
-  // Every row measuring 0 with no metric and no item height would give rows of 0 pixels, and no
-  // number of rows that fit: a row is at least 1 pixel high.
-  const int64_t rowHeight = std::max({height + 2, L, R, int64_t{1}});
-  SetRequestedItemHeight(ClampToInt32(rowHeight));
-  SetListFlags(GetListFlags() | kDevicePixelHeight);
-  SetItemHeight(ClampToInt32(rowHeight));
+  int64_t lowest = INT32_MAX, tallest = 1;
+  for (const int32_t h : heights) {
+    lowest = std::min<int64_t>(lowest, h);
+    tallest = std::max<int64_t>(tallest, h);
+  }
+  if (count == 0) lowest = least;
+  // The grid's height with c columns: row i lies in grid row i / c, as high as its tallest cell.
+  const auto gridHeight = [&](int64_t c) {
+    int64_t total = 0;
+    for (int64_t r = 0; r * c < count; ++r) {
+      int64_t row = 0;
+      for (int64_t i = r * c; i < std::min<int64_t>((r + 1) * c, count); ++i) row = std::max<int64_t>(row, heights[static_cast<size_t>(i)]);
+      total += row;
+    }
+    return total;
+  };
   const int64_t columnWidth = width + 4;
-  const int64_t fit = std::max<int64_t>(H / rowHeight, 1);
-  const int64_t needed = (count - 1 + fit) / fit;
+  // The fewest columns whose grid fits the screen's height lie between those that rows of the
+  // lowest and of the tallest height would need; the tallest rows' count always fits.
+  const auto columnsFor = [&](int64_t rowHeight) {
+    const int64_t fit = std::max<int64_t>(H / rowHeight, 1);
+    return std::max<int64_t>((count - 1 + fit) / fit, 1);
+  };
+  int64_t needed = columnsFor(lowest);
+  const int64_t most = columnsFor(tallest);
+  while (needed < most && gridHeight(needed) > H) ++needed;
   int64_t columns = std::max<int64_t>(GetColumnCount(), needed);
   columns = std::max<int64_t>(std::min<int64_t>(columns, W / std::max<int64_t>(columnWidth, 1)), 1);
+  // The shortest row is the list's item height, which its own later updates keep.
+  ownItemHeight_ = ClampToInt32(lowest);
+  SetRequestedItemHeight(ownItemHeight_);
+  SetListFlags(GetListFlags() | kDevicePixelHeight);
+  SetItemHeight(ownItemHeight_);
   SetColumnCount(ClampToInt32(columns));
   SetColumnWidth(ClampToInt32(columnWidth));
   const int32_t wantedWidth = ClampToInt32(columnWidth * columns);
-  const int32_t wantedHeight = ClampToInt32((columns + count - 1) / columns * rowHeight);
+  const int32_t wantedHeight = ClampToInt32(gridHeight(columns));
+  SetItemHeights(std::move(heights));
   minimum = {std::max(minimum.width, wantedWidth), std::max(minimum.height, wantedHeight)};
   preferred = {std::max(preferred.width, wantedWidth), std::max(preferred.height, wantedHeight)};
 }

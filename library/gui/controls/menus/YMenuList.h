@@ -32,6 +32,9 @@ class YMenuList : public YListBox {
 
   int32_t GetArrowGap() const noexcept { return arrowGap_; }
   void SetArrowGap(int32_t gap) noexcept { arrowGap_ = gap; }
+  // The row height a description or the caller asked for (0 for none): not the one the menu set
+  // itself when it measured its rows.
+  int32_t GetAskedItemHeight() const noexcept;
   // Set by GetMinimumContentSize: some row has a sub-menu, so every row keeps the arrow column.
   bool HasSubmenus() const noexcept { return hasSubmenus_; }
 
@@ -111,4 +114,5 @@ class YMenuList : public YListBox {
   YMenuList* parentMenu_ = nullptr;
   YControl* owner_ = nullptr;
   int32_t arrowGap_ = kDefaultArrowGap;
+  int32_t ownItemHeight_ = -1;  // the requested height the menu set itself (-1 before it measured)
 };

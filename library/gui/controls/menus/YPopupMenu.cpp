@@ -94,7 +94,7 @@ YPopupMenu* YPopupMenu::NewSubmenu() {
   submenu->SetListFlags(GetListFlags());
   submenu->SetColumnCount(GetColumnCount());
   submenu->SetColumnWidth(GetColumnWidth());
-  submenu->SetRequestedItemHeight(GetRequestedItemHeight());
+  submenu->SetRequestedItemHeight(GetAskedItemHeight());
   submenu->SetCheckBoxSize(GetCheckBoxSize());
   submenu->SetCheckBoxMargin(GetCheckBoxMargin());
   submenu->SetArrowGap(GetArrowGap());

@@ -7,6 +7,7 @@
 
 #include "core/system/YColorConversion.h"
 #include "core/system/YInputEvent.h"
+#include "core/system/YTeardownTrace.h"
 #include "core/text/YNumberText.h"
 #include "core/text/YValueText.h"
 #include "gui/controls/tuner/YTunerSettingsWindow.h"
@@ -96,6 +97,7 @@ void YTunerDisplay::Init() {
 }
 
 YTunerDisplay::~YTunerDisplay() {
+  TraceTeardown("YTunerDisplay");
   // The window edits the record: it goes first.
   settingsWindow_.reset();
   if (tuner_ != nullptr) tuner_->DetachView(this);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/system/YTeardownTrace.h"
 #include "gui/controls/buttons/YCheckBox.h"
 #include "gui/controls/buttons/YSwitcher.h"
 #include "gui/controls/captions/YCaptionRef.h"
@@ -104,25 +105,32 @@ YTunerSettingsWindow::YTunerSettingsWindow(YTunerDisplay& display)
   SetFlag(YControlFlag::SizesDetected, false);
 }
 
-YTunerSettingsWindow::~YTunerSettingsWindow() { DisconnectAll(); }
+YTunerSettingsWindow::~YTunerSettingsWindow() {
+  TraceTeardown("YTunerSettingsWindow");
+  DisconnectAll();
+}
 
-void YTunerSettingsWindow::ApplyDetectorSettings() {
+void YTunerSettingsWindow::ApplyAll() {
+  ApplyDetection();
+  ResetDetector();
+  UpdatePolyTuner();
+}
+
+void YTunerSettingsWindow::ApplyDetection() {
   if (YPitchDetector* detector = display_.GetDetector()) detector->ApplySettings();
 }
 
-void YTunerSettingsWindow::ResetDetectorFrame() {
+void YTunerSettingsWindow::ResetDetector() {
   if (YPitchDetector* detector = display_.GetDetector()) detector->SetSampleRate(detector->settings.sampleRate);
 }
 
-void YTunerSettingsWindow::UpdateStrings() {
+void YTunerSettingsWindow::UpdatePolyTuner() {
   if (YPolyTunerAnalyzer* poly = display_.GetPolyAnalyzer()) poly->UpdateFactors();
 }
 
 void YTunerSettingsWindow::OnPresetApplied(const YPresetChangedArgs& args) {
   (void)args;
-  ApplyDetectorSettings();
-  ResetDetectorFrame();
-  UpdateStrings();
+  ApplyAll();
   ReadRecord();
   Invalidate();
 }
@@ -134,16 +142,16 @@ void YTunerSettingsWindow::ReadRecord() {
 
 void YTunerSettingsWindow::OnModeChanged(const YControlArgs& args) {
   (void)args;
-  ApplyDetectorSettings();
+  ApplyDetection();
 }
 
 void YTunerSettingsWindow::OnAccuracyChanged(const YControlArgs& args) {
   (void)args;
   display_.GetSettings().HighAccuracy = accuracy_->GetState() != 0;
-  ResetDetectorFrame();
+  ResetDetector();
 }
 
 void YTunerSettingsWindow::OnNoteChanged(const YControlArgs& args) {
   (void)args;
-  UpdateStrings();
+  UpdatePolyTuner();
 }

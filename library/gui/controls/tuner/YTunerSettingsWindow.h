@@ -6,8 +6,9 @@
 //   YTunerSettingsWindow window(display);   // the display owns it and shows it
 //   window.Show();
 //
-// The value controls write the record at once; the reactions (ApplySettings, SetSampleRate,
-// UpdateFactors) run on the GUI thread right after. GUI thread only; the display outlives the window.
+// The value controls write the record at once; the reactions (ApplyAll, ApplyDetection,
+// ResetDetector, UpdatePolyTuner) run on the GUI thread right after. GUI thread only; the display
+// outlives the window.
 #pragma once
 
 #include <cstdint>
@@ -46,14 +47,23 @@ class YTunerSettingsWindow : public YControl {
   // Button i of 0 .. 7 ("Note1" .. "Note8").
   YValueButton* GetNoteButton(int32_t i) const noexcept { return notes_[i]; }
 
+  // ---- the reactions; each does nothing for an analyser the display lacks ----
+  // After a preset was applied: ApplyDetection and ResetDetector, then UpdatePolyTuner.
+  void ApplyAll();
+  // The mode control's: the record's range, stabilisation time and mode into the detector's frame
+  // settings (YPitchDetector::ApplySettings: bin range recomputed, averaging frames only when the
+  // time moved by 1e-10 s or more).
+  void ApplyDetection();
+  // The "High accuracy detector" box's: the detector's frame made again at its current rate.
+  void ResetDetector();
+  // A note control's: the poly-tuner's string frequencies from the record's notes.
+  void UpdatePolyTuner();
+
  private:
   void OnPresetApplied(const YPresetChangedArgs& args);
   void OnModeChanged(const YControlArgs& args);
   void OnAccuracyChanged(const YControlArgs& args);
   void OnNoteChanged(const YControlArgs& args);
-  void ApplyDetectorSettings();
-  void ResetDetectorFrame();
-  void UpdateStrings();
 
   YTunerDisplay& display_;
   YPresetManager presets_;

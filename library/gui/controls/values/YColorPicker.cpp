@@ -7,6 +7,7 @@
 #include "core/system/YColorConversion.h"
 #include "core/system/YException.h"
 #include "core/system/YInputEvent.h"
+#include "core/system/YTeardownTrace.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/drawers/base/YLineStyle.h"
 #include "core/threads/YDeferredCallQueue.h"
@@ -94,6 +95,8 @@ YColorPicker::YColorPicker(YControl* parent, const YString& name) : YControl(par
   RenderStrip();
   RenderPlane();
 }
+
+YColorPicker::~YColorPicker() { TraceTeardown("YColorPicker"); }
 
 void YColorPicker::SetColor(uint8_t hue, uint8_t saturation, uint8_t value) {
   if (hue == hue_ && saturation == saturation_ && value == value_) return;

@@ -32,6 +32,8 @@ class YColorPicker : public YControl {
 
   // H 0, S 128, V 128, mode 0, both pictures drawn.
   YColorPicker(YControl* parent, const YString& name);
+  // The strip's picture, then the plane's, then the control base.
+  ~YColorPicker() override;
 
   uint8_t GetHue() const noexcept { return hue_; }
   uint8_t GetSaturation() const noexcept { return saturation_; }

@@ -7,6 +7,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YInputEvent.h"
 #include "core/system/YPrompts.h"
+#include "core/system/YTeardownTrace.h"
 #include "gui/style/YStyle.h"
 #include "model/parameters/YParameter.h"
 #include "model/parameters/YSetting.h"
@@ -35,6 +36,8 @@ YDragControl::YDragControl(YControl* parent, const YString& name, YParameter* va
       dragStep_(DragStepFor(value)) {
   SetParameterFlags(GetParameterFlags() | kHorizontalBar);
 }
+
+YDragControl::~YDragControl() { TraceTeardown("YDragControl"); }
 
 int32_t YDragControl::DragStepForCount(int32_t steps) noexcept {
   if (steps <= 0) return 1;

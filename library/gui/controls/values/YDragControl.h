@@ -33,6 +33,8 @@ class YDragControl : public YParameterControl {
   // value (not owned, may be null) is the parameter the control edits, its setting the control's
   // value object; flag is kept for the controls built on this one.
   YDragControl(YControl* parent, const YString& name, YParameter* value, int32_t flag);
+  // Holds nothing of its own to release.
+  ~YDragControl() override;
 
   YParameter* GetValue() const noexcept { return value_; }
   int32_t GetCreationFlag() const noexcept { return flag_; }

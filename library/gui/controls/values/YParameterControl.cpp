@@ -10,6 +10,7 @@
 #include "core/settings/YGlobalOptions.h"
 #include "core/system/YInputEvent.h"
 #include "core/system/YPrompts.h"
+#include "core/system/YTeardownTrace.h"
 #include "gui/controls/base/YControlEvents.h"
 #include "gui/dialogs/YEditDialog.h"
 #include "gui/controls/windows/YModalMarkerGuard.h"
@@ -107,6 +108,7 @@ YParameterControl::YParameterControl(YControl* parent, const YString& name, YVal
 }
 
 YParameterControl::~YParameterControl() {
+  TraceTeardown("YParameterControl");
   if ((flags_ & kOwnsValue) != 0) delete value_;
   if ((flags_ & kOwnsMaximum) != 0) delete maximum_;
 }
@@ -126,6 +128,8 @@ void YParameterControl::SetMaximumObject(YValueSettingBase* maximum, bool owned)
 }
 
 void YParameterControl::GetLabel(YCaptionRef& out) { out = YCaptionRef(YString(), kValueCaptionAlignment); }
+
+YCaptionRef YParameterControl::GetFallbackCaption() const { return YCaptionRef(YString(), kValueCaptionAlignment); }
 
 void YParameterControl::GetValueName(YString& out, int32_t which) {
   (void)which;
@@ -330,7 +334,7 @@ void YParameterControl::ApplyTextLook(YCaption& caption) {
 
 void YParameterControl::UpdateFromValue() {
   if (value_ == nullptr) {
-    InstallCaption(YCaptionRef(YString(), kValueCaptionAlignment));
+    InstallCaption(GetFallbackCaption());
     return;
   }
   if (maximum_ != nullptr) {

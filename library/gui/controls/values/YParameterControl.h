@@ -69,6 +69,9 @@ class YParameterControl : public YCaptionControl, public virtual YParameterContr
   void SetMaximumObject(YValueSettingBase* maximum, bool owned);
   // The label caption of the value; the base answers an empty text.
   virtual void GetLabel(YCaptionRef& out);
+  // What the control shows while no value object gives it a text: an empty caption, one line,
+  // vertically centred (alignment 24).
+  virtual YCaptionRef GetFallbackCaption() const;
   // The name dialogs and menus show for the value (which 0) or the maximum (1): the text of the
   // attached label when it has one, else the label caption's text.
   virtual void GetValueName(YString& out, int32_t which);

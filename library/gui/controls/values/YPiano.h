@@ -152,6 +152,9 @@ class YPiano : public YControl {
 
   // ---- YControl ----
   void GetMinimumContentSize(YSize& minimum, YSize& preferred) override;
+  // Wider only: the keys keep their height, a wider keyboard shows more of them. Not the union of
+  // its buttons and zoom bar, which would follow whatever those answer.
+  uint8_t GetResizableAxes() override { return 1; }
   void UpdateAppearance() override;
   void PaintContent(YDrawer& drawer) override;
   void GetHelp(YXMLItem& item) override;

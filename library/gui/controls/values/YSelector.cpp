@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/settings/YXMLItem.h"
 #include "core/system/YClamp32.h"
 #include "core/system/YException.h"
 #include "core/system/YInputEvent.h"
+#include "core/system/YTeardownTrace.h"
 #include "gui/controls/base/YControlEvents.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/drawers/base/YMeasuringDrawer.h"
 #include "gui/drawers/base/YStyleShape.h"
 #include "gui/style/YStyle.h"
+#include "model/parameters/YCaptionListSetting.h"
 #include "model/parameters/YSetting.h"
 
 namespace {
@@ -68,7 +71,7 @@ int32_t CellStart(int32_t origin, int64_t length, int64_t i, int64_t n) noexcept
 
 }  // namespace
 
-YSelectorItem::YSelectorItem(const YCaptionRef& source) : caption(source) {
+YSelectorItem::YSelectorItem(YCaptionRef source) : caption(std::move(source)) {
   caption.Edit().SetBoxAlignment(kCaptionBoxCenter);
 }
 
@@ -82,6 +85,7 @@ YSelector::YSelector(YControl* parent, const YString& name, YValueSettingBase* v
 }
 
 YSelector::~YSelector() {
+  TraceTeardown("YSelector");
   groups_.clear();
   items_.clear();
 }
@@ -89,6 +93,8 @@ YSelector::~YSelector() {
 // ---- items and groups ----
 
 void YSelector::AddItem(const YCaptionRef& caption) { items_.push_back(std::make_unique<YSelectorItem>(caption)); }
+
+void YSelector::AddItem(YCaptionRef&& caption) { items_.push_back(std::make_unique<YSelectorItem>(std::move(caption))); }
 
 int32_t YSelector::StepOf(const YValueSettingBase& value) {
   const int32_t count = value.GetIndexCount();
@@ -98,7 +104,12 @@ int32_t YSelector::StepOf(const YValueSettingBase& value) {
 
 void YSelector::LoadItems(const YValueSettingBase& value) {
   const int32_t count = value.GetIndexCount();
-  for (int32_t i = 0; i < count; ++i) AddItem(MakeStepCaption(value, i));
+  // The kind of list is asked once for all its steps: only caption lists have captions of their own.
+  if (dynamic_cast<const YCaptionListSetting*>(&value) != nullptr) {
+    for (int32_t i = 0; i < count; ++i) AddItem(MakeStepCaption(value, i));
+  } else {
+    for (int32_t i = 0; i < count; ++i) AddItem(YCaptionRef(value.GetIndexText(i).ToString(), kValueCaptionAlignment));
+  }
   (void)selected_.Receive(YValueLink<int32_t>::Assign(StepOf(value)));
 }
 
@@ -150,11 +161,17 @@ void YSelector::SetVerticalMode(bool on) {
 
 // ---- the value control ----
 
-void YSelector::SetValueObject(YValueSettingBase* value, bool owned) {
+void YSelector::SetSetting(YValueSettingBase* setting, bool owned) {
   items_.clear();
-  // The items first: the base's Actualise clamps the selection to them.
-  if (value != nullptr) LoadItems(*value);
-  YParameterControl::SetValueObject(value, owned);
+  hoverItem_ = -1;
+  // The items first: the base's Actualise clamps the selection to them, and would write that clamp
+  // into the new setting.
+  if (setting != nullptr) {
+    LoadItems(*setting);
+  } else {
+    (void)selected_.Receive(YValueLink<int32_t>::Assign(0));
+  }
+  YParameterControl::SetValueObject(setting, owned);
   Invalidate();
 }
 

@@ -30,7 +30,8 @@ class YDrawer;
 // and its own copy of the caption, its text block centred both ways.
 class YSelectorItem {
  public:
-  explicit YSelectorItem(const YCaptionRef& caption);
+  // A caption handed over with no other holder is taken as it is, without a copy.
+  explicit YSelectorItem(YCaptionRef caption);
   YRect rectangle{0, 0, -1, -1};
   YCaptionRef caption;
 };
@@ -65,6 +66,7 @@ class YSelector : public YParameterControl {
   // ---- items and groups ----
   // Appends an item with a private copy of caption; nothing is laid out or repainted.
   void AddItem(const YCaptionRef& caption);
+  void AddItem(YCaptionRef&& caption);
   // One item per step of value, with the step's caption; the selection becomes its step
   // (round((count - 1) x position), 0 below two steps), silently.
   void LoadItems(const YValueSettingBase& value);
@@ -123,9 +125,14 @@ class YSelector : public YParameterControl {
   uint8_t GetSelectionFrameWidth() const noexcept { return frameWidth_; }
   void SetSelectionFrameWidth(uint8_t width) noexcept { frameWidth_ = width; }
 
+  // Drops every item (the groups stay), deletes the previous setting when owned (never setting
+  // itself), keeps setting and owned, and with a setting makes one item per step of it, selected
+  // as LoadItems selects (silently); then a repaint. Null leaves the selector without items.
+  void SetSetting(YValueSettingBase* setting, bool owned);
+
   // ---- YParameterControl ----
-  // Drops every item, installs value (the old one deleted when owned) and loads its steps.
-  void SetValueObject(YValueSettingBase* value, bool owned) override;
+  // SetSetting.
+  void SetValueObject(YValueSettingBase* value, bool owned) override { SetSetting(value, owned); }
   // The caption control's attributes (no "value" elements), then one item per "item" child, its
   // text on one line.
   void ReadProperties(YXMLItem& element) override;

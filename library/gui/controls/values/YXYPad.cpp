@@ -72,7 +72,7 @@ void YXYPad::SetVectorMode(int32_t n) {
 
 YRect YXYPad::GetPadRect() { return GetClientArea(); }
 
-int32_t YXYPad::ScaleSize(int32_t n) {
+int32_t YXYPad::ScaleLength(int32_t n) {
   const YStyle* style = GetStyle();
   return style != nullptr ? style->ScaleX(n) : n;
 }
@@ -137,7 +137,7 @@ void YXYPad::PaintLabels(YDrawer& drawer, YColor colour, const YRect& pad) {
   }
   if (!yName_.IsEmpty()) {
     // Upright at the top, clear of the axis and its arrow head.
-    const int32_t gap = ScaleSize(2) + 2;
+    const int32_t gap = ScaleLength(2) + 2;
     YRect area{pad.left + gap, pad.top + gap, pad.right - 2, pad.bottom - 2};
     YDrawer::AlignedTextOut(drawer, font, area, yName_, kTextAlignSingleLine, colour, kDrawAlphaBlend);
   }
@@ -167,7 +167,7 @@ void YXYPad::LayOutReadout(const YFont& font, const YString& text, const YRect& 
                            uint8_t& align, YRect& box) {
   const YSize size = font.MeasureText(text);
   const int32_t h = size.height;
-  const int32_t w = ScaleSize(4);
+  const int32_t w = ScaleLength(4);
   const int32_t middle = (pad.top + pad.bottom) / 2;
   band = pad;
   align = kTextAlignCenter;
@@ -222,7 +222,7 @@ YPoint YXYPad::PaintPad(YDrawer& drawer, YColor colour, bool pointColors, bool m
   if ((stateB_ & kCircular) == 0) {
     if ((stateB_ & kEdgeAxes) != 0) {
       const YLineStyle pen{colour, 1, kDrawAlphaBlend};
-      const int32_t k = ScaleSize(2);
+      const int32_t k = ScaleLength(2);
       drawer.Line({pad.left, pad.top}, {pad.left, pad.bottom}, pen);
       drawer.Line({pad.left, pad.bottom}, {pad.right, pad.bottom}, pen);
       drawer.Line({pad.left - k, pad.top + k}, {pad.left, pad.top}, pen);
@@ -252,13 +252,13 @@ YPoint YXYPad::PaintPad(YDrawer& drawer, YColor colour, bool pointColors, bool m
       own = pointColors_[static_cast<size_t>(i)];
     const YPoint at{pad.left + static_cast<int32_t>(std::rint(points[i].x * width)),
                     pad.top + static_cast<int32_t>(std::rint(points[i].y * height))};
-    if (n != 4) drawer.FillCircle(at, ScaleSize(6), own, kDrawAlphaBlend);
+    if (n != 4) drawer.FillCircle(at, ScaleLength(6), own, kDrawAlphaBlend);
     if (weights[i] < 1e-5) continue;
     const auto alpha = static_cast<uint32_t>(std::min(255.0, weights[i] * PadAlphaOf(own)));
     if (alpha == 0) continue;
     drawer.Line(at, point, YLineStyle{PadAlpha(own, alpha), 1, kDrawAlphaBlend});
   }
-  if (marker) drawer.FillCircle(point, ScaleSize(4), colour, kDrawAlphaBlend);
+  if (marker) drawer.FillCircle(point, ScaleLength(4), colour, kDrawAlphaBlend);
   if ((stateA_ & kReadout) != 0) PaintReadout(drawer, colour, pad, point);
   return point;
 }

@@ -80,7 +80,7 @@ class YXYPad : public YParameterControl {
   // The content rectangle; the labels are drawn inside it.
   virtual YRect GetPadRect();
   // n pixels at the style's scale.
-  virtual int32_t ScaleSize(int32_t n);
+  virtual int32_t ScaleLength(int32_t n);
   // Ten faint lines: the quarters of the pad and its edges (a frame on all four sides), broken
   // round the readout's text while the pad paints one.
   virtual void PaintGrid(YDrawer& drawer, YColor colour, const YRect& pad);

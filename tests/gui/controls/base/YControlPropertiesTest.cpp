@@ -289,7 +289,6 @@ TEST_F(YControlPropertiesTest, UnknownChildrenAreSkippedAndACreatorsExceptionPas
   AddChild(element, "TESTCHILD", {{"id", "Known"}});
   YXMLItem& unknown = AddChild(element, "unknownthing");
   AddChild(unknown, "testchild", {{"id", "Nested"}});  // never reached
-  AddChild(element, "fileselector");                    // no control class yet: builds nothing
   AddChild(element, "testfailing");
   AddChild(element, "testchild", {{"id", "After"}});
 

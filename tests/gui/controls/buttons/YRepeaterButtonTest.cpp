@@ -2,11 +2,13 @@
 // ends them, and the deferred click events they leave.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "gui/controls/buttons/YRepeaterButton.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "gui/system/YSteppedClock.h"
+#include "support/YTeardownLog.h"
 
 namespace {
 
@@ -154,6 +156,32 @@ TEST_F(YRepeaterButtonTest, ARepeatClicksWhereThePointerIs) {
   window.Tick();
   EXPECT_EQ(points, (std::vector<YPoint>{{10, 10}, {20, 15}}));
   recorder.DisconnectAll();
+}
+
+}  // namespace
+
+namespace {
+
+// A button deleted while it repeats takes its timer along: nothing ticks into it afterwards, and
+// when its timer was the process's last one, the shared window the timers live on goes too.
+TEST(YRepeaterButtonTeardownTest, ADeletedRepeaterTakesItsTimerAndTheLastTimerItsWindow) {
+  YControlTestWindow window{{120, 60}};
+  const bool othersLive = YGUITimer::GetTimerWindow() != 0;
+  auto* button = new YRepeaterButton(&window.Root(), YString("Up"), YCaptionRef(YString("+"), 24));
+  EXPECT_NE(YGUITimer::GetTimerWindow(), 0u);
+  button->Press({1, 1});
+  ASSERT_TRUE(button->IsRepeating());
+  test_support::YTeardownLog trace;
+  delete button;
+  EXPECT_EQ(trace.Only({"YRepeaterButton", "YRepeatTimer", "YControl"}),
+            (std::vector<std::string>{"YRepeaterButton", "YRepeatTimer", "YControl"}));
+  if (!othersLive) {
+    EXPECT_EQ(YGUITimer::GetTimerWindow(), 0u);
+  }
+  for (int32_t i = 0; i < 1000; ++i) {
+    YControlTestWindow::Advance(1);
+    YGUITimer::RunDueTimers();
+  }
 }
 
 }  // namespace

@@ -485,6 +485,46 @@ TEST(YListBoxTest, ADoubleClickThenADragMovesNothing) {
   EXPECT_EQ(single.list->GetSource()->IndexOf(*first), 0);  // ... drags nothing
 }
 
+// Rows of their own heights: a grid row as high as its tallest cell, cells stacked without gaps,
+// the row under a point found in its band, pages of whole rows and the scroll range their sum.
+TEST(YListBoxTest, RowsOfTheirOwnHeightsStackPageAndScroll) {
+  YListWindow w(5, {200, 100});
+  w.list->SetItemHeights({10, 30, 10, 10, 30});
+  w.list->UpdateItems();
+  w.Cells(1, 180, 10, 0);
+  const int32_t top = w.list->GetChildArea().top;
+  const int32_t tops[] = {0, 10, 40, 50, 60};
+  for (int32_t i = 0; i < 5; ++i) {
+    const YRect cell = w.list->GetItemRect(i);
+    EXPECT_EQ(cell.top, top + tops[i]) << i;
+    EXPECT_EQ(w.list->ItemAtPoint({5, cell.bottom}), i) << i;
+  }
+  EXPECT_EQ(w.list->ItemAtPoint({5, top + 90}), -1);
+
+  // Pages of 40 pixels: the whole rows that fit from the current one on.
+  w.list->GetScrollBar().StoreFields(0, 89, 0, 40);
+  w.list->SetFocus();
+  const struct Step {
+    int32_t key, current;
+  } steps[] = {{34, 2}, {34, 4}, {33, 2}, {33, 0}, {33, 0}};
+  for (const Step& s : steps) {
+    w.window.Key(s.key);
+    EXPECT_EQ(w.list->GetSelectedIndex(), s.current) << s.key;
+  }
+  w.list->ScrollToItem(4);
+  EXPECT_GE(w.list->GetItemRect(4).top, top);
+  EXPECT_LT(w.list->GetItemRect(4).top, top + 40);
+
+  // Two columns: the grid rows are 30 (rows 0 and 1) and 10 high (rows 2 and 3) and 30 (row 4).
+  w.Cells(2, 90, 10, 0);
+  EXPECT_EQ(w.list->GetItemRect(2).top, top + 30);
+  EXPECT_EQ(w.list->GetItemRect(0).bottom, top + 29);
+  EXPECT_EQ(w.list->ItemAtPoint({95, top + 35}), 3);
+  EXPECT_EQ(w.list->GetItemRect(4).top, top + 40);
+  w.list->UpdateItems();
+  EXPECT_EQ(w.list->GetScrollBar().GetMaximum(), 69);
+}
+
 TEST(YListBoxTest, KeysMoveByRowsColumnsAndPagesAndTheWheelScrolls) {
   YListWindow w(40, {200, 100});
   w.list->UpdateItems();

@@ -649,3 +649,80 @@ TEST(YPopupMenuPictureTest, AMenuWithoutIconsHasNoIconColumnOneLineRowsAndABorde
     EXPECT_EQ(picture.Pixel(extent.width - 1, y), gui_kit::YKitStyle::kColorText) << y;
   }
 }
+
+// Rows with and without descriptions in one menu: each row as high as its own lines, the rows
+// stacked without gaps, the row under the pointer found in its own band, the keys going down and
+// up in row order, and a scroll that brings the last, taller row whole into view.
+TEST(YPopupMenuPictureTest, RowsWithAndWithoutDescriptionsTakeTheirOwnHeights) {
+  gui_kit::YControlTestWindow window({200, 200});
+  YIconKitStyle style;
+  YPopupMenu menu(window.Root(), YString("Menu"));
+  menu.SetStyle(&style);
+  new YMenuItem(menu, YString("Open"), YString(), 35, 1);
+  new YMenuItem(menu, YString("Save"), YString("Stores the preset."), 36, 2);
+  new YMenuItem(menu, YString("Help"), YString(), 30, 3);
+  new YMenuItem(menu, YString("Close"), YString("Ends the session."), 30, 4);
+  YSize minimum, preferred;
+  menu.GetMinimumContentSize(minimum, preferred);
+  // A second measure (a later layout) keeps the heights.
+  menu.GetMinimumContentSize(minimum, preferred);
+  menu.SetFlag(YControlFlag::Visible, true);
+  menu.SetSize(preferred);
+  menu.UpdateGeometry();
+  // The window's margins below the rows come on top of the rows' height.
+  const YRect inner = menu.GetChildArea();
+  const YSize size{preferred.width, preferred.height + (preferred.height - (inner.bottom - inner.top + 1))};
+  menu.SetSize(size);
+  menu.UpdateGeometry();
+  menu.UpdateItems();
+  const int32_t line = style.GetFont(0, &menu)->GetFace()->lineHeight;
+  std::vector<YRect> rows;
+  for (int32_t i = 0; i < 4; ++i) rows.push_back(menu.GetItemRect(i));
+  const auto height = [](const YRect& r) { return r.bottom - r.top + 1; };
+  EXPECT_LT(height(rows[0]), 2 * line);
+  EXPECT_EQ(height(rows[2]), height(rows[0]));
+  EXPECT_GE(height(rows[1]), 2 * line);
+  EXPECT_EQ(height(rows[3]), height(rows[1]));
+  for (int32_t i = 1; i < 4; ++i) EXPECT_EQ(rows[i].top, rows[i - 1].bottom + 1) << i;
+  EXPECT_EQ(minimum.height, rows[3].bottom - rows[0].top + 1);
+
+  // The pointer: each row's first, middle and last pixel lines.
+  for (int32_t i = 0; i < 4; ++i)
+    for (const int32_t y : {rows[i].top, (rows[i].top + rows[i].bottom) / 2, rows[i].bottom})
+      EXPECT_EQ(menu.ItemAtPoint({rows[i].left + 5, y}), i) << i << " at " << y;
+  EXPECT_EQ(menu.ItemAtPoint({rows[0].left + 5, rows[3].bottom + 1}), -1);
+
+  // Down from the first row walks the rows in order and stops at the last; Up walks back.
+  std::vector<int32_t> visited;
+  const auto press = [&](int32_t key) {
+    YInputEvent event = Key(YInputEvent::kKeyDown, key);
+    menu.HandleEvent(event);
+    visited.push_back(menu.GetSelectedIndex());
+  };
+  ASSERT_EQ(menu.GetSelectedIndex(), 0);
+  for (int i = 0; i < 4; ++i) press(40);
+  for (int i = 0; i < 4; ++i) press(38);
+  EXPECT_EQ(visited, (std::vector<int32_t>{1, 2, 3, 3, 2, 1, 0, 0}));
+
+  // A page a row and a half high: scrolling to the last row shows it whole.
+  const int32_t page = height(rows[0]) + height(rows[1]) / 2;
+  menu.GetScrollBar().SetRange(0, minimum.height - 1, 0, page, false);
+  menu.ScrollToItem(3);
+  const YRect last = menu.GetItemRect(3);
+  const YRect& content = menu.GetChildArea();
+  EXPECT_GE(last.top, content.top);
+  EXPECT_LE(last.bottom, content.top + page);
+  EXPECT_EQ(menu.ItemAtPoint({last.left + 5, last.top}), 3);
+
+  menu.GetScrollBar().SetRange(0, minimum.height - 1, 0, 10000, false);
+  menu.ScrollToItem(0);
+  menu.Select(1);
+  YBitmap picture(size);
+  picture.Fill(gui_kit::YKitStyle::kColorFace);
+  YDrawerToYBitmap drawer(picture);
+  drawer.SetStyle(&style);
+  drawer.SetPaintedControl(&menu);
+  drawer.SetClipRect({0, 0, size.width - 1, size.height - 1});
+  menu.PaintContent(drawer);
+  gui_kit::YControlTestWindow::ExpectBitmapMatchesReference(picture, "popup-menu-mixed-rows");
+}

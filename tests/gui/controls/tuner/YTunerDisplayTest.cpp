@@ -111,6 +111,40 @@ TEST(YTunerDisplayTest, RepaintRequestsMarkTheDisplayOnlyWhileItsSwitchIsOn) {
   EXPECT_FALSE(rig.display->GetInvalidRect().IsEmpty());
 }
 
+// The switch that counts is the one of the mode shown: the tuner's with a detector, the poly
+// tuner's without one. Requests while it is off leave nothing to repaint, however many come.
+TEST(YTunerDisplayTest, RepaintRequestsFollowTheSwitchOfTheModeShown) {
+  const struct {
+    const char* name;
+    bool withDetector, tunerOn, polyOn, repaints;
+  } cases[] = {
+      {"detector, tuner off", true, false, true, false},
+      {"detector, tuner on", true, true, false, true},
+      {"poly alone, poly off", false, true, false, false},
+      {"poly alone, poly on", false, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    YTuner tuner;
+    YControlTestWindow window({320, 120});
+    auto* display = new YTunerDisplay(&window.Root(), YString("Tuner"), &tuner.poly,
+                                      c.withDetector ? &tuner.detector : nullptr);
+    display->SetSize({300, 100});
+    window.Layout();
+    window.Tick();
+    ASSERT_TRUE(display->GetInvalidRect().IsEmpty());
+    display->GetSettings().TunerEnabled = c.tunerOn;
+    display->GetSettings().PolyTunerEnabled = c.polyOn;
+    for (int i = 0; i < 50; ++i) display->RequestRepaint();
+    EXPECT_EQ(!display->GetInvalidRect().IsEmpty(), c.repaints);
+    EXPECT_EQ(display->IsSwitchOn(), c.repaints);
+    if (c.repaints) continue;
+    (c.withDetector ? display->GetSettings().TunerEnabled : display->GetSettings().PolyTunerEnabled) = true;
+    display->RequestRepaint();
+    EXPECT_FALSE(display->GetInvalidRect().IsEmpty()) << "switched on, the next request repaints";
+  }
+}
+
 TEST(YTunerDisplayTest, InTuneShowsTheGreenNoteOkTheFrequencyAndTheCentreLineWithoutNeedle) {
   TunerRig rig;
   SetPitch(rig.tuner, 0.0);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "analysis/tuner/YTuner.h"
+#include "core/settings/YStoreContext.h"
+#include "core/settings/YXMLItem.h"
 #include "core/system/YInputEvent.h"
 #include "gui/controls/buttons/YCheckBox.h"
 #include "gui/controls/buttons/YSwitcher.h"
@@ -12,6 +16,7 @@
 #include "gui/controls/tuner/YTunerDisplay.h"
 #include "gui/controls/values/YDragControl.h"
 #include "model/parameters/YNoteSetting.h"
+#include "support/YTeardownLog.h"
 #include "gui/kit/YControlTestWindow.h"
 
 using gui_kit::YControlTestWindow;
@@ -165,4 +170,101 @@ TEST(YTunerSettingsWindowTest, APresetAppliedReappliesModeAndFrameAtOnce) {
   EXPECT_EQ(t.detector.GetGeometry().frameSize, 16384);
   EXPECT_GT(t.poly.GetStringFrequency(0), 0.0);
   EXPECT_EQ(rig.settings->GetAccuracyBox()->GetState(), 0) << "the box shows the loaded switch";
+}
+
+// A stabilisation time that moved is stored and the averaging frames follow it; one within 1e-10 s
+// of the detector's is not stored, so neither a preset nor the mode control changes what runs.
+TEST(YTunerSettingsWindowTest, OnlyAMovedStabilizationReachesTheAveragingFrames) {
+  SettingsRig rig;
+  YTuner& t = rig.tuner;
+  YPresetManager& store = rig.settings->GetPresetManager();
+  // A time whose tenth significant digit lies below 1e-10 s, so the stored form carries 5e-11.
+  t.settings.Stabilization = 0.0125;
+  t.detector.SetSampleRate(48000.0);
+  t.detector.ApplySettings();
+  const double kept = t.detector.settings.averagingTime;
+  ASSERT_EQ(kept, 0.0125);
+  const int32_t keptFrames = t.detector.settings.averagingFrames;
+  ASSERT_GT(keptFrames, 0);
+
+  // A preset of the record with another stabilisation time.
+  const auto presetWith = [&](double stabilization, YXMLItem& element) {
+    t.settings.Stabilization = stabilization;
+    StorePitchDetectorSettings(t.settings, YStoreContext{YStoreContext::kSaving, &element});
+    t.settings.Stabilization = kept;
+  };
+  YXMLItem nearly(YString("preset")), slow(YString("preset"));
+  presetWith(kept + 5e-11, nearly);
+  presetWith(4 * kept, slow);
+
+  ASSERT_TRUE(store.LoadPresetElement(nearly, nullptr));
+  ASSERT_NE(t.settings.Stabilization, kept) << "the preset carries the other time";
+  ASSERT_NEAR(t.settings.Stabilization, kept, 1e-10);
+  EXPECT_EQ(t.detector.settings.averagingTime, kept) << "within 1e-10: not stored";
+  EXPECT_EQ(t.detector.settings.averagingFrames, keptFrames);
+
+  ASSERT_TRUE(store.LoadPresetElement(slow, nullptr));
+  EXPECT_EQ(t.detector.settings.averagingTime, 4 * kept);
+  EXPECT_NEAR(t.detector.settings.averagingFrames, 4 * keptFrames, 2) << "recomputed for the longer time";
+  EXPECT_GT(t.detector.settings.averagingFrames, keptFrames);
+  EXPECT_EQ(t.detector.settings.sampleRate, 48000.0) << "reset at its own rate";
+
+  // The mode control's reaction recomputes the frames only for a moved time, and never resets.
+  t.detector.settings.averagingFrames = 1;
+  t.detector.settings.detectedFrequency = 440.0;
+  t.settings.Stabilization = 4 * kept + 5e-11;
+  rig.settings->ApplyDetection();
+  EXPECT_EQ(t.detector.settings.averagingFrames, 1);
+  EXPECT_EQ(t.detector.settings.detectedFrequency, 440.0);
+  t.settings.Stabilization = kept;
+  t.settings.MinFrequency = 50.0;
+  rig.settings->ApplyDetection();
+  EXPECT_EQ(t.detector.settings.averagingFrames, keptFrames);
+  EXPECT_EQ(t.detector.settings.minFrequency, 50.0);
+}
+
+// Each reaction touches only what it names: the accuracy box resets the detector at the rate it
+// runs at, a note reaches the poly tuner alone, and both do nothing for an analyser not shown.
+TEST(YTunerSettingsWindowTest, EachReactionTouchesOnlyItsAnalyser) {
+  SettingsRig rig;
+  YTuner& t = rig.tuner;
+  t.detector.SetSampleRate(44100.0);
+  t.poly.UpdateFactors();
+  t.detector.settings.detectedFrequency = 440.0;
+  rig.settings->ResetDetector();
+  EXPECT_EQ(t.detector.settings.sampleRate, 44100.0);
+  EXPECT_EQ(t.detector.settings.detectedFrequency, -1.0) << "the frames were reset";
+
+  t.detector.settings.detectedFrequency = 440.0;
+  const double before = t.poly.GetStringFrequency(1);
+  t.settings.Notes[1] = t.settings.Notes[1] + 12;
+  rig.settings->UpdatePolyTuner();
+  EXPECT_DOUBLE_EQ(t.poly.GetStringFrequency(1), 2 * before);
+  EXPECT_EQ(t.detector.settings.detectedFrequency, 440.0) << "the detector is left alone";
+
+  SettingsRig polyAlone(false, true);
+  polyAlone.settings->ResetDetector();
+  polyAlone.settings->ApplyAll();
+  SettingsRig detectorAlone(true, false);
+  const double untouched = detectorAlone.tuner.poly.GetStringFrequency(1);
+  detectorAlone.tuner.settings.Notes[1] = 0;
+  detectorAlone.settings->UpdatePolyTuner();
+  EXPECT_EQ(detectorAlone.tuner.poly.GetStringFrequency(1), untouched);
+}
+
+// The window goes with the display that made it: its own part, then its preset manager, then the
+// control base.
+TEST(YTunerSettingsWindowTest, TeardownReleasesThePresetManagerBeforeTheControlBase) {
+  SettingsRig rig;
+  ASSERT_NE(rig.settings, nullptr);
+  test_support::YTeardownLog trace;
+  delete rig.display;
+  const std::vector<std::string>& steps = trace.Steps();
+  const auto window = std::find(steps.begin(), steps.end(), "YTunerSettingsWindow");
+  ASSERT_NE(window, steps.end());
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "YTunerSettingsWindow"), 1);
+  ASSERT_LT(window + 1, steps.end());
+  EXPECT_EQ(*(window + 1), "YPresetManager") << "the store before anything of the control base";
+  ASSERT_LT(window + 2, steps.end());
+  EXPECT_EQ(*(window + 2), "YControl");
 }

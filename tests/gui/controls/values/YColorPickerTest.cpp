@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/image/YBitmap.h"
 #include "core/system/YColorConversion.h"
@@ -16,6 +18,7 @@
 #include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "support/YImageTestSupport.h"
+#include "support/YTeardownLog.h"
 
 namespace {
 
@@ -221,6 +224,15 @@ TEST(YColorPickerTest, InsideAFrameMarksAndHitsKeepToTheBitmaps) {
   press.y = origin.y + 5 + 100;
   picker->HandleEvent(press);
   EXPECT_EQ(picker->GetHue(), 250);  // not pressed: taken, ignored
+}
+
+// The picker's own part goes before the control base, each once.
+TEST(YColorPickerTest, TeardownReleasesThePicturesBeforeTheControlBase) {
+  YControlTestWindow window({300, 300});
+  auto* picker = new YColorPicker(&window.Root(), YString("field"));
+  test_support::YTeardownLog trace;
+  delete picker;
+  EXPECT_EQ(trace.Only({"YColorPicker", "YControl"}), (std::vector<std::string>{"YColorPicker", "YControl"}));
 }
 
 }  // namespace

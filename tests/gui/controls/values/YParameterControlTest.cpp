@@ -5,9 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "core/settings/YXMLItem.h"
+#include "gui/controls/buttons/YSwitcher.h"
+#include "gui/controls/values/YDragControl.h"
+#include "gui/controls/values/YOrderControl.h"
+#include "gui/controls/values/YSelector.h"
+#include "gui/controls/values/YTracker.h"
+#include "gui/controls/values/YXYPad.h"
+#include "gui/skinned/YSkinnedButton.h"
+#include "gui/skinned/YSkinnedMenu.h"
+#include "gui/skinned/YSkinnedOrderControl.h"
+#include "gui/skinned/YSkinnedSlider.h"
+#include "gui/skinned/YSkinnedSwitch.h"
+#include "gui/skinned/YSkinnedValueDisplay.h"
+#include "gui/skinned/YSkinnedXYPad.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "gui/system/YControlTypeRegistry.h"
 #include "gui/system/YSteppedClock.h"
@@ -322,6 +336,55 @@ TEST(YParameterControlTest, TheStyleGivesTheTextAlphaAndMixesTheTextColourToward
   control->UpdateFromValue();
   EXPECT_EQ(control->GetCaptionRef().Get().GetColorIndex(), kCaptionColorNormal);
   window.Root().SetStyle(nullptr);
+}
+
+// Every value control, without a value object to give it a text, shows the same empty one-line
+// caption, vertically centred.
+TEST(YParameterControlTest, EveryValueControlFallsBackToAnEmptyOneLineCaption) {
+  YControlTestWindow window({200, 200});
+  YControl* root = &window.Root();
+  const YString name("V");
+  using Make = std::function<YParameterControl*()>;
+  const struct {
+    const char* kind;
+    Make make;
+  } cases[] = {
+      {"parameter", [&] { return new YParameterControl(root, name, nullptr, false); }},
+      {"drag", [&] { return new YDragControl(root, name, static_cast<YValueSettingBase*>(nullptr), false); }},
+      {"knob", [&] { return new YKnob(root, name, static_cast<YValueSettingBase*>(nullptr), false); }},
+      {"value button", [&] { return new YValueButton(root, name, static_cast<YValueSettingBase*>(nullptr), false); }},
+      {"vertical slider", [&] { return new YVerticalSlider(root, name, nullptr, false); }},
+      {"selector", [&] { return new YSelector(root, name, nullptr, false, true); }},
+      {"switcher", [&] { return new YSwitcher(root, name, nullptr, false, false); }},
+      {"tracker", [&] { return new YTracker(root, name, nullptr, false); }},
+      {"xy pad", [&] { return new YXYPad(root, name, YString("X"), nullptr, YString("Y"), nullptr, false, false, 4); }},
+      {"skinned xy pad", [&] { return new YSkinnedXYPad(root, name, nullptr, nullptr); }},
+      {"order", [&] { return new YOrderControl(root, name, nullptr); }},
+      {"skinned order", [&] { return new YSkinnedOrderControl(root, name, nullptr); }},
+      {"skinned knob", [&] { return new YSkinnedKnob(root, name, nullptr); }},
+      {"skinned slider", [&] { return new YSkinnedSlider(root, name, nullptr); }},
+      {"skinned switch", [&] { return new YSkinnedSwitch(root, name, nullptr); }},
+      {"skinned button", [&] { return new YSkinnedButton(root, name); }},
+      {"skinned menu", [&] { return new YSkinnedMenu(root, name, nullptr, false); }},
+      {"skinned value display", [&] { return new YSkinnedValueDisplay(root, name, nullptr); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::unique_ptr<YParameterControl> control(c.make());
+    const YCaptionRef fallback = control->GetFallbackCaption();
+    ASSERT_FALSE(fallback.IsNull());
+    EXPECT_TRUE(fallback.GetText().IsEmpty());
+    EXPECT_EQ(fallback.Get().GetAlignment(), 24);
+    control->UpdateFromValue();
+    EXPECT_TRUE(control->GetCaptionRef().GetText().IsEmpty());
+  }
+  // A value object's text comes first; the fallback returns once the value object goes.
+  double gain = 3.0;
+  YValueSetting value(&gain, 0.0, 10.0);
+  auto* control = new YParameterControl(root, name, &value, false);
+  EXPECT_FALSE(CaptionText(*control).empty());
+  control->SetValueObject(nullptr, false);
+  EXPECT_EQ(CaptionText(*control), "");
 }
 
 }  // namespace

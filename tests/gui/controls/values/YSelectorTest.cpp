@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/system/YInputEvent.h"
+#include "gui/controls/YReleaseProbe.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "model/parameters/YSetting.h"
+#include "support/YTeardownLog.h"
 
 namespace {
 
@@ -21,6 +25,25 @@ using gui_kit::YControlTestWindow;
 
 const char* const kNames[] = {"A", "B", "C", "D", "E", "F", "G"};
 const YEnumSetting::NameTable kTable = kNames;
+
+// An enumerated setting that writes its name into a log when deleted.
+class YLoggedSetting : public YEnumSetting {
+ public:
+  YLoggedSetting(gui_test::YReleaseLog& log, std::string name, int32_t count)
+      : YEnumSetting(nullptr, &kTable, count), log_(log), name_(std::move(name)) {}
+  ~YLoggedSetting() override { log_.push_back(name_); }
+
+ private:
+  gui_test::YReleaseLog& log_;
+  std::string name_;
+};
+
+// A caption whose owned object logs its release: the release of the last holder of the caption.
+YCaptionRef LoggedCaption(gui_test::YReleaseLog& log, const char* name) {
+  YCaptionRef caption(YString::FromUTF8(name), 24);
+  caption.Edit().SetOwnedObject(std::make_shared<gui_test::YLoggedObject>(log, name));
+  return caption;
+}
 
 // A selector of count names at (10, 10), 200 x 30, over the kit's window.
 class YSelectorTest : public ::testing::Test {
@@ -285,6 +308,79 @@ TEST_F(YSelectorTest, GroupsAndCellsPaintAsAnAccordion) {
   window.Move(hovered.x, hovered.y);
   window.Tick();
   window.ExpectMatchesReference("selector-accordion");
+}
+
+TEST_F(YSelectorTest, SetSettingMakesOneCellPerNameSelectedByTheSettingsPosition) {
+  YSelector& s = Make(2, 1);
+  const struct {
+    int32_t count, index;
+    int32_t selected;
+  } cases[] = {{1, 0, 0}, {3, 2, 2}, {5, 1, 1}, {3, 7, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    int32_t bound = c.index;
+    YEnumSetting next(&bound, &kTable, c.count);
+    s.SetSetting(&next, false);
+    EXPECT_EQ(s.GetValueObject(), &next);
+    ASSERT_EQ(s.GetItemCount(), c.count);
+    for (int32_t i = 0; i < c.count; ++i) EXPECT_EQ(s.GetItem(i).caption.GetText().ToUTF8(), kNames[i]) << i;
+    EXPECT_EQ(s.GetItem(0).caption.Get().GetAlignment(), 24);
+    EXPECT_EQ(s.GetSelected(), c.selected);
+    EXPECT_EQ(bound, c.index) << "the setting is read, not clamped by the selector";
+    s.SetSetting(nullptr, false);
+  }
+  EXPECT_EQ(s.GetValueObject(), nullptr);
+  EXPECT_EQ(s.GetItemCount(), 0);
+  EXPECT_EQ(s.GetSelected(), 0);
+  EXPECT_FALSE(s.GetInvalidRect().IsEmpty()) << "repainted";
+}
+
+// Groups are the owner's: a new setting replaces the cells only.
+TEST_F(YSelectorTest, SetSettingKeepsTheGroupsAndEndsTheHover) {
+  YSelector& s = Make(4, 0);
+  s.AddGroup(YCaptionRef(YString("First"), 24), 0);
+  window.Layout();
+  const YPoint over = Centre(3);
+  window.Move(over.x, over.y);
+  ASSERT_EQ(s.GetHoverItem(), 3);
+  int32_t bound = 0;
+  YEnumSetting two(&bound, &kTable, 2);
+  s.SetSetting(&two, false);
+  EXPECT_EQ(s.GetGroupCount(), 1);
+  EXPECT_EQ(s.GetHoverItem(), -1);
+}
+
+TEST_F(YSelectorTest, AnOwnedSettingIsDeletedOnceWhenReplacedAndABorrowedOneNever) {
+  gui_test::YReleaseLog log;
+  YLoggedSetting borrowed(log, "borrowed", 3);
+  auto* s = new YSelector(&window.Root(), YString("Sync"), new YLoggedSetting(log, "first", 2), true, true);
+  s->SetSetting(&borrowed, false);
+  EXPECT_EQ(log, (gui_test::YReleaseLog{"first"}));
+  s->SetSetting(new YLoggedSetting(log, "second", 3), true);
+  EXPECT_EQ(log, (gui_test::YReleaseLog{"first"})) << "the borrowed one stays";
+  YValueSettingBase* second = s->GetValueObject();
+  s->SetSetting(second, true);
+  EXPECT_EQ(log, (gui_test::YReleaseLog{"first"})) << "the same setting again is kept";
+  s->SetSetting(nullptr, false);
+  EXPECT_EQ(log, (gui_test::YReleaseLog{"first", "second"}));
+  delete s;
+  EXPECT_EQ(log, (gui_test::YReleaseLog{"first", "second"}));
+}
+
+// The cells and the groups go before the value control's part deletes the owned setting.
+TEST_F(YSelectorTest, TeardownReleasesTheItemListsBeforeTheOwnedSetting) {
+  gui_test::YReleaseLog log;
+  auto* s = new YSelector(&window.Root(), YString("Sync"), new YLoggedSetting(log, "setting", 2), true, false);
+  s->AddItem(LoggedCaption(log, "item"));
+  s->AddGroup(LoggedCaption(log, "group"), 0);
+  ASSERT_TRUE(log.empty());
+  test_support::YTeardownLog trace;
+  delete s;
+  EXPECT_EQ(trace.Only({"YSelector", "YParameterControl", "YControl"}),
+            (std::vector<std::string>{"YSelector", "YParameterControl", "YControl"}));
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log.back(), "setting");
+  EXPECT_TRUE((log[0] == "group" && log[1] == "item") || (log[0] == "item" && log[1] == "group"));
 }
 
 }  // namespace
