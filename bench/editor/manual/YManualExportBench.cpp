@@ -7,67 +7,30 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "editor/manual/YManualExport.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/skinned/YSkinnedKnob.h"
-#include "gui/system/YGUITimer.h"
-#include "gui/system/YHeadlessWindowBackEnd.h"
-#include "gui/system/YMessageQueue.h"
-#include "gui/system/YWindowSystemModel.h"
-#include "gui/system/YWindows.h"
-#include "gui/system/YWindowsModule.h"
+#include "editor/manual/YManualBenchSupport.h"
 
 namespace {
 
 using ExportClock = std::chrono::steady_clock;
 
-void PlaceFixed(YControl& control, YPoint at, YSize size) {
-  control.SetPosition(at);
-  control.SetSize(size);
-  control.SetMinimumSize(size);
-  control.SetFlag(YControlFlag::MinimumSizeFixed, true);
-}
+using manual_bench::PlaceFixed;
 
 // A shown editor window of 12 knobs on the headless window system, and an output folder.
-struct ExportBench {
-  ExportBench() {
-    char pattern[] = "/tmp/corvane-export-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    folder = pattern;
-    YWindows* windows = YWindows::Get();
-    windows->SetWindowSystem(&system);
-    YMessageQueue::MoveTimer(YGUITimer::GetTimerWindow(), windows->GetTimer().GetTimerId(),
-                             YMessageQueue::SharedForCurrentThread());
-    window = std::make_unique<YControl>(&module.GetRootControl(), YString("Editor"));
-    window->SetFlag(YControlFlag::AutoSaveState, false);
-    window->SetControlType(2);
-    window->SetHelp(YString("<name>Editor</name> The whole editor."));
-    PlaceFixed(*window, {0, 0}, {400, 300});
+struct ExportBench : manual_bench::YManualBenchWindow {
+  ExportBench() : YManualBenchWindow("/tmp/corvane-export-bench-XXXXXX") {
     for (int32_t i = 0; i < 12; ++i) {
       knobs[i] = new YSkinnedKnob(window.get(), YString::FromUTF8("Knob" + std::to_string(i)), nullptr);
       knobs[i]->SetHelp(YString::FromUTF8("<name>Knob " + std::to_string(i) + "</name> Sets <value>the level</value>."));
       PlaceFixed(*knobs[i], {20 + (i % 4) * 90, 20 + (i / 4) * 90}, {60, 60});
     }
     MarkEditorForManual(*window);
-    system.CreateNativeWindow(*window, YString("Bench"), false, {0, 0}, {400, 300}, false);
-    window->SetFlag(YControlFlag::NativeWindow, true);
-    system.ShowFromAnyThread(*window);
-    windows->RegisterWindow(window.get());
-    window->RecalculateWindowLayout();
-    system.PaintWindow(*window, {0, 0, 400, 300});
-  }
-  ~ExportBench() {
-    window.reset();
-    YMessage message;
-    YMessageQueue& queue = YMessageQueue::ForCurrentThread();
-    while (queue.Peek(message, true)) queue.Dispatch(message);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    Show();
   }
   // An empty output folder for the next run.
   YString FreshOutput() {
@@ -76,11 +39,6 @@ struct ExportBench {
     return YString::FromUTF8(folder + "/out");
   }
 
-  std::string folder;
-  YHeadlessWindowBackEnd backEnd;
-  YWindowSystemModel system{backEnd};
-  YWindowsModule module;
-  std::unique_ptr<YControl> window;
   YSkinnedKnob* knobs[12] = {};
 };
 

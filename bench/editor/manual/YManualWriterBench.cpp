@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,13 +17,8 @@
 #include "editor/manual/YHelpMarkup.h"
 #include "editor/manual/YManualSections.h"
 #include "editor/manual/YManualWriter.h"
+#include "editor/manual/YManualBenchSupport.h"
 #include "gui/controls/base/YControl.h"
-#include "gui/system/YGUITimer.h"
-#include "gui/system/YHeadlessWindowBackEnd.h"
-#include "gui/system/YMessageQueue.h"
-#include "gui/system/YWindowSystemModel.h"
-#include "gui/system/YWindows.h"
-#include "gui/system/YWindowsModule.h"
 
 namespace {
 
@@ -39,50 +33,18 @@ double CpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void Place(YControl& control, YPoint at, YSize size) {
-  control.SetPosition(at);
-  control.SetSize(size);
-  control.SetMinimumSize(size);
-  control.SetFlag(YControlFlag::MinimumSizeFixed, true);
-}
-
 // A shown 400 x 300 native window of 100 documented 36 x 26 controls, an images folder beside it.
-struct ManualBench {
-  ManualBench() {
-    char pattern[] = "/tmp/corvane-manual-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    folder = pattern;
-    YWindows* windows = YWindows::Get();
-    windows->SetWindowSystem(&system);
-    YMessageQueue::MoveTimer(YGUITimer::GetTimerWindow(), windows->GetTimer().GetTimerId(),
-                             YMessageQueue::SharedForCurrentThread());
-    window = std::make_unique<YControl>(&module.GetRootControl(), YString("Editor"));
-    window->SetFlag(YControlFlag::AutoSaveState, false);
-    window->SetControlType(2);
-    window->SetHelp(YString("<name>Editor</name> The whole editor."));
+struct ManualBench : manual_bench::YManualBenchWindow {
+  ManualBench() : YManualBenchWindow("/tmp/corvane-manual-bench-XXXXXX") {
     window->SetFlag(YControlFlag::ManualSubControls, true);
-    Place(*window, {0, 0}, {400, 300});
     for (int32_t i = 0; i < 100; ++i) {
       auto* control = new YControl(window.get(), YString::FromUTF8("Knob" + std::to_string(i)));
       control->SetControlType(1);
       control->SetHelp(YString::FromUTF8("<name>Knob " + std::to_string(i) + "</name> Sets <value>the level</value>."));
       control->SetFlag(YControlFlag::ManualSection, true);
-      Place(*control, {(i % 10) * 40, (i / 10) * 30}, {36, 26});
+      manual_bench::PlaceFixed(*control, {(i % 10) * 40, (i / 10) * 30}, {36, 26});
     }
-    system.CreateNativeWindow(*window, YString("Bench"), false, {0, 0}, {400, 300}, false);
-    window->SetFlag(YControlFlag::NativeWindow, true);
-    system.ShowFromAnyThread(*window);
-    windows->RegisterWindow(window.get());
-    window->RecalculateWindowLayout();
-    system.PaintWindow(*window, {0, 0, 400, 300});
-  }
-  ~ManualBench() {
-    window.reset();
-    YMessage message;
-    YMessageQueue& queue = YMessageQueue::ForCurrentThread();
-    while (queue.Peek(message, true)) queue.Dispatch(message);
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    Show();
   }
   // A fresh images folder, so that names never need numbers.
   YString FreshImages() {
@@ -91,12 +53,6 @@ struct ManualBench {
     fs::create_directories(folder + "/images");
     return YString::FromUTF8(folder + "/images");
   }
-
-  std::string folder;
-  YHeadlessWindowBackEnd backEnd;
-  YWindowSystemModel system{backEnd};
-  YWindowsModule module;
-  std::unique_ptr<YControl> window;
 };
 
 void BM_ManualWriteSubWindow100Controls(benchmark::State& state) {

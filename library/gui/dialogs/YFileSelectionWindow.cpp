@@ -1,6 +1,9 @@
 #include "gui/dialogs/YFileSelectionWindow.h"
 
 #include "core/files/YFile.h"
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLAttribute.h"
+#include "core/settings/YXMLItem.h"
 #include "core/settings/YXMLEntityTable.h"
 #include "core/text/YFormat.h"
 #include "core/threads/YDeferredCallQueue.h"
@@ -55,6 +58,20 @@ bool IsAtOrBelowRoot(const YString& path, const YString& base) noexcept {
   for (int32_t i = 0; i < base.Length(); ++i)
     if (path.At(i) != base.At(i)) return false;
   return path.Length() == base.Length() || path.At(base.Length()) == u'/' || base.At(base.Length() - 1) == u'/';
+}
+
+// The stored filter index: an optional '-', then the digits up to the first other character; no
+// digits give 0. Long digit runs saturate instead of overflowing: any such value is out of range.
+int32_t ParseStoredFilterIndex(const YString& text) noexcept {
+  int32_t i = 0;
+  const bool negative = text.Length() > 0 && text.At(0) == u'-';
+  if (negative) i = 1;
+  int64_t value = 0;
+  for (; i < text.Length() && text.At(i) >= u'0' && text.At(i) <= u'9'; ++i) {
+    value = value * 10 + (text.At(i) - u'0');
+    if (value > INT32_MAX) value = INT32_MAX;
+  }
+  return static_cast<int32_t>(negative ? -value : value);
 }
 
 constexpr const char* kWindowHelp =
@@ -228,14 +245,18 @@ YString YFileSelectionWindow::GetDirectoryPath() const {
 
 YString YFileSelectionWindow::GetFilePath() const { return YFile::CombinePath(GetDirectoryPath(), GetFileName()); }
 
-void YFileSelectionWindow::SetFileName(const YString& name, bool programmatic) {
+void YFileSelectionWindow::SelectListEntry(const YString& name) {
   YFileList& list = selector_->GetList();
   for (int32_t i = 0, n = list.GetCount(); i < n; ++i) {
     if (list.GetEntry(i)->CompareText(name) == 0) {
       list.SetSelected(i, false);
-      break;
+      return;
     }
   }
+}
+
+void YFileSelectionWindow::SetFileName(const YString& name, bool programmatic) {
+  SelectListEntry(name);
   selector_->SetFlag(YControlFlag::EnableSaveState, !programmatic);
   if (fileNameField_ == nullptr) return;
   const YString shown = ApplyExtensionRule(name);
@@ -305,6 +326,57 @@ void YFileSelectionWindow::OnFilterChosen(const YControlArgs&) {
   if (chosen < 0 || chosen >= filters_->Count()) return;
   filterIndex_ = static_cast<int32_t>(chosen);
   ApplyFilter();
+}
+
+// ---- window state ----
+
+bool YFileSelectionWindow::SaveState(YXMLItem& item) {
+  YControl::SaveState(item);
+  selector_->YControl::SaveState(item.GetSubitem(YString("Selector")));
+  custom_->SaveState(item.GetSubitem(YString("Custom")));
+  if (filters_ != nullptr && filters_->Count() >= 2)
+    item.SetAttribute(YHashedName(YString("filterindex")), YVariant(filterIndex_));
+  const YDirectoryTree& tree = selector_->GetTree();
+  if (selector_->WasRootPathEmpty())
+    item.SetAttribute(YHashedName(YString("RootPath")), YVariant(tree.GetFullPath(nullptr)));
+  item.SetAttribute(YHashedName(YString("Path")), YVariant(GetNodeRelativePath(tree.GetCurrentNode())));
+  item.SetAttribute(YHashedName(YString("FileName")), YVariant(GetFileName()));
+  return true;
+}
+
+void YFileSelectionWindow::LoadState(YXMLItem& item) {
+  YControl::LoadState(item);
+  const bool selectorMarked = selector_->HasFlag(YControlFlag::EnableSaveState);
+  if (selectorMarked) selector_->LoadState(item.GetSubitem(YString("Selector")));
+  custom_->LoadState(item.GetSubitem(YString("Custom")));
+
+  const YHashedName filterKey(YString("filterindex"));
+  if (filters_ != nullptr && filters_->Count() >= 2 && item.FindAttribute(filterKey) != nullptr) {
+    const int32_t index = ParseStoredFilterIndex(item.GetAttributeText(filterKey, YString()));
+    // The caller may pass fewer filters under the same settings name than it did when this was stored.
+    filterIndex_ = index >= 0 && index < filters_->Count() ? index : 0;
+    ApplyFilter();
+  }
+  if (fileNameField_ != nullptr) SelectListEntry(GetFileName());
+
+  if (pathField_->HasFlag(YControlFlag::EnableSaveState)) {
+    bool rootUsable = true;
+    const YXMLAttribute* root = item.FindAttribute(YHashedName(YString("RootPath")));
+    if (selector_->WasRootPathEmpty() && root != nullptr) {
+      const YString rootPath = root->GetValue().ToString();
+      // A root that is gone would leave the whole window on a missing folder with a dead list; the
+      // stored directory below it is meaningless then too.
+      if (rootPath.IsEmpty() || YFile::DirectoryExists(rootPath))
+        selector_->SetRootPath(rootPath, true);
+      else
+        rootUsable = false;
+    }
+    const YXMLAttribute* path = item.FindAttribute(YHashedName(YString("Path")));
+    if (rootUsable && path != nullptr) GoToDirectory(path->GetValue().ToString(), false);
+  }
+
+  const YXMLAttribute* fileName = item.FindAttribute(YHashedName(YString("FileName")));
+  if (selectorMarked && fileName != nullptr) SetFileName(fileName->GetValue().ToString(), true);
 }
 
 // ---- events ----

@@ -88,6 +88,16 @@ class YFileSelectionWindow : public YControl {
   // Ends with result, in save mode after asking before an existing file is replaced.
   void CloseWithResult(int32_t result);
 
+  // ---- window state ("Window_File_<settings name>.winstate") ----
+  // The base's attributes, "Selector", "Custom", "filterindex" (two filters or more), "RootPath"
+  // (a window made over the whole machine), "Path" (relative to that root) and "FileName".
+  bool SaveState(YXMLItem& item) override;
+  // Reads them back in that order of dependence: geometry, the selector (when its mark is set),
+  // the options, the filter, the root and the directory (when the path field's mark is set), the
+  // file name. A filter index outside the caller's list reads as 0; a root or directory that is no
+  // longer a folder is passed over.
+  void LoadState(YXMLItem& item) override;
+
   // ---- event handlers ----
   void OnPathEntered(const YControlArgs& args);
   void OnLocate(const YControlClickArgs& args);
@@ -105,6 +115,8 @@ class YFileSelectionWindow : public YControl {
   const YString* GetSinglePattern() const noexcept;
   // True when the list's current entry is a file.
   bool CurrentEntryIsFile() const;
+  // Selects the list's entry equal to name, without notification; nothing when none is.
+  void SelectListEntry(const YString& name);
 
   YEdit* pathField_ = nullptr;
   YFileSelector* selector_ = nullptr;

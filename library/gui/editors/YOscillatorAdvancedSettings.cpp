@@ -6,6 +6,8 @@
 
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
+#include "core/system/YException.h"
+#include "core/system/YPrompts.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YEvent.h"
 #include "gui/controls/base/YControlEvents.h"
@@ -16,6 +18,7 @@
 #include "gui/controls/captions/YLabel.h"
 #include "gui/controls/panels/YPanel.h"
 #include "gui/controls/values/YDragControl.h"
+#include "gui/dialogs/YAudioFileDialog.h"
 #include "gui/editors/EnvelopeEditorGraph.h"
 #include "gui/editors/YEnableBarButton.h"
 #include "gui/graph/YGraphEditor.h"
@@ -24,6 +27,7 @@
 #include "gui/layout/YSideLayout.h"
 #include "gui/presets/YPresetBarButton.h"
 #include "gui/system/YWindowsModule.h"
+#include "model/audiofile/YSampleBuffer.h"
 #include "model/parameters/YModulatorParameter.h"
 #include "model/parameters/YSettingKinds.h"
 
@@ -509,13 +513,30 @@ void YOscillatorAdvancedSettings::OnShapeOperationsEdited(const YSignalGenerator
 
 void YOscillatorAdvancedSettings::OnLoadSample(const YControlClickArgs& args) {
   (void)args;
-  // Picking the file needs the audio file dialog, which the generator's sample loading brings;
-  // until then the button changes nothing.
+  try {
+    // Read into a buffer of the click's own: the generator keeps only the stretched period.
+    YSampleBuffer sample;
+    if (!LoadAudioFileWithDialog(this, sample, YString("Load a custom sample"),
+                                 YString(kAudioFileAnalysisSettingsName)))
+      return;
+    generator_.SetCustomSample(sample);
+    AfterSampleChange();
+  } catch (const YException& error) {
+    ShowErrorMessage(static_cast<YControl*>(this), error.GetMessage(), YString("Error"));
+  }
 }
 
 void YOscillatorAdvancedSettings::OnClearSample(const YControlClickArgs& args) {
   (void)args;
-  generator_.ClearCustomSample();
+  try {
+    generator_.ClearCustomSample();
+    AfterSampleChange();
+  } catch (const YException& error) {
+    ShowErrorMessage(static_cast<YControl*>(this), error.GetMessage(), YString("Error"));
+  }
+}
+
+void YOscillatorAdvancedSettings::AfterSampleChange() {
   generator_.CommitSettings();
   generator_.Update();
   UpdateSampleControls();

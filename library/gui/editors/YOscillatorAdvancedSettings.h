@@ -59,6 +59,13 @@ class YOscillatorAdvancedSettings : public YControl {
   void OnHarmonicChange(const YControlArgs& args);
   // "Depth" and "Clear sample" enabled exactly while the generator holds a custom sample.
   void UpdateSampleControls();
+  // "Load sample": an audio file picked in the file selection window ("AudioFileAnalysis") becomes
+  // the custom sample; then commit, update, the sample controls and the change event posted once.
+  // Cancel changes nothing; a YException (an empty sample) is shown in an "Error" box and leaves
+  // the generator as it was. Loading never analyses.
+  void OnLoadSample(const YControlClickArgs& args);
+  // "Clear sample": the custom sample off, then as after a load.
+  void OnClearSample(const YControlClickArgs& args);
 
   // Asks for the name first (false, nothing written, when cancelled), then the generator's
   // operations into element.
@@ -122,9 +129,8 @@ class YOscillatorAdvancedSettings : public YControl {
   void OnPositionChange(const YControlArgs& args);
   void OnFlagClicked(const YBarButtonArgs& args);
   void OnShapeOperationsEdited(const YSignalGeneratorEventArgs& args);
-  // Their buttons' click callbacks.
-  void OnLoadSample(const YControlClickArgs& args);
-  void OnClearSample(const YControlClickArgs& args);
+  // Commit, update, the sample controls, a repaint and the window's change event posted.
+  void AfterSampleChange();
 
   YSignalGenerator& generator_;
   EnvelopeEditorGraph* shapeTransform_ = nullptr;

@@ -26,9 +26,11 @@
 #include "gui/drawers/base/YLineStyle.h"
 #include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "gui/editors/YOscillatorAdvancedSettings.h"
+#include "gui/editors/YOscillatorCustomShape.h"
 #include "gui/editors/YOscillatorHarmonicGenerator.h"
 #include "gui/editors/YOscillatorShapeMasks.h"
 #include "gui/editors/YOscillatorViewer.h"
+#include "gui/editors/YStepSequenceEditor.h"
 #include "gui/graph/YGraphEditor.h"
 #include "gui/layout/YLinearLayout.h"
 #include "gui/layout/YOverlayLayout.h"
@@ -36,6 +38,7 @@
 #include "gui/presets/YPresetBarButton.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YManualExportMode.h"
+#include "gui/system/YWindowsModule.h"
 #include "model/generator/YGeneratorShapes.h"
 #include "model/generator/YSignalGenerator.h"
 #include "model/parameters/YShapeParameters.h"
@@ -745,36 +748,110 @@ void YOscillatorEditor::OnGeneratorUpdated(const YSignalGeneratorEventArgs& args
   if (viewer_ != nullptr) viewer_->InvalidateSelf();
 }
 
-// The auxiliary windows are built by their own classes; until those exist here their buttons
-// change nothing.
-void YOscillatorEditor::ToggleCustomShapeWindow() {}
-void YOscillatorEditor::ToggleStepSequencerWindow() {}
-void YOscillatorEditor::ExportCustomShapeToManual(YManualWriter* writer) { (void)writer; }
-void YOscillatorEditor::ExportStepSequencerToManual(YManualWriter* writer) { (void)writer; }
+// ---- the step sequencer and the custom shape ----
+
+namespace {
+
+constexpr char kStepSequencerHelp[] =
+    "<name>Signal generator step sequencer editor</name> draws the step sequencer shape: choose how many steps "
+    "there are and give each one its value and its shape. Square-edged steps may sound harsh; raising "
+    "<reference>Smoothness</reference> softens them for a little CPU, unless generator parameters are "
+    "modulated.";
+
+// Whether a window the editor keeps is on screen: shown and of a size that can be seen.
+bool IsWindowVisible(const YControl& window) {
+  const YSize size = window.GetSize();
+  return size.width > 0 && size.height > 0 && window.IsShown();
+}
+
+// A window kept while the editor lives: the toggle hides one on screen and shows one closed through
+// its own button or squeezed to nothing as it was. A window that cannot be made leaves none.
+template <class Window, class Make>
+void ToggleKeptWindow(std::unique_ptr<Window>& slot, Make make) {
+  if (slot) {
+    if (IsWindowVisible(*slot)) {
+      slot->OnClose();
+    } else {
+      slot->Show();
+    }
+    return;
+  }
+  std::unique_ptr<Window> made = make();
+  slot = std::move(made);
+  slot->Show();
+}
+
+// A window never reused: the toggle closes and destroys one on screen, and one opened again starts
+// from the generator's current values.
+template <class Window, class Make>
+void ToggleRebuiltWindow(std::unique_ptr<Window>& slot, Make make) {
+  if (slot) {
+    const bool shown = IsWindowVisible(*slot);
+    slot->OnClose();
+    slot.reset();
+    if (shown) return;
+  }
+  std::unique_ptr<Window> made = make();
+  slot = std::move(made);
+  slot->Show();
+}
+
+}  // namespace
+
+std::unique_ptr<YStepSequenceEditor> CreateStepSequencerWindow(YOscillatorEditor& editor) {
+  YSignalGenerator& generator = editor.GetGenerator();
+  // A top-level window of the editor's module like the other auxiliary windows, owned by the
+  // editor's window: as a child of the editor it would be laid out, saved and hidden with it.
+  YWindowsModule* module = editor.GetModule();
+  YControl* parent = module != nullptr ? &module->GetRootControl() : &editor;
+  auto window = std::make_unique<YStepSequenceEditor>(parent, YString("SignalGenerator_StepSequencer"),
+                                                      YString("Step sequencer"), &generator.StepItemCount,
+                                                      generator.EditSettings.StepValues, &generator, &editor);
+  window->SetHelp(YString(kStepSequencerHelp));
+  return window;
+}
+
+void YOscillatorEditor::ToggleStepSequencerWindow() {
+  ToggleRebuiltWindow(stepSequencerWindow_, [this] {
+    std::unique_ptr<YStepSequenceEditor> made = CreateStepSequencerWindow(*this);
+    made->Changed.AddCallback(this, &YOscillatorEditor::OnAuxiliaryWindowChanged);
+    return made;
+  });
+}
+
+void YOscillatorEditor::ExportStepSequencerToManual(YManualWriter* writer) {
+  // A window of its own for the page, never the one the button shows.
+  std::unique_ptr<YStepSequenceEditor> window = CreateStepSequencerWindow(*this);
+  WriteSubWindowManual(*window, writer, YString(), -1, 0);
+}
+
+void YOscillatorEditor::ToggleCustomShapeWindow() {
+  ToggleRebuiltWindow(customShapeWindow_, [this] {
+    auto made = std::make_unique<YOscillatorCustomShape>(*this, *generator_);
+    made->Changed.AddCallback(this, &YOscillatorEditor::OnAuxiliaryWindowChanged);
+    return made;
+  });
+}
+
+void YOscillatorEditor::ExportCustomShapeToManual(YManualWriter* writer) {
+  // A window of its own for the page, never the one the button shows.
+  YOscillatorCustomShape window(*this, *generator_);
+  WriteSubWindowManual(window, writer, YString(), -1, 0);
+}
+
+void YOscillatorEditor::OnAuxiliaryWindowChanged(const YControlArgs& args) {
+  (void)args;
+  OnSubWindowChange();
+}
 
 // ---- the advanced settings ----
 
 void YOscillatorEditor::ToggleAdvancedSettingsWindow() {
-  if (advancedSettingsWindow_) {
-    // A window closed through its own button, or squeezed to nothing, comes back as it was.
-    YControl& window = *advancedSettingsWindow_;
-    const YSize size = window.GetSize();
-    if (size.width > 0 && size.height > 0 && window.IsShown()) {
-      window.OnClose();
-    } else {
-      window.Show();
-    }
-    return;
-  }
-  auto made = std::make_unique<YOscillatorAdvancedSettings>(*generator_, *this);
-  made->Changed.AddCallback(this, &YOscillatorEditor::OnAdvancedSettingsChanged);
-  advancedSettingsWindow_ = std::move(made);
-  advancedSettingsWindow_->Show();
-}
-
-void YOscillatorEditor::OnAdvancedSettingsChanged(const YControlArgs& args) {
-  (void)args;
-  OnSubWindowChange();
+  ToggleKeptWindow(advancedSettingsWindow_, [this] {
+    auto made = std::make_unique<YOscillatorAdvancedSettings>(*generator_, *this);
+    made->Changed.AddCallback(this, &YOscillatorEditor::OnAuxiliaryWindowChanged);
+    return made;
+  });
 }
 
 void YOscillatorEditor::ExportAdvancedSettingsToManual(YManualWriter* writer) {
@@ -786,26 +863,11 @@ void YOscillatorEditor::ExportAdvancedSettingsToManual(YManualWriter* writer) {
 // ---- the harmonics generator ----
 
 void YOscillatorEditor::ToggleHarmonicGeneratorWindow() {
-  if (harmonicGeneratorWindow_) {
-    // A window closed through its own button, or squeezed to nothing, comes back as it was.
-    YControl& window = *harmonicGeneratorWindow_;
-    const YSize size = window.GetSize();
-    if (size.width > 0 && size.height > 0 && window.IsShown()) {
-      window.OnClose();
-    } else {
-      window.Show();
-    }
-    return;
-  }
-  auto made = std::make_unique<YOscillatorHarmonicGenerator>(*generator_, *this);
-  made->Changed.AddCallback(this, &YOscillatorEditor::OnHarmonicGeneratorChanged);
-  harmonicGeneratorWindow_ = std::move(made);
-  harmonicGeneratorWindow_->Show();
-}
-
-void YOscillatorEditor::OnHarmonicGeneratorChanged(const YControlArgs& args) {
-  (void)args;
-  OnSubWindowChange();
+  ToggleKeptWindow(harmonicGeneratorWindow_, [this] {
+    auto made = std::make_unique<YOscillatorHarmonicGenerator>(*generator_, *this);
+    made->Changed.AddCallback(this, &YOscillatorEditor::OnAuxiliaryWindowChanged);
+    return made;
+  });
 }
 
 void YOscillatorEditor::ExportHarmonicGeneratorToManual(YManualWriter* writer) {

@@ -38,6 +38,7 @@ class YKnob;
 class YOscillatorViewer;
 class YPopupMenu;
 class YSignalGenerator;
+class YStepSequenceEditor;
 class YStyle;
 class YValueButton;
 struct YControlArgs;
@@ -105,7 +106,12 @@ class YOscillatorEditor : public YControl {
   YPopupMenu* GetSignalTypeMenu() const noexcept { return signalTypeMenu_.get(); }
   const YBitmap* GetShapeIcon(int32_t shape) const noexcept;
 
-  // ---- the auxiliary windows (their windows are built elsewhere; the buttons call these) ----
+  // ---- the auxiliary windows (the buttons call these) ----
+  // Custom shape and step sequencer: a window on screen is closed and deleted; one closed by its
+  // own buttons is deleted and built anew; none is built. Advanced settings and harmonics
+  // generator: kept once built; shown again when not on screen, else closed. A window counts as on
+  // screen when shown with a positive width and height. A constructor that throws leaves the
+  // pointer as it was. Every window's change reaches OnSubWindowChange.
   void ToggleCustomShapeWindow();
   void ToggleStepSequencerWindow();
   void ToggleAdvancedSettingsWindow();
@@ -116,6 +122,8 @@ class YOscillatorEditor : public YControl {
   void OnRandomizeHarmonics(const YControlClickArgs& args);
   // The harmonics generator window while one exists (made by its first toggle), else null.
   YControl* GetHarmonicGeneratorWindow() const noexcept { return harmonicGeneratorWindow_.get(); }
+  // Each documents a window of its own made for the page (empty name, index -1), deleted afterwards
+  // also when writing fails; the windows the buttons show are left alone.
   void ExportCustomShapeToManual(YManualWriter* writer);
   void ExportStepSequencerToManual(YManualWriter* writer);
   void ExportAdvancedSettingsToManual(YManualWriter* writer);
@@ -140,6 +148,9 @@ class YOscillatorEditor : public YControl {
   YPresetButtons& GetPresetBar() noexcept { return presetBar_; }
   // The advanced settings window once its button opened it, else null.
   YControl* GetAdvancedSettingsWindow() const noexcept { return advancedSettingsWindow_.get(); }
+  // The step sequencer and custom shape windows from their last opening until the next click.
+  YControl* GetStepSequencerWindow() const noexcept { return stepSequencerWindow_.get(); }
+  YControl* GetCustomShapeWindow() const noexcept { return customShapeWindow_.get(); }
 
  private:
   void BuildContents();
@@ -173,9 +184,8 @@ class YOscillatorEditor : public YControl {
   void OnCustomShapeManual(const YManualExportArgs& args);
   void OnStepSequencerManual(const YManualExportArgs& args);
   void OnAdvancedSettingsManual(const YManualExportArgs& args);
-  void OnAdvancedSettingsChanged(const YControlArgs& args);
+  void OnAuxiliaryWindowChanged(const YControlArgs& args);
   void OnHarmonicGeneratorManual(const YManualExportArgs& args);
-  void OnHarmonicGeneratorChanged(const YControlArgs& args);
   void OnGeneratorRefresh(const YSignalGeneratorEventArgs& args);
   void OnEnvelopeRefresh(const YEnvelopePointsChangedArgs& args);
   void OnGeneratorUpdated(const YSignalGeneratorEventArgs& args);
@@ -212,3 +222,7 @@ class YOscillatorEditor : public YControl {
   YPresetButtons presetBar_;
   std::unique_ptr<YBarButton> randomButton_;
 };
+
+// The step sequencer window of editor, on its generator's step count and edit-copy values, with its
+// help text.
+std::unique_ptr<YStepSequenceEditor> CreateStepSequencerWindow(YOscillatorEditor& editor);

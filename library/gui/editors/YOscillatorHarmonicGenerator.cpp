@@ -6,6 +6,7 @@
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
+#include "core/system/YPrompts.h"
 #include "core/system/YRandom.h"
 #include "gui/controls/base/YControlEvents.h"
 #include "gui/controls/buttons/YButton.h"
@@ -15,6 +16,7 @@
 #include "gui/controls/panels/YPanel.h"
 #include "gui/controls/text/YEdit.h"
 #include "gui/controls/values/YDragControl.h"
+#include "gui/dialogs/YAudioFileDialog.h"
 #include "gui/editors/YOscillatorEditor.h"
 #include "gui/graph/YGraphEditor.h"
 #include "gui/layout/YGridLayout.h"
@@ -374,10 +376,30 @@ void YOscillatorHarmonicGenerator::OnNewSeed() {
   Apply(true);
 }
 
-// The analysis of the sample and the file dialog belong to the sample loading; until it is there
-// the controls that start them change nothing.
-void YOscillatorHarmonicGenerator::OnAnalysisChange() {}
-void YOscillatorHarmonicGenerator::OnLoadFile() {}
+void YOscillatorHarmonicGenerator::OnAnalysisChange() {
+  generator_->AnalyzeSample();
+  Apply(true);
+}
+
+void YOscillatorHarmonicGenerator::OnLoadFile() {
+  try {
+    // The dialog reads into a buffer of its own first: a failed load leaves the sample as it was
+    // (and has told the user why).
+    if (LoadAudioFileWithDialog(this, generator_->SourceSample, YString("Analyse audio file"),
+                                YString(kAudioFileAnalysisSettingsName))) {
+      generator_->SampleFilePath = generator_->SourceSample.Name();
+      sampleCurve_.Sample = &generator_->SourceSample;
+      sampleCurve_.Invalidate();
+      sampleEditor_->InvalidateSelf();
+      // The harmonics of the previous analysis stay until the user moves the mark or the options.
+      Apply(true);
+    }
+  } catch (const YException& error) {
+    ShowErrorMessage(static_cast<YControl*>(this), error.GetMessage(), YString("Error"));
+  }
+  // Also after a failure: what shows follows the sample the generator holds now.
+  RefreshSampleState();
+}
 
 YKnob* YOscillatorHarmonicGenerator::GetKnob(YGeneratorSetting setting) const noexcept {
   for (int32_t i = 0; i < knobCount_; ++i)

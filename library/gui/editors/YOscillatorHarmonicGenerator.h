@@ -70,8 +70,13 @@ class YOscillatorHarmonicGenerator : public YControl {
   void OnSettingChange();
   // A new seed from the shared random state (0 instead of 4294967295), then Apply with commit.
   void OnNewSeed();
-  // Averaging, detection mode or the position mark changed; "Load file" clicked.
+  // Averaging, detection mode or the position mark changed: the sample analysed (its log in the
+  // generator's AnalysisMessage), then Apply with commit.
   void OnAnalysisChange();
+  // "Load file": an audio file picked in the file selection window ("AudioFileAnalysis") becomes
+  // the analysis sample and its path SampleFilePath; the sample curve shows it, then Apply with
+  // commit. Loading never analyses. A YException is shown in an "Error" box; the sample controls
+  // are refreshed whatever the outcome.
   void OnLoadFile();
 
   // The preset's name (asked for first; a cancel writes nothing), then the generator's

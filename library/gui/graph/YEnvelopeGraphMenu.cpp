@@ -6,10 +6,16 @@
 #include <string>
 #include <utility>
 
+#include "core/files/YFile.h"
+#include "core/files/YFileFilter.h"
+#include "core/files/YFileReplace.h"
 #include "core/system/YException.h"
+#include "core/system/YPrompts.h"
 #include "core/system/YRandom.h"
 #include "core/system/YSystem.h"
 #include "core/text/YFormat.h"
+#include "core/streams/YFileStream.h"
+#include "core/streams/YMemoryStream.h"
 #include "core/threads/YLock.h"
 #include "gui/controls/base/YControlEvents.h"
 #include "gui/controls/buttons/YButton.h"
@@ -20,12 +26,15 @@
 #include "gui/controls/menus/YPopupMenu.h"
 #include "gui/controls/panels/YPanel.h"
 #include "gui/controls/values/YSelector.h"
+#include "gui/dialogs/YFileSelectionWindow.h"
 #include "gui/editors/YStepSequenceEditor.h"
 #include "gui/graph/YEnvelopeGraph.h"
 #include "gui/graph/YGraphEditor.h"
+#include "gui/graph/YGraphExpressionDialog.h"
 #include "gui/layout/YSideLayout.h"
 #include "gui/system/YWindowsModule.h"
 #include "model/envelope/YEnvelope.h"
+#include "model/envelope/YEnvelopeCSV.h"
 
 namespace {
 
@@ -38,6 +47,8 @@ constexpr int32_t kMenuMaskColour = 1;
 constexpr uint8_t kMenuMaskProperty = 1;
 constexpr int32_t kMenuFirstUnits = 3;
 constexpr int32_t kMenuLastUnits = 16;
+// The file selector options both CSV commands pass (the same for saving and opening).
+constexpr uint16_t kMenuFileOptions = 0x3E;
 
 constexpr uint32_t kMenuXFixed = YEnvelopePoint::kFlagFixed;
 constexpr uint32_t kMenuYFixed = YEnvelopePoint::kFlagProtected;
@@ -746,9 +757,89 @@ void YEnvelopeGraphMenu::OnSnapButton(const YControlClickArgs& args) {
   Repaint();
 }
 
-// The file, expression and audio commands come with their own dialogs; until those exist the
-// buttons do nothing.
-void YEnvelopeGraphMenu::OnExportCSV() {}
-void YEnvelopeGraphMenu::OnImportCSV() {}
-void YEnvelopeGraphMenu::OnExpressionEvaluator() {}
+// ---- files and formulas ----
+
+void YEnvelopeGraphMenu::OnExportCSV() {
+  try {
+    YFileFilterList filters;
+    filters.Add(YString("CSV files"), YString("csv"));
+    YFileSelectionWindow window(this, YString("ImportCSV"), true, YString("Export a CSV file"), &filters, YString(),
+                                kMenuFileOptions);
+    if (window.ShowModal() != 1) return;
+    const YString path = YFile::CombinePath(window.GetDirectoryPath(), window.GetFileName());
+    // The points are copied under the shared lock and the text is built before the disk is
+    // touched: a slow disk holds up no user of the envelope, and a failed write keeps the old file.
+    YMemoryStream text;
+    WriteEnvelopePointsCSV(text, CopyEnvelopePoints(*envelope_));
+    WriteFileReplacing(path, text);
+  } catch (const YException& e) {
+    RememberError(e);
+    ShowErrorMessage(this, e.GetMessage());
+  }
+}
+
+void YEnvelopeGraphMenu::OnImportCSV() {
+  const char* const context = "YEnvelopeGraphMenu::OnImportCSV";
+  size_t count = 0;
+  try {
+    YFileFilterList filters;
+    filters.Add(YString("CSV files"), YString("csv;txt"));
+    YFileSelectionWindow window(this, YString("ImportCSV"), false, YString("Import a CSV file"), &filters, YString(),
+                                kMenuFileOptions);
+    int8_t replace = 1;
+    auto* row = new YSideLayout(window.GetCustomPanel(), YSideLayout::kTop);
+    auto* box = new YCheckBox(&window.GetCustomPanel(), YString("Replace"),
+                              YCaptionRef(YString("Replace existing points"), kMenuSingleLineCentred), YValueLink<int8_t>::Bind(replace));
+    box->SetHelp(YString(
+        "<name>Replace existing points</name> option makes the import replace the existing points. If you switch "
+        "this off, the new points will be added to the current set of points."));
+    row->AddControlNoSpace(*box);
+    MenuMeasureThemselves(window.GetCustomPanel());
+    if (window.ShowModal() != 1) return;
+    const YString path = YFile::CombinePath(window.GetDirectoryPath(), window.GetFileName());
+    // The whole file is read before the envelope is touched: a file that fails half way, or holds
+    // too many points, leaves the points as they were.
+    std::vector<YEnvelopeXY> read;
+    {
+      YFileStream file(path, YFileStream::kOpenRead);
+      read = ReadEnvelopePointsCSV(file, *envelope_);
+    }
+    {
+      const YScopedLock hold = YScopedLock::AcquireOptional(envelope_->OwnerLock, true, 1);
+      ReplaceEnvelopePoints(*envelope_, read, replace != 0);
+      graph_->CollectPointSet(*points_);
+      StampPointSet();
+    }
+    count = read.size();
+  } catch (const YException& e) {
+    RememberError(e);
+    ShowErrorMessage(this, e.GetMessage());
+    return;
+  }
+  NotifyAndRepaint(context);
+  ShowInformationMessage(
+      this, YFormat("{0} points have been imported.").AddInteger(static_cast<int64_t>(count)).GetResult());
+}
+
+void YEnvelopeGraphMenu::OnExpressionEvaluator() {
+  try {
+    YGraphExpressionDialog dialog(this, *graph_);
+    dialog.Changed.AddCallback<YControl>(this, &YControl::PostChange);
+    dialog.ShowModal();
+  } catch (const YException& e) {
+    RememberError(e);
+    ShowErrorMessage(this, e.GetMessage());
+  }
+  // Whatever the formula wrote replaced the records the set pointed to.
+  YGuarded(
+      "YEnvelopeGraphMenu::OnExpressionEvaluator",
+      [&] {
+        const YScopedLock hold = YScopedLock::AcquireOptional(envelope_->OwnerLock, true, 1);
+        RefreshPointSet();
+      },
+      [&](const YException& e) { RememberError(e); });
+  Repaint();
+}
+
+// The audio command comes with its own dialog; until that exists the button does nothing.
 void YEnvelopeGraphMenu::OnAnalyseAudio() {}

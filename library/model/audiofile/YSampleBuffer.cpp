@@ -31,6 +31,10 @@ YSampleBuffer::~YSampleBuffer() { FreeSampleBuffers(); }
 
 void YSampleBuffer::SetWaveChunks(std::unique_ptr<YWaveChunkList> chunks) noexcept { chunks_.reset(chunks.release()); }
 
+std::unique_ptr<YWaveChunkList> YSampleBuffer::ReleaseWaveChunks() noexcept {
+  return std::unique_ptr<YWaveChunkList>(chunks_.release());
+}
+
 void YSampleBuffer::ReleaseChannelMemory() noexcept {
   if (!IsBorrowed()) {
     const int32_t count = std::min(channelCount_, blocks_.Count());

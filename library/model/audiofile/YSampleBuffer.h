@@ -110,6 +110,8 @@ class YSampleBuffer {
   void SetName(const YString& name) { name_ = name; }
   YWaveChunkList* WaveChunks() const noexcept { return chunks_.get(); }
   void SetWaveChunks(std::unique_ptr<YWaveChunkList> chunks) noexcept;
+  // The chunk list becomes the caller's; the buffer keeps none.
+  std::unique_ptr<YWaveChunkList> ReleaseWaveChunks() noexcept;
   std::atomic<int32_t>& StateWord() noexcept { return state_; }
 
  private:

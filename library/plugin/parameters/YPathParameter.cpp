@@ -11,8 +11,8 @@
 #include "gui/controls/base/YControlEvents.h"
 #include "gui/controls/text/YEdit.h"
 #include "gui/dialogs/YFileList.h"
-#include "plugin/parameters/YPathBrowseEdit.h"
-#include "plugin/parameters/YPathFileSelector.h"
+#include "plugin/parameters/YPathDirectoryPanel.h"
+#include "plugin/parameters/YPathFileEdit.h"
 #include "plugin/parameters/YPathParameterEdit.h"
 
 namespace {
@@ -217,14 +217,14 @@ YControl* YPathParameter::CreateControl(YControl& parent, YControl*& placed, int
   placed = nullptr;
   switch (GetKind()) {
     case 2: {
-      auto* selector = new YPathFileSelector(&parent, name, *this);
+      auto* selector = new YPathDirectoryPanel(&parent, name, *this);
       selector->Changed.AddCallback(this, &YPathParameter::OnFileSelected);
       layoutHint = 3;
       control = placed = selector;
       break;
     }
     case 1: {
-      auto* browse = new YPathBrowseEdit(&parent, name, *this);
+      auto* browse = new YPathFileEdit(&parent, name, *this);
       browse->Changed.AddCallback(this, &YPathParameter::OnBrowseEditChanged);
       control = placed = browse;
       break;
@@ -259,8 +259,14 @@ void YPathParameter::OnBoundControlDestroyed(const YControlArgs& args) {
 }
 
 void YPathParameter::OnFileSelected(const YControlArgs& args) {
-  const auto* selector = dynamic_cast<const YPathFileSelector*>(static_cast<const YControl*>(args.control));
+  auto* selector = dynamic_cast<YPathDirectoryPanel*>(static_cast<YControl*>(args.control));
   if (selector == nullptr) return;
+  // The panel gave the path itself (a favourite, a drop): its selection may not show it (a folder
+  // above the tree's root), so only the listeners hear of it.
+  if (selector->TakePathSetMark()) {
+    NotifyValueChanged(YValueNotice::ChangeEvent | YValueNotice::PostEdited);
+    return;
+  }
   const YFileList& list = selector->GetList();
   const YString file = list.GetSelectedFileName();
   const YString chosen = file.IsEmpty() ? list.GetDirectory() : YFile::CombinePath(list.GetDirectory(), file);
@@ -272,10 +278,10 @@ void YPathParameter::OnFileSelected(const YControlArgs& args) {
 }
 
 void YPathParameter::OnBrowseEditChanged(const YControlArgs& args) {
-  const auto* browse = dynamic_cast<const YPathBrowseEdit*>(static_cast<const YControl*>(args.control));
+  const auto* browse = dynamic_cast<const YPathFileEdit*>(static_cast<const YControl*>(args.control));
   if (browse == nullptr) return;
   const YString text = browse->GetField().GetText();
-  const YString& base = browse->GetRootPath();
+  const YString& base = browse->GetBasePath();
   SetPathText(base.IsEmpty() ? text : YFile::CombinePath(base, text));
   ApplyEditedPath();
 }
@@ -305,7 +311,7 @@ void YPathParameter::UpdateBoundControl(const YParameterEventArgs& args) {
   switch (GetKind()) {
     case 2: boundControl_->Invalidate(); break;
     case 1:
-      if (auto* browse = dynamic_cast<YPathBrowseEdit*>(boundControl_)) browse->ShowPath();
+      if (auto* browse = dynamic_cast<YPathFileEdit*>(boundControl_)) browse->ShowPath();
       break;
     default:
       if (auto* edit = dynamic_cast<YEdit*>(boundControl_)) {

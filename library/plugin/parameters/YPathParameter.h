@@ -24,6 +24,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "core/containers/YStringArray.h"
 #include "core/files/YFileFilter.h"
@@ -36,6 +38,9 @@ struct YControlArgs;
 
 class YPathParameter : public YParameter {
  public:
+  // Accepts or refuses a candidate path (a dropped one, say); none accepts every path.
+  using Validator = std::function<bool(const YString& path)>;
+
   // Presentation bits.
   static constexpr uint8_t kBrowseEdit = 0x01;    // kind 1
   static constexpr uint8_t kFileSelector = 0x02;  // kind 2
@@ -96,6 +101,10 @@ class YPathParameter : public YParameter {
   void SetFileFilters(const YFileFilterList* filters) noexcept { filters_ = filters; }
   int32_t GetListRows() const noexcept { return listRows_; }
   void SetListRows(int32_t rows) noexcept { listRows_ = rows; }
+  void SetValidator(Validator validator) { validator_ = std::move(validator); }
+  bool HasValidator() const noexcept { return static_cast<bool>(validator_); }
+  // The validator's answer for path; true without one.
+  bool Accepts(const YString& path) const { return !validator_ || validator_(path); }
   int32_t GetMinimumWidth() const noexcept { return minimumWidth_; }
   void SetMinimumWidth(int32_t width) noexcept { minimumWidth_ = width; }
 
@@ -106,7 +115,7 @@ class YPathParameter : public YParameter {
 
   // ---- the editor's control (GUI thread) ----
   // Makes the control of the presentation kind as a child of parent named after the id and binds it:
-  // kind 2 a YPathFileSelector (layoutHint 3), kind 1 a YPathBrowseEdit, kind 0 a YPathParameterEdit;
+  // kind 2 a YPathDirectoryPanel (layoutHint 3), kind 1 a YPathFileEdit, kind 0 a YPathParameterEdit;
   // the hint is otherwise 2 when the first flag byte's bit 2 is set, else 0. The multi-line edit
   // (kMultiLine) shows the parameter's caption, becomes parent's client control and is not handed
   // out for placing (placed null, hint 0). Every control gets MinimumWidth (when positive) as its
@@ -115,8 +124,9 @@ class YPathParameter : public YParameter {
   YControl* CreateControl(YControl& parent, YControl*& placed, int32_t& layoutHint);
   // The control made last, or null (also once it is destroyed).
   YControl* GetBoundControl() const noexcept { return boundControl_; }
-  // The selector's change: the path becomes its folder joined with the selected file (the folder
+  // The panel's change: the path becomes its folder joined with the selected file (the folder
   // alone without one), relative to the base folder unless the path is custom; notified and posted.
+  // A change the panel made itself (a favourite, a dropped folder) is only notified and posted.
   void OnFileSelected(const YControlArgs& args);
   // The browse edit's change: its base folder joined with its text; the plain edit's: its text.
   // Both apply the path at once (through ApplyRequestEvent for a parameter the plug-in applies),
@@ -147,5 +157,6 @@ class YPathParameter : public YParameter {
   const YFileFilterList* filters_ = nullptr;
   int32_t listRows_ = kDefaultListRows;
   int32_t minimumWidth_ = 0;
+  Validator validator_;
   YControl* boundControl_ = nullptr;  // not owned: the editor's
 };

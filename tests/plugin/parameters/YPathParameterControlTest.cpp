@@ -16,8 +16,8 @@
 #include "gui/controls/buttons/YCheckBox.h"
 #include "gui/controls/text/YEdit.h"
 #include "gui/kit/YControlTestWindow.h"
-#include "plugin/parameters/YPathBrowseEdit.h"
-#include "plugin/parameters/YPathFileSelector.h"
+#include "plugin/parameters/YPathDirectoryPanel.h"
+#include "plugin/parameters/YPathFileEdit.h"
 #include "plugin/parameters/YPathParameter.h"
 #include "plugin/parameters/YPathParameterEdit.h"
 
@@ -81,8 +81,8 @@ TEST_F(YPathParameterControlTest, EachKindMakesItsControlWithItsHint) {
     EXPECT_EQ(control->GetDefaultSize().width, 250);
     EXPECT_EQ(control->GetHelpText().ToUTF8(), "The impulse response.");
     EXPECT_EQ(p.GetBoundControl(), control);
-    EXPECT_EQ(dynamic_cast<YPathFileSelector*>(control) != nullptr, c.kind == 2);
-    EXPECT_EQ(dynamic_cast<YPathBrowseEdit*>(control) != nullptr, c.kind == 1);
+    EXPECT_EQ(dynamic_cast<YPathDirectoryPanel*>(control) != nullptr, c.kind == 2);
+    EXPECT_EQ(dynamic_cast<YPathFileEdit*>(control) != nullptr, c.kind == 1);
     EXPECT_EQ(dynamic_cast<YPathParameterEdit*>(control) != nullptr, c.kind == 0);
     if (c.multiLine) {
       EXPECT_TRUE(static_cast<YEdit*>(control)->IsMultiLine());
@@ -98,7 +98,7 @@ TEST_F(YPathParameterControlTest, AFileChosenInTheSelectorBecomesThePathAndTheVa
   Define(p, 2);
   YControl* placed = nullptr;
   int32_t hint = 0;
-  auto* selector = static_cast<YPathFileSelector*>(p.CreateControl(window.Root(), placed, hint));
+  auto* selector = static_cast<YPathDirectoryPanel*>(p.CreateControl(window.Root(), placed, hint));
   EXPECT_EQ(selector->GetCustomPathBox().GetName().ToUTF8(), "CustomPath");
   EXPECT_EQ(selector->GetFavouritesButton().GetName().ToUTF8(), "Favourites");
   EXPECT_DOUBLE_EQ(p.GetNormalized(), 0.0);
@@ -118,7 +118,7 @@ TEST_F(YPathParameterControlTest, EditsApplyAtOnceAndTheParametersChangeRefreshe
     YControl* placed = nullptr;
     int32_t hint = 0;
     YControl* control = p.CreateControl(window.Root(), placed, hint);
-    YEdit& field = kind == 1 ? static_cast<YPathBrowseEdit*>(control)->GetField() : *static_cast<YEdit*>(control);
+    YEdit& field = kind == 1 ? static_cast<YPathFileEdit*>(control)->GetField() : *static_cast<YEdit*>(control);
     EXPECT_EQ(field.GetText().ToUTF8(), "kit/a1.wav");
 
     field.SetText(YString("kit/a2.wav"));

@@ -606,6 +606,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YEvent<YControlInputArgs> InputFilter;
   // The control's shortcuts: key-downs it dispatches (kind 0) and those left to it (kind 1).
   YEvent<YKeyRecord> KeyPressed;
+  // A callback for another control's change event: queues this control's own change event
+  // (PostControlChangeEvent), so a window hears of every change of a dialog it opened.
+  void PostChange(const YControlArgs& args);
 
   // ---- description properties ----
   // A control built from a GUI description reads the attributes every control shares, then its

@@ -8,3 +8,5 @@ bool ExecuteOnChange(YControl& control) { return control.Changed.ExecuteImmediat
 bool PostControlChangeEvent(YControl& control) {
   return control.Changed.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, &control, 0});
 }
+
+void YControl::PostChange(const YControlArgs&) { PostControlChangeEvent(*this); }
