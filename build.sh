@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|peers|hostbench|install|uninstall
+# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|screenshot|peers|hostbench|install|uninstall
 set -euo pipefail
 # The caller's folder: render resolves its files against it, not against the checkout.
 CALLER=$(pwd)
@@ -179,6 +179,19 @@ case "$cmd" in
     shift
     cd "$CALLER"
     exec "$ROOT/build-release/tools/gallery/gallery" "$@" ;;
+  screenshot)
+    # The product's editor opened headless as a host opens it, written as a PNG (OUT.png, default
+    # corvane-editor.png in the caller's folder). Built in Release (build-release/), silently
+    # unless the build fails.
+    deps
+    log=$(mktemp)
+    if ! { configure build-release -DCMAKE_BUILD_TYPE=Release && cmake --build build-release -j "$JOBS" --target screenshot; } >"$log" 2>&1; then
+      cat "$log" >&2; rm -f "$log"; exit 1
+    fi
+    rm -f "$log"
+    shift
+    cd "$CALLER"
+    exec "$ROOT/build-release/tools/screenshot/screenshot" "$@" ;;
   render)
     # A file (or the built-in test signal) through Corvane, offline: the render program, built in
     # Release (build-release/) when it is missing or out of date, run in the caller's folder with the
@@ -193,5 +206,5 @@ case "$cmd" in
     cd "$CALLER"
     exec "$ROOT/build-release/tools/render/render" "$@" ;;
   *)
-    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|peers|hostbench|install|uninstall" >&2; exit 2 ;;
+    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|screenshot|peers|hostbench|install|uninstall" >&2; exit 2 ;;
 esac

@@ -11,11 +11,15 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "core/system/YPrompts.h"
+#include "editor/window/YPluginWindow.h"
+#include "gui/system/YWindowsModule.h"
 #include "model/base/YAutomationSwitches.h"
 #include "model/base/YParameterTableRebuildGuard.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "plugin/core/YSettingsBlock.h"
 #include "product/CorvaneProductData.h"
+#include "product/ProductImages.h"
 
 namespace {
 
@@ -311,4 +315,38 @@ void CustomPlugin::StoreABValues(const YStoreContext& context, const YString& na
         static_cast<int32_t>(i) < multiParameters ? GetMultiParameter(static_cast<int32_t>(i)) : nullptr;
     values[i] = multiParameter != nullptr ? multiParameter->GetValueParameter().GetSetting()->GetDefault() : 0.0;
   }
+}
+
+void CustomPlugin::FillGUISettings(YXMLItem& settings) const {
+  static const char* const kColours[4][2] = {
+      {"color0", "MainColor0"}, {"color1", "MainColor1"}, {"color2", "MainColor2"}, {"color3", "MainColor3"}};
+  const YSettingsBlock& description = *GetSettingsBlock();
+  for (const auto& colour : kColours) {
+    if (const YXMLAttribute* value = description.FindAttribute(YHashedName(YString(colour[0])))) {
+      settings.SetAttribute(YHashedName(YString(colour[1])), YVariant(value->GetValue().ToString()));
+    }
+  }
+}
+
+bool CustomPlugin::PrepareEditor() {
+  try {
+    YXMLItem settings(YString("D"));
+    FillGUISettings(settings);
+    if (auto* module = dynamic_cast<YWindowsModule*>(GetOwnerModule())) module->InitGUI(&settings, nullptr, nullptr);
+    return true;
+  } catch (const YException&) {
+    ShowWarningMessage(nullptr, YString("Could not load the required resources. The software hasn't been installed "
+                                        "correctly. Please reinstall the software and contact our support if that "
+                                        "doesn't help."));
+    return false;
+  }
+}
+
+YPluginWindowBase* CustomPlugin::CreatePluginWindow(YControl* owner, const YString& name,
+                                                    YPluginWindowOperations*& operations) {
+  RegisterProductImages();
+  auto window = std::make_unique<YPluginWindow>(owner, name, this, false);
+  window->YPluginGUIBuilder(nullptr);
+  operations = &GetPlainWindowOperations();
+  return window.release();
 }

@@ -84,6 +84,20 @@ class CustomPlugin : public YQRS1Plugin {
   // The core's pass; then exactly the first "publicmulti" MultiParameters are automatable.
   void UpdateAutomatableFlags() override;
 
+  // ---- the editor (GUI thread) ----
+  bool HasEditor() const override { return true; }
+  // The owning windows module's GUI from an item "D" with the description's "color0" ... "color3"
+  // as "MainColor0" ... "MainColor3" (only those present), so the style's main colours are the
+  // product's: true. A YException shows "Could not load the required resources. ..." through the
+  // warning prompt and answers false (the host then gets no editor).
+  bool PrepareEditor() override;
+  // The product's pictures registered (once per process), then a plug-in window (not embedded)
+  // built from the description's layout, with the plain window operations.
+  YPluginWindowBase* CreatePluginWindow(YControl* owner, const YString& name,
+                                        YPluginWindowOperations*& operations) override;
+  // The attributes of the GUI settings item PrepareEditor hands to the windows module, into settings.
+  void FillGUISettings(YXMLItem& settings) const;
+
   // The parameter the description's "CeilingParam" names, read by the output ceiling; not owned,
   // null until the signal chain is loaded.
   YModulatableParameter* GetCeilingParameter() const noexcept { return ceilingParameter_.load(std::memory_order_acquire); }

@@ -117,7 +117,8 @@ YGallery::YGallery(YWindowSystemModel& system, const std::string& styleFile, dou
   // The cells' own children (a combo edit's button, a caption strip) measure themselves, as a
   // description's "autodetectminimalsize" asks, and are placed by their cells' layouts.
   for (Row& row : rows_)
-    for (YControl* cell : row.cells) MeasureChildren(*cell);
+    for (YControl* cell : row.cells)
+      for (YControl* child : cell->GetChildren()) child->SizeTreeFromContent();
   window_->UpdateLayoutTree();
   window_->UpdateAppearanceTree();
   // A held button is pressed by the pointer as a person holds it: the button keeps its own pressed
@@ -146,14 +147,6 @@ YGallery::~YGallery() {
 
 YGallery::YFontEngineUse::YFontEngineUse() { YFontEngineStart(); }
 YGallery::YFontEngineUse::~YFontEngineUse() { YFontEngineRelease(); }
-
-void YGallery::MeasureChildren(YControl& control) {
-  for (YControl* child : control.GetChildren()) {
-    child->SetFlag(YControlFlag::AutoMinimumWidth, true);
-    child->SetFlag(YControlFlag::AutoMinimumHeight, true);
-    MeasureChildren(*child);
-  }
-}
 
 int32_t YGallery::FindRow(const std::string& name) const noexcept {
   for (size_t i = 0; i < rows_.size(); ++i)

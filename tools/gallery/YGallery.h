@@ -75,7 +75,6 @@ class YGallery {
   void AddRow(const std::string& name, int32_t height);
   YControl* Make(const std::string& name, int32_t state);
   void ApplyState(YControl& control, int32_t state);
-  static void MeasureChildren(YControl& control);
   YBitmap Presented() const;
 
   // The font engine, started for the style's faces before anything else and released last.

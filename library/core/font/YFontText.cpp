@@ -14,7 +14,7 @@ constexpr int32_t kOpenEdge = 0x7FFFFFFD;
 YSize YFont::MeasureText(const YString& text) const {
   YPlainTextSource source(text, this);
   YTextLayout layout;
-  layout.Start(YRect{0, 0, kOpenEdge, kOpenEdge}, source, 0);
+  layout.Measure(YRect{0, 0, kOpenEdge, kOpenEdge}, source, 0);
   return YSize{layout.WidestLine(), layout.TotalHeight()};
 }
 

@@ -166,6 +166,20 @@ void YTextLayout::MeasureSingleLine() {
 }
 
 void YTextLayout::Start(const YRect& rect, YTextSource& source, uint32_t flags) {
+  Measure(rect, source, flags);
+  int64_t offset = 0;
+  if ((flags & kTextMiddle) != 0) {
+    offset = (int64_t{height_} - totalHeight_) / 2;
+  } else if ((flags & kTextBottom) != 0) {
+    offset = int64_t{height_} - totalHeight_;
+  }
+  nextLineTop_ = Clamp32(int64_t{rect.top} + std::max<int64_t>(offset, 0));
+  nextLineStart_ = 0;
+  lineIndex_ = 0;
+  NextLine();
+}
+
+void YTextLayout::Measure(const YRect& rect, YTextSource& source, uint32_t flags) {
   rect_ = rect;
   source_ = &source;
   flags_ = flags;
@@ -207,17 +221,6 @@ void YTextLayout::Start(const YRect& rect, YTextSource& source, uint32_t flags) 
     totalHeight_ = Clamp32(total);
     widestLine_ = widest;
   }
-
-  int64_t offset = 0;
-  if ((flags & kTextMiddle) != 0) {
-    offset = (int64_t{height_} - totalHeight_) / 2;
-  } else if ((flags & kTextBottom) != 0) {
-    offset = int64_t{height_} - totalHeight_;
-  }
-  nextLineTop_ = Clamp32(int64_t{rect.top} + std::max<int64_t>(offset, 0));
-  nextLineStart_ = 0;
-  lineIndex_ = 0;
-  NextLine();
 }
 
 void YTextLayout::NextLine() {

@@ -51,12 +51,15 @@ class YTextLayout {
 
   // Measures every line, places the block and the first line. rect is inclusive.
   void Start(const YRect& rect, YTextSource& source, uint32_t flags);
+  // Only the measuring half of Start, for callers that want the block's size and draw nothing: the
+  // results below are set, no line is placed, so NextGlyph must not follow.
+  void Measure(const YRect& rect, YTextSource& source, uint32_t flags);
   // The next item; false when every line is done or the next line would begin below the rectangle.
   [[nodiscard]] bool NextGlyph(Item& item);
   // Moves to the next line and places it (NextGlyph does this by itself).
   void NextLine();
 
-  // Results of Start.
+  // Results of Start and Measure.
   int32_t TotalHeight() const noexcept { return totalHeight_; }
   int32_t WidestLine() const noexcept { return widestLine_; }
   int32_t LineCount() const noexcept { return lineCount_; }

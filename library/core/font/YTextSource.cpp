@@ -45,7 +45,7 @@ int32_t YTextSource::GetLongestWord() {
 
 int32_t YTextSource::GetHeightForWidth(int32_t width, int32_t* widest, uint32_t flags) {
   YTextLayout layout;
-  layout.Start(YRect{0, 0, Clamp32(int64_t{width} - 1), kOpenBottom}, *this, flags);
+  layout.Measure(YRect{0, 0, Clamp32(int64_t{width} - 1), kOpenBottom}, *this, flags);
   if (widest != nullptr) *widest = layout.WidestLine();
   return layout.TotalHeight();
 }
@@ -53,22 +53,22 @@ int32_t YTextSource::GetHeightForWidth(int32_t width, int32_t* widest, uint32_t 
 int32_t YTextSource::GetMinimumWidth(uint32_t flags) {
   if ((flags & kTextSingleLine) == 0) return GetLongestWord();
   YTextLayout layout;
-  layout.Start(YRect{0, 0, kOpenRight, kOpenRight}, *this, flags);
+  layout.Measure(YRect{0, 0, kOpenRight, kOpenRight}, *this, flags);
   return layout.WidestLine();
 }
 
 int32_t YTextSource::GetWidthForHeight(int32_t height, uint32_t flags) {
   YTextLayout layout;
   if ((flags & kTextSingleLine) != 0) {
-    layout.Start(YRect{0, 0, kOpenRight, kOpenRight}, *this, 0);
+    layout.Measure(YRect{0, 0, kOpenRight, kOpenRight}, *this, 0);
     return layout.WidestLine();
   }
   int32_t lo = GetLongestWord();
-  layout.Start(YRect{0, 0, kOpenRight, kOpenBottom}, *this, 0);
+  layout.Measure(YRect{0, 0, kOpenRight, kOpenBottom}, *this, 0);
   int32_t hi = layout.WidestLine();
   while (int64_t{hi} - lo > 1) {
     const int32_t mid = static_cast<int32_t>((int64_t{lo} + hi) / 2);
-    layout.Start(YRect{0, 0, mid - 1, kOpenBottom}, *this, 0);
+    layout.Measure(YRect{0, 0, mid - 1, kOpenBottom}, *this, 0);
     if (layout.TotalHeight() > height) {
       lo = mid;
     } else {

@@ -35,6 +35,11 @@ namespace {
 template <class A, class B>
 int32_t CompareFolded(const A* a, const B* b, int32_t count) noexcept {
   for (; count > 0; --count, ++a, ++b) {
+    // Equal units fold alike: sorted names share long prefixes, which need no folding.
+    if (UnitOf(*a) == UnitOf(*b)) {
+      if (UnitOf(*a) == 0) return 0;
+      continue;
+    }
     const char16_t x = FoldAccentLower(UnitOf(*a));
     const char16_t y = FoldAccentLower(UnitOf(*b));
     if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
@@ -46,6 +51,10 @@ int32_t CompareFolded(const A* a, const B* b, int32_t count) noexcept {
 template <class A, class B>
 int32_t CompareFoldedCase(const A* a, const B* b, int32_t count) noexcept {
   for (; count > 0; --count, ++a, ++b) {
+    if (UnitOf(*a) == UnitOf(*b)) {
+      if (UnitOf(*a) == 0) return 0;
+      continue;
+    }
     const char16_t x = FoldAccent(UnitOf(*a));
     const char16_t y = FoldAccent(UnitOf(*b));
     if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);

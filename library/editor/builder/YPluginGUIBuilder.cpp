@@ -311,6 +311,11 @@ void YPluginWindow::YPluginGUIBuilder(const YXMLItem* layoutRoot) {
       if (control != nullptr) {
         if (ReadIntAttribute(*item, "static", 0) != 0) control->SetFlag(YControlFlag::MouseTransparent, true);
         if (const YXMLAttribute* sortIndex = Find(*item, "sortindex")) control->SetSortIndex(ReadSortIndex(sortIndex->GetValue()));
+        // A section's switch greys or enables the section's controls whenever its value moves (the
+        // edited event reaches the GUI thread whichever thread moved it).
+        if (multiParameter != nullptr && multiParameter->editor.editorMode == kTitleEnableButtonMode) {
+          multiParameter->GetValueParameter().EditedEvent().AddUniqueCallback(this, &YPluginWindow::OnSectionSwitchChanged);
+        }
       }
       if (Find(*item, "size") != nullptr) {
         const YPoint size = ReadPointAttribute(*item, "size", {0, 0});

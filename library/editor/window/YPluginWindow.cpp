@@ -45,6 +45,11 @@ YPluginWindow::YPluginWindow(YControl* parent, const YString& title, YAudioPlugi
   InstallManualWriterHooks();
   // Not embedded, the settings menu and the GUI-variant switch join the menu callbacks and
   // guiSwitchEvent here (the commands' sources add them).
+  if (!embedded_) {
+    guiSwitchEvent.AddCallback(this, &YPluginWindow::SwitchGUI);
+    // A right click on the editor's own background asks for the menu.
+    ContextMenuRequested.AddCallback(this, &YPluginWindow::ShowSettingsMenu);
+  }
 }
 
 YPluginWindow::~YPluginWindow() {
@@ -68,6 +73,13 @@ void YPluginWindow::GrowPlacements() {
   ::operator delete(placements_, kPlacementAlignment);
   placements_ = grown;
   placementCapacity_ = capacity;
+}
+
+void YPluginWindow::ReleasePlacements() noexcept {
+  ::operator delete(placements_, kPlacementAlignment);
+  placements_ = nullptr;
+  placementCount_ = 0;
+  placementCapacity_ = 0;
 }
 
 void YPluginWindow::AddPlacement(YControl* control, YPointF* lookScale, const YRect& rectangle) {
@@ -172,8 +184,7 @@ void YPluginWindow::UpdateAppearance() {
       ch = static_cast<int32_t>(full.height * scale_.y);
       const int32_t sizingHeight = height > 0 ? RoundToInt(height * scale_.y) : ch;
       if (bottomStretch > 0 || (bottomFill >> 24) != 0) {
-        SetFlag(YControlFlag::AutoMinimumWidth, true);
-        SetFlag(YControlFlag::AutoMinimumHeight, true);
+        SizeFromContent();
         SetFlag(YControlFlag::ResizableFromContent, true);
       } else if (GetSize().width != cw || GetSize().height != sizingHeight) {
         SetFixedSize({cw, sizingHeight});
@@ -245,5 +256,5 @@ void YPluginWindow::PaintContent(YDrawer& drawer) {
 
 void YPluginWindow::OpenWebPage() {
   const YXMLItem* root = audioPlugin_ != nullptr ? audioPlugin_->GetSettingsBlock() : nullptr;
-  YFile::ExecuteWWW(root != nullptr ? ReadTextAttribute(*root, "www") : YString());
+  YFile::ExecuteWWW(root != nullptr ? ToWebAddress(ReadTextAttribute(*root, "www")) : YString());
 }

@@ -22,6 +22,7 @@
 
 class YAudioPlugin;
 class YXMLItem;
+struct YControlClickArgs;
 struct YParameterEventArgs;
 
 // One control the builder placed: its rectangle in background pixels (inclusive) and, when it has
@@ -43,7 +44,7 @@ class YPluginWindow : public YPluginWindowBase {
 
   YAudioPlugin* GetAudioPlugin() const noexcept { return audioPlugin_; }
   // The product's web page: the description root's "www" (empty, and so nothing, by default) in the
-  // desktop's browser. Never throws.
+  // desktop's browser, as ToWebAddress gives it. Never throws.
   void OpenWebPage();
   bool IsEmbedded() const noexcept { return embedded_; }
 
@@ -61,6 +62,8 @@ class YPluginWindow : public YPluginWindowBase {
   const YControlPlacement& GetPlacement(int32_t index) const noexcept { return placements_[index]; }
   // Forgets every placement (the controls stay).
   void ClearPlacements() noexcept { placementCount_ = 0; }
+  // Forgets every placement and frees their storage (capacity 0).
+  void ReleasePlacements() noexcept;
 
   // The builder's choice on a window's first build: with the scale still 0, scale = half the DPI
   // factor of the window's monitor. True when it was 0 (the initial size is then to be applied).
@@ -73,6 +76,79 @@ class YPluginWindow : public YPluginWindowBase {
   YSize GetBackgroundSize() const noexcept;
   // The GUI scale: the scale of the style the window's window is shown in (1 without a style).
   double GetGUIScale();
+
+  // ---- editor commands (editor/window: YEditorCommands.cpp, YGUISwitch.cpp, YSettingsFiles.cpp) ----
+  // Each command is given the window and reaches the plug-in through it; the modifier keys are read
+  // when it runs. Of these only OnCopyAB shows a YException itself (ShowErrorMessage). The overloads
+  // taking an event record are the callbacks the builder connects the layout's command buttons with
+  // (the window is the receiver); they show a command's YException, which the event queue would end
+  // unseen, except SwitchGUI's, which reaches the queue's executor:
+  //   button->Clicked.AddCallback(window, &YPluginWindow::OnSwitchAB);
+  //   button->Changed.AddCallback(window, &YPluginWindow::OnOversamplingButton);
+  //   multiParameter->GetValueParameter().EditedEvent().AddUniqueCallback(window, &YPluginWindow::OnSectionSwitchChanged);
+  // The A/B switch: whichever button, the active slot flips.
+  static void OnSwitchAB(YPluginWindow& window);
+  // Ctrl: SaveSettingsFile; else Alt: LoadSettingsFile; else the A/B copy (both slots equal).
+  static void OnCopyAB(YPluginWindow& window);
+  // "Undo is not available." / "Redo is not available." with an empty history.
+  static void OnUndo(YPluginWindow& window);
+  static void OnRedo(YPluginWindow& window);
+  // "wwwhelp" (default the "www" text) in the browser; nothing for an empty address.
+  static void OpenHelpPage(YPluginWindow& window);
+  // A mail to "email" (default the product's built-in address), the plug-in's name as subject.
+  static void MailSupport(YPluginWindow& window);
+  // One undo step, then the main group randomized; Ctrl varies the current values instead.
+  static void OnRandomize(YPluginWindow& window);
+  // Steps the preset group whose index button carries under tag 0 by direction (-1 or +1).
+  static void OnPresetStep(YPluginWindow& window, YControl& button, int32_t direction);
+  // The plug-in's processing set up again ("panic").
+  static void OnPanic(YPluginWindow& window);
+  // Posts guiSwitchEvent and returns: the button that asks is one of the controls a switch destroys.
+  static void RequestGUISwitch(YPluginWindow& window);
+  // The next GUI variant: stored in "GlobalConfiguration.xml", the controls and displays dropped,
+  // the builder run again into this window. guiSwitchEvent's callback (not embedded).
+  static void SwitchGUI(YPluginWindow& window);
+  // Oversampling factor 2 ^ the exponent setting, the latency updated and reported.
+  static void OnOversamplingButton(YPluginWindow& window);
+  // Every MultiParameter's controls updated (a section enabled or greyed), the editor refreshed.
+  static void OnSectionSwitchChanged(YPluginWindow& window);
+  // The main preset group in a ".settings" file of one "$" line, through the file selection window
+  // "SaveSettings"; LoadSettingsFile applies such a file (or any settings tree) to the group.
+  static void SaveSettingsFile(YPluginWindow& window);
+  static void LoadSettingsFile(YPluginWindow& window);
+  // The file work of the two without the selection window: the group's tree written whole over
+  // path; a file read and applied to the group, "Invalid file contents." (nothing applied) when it
+  // holds no whole, non-empty settings tree. The stream's errors pass.
+  static void WriteSettingsFile(YAudioPlugin& plugin, const YString& path);
+  static void ReadSettingsFile(YAudioPlugin& plugin, const YString& path);
+  // A description's web address as it is opened: http: and https: addresses as written, a dotted
+  // host without a scheme ("example.org/help") as "https://" + it; empty (nothing opens) for any
+  // other scheme, a path, a relative name ("help/page.html") or an empty text.
+  static YString ToWebAddress(const YString& text);
+
+  void OnSwitchAB(const YControlClickArgs& args);
+  void OnCopyAB(const YControlClickArgs& args);
+  void OnUndo(const YControlClickArgs& args);
+  void OnRedo(const YControlClickArgs& args);
+  void OpenHelpPage(const YControlClickArgs& args);
+  void MailSupport(const YControlClickArgs& args);
+  void OnRandomize(const YControlClickArgs& args);
+  // "presetprev" and "presetnext": OnPresetStep with the clicked control and -1 or +1.
+  void OnPresetPrevious(const YControlClickArgs& args);
+  void OnPresetNext(const YControlClickArgs& args);
+  void OnPanic(const YControlClickArgs& args);
+  void RequestGUISwitch(const YControlClickArgs& args);
+  void SwitchGUI(const YControlArgs& args);
+  void OnOversamplingButton(const YControlArgs& args);
+  void OnSectionSwitchChanged(const YParameterEventArgs& args);
+
+  // ---- the settings menu (editor/window/YSettingsMenu.h) ----
+  // A fresh popup menu "menu" of the editor-wide commands, shown modally, the chosen command run and
+  // the menu destroyed; a YException of the building or the command goes to an error box ("Error").
+  static void ShowSettingsMenu(YPluginWindow& window);
+  // The "menu" and "www" buttons' click callbacks.
+  void ShowSettingsMenu(const YControlClickArgs& args);
+  void OpenWebPage(const YControlClickArgs& args);
 
   // ---- overrides ----
   void PerformLayout() noexcept override;

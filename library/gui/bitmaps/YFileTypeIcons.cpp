@@ -175,24 +175,39 @@ const YBitmap* YFileTypeIcons::Get(const YString& path) noexcept {
   }
 }
 
-YFolderEntryIcons::YFolderEntryIcons(const YString& folder) noexcept {
+YFolderEntryIcons::YFolderEntryIcons(const YString& folder, const YInheritedFolderPicture* inherited) noexcept {
   try {
     folder_ = folder;
     ReadRolePaths(rolePaths_);
-    inherited_ = FolderPicture(folder, inheritedFound_);
+    if (inherited != nullptr && inherited->known) {
+      inherited_ = inherited->picture;
+      inheritedFound_ = inherited->found;
+    } else {
+      inherited_ = FolderPicture(folder, inheritedFound_);
+    }
   } catch (...) {
     // As in Get: without memory the entries show no picture rather than stopping the listing.
     failed_ = true;
   }
 }
 
-const YBitmap* YFolderEntryIcons::Get(const YString& name, bool isDirectory) const noexcept {
+const YBitmap* YFolderEntryIcons::Get(const YString& name, bool isDirectory, YInheritedFolderPicture* below) const noexcept {
+  if (below != nullptr) *below = YInheritedFolderPicture{};
+  // Only a bare name lies directly in the folder: a whole path (the top level's) has folders of
+  // its own above it, which its listing looks up.
+  if (below != nullptr && (name.IsEmpty() || name.Find(YString("/")) >= 0)) below = nullptr;
   if (failed_) return nullptr;
   try {
     const YString path = YFile::CombinePath(folder_, name);
     if (!isDirectory) return BuiltInPicture(FileImage(path));
     const YString own = YFile::CombinePath(path, YString(".directoryicon"));
-    if (YFile::Exists(own)) return FolderPictureFile(own);
+    if (YFile::Exists(own)) {
+      const YBitmap* picture = FolderPictureFile(own);
+      // A picture that did not load is tried again by the listing below, as a look-up would.
+      if (below != nullptr && picture != nullptr) *below = {picture, true, true};
+      return picture;
+    }
+    if (below != nullptr && (!inheritedFound_ || inherited_ != nullptr)) *below = {inherited_, inheritedFound_, true};
     if (inheritedFound_) return inherited_;
     return BuiltInPicture(path.IsEmpty() ? yfiletypeicons::kFolderIcon : FolderImageAmong(path, rolePaths_));
   } catch (...) {

@@ -33,14 +33,25 @@ class YFileTypeIcons {
 //
 //   YFolderEntryIcons icons(folder);
 //   while (walk.Next(entry)) Show(entry.name, icons.Get(entry.name, entry.isDirectory));
+//
+// A browser that lists a folder it met in the listing above passes what that listing learnt about
+// the folder's own picture (Get's below), so that the folders above are not looked at again.
+struct YInheritedFolderPicture {
+  const YBitmap* picture = nullptr;  // the nearest ".directoryicon" picture at or above the folder
+  bool found = false;                // whether there is such a file at all
+  bool known = false;                // false: look the folders up
+};
+
 class YFolderEntryIcons {
  public:
   // The special folders with a picture of their own: home, documents, downloads, desktop.
   static constexpr int32_t kRoleCount = 4;
 
-  explicit YFolderEntryIcons(const YString& folder) noexcept;
-  // The icon of the entry name (a bare name, or a whole path for the top level's entries).
-  const YBitmap* Get(const YString& name, bool isDirectory) const noexcept;
+  // inherited: the folder's own state as the listing above gave it, or null (or not known) to look.
+  explicit YFolderEntryIcons(const YString& folder, const YInheritedFolderPicture* inherited = nullptr) noexcept;
+  // The icon of the entry name (a bare name, or a whole path for the top level's entries). For a
+  // directory, below (when given) receives what a listing of that directory inherits.
+  const YBitmap* Get(const YString& name, bool isDirectory, YInheritedFolderPicture* below = nullptr) const noexcept;
 
  private:
   YString folder_;

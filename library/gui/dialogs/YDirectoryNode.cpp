@@ -91,7 +91,8 @@ YDirectoryNode::YDirectoryNode(const YString& parentPath, uint8_t nodeFlags, con
   priority = isSpecialFolder ? 1 : 0;
   if (!IsDecorated()) return;
   const YString fullPath = YFile::CombinePath(parentPath, entry.name);
-  icon_ = folderIcons != nullptr ? folderIcons->Get(entry.name, entry.isDirectory) : YFileTypeIcons::Get(fullPath);
+  icon_ = folderIcons != nullptr ? folderIcons->Get(entry.name, entry.isDirectory, &inheritedPicture_)
+                                 : YFileTypeIcons::Get(fullPath);
   // The entry was just listed as a directory; one that has gone since fails the open below.
   if (isDirectory) ReadDirectorySettings(fullPath);
 }
@@ -172,9 +173,10 @@ void YDirectoryNode::AddListed(const YString& path, const YFileEntry& entry, con
 void YDirectoryNode::ScanSubdirectories() {
   if (!isDirectory) return;
   const YString path = GetFullPath();
-  // The pictures of the folders above are the same for every child: looked up once.
+  // The pictures of the folders above are the same for every child: looked up once, by the
+  // listing above when it met this directory.
   std::optional<YFolderEntryIcons> folderIcons;
-  if (IsDecorated()) folderIcons.emplace(path);
+  if (IsDecorated()) folderIcons.emplace(path, &inheritedPicture_);
   const YFolderEntryIcons* icons = folderIcons ? &*folderIcons : nullptr;
   try {
     YFileEntry entry;

@@ -33,10 +33,10 @@
 #include "core/files/YFileList.h"
 #include "core/image/YBitmap.h"
 #include "core/text/YString.h"
+#include "gui/bitmaps/YFileTypeIcons.h"
 #include "gui/controls/captions/YCaptionRef.h"
 
 class YDirectoryNode;
-class YFolderEntryIcons;
 
 // The children of a node: an append grows the storage to the next power of two.
 using YDirectoryNodeList = YPointerArray<YDirectoryNode>;
@@ -150,6 +150,8 @@ class YDirectoryNode : public YFileItem {
   YString rootPath_;
   YBitmap ownBitmap_;
   const YBitmap* icon_ = nullptr;
+  // The folder picture its own listing inherits, as the parent's listing found it.
+  YInheritedFolderPicture inheritedPicture_;
 };
 
 // The relative path of node; empty for no node.

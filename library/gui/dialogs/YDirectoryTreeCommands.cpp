@@ -45,8 +45,7 @@ YButton* NewCommandButton(YDirectoryTree& tree, const YString& name, const YCapt
   button->SetControlType(plain ? YButton::kFlatControlType : YButton::kControlType);
   button->SetFlag(YControlFlag::TabStop, false);
   // Built in code, so no description sizes it: it takes its caption's size at every layout.
-  button->SetFlag(YControlFlag::AutoMinimumWidth, true);
-  button->SetFlag(YControlFlag::AutoMinimumHeight, true);
+  button->SizeFromContent();
   return button;
 }
 

@@ -52,14 +52,6 @@ YPutOffDeletions& PutOffDeletions() {
   return *deletions;
 }
 
-// The control asks for its content's size at every layout (built in code, no description sets it).
-void FitDialogPart(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  control.SetFlag(YControlFlag::LayoutSaveRatioX, false);
-  control.SetFlag(YControlFlag::LayoutSaveRatioY, false);
-}
-
 YButton* MakeDialogButton(YEditDialog& dialog, const char* text, int32_t modalValue) {
   auto* button = new YButton(&dialog, YString::FromStaticText(text),
                              YCaptionRef(YString::FromStaticText(text), kEntryButtonTextAlignment));
@@ -69,7 +61,7 @@ YButton* MakeDialogButton(YEditDialog& dialog, const char* text, int32_t modalVa
   button->SetLayoutRatio({0, button->GetLayoutRatio().height});
   button->SetFlag(YControlFlag::Plastic, false);
   button->SetLayoutPlacement(kEntryPlaceRight);
-  FitDialogPart(*button);
+  button->SizeFromContent(YControl::YContentFit::FillPlace);
   return button;
 }
 
@@ -110,11 +102,11 @@ YEditDialog::YEditDialog(YControl* owner, const YString& name, const YString& ti
   }
   if (mask) editor_->SetMaskChar(u'#');
 
-  FitDialogPart(*editor_);
-  if (infoEditor_ != nullptr) FitDialogPart(*infoEditor_);
+  editor_->SizeFromContent(YControl::YContentFit::FillPlace);
+  if (infoEditor_ != nullptr) infoEditor_->SizeFromContent(YControl::YContentFit::FillPlace);
   // The panel spans the dialog's width and takes the height its entry panel asks for, so that an
   // entry panel's piano gets a real width, not its 1-pixel minimum.
-  FitDialogPart(*panel_);
+  panel_->SizeFromContent(YControl::YContentFit::FillPlace);
   ok_ = MakeDialogButton(*this, "Ok", YButton::kModalOk);
   ok_->MakeDefaultButton();
   buttonRow->AddControlNoSpace(*ok_);
@@ -126,8 +118,7 @@ YEditDialog::YEditDialog(YControl* owner, const YString& name, const YString& ti
   // The sizes measured when the native window was made knew no children: the first layout (or the
   // popup placement) measures the finished dialog.
   SetFlag(YControlFlag::SizesDetected, false);
-  SetFlag(YControlFlag::AutoMinimumWidth, true);
-  SetFlag(YControlFlag::AutoMinimumHeight, true);
+  SizeFromContent();
   if (owner != nullptr && !owner->IsWindow() && IsWindow()) ShowAsPopup(*owner, true);
 }
 

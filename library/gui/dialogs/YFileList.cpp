@@ -253,8 +253,7 @@ void YFileList::AddCommandButtons(YLayout* layout, bool plain) {
     button->SetFramed(!plain);
     button->SetFlag(YControlFlag::TabStop, false);
     // Built in code, so no description sizes it: it takes its caption's size at every layout.
-    button->SetFlag(YControlFlag::AutoMinimumWidth, true);
-    button->SetFlag(YControlFlag::AutoMinimumHeight, true);
+    button->SizeFromContent();
     layout->AddControlNoSpace(*button);
   }
 }

@@ -38,15 +38,6 @@ YString SelectionWindowName(const YString& settingsName) {
   return name;
 }
 
-// Built in code, so no description sizes it: it takes its content's size at every layout.
-void FitSelectionPart(YControl* control) noexcept {
-  if (control == nullptr) return;
-  control->SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control->SetFlag(YControlFlag::AutoMinimumHeight, true);
-  control->SetFlag(YControlFlag::LayoutSaveRatioX, false);
-  control->SetFlag(YControlFlag::LayoutSaveRatioY, false);
-}
-
 bool EqualNoCase(const YString& a, const YString& b) noexcept {
   return a.Length() == b.Length() && a.CompareRangeNoCase(0, b, 0, a.Length()) == 0;
 }
@@ -122,12 +113,12 @@ YFileSelectionWindow::YFileSelectionWindow(YControl* parent, const YString& sett
   YLabel* pathLabel = AddControlWithLabel(*this, YCaptionRef(YString("Path"), kSelectionCaptionAlignment), *pathField_);
   pathField_->EnterPressed.AddCallback(this, &YFileSelectionWindow::OnPathEntered);
   pathField_->SetHelp(YString(kPathHelp));
-  FitSelectionPart(pathField_);
-  FitSelectionPart(pathLabel);
+  pathField_->SizeFromContent(YControl::YContentFit::FillPlace);
+  pathLabel->SizeFromContent(YControl::YContentFit::FillPlace);
   if ((flags & kNoPathRow) == 0) {
     auto* locate =
         new YButton(this, YString(), YCaptionRef::FromIcon(kLocateIcon, 0), this, &YFileSelectionWindow::OnLocate);
-    FitSelectionPart(locate);
+    locate->SizeFromContent(YControl::YContentFit::FillPlace);
     locate->SetLayoutRatio({0, locate->GetLayoutRatio().height});
     locate->SetMinimumClientSize({kLocateMinimumWidth, locate->GetMinimumClientSize().height});
     top->AddControl(*locate);
@@ -139,7 +130,7 @@ YFileSelectionWindow::YFileSelectionWindow(YControl* parent, const YString& sett
 
   selector_ = new YFileSelector(this, YString("fileselector"), rootPath, filters, flags);
   selector_->SetMinVisibleRows(kVisibleRows);
-  FitSelectionPart(selector_);
+  selector_->SizeFromContent(YControl::YContentFit::FillPlace);
   SetClientControl(selector_);
   selector_->DirectoryChanged.AddCallback(this, &YFileSelectionWindow::OnDirectoryChanged);
   selector_->FileClicked.AddCallback(this, &YFileSelectionWindow::OnFileSelected);
@@ -152,22 +143,22 @@ YFileSelectionWindow::YFileSelectionWindow(YControl* parent, const YString& sett
     fileNameLabel->SetLayoutRatio({0, fileNameLabel->GetLayoutRatio().height});
     fileNameField_ = new YEdit(this, YString("filename"), YString(), false);
     fileNameField_->SetHelp(YString(kFileNameHelp));
-    FitSelectionPart(fileNameLabel);
-    FitSelectionPart(fileNameField_);
+    fileNameLabel->SizeFromContent(YControl::YContentFit::FillPlace);
+    fileNameField_->SizeFromContent(YControl::YContentFit::FillPlace);
   }
 
   if (filters != nullptr && filters->Count() >= 2) {
     filterButton_ = new YButton(this, YString("filter"), YCaptionRef(YString("Filter"), kSelectionCaptionAlignment),
                                 this, &YFileSelectionWindow::ShowFilterMenu);
     filterButton_->SetHelp(YString(kFilterHelp));
-    FitSelectionPart(filterButton_);
+    filterButton_->SizeFromContent(YControl::YContentFit::FillPlace);
     ApplyFilter();
   }
   // Otherwise the selector lists by the caller's whole list, as its constructor has just done: a
   // second listing of a large folder would only double the time to open.
 
   custom_ = new YPanel(this, YString("custom"), false);
-  FitSelectionPart(custom_);
+  custom_->SizeFromContent(YControl::YContentFit::FillPlace);
 
   ok_ = new YButton(this, YString("ok"), YCaptionRef(YString("Ok"), kSelectionCaptionAlignment), this,
                     &YFileSelectionWindow::OnOk);
@@ -176,8 +167,8 @@ YFileSelectionWindow::YFileSelectionWindow(YControl* parent, const YString& sett
   cancel_ = new YButton(this, YString("cancel"), YCaptionRef(YString("Cancel"), kSelectionCaptionAlignment));
   cancel_->SetMinimumClientSize({cancel_->GetMinimumClientSize().width, kButtonMinimumHeight});
   cancel_->SetModalValue(2);
-  FitSelectionPart(ok_);
-  FitSelectionPart(cancel_);
+  ok_->SizeFromContent(YControl::YContentFit::FillPlace);
+  cancel_->SizeFromContent(YControl::YContentFit::FillPlace);
 
   // Each bottom strip takes the next band from the bottom: buttons, options, filter, file name.
   auto* buttons = new YSideLayout(*this, YSideLayout::kBottom);
@@ -199,8 +190,7 @@ YFileSelectionWindow::YFileSelectionWindow(YControl* parent, const YString& sett
   }
   // The sizes measured when the native window was made knew no children.
   SetFlag(YControlFlag::SizesDetected, false);
-  SetFlag(YControlFlag::AutoMinimumWidth, true);
-  SetFlag(YControlFlag::AutoMinimumHeight, true);
+  SizeFromContent();
 }
 
 // The activation event, the current filter list and the menu go (reverse declaration order), then

@@ -21,14 +21,6 @@ namespace {
 constexpr int32_t kStepTag = 0;
 constexpr int32_t kSelectorCaptionType = 1;
 
-// A part built in code sizes itself from its content at every layout and fills its place.
-void FitSelectorPart(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  control.SetFlag(YControlFlag::LayoutSaveRatioX, false);
-  control.SetFlag(YControlFlag::LayoutSaveRatioY, false);
-}
-
 // Icons unless the caller asked to drop them for a filter of one pattern in all.
 bool SelectorShowsIcons(uint16_t flags, const YFileFilterList* filter) noexcept {
   if ((flags & YFileSelector::kIcons) == 0) return false;
@@ -108,7 +100,7 @@ YFileSelector::YFileSelector(YControl* parent, const YString& name, const YStrin
         {"Previous", kPreviousIcon, -1}, {"Random", kRandomIcon, 0}, {"Next", kNextIcon, 1}};
     for (const Navigation& entry : kButtons) {
       auto* button = new YButton(list_, YString(entry.name), YCaptionRef::FromIcon(entry.icon, 0));
-      FitSelectorPart(*button);
+      button->SizeFromContent(YControl::YContentFit::FillPlace);
       row->AddControlNoSpace(*button);
       if (entry.step != 0) {
         StoreStep(*button, entry.step);
@@ -120,9 +112,9 @@ YFileSelector::YFileSelector(YControl* parent, const YString& name, const YStrin
   }
 
   // Built in code: each part asks for its content's size (the rows it shows) at every layout.
-  FitSelectorPart(*tree_);
-  FitSelectorPart(*list_);
-  if (splitter_ != nullptr) FitSelectorPart(*splitter_);
+  tree_->SizeFromContent(YControl::YContentFit::FillPlace);
+  list_->SizeFromContent(YControl::YContentFit::FillPlace);
+  if (splitter_ != nullptr) splitter_->SizeFromContent(YControl::YContentFit::FillPlace);
   if ((flags & kNoTree) != 0) {
     tree_->SetVisible(false);
     SetClientControl(list_);

@@ -65,14 +65,6 @@ int32_t RunBox(YMessageBox& box) {
   return box.window->ShowModal();
 }
 
-// The control takes its caption's size at every layout.
-void FitToCaption(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  control.SetFlag(YControlFlag::LayoutSaveRatioX, false);
-  control.SetFlag(YControlFlag::LayoutSaveRatioY, false);
-}
-
 // The style picture when the window's style has one to show: an empty bitmap is no picture.
 bool StyleHasPicture(YStyle* style, int32_t number) {
   if (style == nullptr) return false;
@@ -120,8 +112,7 @@ void BuildMessageBox(YMessageBox& box, YControl& owner, const YString& title, YC
   w.SetFlag(YControlFlag::AutoSaveState, false);
   w.SetFlag(YControlFlag::CloseOnDeactivate, false);
   // The window takes the size its body and buttons ask for.
-  w.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  w.SetFlag(YControlFlag::AutoMinimumHeight, true);
+  w.SizeFromContent();
 
   YCaption& caption = body.Edit();  // the box's own copy: the caller's caption stays as it was
   caption.SetBoxAlignment(kCaptionBoxCenter);
@@ -141,7 +132,7 @@ void BuildMessageBox(YMessageBox& box, YControl& owner, const YString& title, YC
     button->SetLayoutRatio({0, button->GetLayoutRatio().height});
     button->SetFlag(YControlFlag::Plastic, false);
     button->SetLayoutPlacement(kPlaceRight);  // a lone button too
-    FitToCaption(*button);
+    button->SizeFromContent(YControl::YContentFit::FillPlace);
     made.buttons[i] = button;
     row->AddControlNoSpace(*button);
   }
@@ -152,7 +143,7 @@ void BuildMessageBox(YMessageBox& box, YControl& owner, const YString& title, YC
     YSideLayout* side = new YSideLayout(w, YSideLayout::kLeft);
     made.icon = new YStatic(&w, YString("Icon"), icon, false);
     made.icon->SetLayoutBorder({kBodyBorder, kBodyBorder});
-    FitToCaption(*made.icon);
+    made.icon->SizeFromContent(YControl::YContentFit::FillPlace);
     side->AddControlNoSpace(*made.icon);
   }
 
@@ -175,7 +166,7 @@ void BuildMessageBox(YMessageBox& box, YControl& owner, const YString& title, YC
   w.SetSize({std::min(naturalWidth + beside, scaled(kMaximumBodyWidth)), w.GetSize().height});
 
   made.body = new YStatic(&w, YString("Info"), body, true);
-  FitToCaption(*made.body);
+  made.body->SizeFromContent(YControl::YContentFit::FillPlace);
   made.body->SetFlag(YControlFlag::PlasticAdaptSize, true);
   made.body->SetLayoutRatio({100, 100});
   made.body->SetLayoutBorder({kBodyBorder, kBodyBorder});

@@ -9,41 +9,24 @@
 // GUI thread only.
 #pragma once
 
-#include <cstdint>
-
 #include "core/text/YString.h"
-#include "gui/controls/panels/YPanel.h"
+#include "gui/dialogs/YPathFieldPanel.h"
 
-class YButton;
-class YEdit;
-struct YControlArgs;
+class YXMLItem;
 struct YControlClickArgs;
 
-class YPathControl : public YPanel {
+class YPathControl : public YPathFieldPanel {
  public:
-  static constexpr int32_t kSelectIcon = 121;
-  static constexpr int32_t kSelectMinimumWidth = 50;
-
   // An empty field and the select button; rootPath (empty: the whole machine) is the base of
   // relative paths and the picker's root.
   YPathControl(YControl* parent, const YString& name, const YString& rootPath);
-  ~YPathControl() override;
 
-  YEdit& GetField() const noexcept { return *field_; }
-  YButton& GetSelectButton() const noexcept { return *select_; }
-  const YString& GetRootPath() const noexcept { return rootPath_; }
+  const YString& GetRootPath() const noexcept { return GetBasePath(); }
 
   // Runs the picker on the field's directory ("Select path"); "Ok" puts the choice into the field
   // and posts Changed, anything else changes nothing.
-  void OnSelect(const YControlClickArgs& args);
+  void OnSelect(const YControlClickArgs& args) override;
 
   // The base's state (the field's text among it), then Restored at once.
   void LoadState(YXMLItem& item) override;
-
- private:
-  void OnFieldChanged(const YControlArgs& args);
-
-  YString rootPath_;
-  YEdit* field_ = nullptr;
-  YButton* select_ = nullptr;
 };

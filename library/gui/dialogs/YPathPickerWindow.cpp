@@ -23,15 +23,6 @@ YString PickerWindowName(const YString& name) {
   return full;
 }
 
-// The control asks for its content's size at every layout (built in code, no description sets it).
-void FitPickerPart(YControl* control) noexcept {
-  if (control == nullptr) return;
-  control->SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control->SetFlag(YControlFlag::AutoMinimumHeight, true);
-  control->SetFlag(YControlFlag::LayoutSaveRatioX, false);
-  control->SetFlag(YControlFlag::LayoutSaveRatioY, false);
-}
-
 const YHashedName& RootKey() {
   static const YHashedName key(YString::FromStaticText("Root"));
   return key;
@@ -58,20 +49,19 @@ YPathPickerWindow::YPathPickerWindow(YControl* parent, const YString& name, cons
   custom_ = new YPanel(this, YString("custom"), false);
   auto* panelRow = new YSideLayout(*this, YSideLayout::kBottom);
   panelRow->AddControlNoSpace(*custom_);
-  FitPickerPart(tree_);
-  FitPickerPart(custom_);
+  tree_->SizeFromContent(YControl::YContentFit::FillPlace);
+  custom_->SizeFromContent(YControl::YContentFit::FillPlace);
   if (withButtons) {
     YButton* ok = nullptr;
     YButton* cancel = AddOkCancelButtons(0, &ok, YCaptionRef(), YCaptionRef());
-    FitPickerPart(ok);
-    FitPickerPart(cancel);
+    ok->SizeFromContent(YControl::YContentFit::FillPlace);
+    cancel->SizeFromContent(YControl::YContentFit::FillPlace);
   }
   SetClientControl(tree_);
   tree_->SetFocus();
   // The sizes measured when the native window was made knew no children.
   SetFlag(YControlFlag::SizesDetected, false);
-  SetFlag(YControlFlag::AutoMinimumWidth, true);
-  SetFlag(YControlFlag::AutoMinimumHeight, true);
+  SizeFromContent();
 }
 
 YPathPickerWindow::~YPathPickerWindow() = default;

@@ -111,11 +111,9 @@ void YColorEditor::Build() {
   // Controls made in code measure themselves only when asked to: every part does, so the bands
   // and grids take the sizes their controls need, and so does the editor (a window of its own
   // when the colour select button opens it).
-  SetFlag(YControlFlag::AutoMinimumWidth, true);
-  SetFlag(YControlFlag::AutoMinimumHeight, true);
+  SizeFromContent();
   for (YControl* child : GetChildren()) {
-    child->SetFlag(YControlFlag::AutoMinimumWidth, true);
-    child->SetFlag(YControlFlag::AutoMinimumHeight, true);
+    child->SizeFromContent();
   }
   // The sliders, the picker, the field and both boxes start from the colour the editor was given.
   Apply(colour_.Get(), true, true, false);

@@ -42,8 +42,7 @@ void YColorSelectButton::Click(YPoint point) {
   editor.AddOkCancelButtons(0, nullptr, YCaptionRef(), YCaptionRef());
   // The row's buttons measure themselves like the editor's own parts.
   for (YControl* child : editor.GetChildren()) {
-    child->SetFlag(YControlFlag::AutoMinimumWidth, true);
-    child->SetFlag(YControlFlag::AutoMinimumHeight, true);
+    child->SizeFromContent();
   }
   editor.InitWindow(this, YString("Select a color"), true, {}, {}, false);
   editor.SetCaptionType(kEditorCaptionType);

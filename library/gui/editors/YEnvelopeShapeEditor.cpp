@@ -51,14 +51,6 @@ class YEnvelopeHold {
   YLockable* lock_;
 };
 
-// Controls made in code measure themselves only when asked to: the button row gets the room its
-// buttons need and the graph takes the rest.
-void MeasureShapeEditorParts(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  for (YControl* child : control.GetChildren()) MeasureShapeEditorParts(*child);
-}
-
 }  // namespace
 
 YEnvelopeShapeEditor::YEnvelopeShapeEditor(YControl* owner, const YString& name, const YString& title,
@@ -66,8 +58,7 @@ YEnvelopeShapeEditor::YEnvelopeShapeEditor(YControl* owner, const YString& name,
     : YControl(ModuleRoot(owner), name), target_(target) {
   try {
     // The window takes the size its parts ask for, from a start that holds them.
-    SetFlag(YControlFlag::AutoMinimumWidth, true);
-    SetFlag(YControlFlag::AutoMinimumHeight, true);
+    SizeFromContent();
     SetSize({kGraphMinimumSize + 40, kGraphMinimumSize + 80});
     if (GetModule() != nullptr) InitWindow(OwningWindow(owner), title, false, {}, {}, false);
     xScale_.BuildPercentScale(ShapeScalePercent(target.MinX), ShapeScalePercent(target.MaxX), 20);
@@ -109,7 +100,9 @@ void YEnvelopeShapeEditor::BuildContents() {
   presetBar_.Add(presets_, *this, 1, false, true, true);
   presetBar_.AddClipboardButtons(presets_, *this);
 
-  MeasureShapeEditorParts(*this);
+  // Every part measures itself: the button row gets the room its buttons need and the graph takes
+  // the rest.
+  SizeTreeFromContent();
   // The sizes measured when the native window was made knew no children.
   SetFlag(YControlFlag::SizesDetected, false);
 }

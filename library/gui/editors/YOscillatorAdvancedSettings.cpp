@@ -63,13 +63,6 @@ YControl* AdvancedOwnerWindow(YControl& editor) noexcept {
 // the signed variant of the same type may read and write in place.
 YCheckBox::StateLink AdvancedBindFlag(uint8_t& flag) noexcept { return YCheckBox::StateLink::Bind(reinterpret_cast<int8_t&>(flag)); }
 
-// Controls made in code measure themselves only when asked to.
-void MeasureAdvancedParts(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  for (YControl* child : control.GetChildren()) MeasureAdvancedParts(*child);
-}
-
 constexpr const char* kAdvancedSettingsHelp = "<name>Settings panel</name> contains some global settings of the oscillator.";
 constexpr const char* kAdvancedNormalizeHelp =
     "<name>Normalize</name> switch scales the shape so that it fills the range from -1 to +1. You usually want "
@@ -127,8 +120,7 @@ YOscillatorAdvancedSettings::YOscillatorAdvancedSettings(YSignalGenerator& gener
       generator_(generator) {
   try {
     // The window takes the size its parts ask for, from a start that holds them.
-    SetFlag(YControlFlag::AutoMinimumWidth, true);
-    SetFlag(YControlFlag::AutoMinimumHeight, true);
+    SizeFromContent();
     SetSize(kAdvancedInitialSize);
     if (GetModule() != nullptr)
       InitWindow(AdvancedOwnerWindow(oscillatorEditor), YString("Advanced settings"), true, {}, {}, false);
@@ -156,7 +148,7 @@ YOscillatorAdvancedSettings::YOscillatorAdvancedSettings(YSignalGenerator& gener
     generator_.GroupEdited[static_cast<int32_t>(YGeneratorEditGroup::Transformations)].AddCallback(
         this, &YOscillatorAdvancedSettings::OnShapeOperationsEdited);
     UpdateSampleControls();
-    MeasureAdvancedParts(*this);
+    SizeTreeFromContent();
     // The sizes measured when the native window was made knew no children.
     SetFlag(YControlFlag::SizesDetected, false);
   } catch (...) {

@@ -154,13 +154,6 @@ int32_t ScaledLength(const YStyle* style, int32_t length, bool vertical) noexcep
   return vertical ? style->ScaleY(length) : style->ScaleX(length);
 }
 
-// Controls made in code measure themselves only when asked to.
-void MeasureEditorParts(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  for (YControl* child : control.GetChildren()) MeasureEditorParts(*child);
-}
-
 }  // namespace
 
 YOscillatorEditor::YOscillatorEditor(YControl* parent, const YString& name, YSignalGenerator* generator)
@@ -258,7 +251,7 @@ void YOscillatorEditor::BuildContents() {
   BuildHarmonicsPage();
   ConnectGeneratorEvents();
   AttachOwnerParameters();
-  MeasureEditorParts(*this);
+  SizeTreeFromContent();
   UpdateModeControls();
 }
 

@@ -109,14 +109,6 @@ YControl* HarmonicWindowParent(YControl& control) noexcept {
   return module != nullptr ? &module->GetRootControl() : nullptr;
 }
 
-// Controls made in code measure themselves only when asked to: every part of the window does, so
-// the panels get the room their knobs need and the analyzer takes the rest.
-void MeasureHarmonicWindow(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  for (YControl* child : control.GetChildren()) MeasureHarmonicWindow(*child);
-}
-
 }  // namespace
 
 // ---- building ----
@@ -127,8 +119,7 @@ YOscillatorHarmonicGenerator::YOscillatorHarmonicGenerator(YSignalGenerator& gen
       editor_(&editor) {
   try {
     // The window takes the size its parts ask for.
-    SetFlag(YControlFlag::AutoMinimumWidth, true);
-    SetFlag(YControlFlag::AutoMinimumHeight, true);
+    SizeFromContent();
     if (GetModule() != nullptr) InitWindow(editor.GetWindow(), YString(), true, {}, {}, false);
     percentScale_.BuildPercentScale(-100, 100, 50);
     BuildContents();
@@ -171,7 +162,9 @@ void YOscillatorHarmonicGenerator::BuildContents() {
   generator_->GroupEdited[static_cast<int32_t>(YGeneratorEditGroup::Generator)].AddCallback(
       this, &YOscillatorHarmonicGenerator::OnGeneratorEdited);
 
-  MeasureHarmonicWindow(*this);
+  // Every part measures itself: the panels get the room their knobs need and the analyzer takes
+  // the rest.
+  SizeTreeFromContent();
   // The sizes measured when the native window was made knew no children.
   SetFlag(YControlFlag::SizesDetected, false);
   RefreshSampleState();

@@ -45,14 +45,6 @@ YCaptionRef CaptionWithIcon(const char* text, int32_t icon) {
   return caption;
 }
 
-// Controls made in code measure themselves only when asked to: every part of the window does, so
-// the side strips get the room their buttons and knobs need and the graph takes the rest.
-void MeasureThemselves(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  for (YControl* child : control.GetChildren()) MeasureThemselves(*child);
-}
-
 // The window that owns the editor's: the owner's, else the parent's (none for a module root, which
 // InitWindow leaves aside itself).
 YControl* OwnerWindow(YControl* parent, YControl* owner) noexcept {
@@ -78,8 +70,7 @@ YStepSequenceEditor::YStepSequenceEditor(YControl* parent, const YString& name, 
                                          double* values, YSignalGenerator* generator, YControl* owner)
     : YControl(parent, name), count_(count), values_(values), generator_(generator) {
   // The window takes the size its parts ask for, from a start that holds them.
-  SetFlag(YControlFlag::AutoMinimumWidth, true);
-  SetFlag(YControlFlag::AutoMinimumHeight, true);
+  SizeFromContent();
   SetSize(generator_ != nullptr ? kInitialSizeWithTypes : kInitialSize);
   if (GetModule() != nullptr) InitWindow(OwnerWindow(parent, owner), title, false, {}, {}, false);
 
@@ -180,7 +171,9 @@ YStepSequenceEditor::YStepSequenceEditor(YControl* parent, const YString& name, 
   }
 
   UpdateScales();
-  MeasureThemselves(*this);
+  // Every part measures itself: the side strips get the room their buttons and knobs need and the
+  // graph takes the rest.
+  SizeTreeFromContent();
   // The sizes measured when the native window was made knew no children.
   SetFlag(YControlFlag::SizesDetected, false);
 }

@@ -31,6 +31,7 @@
 #include "gui/graph/YEnvelopeGraph.h"
 #include "gui/graph/YGraphEditor.h"
 #include "gui/graph/YGraphExpressionDialog.h"
+#include "gui/graph/YSampleLevelAnalyzer.h"
 #include "gui/layout/YSideLayout.h"
 #include "gui/system/YWindowsModule.h"
 #include "model/envelope/YEnvelope.h"
@@ -76,13 +77,6 @@ void MenuSetBit(YEnvelopePoint& point, uint32_t bit, bool on) noexcept {
 // What the stamp becomes after one advance from stamp (the envelope's own rule).
 int32_t MenuAdvancedStamp(int32_t stamp) noexcept {
   return stamp < -1 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(stamp) + 1u);
-}
-
-// Controls made in code measure themselves only when asked to.
-void MenuMeasureThemselves(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  for (YControl* child : control.GetChildren()) MenuMeasureThemselves(*child);
 }
 
 // The popup belongs to no control of the owner's window: it is made under the module's root.
@@ -341,7 +335,7 @@ void YEnvelopeGraphMenu::Build(bool offerInsert) {
     for (int32_t i = 0; i < kTypeCount; ++i) DrawCurvatureIcon(icons_[static_cast<size_t>(i)].mask, i);
     BuildPanels();
   }
-  MenuMeasureThemselves(*this);
+  SizeTreeFromContent();
   // Sizes measured when the native window was made knew no children.
   SetFlag(YControlFlag::SizesDetected, false);
 }
@@ -794,7 +788,7 @@ void YEnvelopeGraphMenu::OnImportCSV() {
         "<name>Replace existing points</name> option makes the import replace the existing points. If you switch "
         "this off, the new points will be added to the current set of points."));
     row->AddControlNoSpace(*box);
-    MenuMeasureThemselves(window.GetCustomPanel());
+    window.GetCustomPanel().SizeTreeFromContent();
     if (window.ShowModal() != 1) return;
     const YString path = YFile::CombinePath(window.GetDirectoryPath(), window.GetFileName());
     // The whole file is read before the envelope is touched: a file that fails half way, or holds
@@ -841,5 +835,21 @@ void YEnvelopeGraphMenu::OnExpressionEvaluator() {
   Repaint();
 }
 
-// The audio command comes with its own dialog; until that exists the button does nothing.
-void YEnvelopeGraphMenu::OnAnalyseAudio() {}
+void YEnvelopeGraphMenu::OnAnalyseAudio() {
+  try {
+    YSampleLevelAnalyzer window(*this, *graph_);
+    window.ShowModal();
+  } catch (const YException& e) {
+    RememberError(e);
+    ShowErrorMessage(this, e.GetMessage());
+  }
+  // Every analysis replaced the records the set pointed to.
+  YGuarded(
+      "YEnvelopeGraphMenu::OnAnalyseAudio",
+      [&] {
+        const YScopedLock hold = YScopedLock::AcquireOptional(envelope_->OwnerLock, true, 1);
+        RefreshPointSet();
+      },
+      [&](const YException& e) { RememberError(e); });
+  Repaint();
+}

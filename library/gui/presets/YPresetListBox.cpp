@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
+#include "core/settings/YXMLItem.h"
 #include "core/text/YString.h"
 #include "gui/controls/captions/YCaptionRef.h"
 #include "gui/controls/lists/YPresetFolderTree.h"
@@ -63,6 +65,29 @@ void YPresetListBox::UpdateAppearance() {
 }
 
 void YPresetListBox::DeleteAllRows() noexcept { Rows().DeleteAll(); }
+
+bool YPresetListBox::OrderRowsAs(const YXMLItem& folder) {
+  std::unordered_map<const YXMLItem*, int32_t> position;
+  int32_t at = 0;
+  for (const YXMLItem* child = folder.GetFirstSubitem(); child != nullptr; child = child->GetNext()) position[child] = at++;
+  YListItemStore& rows = Rows();
+  const int32_t count = rows.GetCount();
+  for (int32_t i = 0; i < count; ++i)
+    if (position.find(GetRowPreset(i)) == position.end()) return false;
+  YXMLItem* selected = GetSelectedPreset();
+  YListItem** first = rows.GetRows();
+  std::stable_sort(first, first + count, [&](const YListItem* a, const YListItem* b) {
+    return position[static_cast<const YPresetListItem*>(a)->GetElement()] <
+           position[static_cast<const YPresetListItem*>(b)->GetElement()];
+  });
+  if (selected != nullptr) Select(FindRow(selected), false);
+  return true;
+}
+
+void YPresetListBox::DeleteRow(int32_t index) noexcept {
+  if (index < 0 || index >= GetCount()) return;
+  Rows().DeleteAt(index);
+}
 
 YXMLItem* YPresetListBox::GetRowPreset(int32_t index) const {
   if (index < 0 || index >= GetCount()) return nullptr;

@@ -41,6 +41,12 @@ class YPresetListBox : public YListBox {
   // captions, when given, holds one caption per row, in the rows' order, made by MakeRowCaption.
   void SetRows(const YPresetListing& listing, bool named, const std::vector<YCaptionRef>* captions = nullptr);
   void DeleteAllRows() noexcept;
+  // The row at index goes (nothing outside the rows); the rows after it move up.
+  void DeleteRow(int32_t index) noexcept;
+  // The rows put in the order their presets now have among folder's children, keeping their
+  // captions and the selected preset; false (nothing moved) when a row shows a preset of another
+  // folder.
+  bool OrderRowsAs(const YXMLItem& folder);
   // The row's preset, or null outside the rows.
   YXMLItem* GetRowPreset(int32_t index) const;
   YXMLItem* GetSelectedPreset() const { return GetRowPreset(GetSelectedIndex()); }

@@ -20,6 +20,7 @@
 #include "gui/drawers/base/YMeasuringDrawer.h"
 #include "gui/layout/YSideLayout.h"
 #include "gui/presets/YPresetListBox.h"
+#include "gui/presets/YPresetsWindowActions.h"
 #include "gui/system/YWindowsModule.h"
 #include "model/presets/YPresetEdits.h"
 #include "model/presets/YPresetListing.h"
@@ -72,14 +73,6 @@ YXMLItem& EnclosingFolder(YXMLItem& element) {
   return *item;
 }
 
-// Controls made in code measure themselves only when asked to: every part of the window does, so
-// the rows of buttons and the fields take the room their captions need.
-void MeasureThemselves(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  for (YControl* child : control.GetChildren()) MeasureThemselves(*child);
-}
-
 // The first "preset" element in depth-first order, or null.
 const YXMLItem* FirstPreset(const YXMLItem& root) {
   for (const YXMLItem* item = root.GetFirstSubitem(); item != nullptr;) {
@@ -121,12 +114,15 @@ YPresetsWindowControl::YPresetsWindowControl(YPresetManager& store, YControl& ow
   store_.ReloadPresets();
   MarkTreeSeen();
   SetHelp(YString("<name>Preset management window</name> provides management for your presets."));
-  AddBarButton(*this, "Backup", Text("Backup"),
-               "<name>Backup</name> button lets you backup presets for all Vornhalt software into a single file, so "
-               "you can transfer it to a different machine and restore the presets there for example.");
-  AddBarButton(*this, "Restore", Text("Restore from backup"),
-               "<name>Restore from backup</name> button lets you restore presets for all Vornhalt software from a "
-               "single file created by the <reference>Backup</reference> button.");
+  BindAction(AddBarButton(*this, "Backup", Text("Backup"),
+                          "<name>Backup</name> button lets you backup presets for all Vornhalt software into a "
+                          "single file, so you can transfer it to a different machine and restore the presets there "
+                          "for example."),
+             &BackupAllPresets);
+  BindAction(AddBarButton(*this, "Restore", Text("Restore from backup"),
+                          "<name>Restore from backup</name> button lets you restore presets for all Vornhalt software "
+                          "from a single file created by the <reference>Backup</reference> button."),
+             &RestoreAllPresets);
 
   auto root = std::make_unique<YPresetTreeItem>();
   root->SetFlags(YPresetFolderTree::kFolderItemFlags);
@@ -171,7 +167,8 @@ YPresetsWindowControl::YPresetsWindowControl(YPresetManager& store, YControl& ow
   BuildBottomRows();
   // The bottom rows take their strips first; the splitter fills what is left.
   SetClientControl(splitter_);
-  MeasureThemselves(*this);
+  // Every part measures itself, so the rows of buttons and the fields take the room their captions need.
+  SizeTreeFromContent();
   // The sizes measured when the native window was made knew no children.
   SetFlag(YControlFlag::SizesDetected, false);
   list_->SetFocus();
@@ -270,14 +267,22 @@ void YPresetsWindowControl::BuildTreeControls() {
       "the new presets replace previous ones, or to keep both.",
       false);
   if (extended_) {
-    AddRowButton(tree, *rowA, "importall", Text("Import all"),
-                 "<name><img icon=import> Import all</name> button lets you import all files from the specified "
-                 "directory and add them to the selected folder.",
-                 false);
-    AddRowButton(tree, *rowA, "importall", Text("Authors"),
-                 "<name><img icon=analyse> Authors</name> displays a report of the authors creating the presets.",
-                 false);
+    BindAction(AddRowButton(tree, *rowA, "importall", Text("Import all"),
+                            "<name><img icon=import> Import all</name> button lets you import all files from the "
+                            "specified directory and add them to the selected folder.",
+                            false),
+               &ImportAllPresetFiles);
+    BindAction(AddRowButton(tree, *rowA, "importall", Text("Authors"),
+                            "<name><img icon=analyse> Authors</name> displays a report of the authors creating the "
+                            "presets.",
+                            false),
+               &ShowPresetAuthors);
   }
+  BindAction(folderAdd_, &NewFolder);
+  BindAction(folderRename_, &RenameFolder);
+  BindAction(folderDelete_, &DeleteFolder);
+  BindAction(folderExport_, &ExportPresetFolder);
+  BindAction(folderImport_, &ImportPresetFolder);
 }
 
 void YPresetsWindowControl::BuildListControls() {
@@ -345,16 +350,19 @@ void YPresetsWindowControl::BuildListControls() {
                        "by double-clicking the preset itself or pressing the Enter key.",
                        false);
   load_->ButtonClicked.AddCallback(this, &YPresetsWindowControl::OnLoadClicked);
-  AddRowButton(list, *rowE, "add", Text("Add"), "<name>Add</name> button creates a new preset using the current settings.",
-               false);
+  BindAction(AddRowButton(list, *rowE, "add", Text("Add"),
+                          "<name>Add</name> button creates a new preset using the current settings.", false),
+             &AddPreset);
   if (extended_)
-    AddRowButton(list, *rowE, "add", MakeIconCaption(YString("Random"), kIconAdd, 1),
-                 "<name><img icon=add> Add</name> button saves a new preset with a random name.", true);
+    BindAction(AddRowButton(list, *rowE, "add", MakeIconCaption(YString("Random"), kIconAdd, 1),
+                            "<name><img icon=add> Add</name> button saves a new preset with a random name.", true),
+               &AddRandomNamedPreset);
   if (extended_ && namedPresets_)
-    AddRowButton(list, *rowE, "randomrename", MakeIconCaption(YString("Random"), kIconPencil, 1),
-                 "<name><img icon=pencil> Random rename</name> button changes the name of the preset to a random "
-                 "name.",
-                 true);
+    BindAction(AddRowButton(list, *rowE, "randomrename", MakeIconCaption(YString("Random"), kIconPencil, 1),
+                            "<name><img icon=pencil> Random rename</name> button changes the name of the preset to a "
+                            "random name.",
+                            true),
+               &RandomRenamePreset);
   if (namedPresets_)
     presetRename_ = AddRowButton(list, *rowE, "rename", Text("Rename"),
                                  "<name>Rename</name> button lets you rename the selected preset.", false);
@@ -369,6 +377,10 @@ void YPresetsWindowControl::BuildListControls() {
                                   "<name><img icon=rotate> Sort</name> button sorts the presets by name. Please note "
                                   "that this change is permanent.",
                                   false);
+  BindAction(presetRename_, &RenamePreset);
+  BindAction(replace_, &ReplacePreset);
+  BindAction(presetDelete_, &DeletePreset);
+  BindAction(sortPermanent_, &SortPresets);
 }
 
 void YPresetsWindowControl::BuildBottomRows() {
@@ -400,7 +412,34 @@ void YPresetsWindowControl::BuildBottomRows() {
       "<name>Preset information</name> field contains optional information about the preset, which you can edit "
       "when creating or renaming the preset."));
   rowG->AddControl(*info_);
-  AddBarButton(*info_, "Edit", Text("Edit"), nullptr);
+  BindAction(AddBarButton(*info_, "Edit", Text("Edit"), nullptr), &EditPresetInformation);
+}
+
+// ---- the buttons' actions ----
+
+void YPresetsWindowControl::BindAction(YButton* button, Action action) {
+  if (button == nullptr) return;
+  actions_.emplace_back(button, action);
+  button->ButtonClicked.AddCallback(this, &YPresetsWindowControl::OnActionClicked);
+}
+
+void YPresetsWindowControl::BindAction(YBarButton& button, Action action) {
+  actions_.emplace_back(&button, action);
+  button.Clicked.AddCallback(this, &YPresetsWindowControl::OnActionBarClicked);
+}
+
+YPresetsWindowControl::Action YPresetsWindowControl::GetButtonAction(const void* button) const noexcept {
+  for (const auto& [bound, action] : actions_)
+    if (bound == button) return action;
+  return nullptr;
+}
+
+void YPresetsWindowControl::OnActionClicked(const YControlClickArgs& args) {
+  if (const Action action = GetButtonAction(args.control)) action(*this);
+}
+
+void YPresetsWindowControl::OnActionBarClicked(const YBarButtonArgs& args) {
+  if (const Action action = GetButtonAction(args.button)) action(*this);
 }
 
 // ---- contents ----
@@ -482,7 +521,16 @@ void YPresetsWindowControl::Refresh() {
   const YString text = search_ != nullptr ? search_->GetText() : YString();
   YSearchQuery query;
   const bool searching = !text.IsEmpty();
-  if (searching) CompilePresetSearch(text, query);
+  if (searching) {
+    try {
+      CompilePresetSearch(text, query);
+    } catch (const YException& e) {
+      // A query that could not be built whole lists nothing half-matched: the list shows no rows.
+      query.Clear(YKeep::Destroy, YFreeStorage::Yes);
+      ShowErrorMessage(static_cast<YControl*>(this), e.GetMessage());
+      return;
+    }
+  }
   const YSearchQuery* activeQuery = searching ? &query : nullptr;
   UpdateFolderCaptions(*root_, activeQuery);
 
@@ -515,6 +563,7 @@ void YPresetsWindowControl::Refresh() {
   try {
     if (ListPresets(folder, isRoot, options, listing) > 0) store_.SavePresetFile();
   } catch (const YException& e) {
+    query.Clear(YKeep::Destroy, YFreeStorage::Yes);
     ShowErrorMessage(static_cast<YControl*>(this), e.GetMessage());
   }
   // Unsorted, the rows come in the order they were measured: their captions are taken as made.
@@ -528,8 +577,13 @@ void YPresetsWindowControl::Refresh() {
   list_->SetBoxFlags(static_cast<uint8_t>(hasSubfolders ? list_->GetBoxFlags() & ~movable : list_->GetBoxFlags() | movable));
   list_->UpdateItems();
 
+  UpdateButtonStates(hasSubfolders);
+  ShowPresetInformation();
+}
+
+void YPresetsWindowControl::UpdateButtonStates(bool hasSubfolders) {
   const int32_t n = list_->GetCount();
-  const bool other = !isRoot;
+  const bool other = currentFolder_ != root_;
   const bool exchange =
       other && currentFolder_->GetName().CompareRangeNoCase(0, ExchangeFolderName(), 0, INT32_MAX) == 0;
   folderAdd_->SetEnabled(!exchange);
@@ -539,6 +593,44 @@ void YPresetsWindowControl::Refresh() {
   for (YButton* button : {load_, presetRename_, replace_, presetDelete_, submit_})
     if (button != nullptr) button->SetEnabled(n > 0);
   if (sortPermanent_ != nullptr) sortPermanent_->SetEnabled(n > 0 && !hasSubfolders);
+}
+
+bool YPresetsWindowControl::ListsOwnPresets() const {
+  const bool searching = search_ != nullptr && !search_->GetText().IsEmpty();
+  return !searching && !(autoOpen_ && currentFolder_ != root_) && currentFolder_ != nullptr &&
+         currentFolder_ == tree_->GetCurrentNode() && currentFolder_->GetFolderElement() != nullptr;
+}
+
+// A large folder is not listed and measured again for a change that keeps its rows: these two
+// follow the edit on the rows the list has.
+void YPresetsWindowControl::RefreshAfterSort() {
+  if (RebuildIfStale()) return;
+  // The sorted view shows name order already; otherwise the rows follow the stored order.
+  if (!ListsOwnPresets() || (!sortList_ && !list_->OrderRowsAs(*currentFolder_->GetFolderElement()))) {
+    // Sorting frees nothing: the selection follows its preset to its new row.
+    YXMLItem* selected = list_->GetSelectedPreset();
+    Refresh();
+    if (selected != nullptr && !TreeChanged()) list_->Select(list_->FindRow(selected), false);
+    ShowPresetInformation();
+    return;
+  }
+  list_->UpdateItems();
+  list_->InvalidateSelf();
+  ShowPresetInformation();
+}
+
+void YPresetsWindowControl::RefreshAfterRowDeleted() {
+  if (RebuildIfStale()) return;
+  if (!ListsOwnPresets()) {
+    Refresh();
+    return;
+  }
+  UpdateFolderCaptions(*root_, nullptr);
+  tree_->InvalidateSelf();
+  list_->UpdateColumns();
+  list_->UpdateItems();
+  list_->InvalidateSelf();
+  UpdateButtonStates(false);
   ShowPresetInformation();
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "gui/controls/base/YControl.h"
@@ -49,6 +50,12 @@ class YPresetsWindowControl : public YControl, public YPresetsWindow, public YPr
   void Refresh();
   // A new folder tree from the store's tree, the root current, then Refresh.
   void RebuildFolderTree();
+  // After the current folder's children were sorted in the file: the rows take the new order with
+  // the captions they have (Refresh when the list shows more than the folder's own presets).
+  void RefreshAfterSort();
+  // After the preset of a removed row was deleted: the folder counts, the buttons and the
+  // information follow, the other rows stay as listed (Refresh while searching).
+  void RefreshAfterRowDeleted();
   // The preset's folder made current and shown, the list refreshed, the preset's row selected.
   void RevealPreset(YXMLItem& element);
   // The preset becomes the store's current preset (not loaded).
@@ -102,6 +109,11 @@ class YPresetsWindowControl : public YControl, public YPresetsWindow, public YPr
   // Every row button, in the order made.
   const std::vector<YButton*>& GetRowButtons() const noexcept { return rowButtons_; }
 
+  // ---- the buttons' actions (gui/presets/YPresetsWindowActions.h) ----
+  using Action = void (*)(YPresetsWindowControl& window);
+  // The action a row button or bar button runs when clicked; null for the others.
+  Action GetButtonAction(const void* button) const noexcept;
+
  private:
   // The store's tree was replaced: rebuild, and answer true so the caller stops using what it had.
   bool RebuildIfStale();
@@ -116,12 +128,19 @@ class YPresetsWindowControl : public YControl, public YPresetsWindow, public YPr
   void CloseRootChildren();
   // A failed edit: reported, the store reads its file, the window rebuilds.
   void Recover(const YString& message);
+  // The list shows the current folder's own presets only (no search, no subtree).
+  bool ListsOwnPresets() const;
+  void UpdateButtonStates(bool hasSubfolders);
   void OnTreeChanged(const YControlArgs& args);
   void OnListActivated(const YControlArgs& args);
   void OnSearchChanged(const YControlArgs& args);
   void OnLoadClicked(const YControlClickArgs& args);
   void OnRowDragged(const YListMoveArgs& args);
   void OnSwitchClicked(const YBarButtonArgs& args);
+  void BindAction(YButton* button, Action action);
+  void BindAction(YBarButton& button, Action action);
+  void OnActionClicked(const YControlClickArgs& args);
+  void OnActionBarClicked(const YBarButtonArgs& args);
 
   YPresetManager& store_;
   bool extended_ = false;
@@ -150,6 +169,8 @@ class YPresetsWindowControl : public YControl, public YPresetsWindow, public YPr
   YEdit* search_ = nullptr;
   std::vector<std::unique_ptr<YBarButton>> barButtons_;
   std::vector<YButton*> rowButtons_;
+  // Which button runs which action.
+  std::vector<std::pair<const void*, Action>> actions_;
   // The list's row drag in progress: where it began and where the row is now (-1: none).
   int32_t dragFrom_ = -1;
   int32_t dragTo_ = -1;

@@ -69,13 +69,6 @@ YStyle& StyleToConfigure(YControl* owner, YStyle& style) {
   return *module->MakeStyleWritable();
 }
 
-// Controls made in code measure themselves only when asked to: every part of the window does.
-void MeasureThemselves(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  for (YControl* child : control.GetChildren()) MeasureThemselves(*child);
-}
-
 }  // namespace
 
 // ---- the frame ----
@@ -89,8 +82,7 @@ YBaseStyleConfiguration::YBaseStyleConfiguration(YControl* owner, YStyle& style)
   }
   presets_ = std::make_unique<YStyleSettingsPresets>(configured);
   changed_ = false;
-  SetFlag(YControlFlag::AutoMinimumWidth, true);
-  SetFlag(YControlFlag::AutoMinimumHeight, true);
+  SizeFromContent();
   SetFlag(YControlFlag::MoveToScreenCenter, true);
   // The window writes no file, not even its own place: saving the settings is the caller's choice.
   SetFlag(YControlFlag::AutoSaveState, false);
@@ -136,7 +128,7 @@ YStyleSettingsWindow::YStyleSettingsWindow(YControl* owner, YStyle& style)
   BuildColorPanel(*content);
   BuildButtons(*buttons);
   GetPresets().SetStyleName(GetSelectedStyleName());
-  MeasureThemselves(*this);
+  SizeTreeFromContent();
   // The sizes measured when the native window was made knew no children.
   SetFlag(YControlFlag::SizesDetected, false);
 }

@@ -1,6 +1,7 @@
 #include "gui/text/YFormattedTextItem.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/image/YAlphaMask.h"
 #include "core/image/YBitmap.h"
@@ -31,12 +32,17 @@ YColor YFormattedTextItem::GradientShade(YColor colour) noexcept {
 }
 
 bool IsFormattedTextName(const YString& text, const char* name) noexcept {
+  // Every tag and attribute is tried against a list of names: most differ in length, which is
+  // known without building a text of the name.
+  if (static_cast<size_t>(text.Length()) != std::strlen(name)) return false;
   const YString other(name);
-  return text.Length() == other.Length() && text.CompareRangeNoCase(0, other, 0, other.Length()) == 0;
+  return text.CompareRangeNoCase(0, other, 0, other.Length()) == 0;
 }
 
 bool IsFormattedTextName(const YXMLAttribute& attribute, const char* name) noexcept {
-  return IsFormattedTextName(YString(attribute.GetName().GetName()), name);
+  const YShortString& text = attribute.GetName().GetName();
+  if (static_cast<size_t>(text.Length()) != std::strlen(name)) return false;
+  return IsFormattedTextName(YString(text), name);
 }
 
 // ---- element ----

@@ -209,7 +209,7 @@ int32_t YFormattedTextParagraph::EmptyHeight(const YFormattedTextPaintContext& c
 int32_t YFormattedTextParagraph::Layout(const YFormattedTextPaintContext& context, int32_t width, int32_t h) {
   YFormattedTextRunSource source(context, *this);
   YTextLayout layout;
-  layout.Start(YRect{0, 0, SaturateToInt32(int64_t{width} - 1), SaturateToInt32(int64_t{h} - 1)}, source, flags_);
+  layout.Measure(YRect{0, 0, SaturateToInt32(int64_t{width} - 1), SaturateToInt32(int64_t{h} - 1)}, source, flags_);
   height = layout.TotalHeight();
   if (height == 0) height = EmptyHeight(context);
   return height;

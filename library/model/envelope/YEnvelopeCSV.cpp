@@ -119,23 +119,46 @@ void WriteEnvelopePointsCSV(YStream& stream, const std::vector<YEnvelopeXY>& poi
 }
 
 void ReplaceEnvelopePoints(YEnvelope& envelope, const std::vector<YEnvelopeXY>& points, bool replace) {
+  // Replacing writes the new points over the old records instead of freeing them and making new
+  // ones: an analysis that runs on every drag step replaces tens of thousands of points each time.
+  // Only records beyond the old count are made, before the lock is taken; the count is read without
+  // it as a hint (the points change on the GUI thread only), and should it have shrunk meanwhile the
+  // rest are made under the lock, still before anything changes. Records left over are freed after
+  // the lock is let go.
+  const size_t hint = replace ? static_cast<size_t>(envelope.GetPointCount()) : 0;
   std::vector<std::unique_ptr<YEnvelopePoint>> records;
-  records.reserve(points.size());
-  for (const YEnvelopeXY& p : points) records.push_back(std::make_unique<YEnvelopePoint>(p.x, p.y, 0.0));
+  if (points.size() > hint) {
+    records.reserve(points.size() - hint);
+    for (size_t i = hint; i < points.size(); ++i) records.push_back(std::make_unique<YEnvelopePoint>());
+  }
+  std::vector<std::unique_ptr<YEnvelopePoint>> surplus;
 
   const YScopedLock hold = YScopedLock::AcquireOptional(envelope.OwnerLock, true, 1);
-  const int64_t kept = replace ? 0 : envelope.GetPointCount();
-  const int64_t total = kept + static_cast<int64_t>(records.size());
+  const int32_t old = envelope.GetPointCount();
+  const int64_t kept = replace ? 0 : old;
+  const int64_t total = kept + static_cast<int64_t>(points.size());
   if (total > INT32_MAX) throw YException(YString("Too many envelope points."), kErrorInvalidArgument);
+  const size_t reused = replace ? std::min(static_cast<size_t>(old), points.size()) : 0;
+  while (reused + records.size() < points.size()) records.push_back(std::make_unique<YEnvelopePoint>());
+  if (replace) surplus.reserve(static_cast<size_t>(old) - reused);
   // Room for every record first: growing the array is the last thing that may fail, and it fails
   // before a point is dropped. The old points are then removed without shrinking the array.
-  const int32_t needed = static_cast<int32_t>(std::max<int64_t>(total, envelope.GetPointCount()));
+  const int32_t needed = static_cast<int32_t>(std::max<int64_t>(total, old));
   if (needed > envelope.GetPointCapacity()) envelope.SetPointCapacity(needed);
   if (replace) {
-    for (int32_t i = envelope.GetPointCount() - 1; i >= 0; --i) envelope.RemovePoint(i, false, false);
+    for (int32_t i = old - 1; i >= static_cast<int32_t>(reused); --i) {
+      surplus.emplace_back(&envelope.GetPoint(i));
+      envelope.RemovePoint(i, true, false);
+    }
+    for (size_t i = 0; i < reused; ++i)
+      envelope.GetPoint(static_cast<int32_t>(i)) = YEnvelopePoint(points[i].x, points[i].y, 0.0);
     envelope.AdvanceStamp();
   }
-  for (std::unique_ptr<YEnvelopePoint>& record : records) envelope.AdoptPoint(record.release());
+  for (size_t i = reused; i < points.size(); ++i) {
+    std::unique_ptr<YEnvelopePoint>& record = records[i - reused];
+    *record = YEnvelopePoint(points[i].x, points[i].y, 0.0);
+    envelope.AdoptPoint(record.release());
+  }
   // Changed sorts (once) when the points are out of order.
   envelope.Changed();
 }

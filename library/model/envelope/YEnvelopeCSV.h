@@ -46,7 +46,8 @@ void WriteEnvelopePointsCSV(YStream& stream, const std::vector<YEnvelopeXY>& poi
 
 // Under the owner lock held exclusively: drops the old points (replace) or keeps them, appends a
 // new point (curvature 0, the defaults of a new point) for each of points, then sorts once and runs
-// Changed once (the stamp moves). Every record is allocated before anything changes, so a failure
-// (std::bad_alloc, the lock's "Could not acquire lock.") leaves the envelope as it was. No event is
-// fired: the caller notifies.
+// Changed once (the stamp moves). Replacing reuses the old records for the new points (each reset
+// to a new point's values), so only the records beyond the old count are allocated. Every record is
+// allocated before anything changes, so a failure (std::bad_alloc, the lock's "Could not acquire
+// lock.") leaves the envelope as it was. No event is fired: the caller notifies.
 void ReplaceEnvelopePoints(YEnvelope& envelope, const std::vector<YEnvelopeXY>& points, bool replace);

@@ -55,6 +55,8 @@ class YParameterLock;
 class YXMLItem;
 
 struct YStoreContext;
+struct YControlArgs;
+struct YProductIdentity;
 class YControl;
 
 // Channel buffers a host knows to hold, in the block at hand, nothing beyond the output limit
@@ -774,6 +776,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   virtual int32_t ProcessNested() { return 3; }
   virtual void RefreshStructure() {}
   virtual bool HasEditor() const { return false; }
+  // What must be ready before an editor window can be made (resources, the GUI module), run by
+  // CreateEditor after HasEditor: false leaves the host without an editor. The core needs nothing.
+  virtual bool PrepareEditor() { return true; }
   // Under the EditorLock, in the guard "YAudioPlugin::DestroyEditorContents": EditorClosing; the
   // analyzer block switched off, every slot's analyzer taken out and deleted (after the block's lock
   // is let go, so the feed never waits for a teardown) and every tuner reference dropped (the
@@ -850,8 +855,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void SetPluginWindow(YPluginWindowBase* window, YPluginWindowOperations* operations);
   YPluginWindowBase* GetPluginWindow() const noexcept { return editor_; }
   // ---- editor life (GUI thread: the thread on which the host opens the editor) ----
-  // True when an editor window exists afterwards: one already made, or (with HasEditor) a new one
-  // from CreatePluginWindow, stored and sized (ApplyEditorSize(true)). A YException from the
+  // True when an editor window exists afterwards: one already made, or (with HasEditor and a
+  // successful PrepareEditor) a new one from CreatePluginWindow, stored and sized (ApplyEditorSize(true)). A YException from the
   // window's making answers false quietly; anything else is reported as "SYSTEM EXCEPTION!
   // YAudioPlugin::CreateEditor" and answers false.
   bool CreateEditor();
@@ -986,6 +991,13 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   bool HasHostInterface() const override { return hostInterface_ != nullptr; }
   // The adapter's format name ("VST", "VST3", "AAX"), owned by the host interface; null without one.
   const YString* formatName = nullptr;
+  // The product module's identity (CreateProductWith records it); null for a plug-in made otherwise.
+  const YProductIdentity* productIdentity = nullptr;
+  // The bypass state to the host (the host interface's SendBypassAutomation, which the formats with
+  // a host bypass implement); nothing without a host interface. The second form is the "bypass"
+  // button's value-change callback.
+  void SendBypassToHost();
+  void SendBypassToHost(const YControlArgs& args);
 
   // ---- Latency of the whole plug-in (YAudioPluginSetup.cpp) ----
   // L = GetPluginLatency / oversampling factor (truncating), plus the oversampler's latency at a

@@ -87,3 +87,13 @@ void YAudioPlugin::SendParameterToHost(int32_t index, double value) {
 void YAudioPlugin::TouchAutomation(int32_t index, YInputEvent& event) {
   if (hostInterface_ != nullptr) hostInterface_->TouchAutomation(index, event);
 }
+
+void YAudioPlugin::SendBypassToHost() {
+  // The adapters read the bypass state from the plug-in themselves.
+  if (hostInterface_ != nullptr) hostInterface_->SendBypassAutomation();
+}
+
+void YAudioPlugin::SendBypassToHost(const YControlArgs& args) {
+  (void)args;
+  SendBypassToHost();
+}

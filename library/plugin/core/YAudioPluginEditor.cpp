@@ -44,7 +44,7 @@ YPluginWindowBase* YAudioPlugin::CreatePluginWindow(YControl* owner, const YStri
 
 bool YAudioPlugin::CreateEditor() {
   if (GetPluginWindow() != nullptr) return true;
-  if (!HasEditor()) return false;
+  if (!HasEditor() || !PrepareEditor()) return false;
   bool created = false;
   YGuarded("YAudioPlugin::CreateEditor", [&] {
     const YString name = GetPluginText(YPluginText::FolderName);

@@ -4,6 +4,7 @@
 
 #include "core/system/YPrompts.h"
 #include "core/text/YFormat.h"
+#include "plugin/core/YAudioPlugin.h"
 
 int32_t YProductIdentity::UniqueId() const noexcept {
   if (code == nullptr || std::strlen(code) != 4) return 0;
@@ -18,4 +19,8 @@ void ShowProductCreationFailure(const YPluginCreateInfo& info, const YException&
   text.AddString(error.GetMessage());
   // The user reads it; the host's thread never waits for a box.
   ShowWarningMessage(nullptr, text.GetResult());
+}
+
+void RecordProductIdentity(YAudioPlugin& plugin, const YProductIdentity& identity) noexcept {
+  plugin.productIdentity = &identity;
 }

@@ -47,12 +47,17 @@ extern const char ProductCompanyName[];
 // a box the host's thread waits on.
 void ShowProductCreationFailure(const YPluginCreateInfo& info, const YException& error);
 
-// Runs make (which returns the new plug-in); a YException is shown with ShowProductCreationFailure
-// and thrown on.
+// The plug-in's productIdentity becomes identity (the editor's built-in support address).
+void RecordProductIdentity(YAudioPlugin& plugin, const YProductIdentity& identity) noexcept;
+
+// Runs make (which returns the new plug-in) and records the module's identity on it; a YException
+// is shown with ShowProductCreationFailure and thrown on.
 template <typename Make>
 YAudioPlugin* CreateProductWith(const YPluginCreateInfo& info, Make&& make) {
   try {
-    return make();
+    YAudioPlugin* plugin = make();
+    if (plugin != nullptr) RecordProductIdentity(*plugin, GetProductIdentity());
+    return plugin;
   } catch (const YException& e) {
     ShowProductCreationFailure(info, e);
     throw;

@@ -192,6 +192,10 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   std::array<float, 128> NoteOnVelocity{};
   std::array<uint32_t, 128> NoteOnTime{};
 
+  // A modular plug-in opens no editor of its own unless its product prepares one: the modules it
+  // runs never do.
+  bool PrepareEditor() override { return false; }
+
   // ---- the plan's modules and the note filter ----
   // The processors in plan order, and the slot of processor index (null outside the plan).
   int32_t GetModuleCount() const override { return static_cast<int32_t>(Processors.size()); }

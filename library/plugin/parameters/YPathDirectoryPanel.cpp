@@ -73,10 +73,14 @@ YPathDirectoryPanel::YPathDirectoryPanel(YControl* parent, const YString& name, 
   customBox_ = new YCheckBox(this, YString("CustomPath"), YCaptionRef(YString("Custom path"), kCheckBoxAlignment),
                              YCheckBox::StateLink::Bind(customPath_));
   customBox_->Changed.AddCallback(this, &YPathDirectoryPanel::OnCustomPathChanged);
+  // Built in code, the row's parts measure themselves only when asked, as the selector's own do:
+  // without it neither gets the room its caption needs.
+  customBox_->SizeFromContent(YContentFit::FillPlace);
   row->AddControlNoSpace(*customBox_);
   favourites_ = new YButton(this, YString("Favourites"), MakeIconCaption(YString("Favourites"), kFavouritesIcon, kIconLeft),
                             this, &YPathDirectoryPanel::ShowFavouritesMenu);
   favourites_->SetHelp(YString(kFavouritesHelp));
+  favourites_->SizeFromContent(YContentFit::FillPlace);
   row->AddControlNoSpace(*favourites_);
   MoveLayoutToFront(*row);
 }

@@ -73,10 +73,7 @@ bool SameTextFolded(const YString& a, const YString& b) noexcept { return Compar
 // Controls made in code measure themselves only when asked to: the window's buttons do, so the rows
 // take the room their captions need (the lists take what is left).
 void MeasureButtons(YControl& control) noexcept {
-  if (dynamic_cast<YButton*>(&control) != nullptr) {
-    control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-    control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  }
+  if (dynamic_cast<YButton*>(&control) != nullptr) control.SizeFromContent();
   for (YControl* child : control.GetChildren()) MeasureButtons(*child);
 }
 

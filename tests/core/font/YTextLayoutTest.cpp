@@ -183,6 +183,13 @@ TEST_F(YTextLayoutTest, WrapsAndAlignsByTheRules) {
     EXPECT_EQ(layout.TotalHeight(), c.totalHeight);
     EXPECT_EQ(layout.WidestLine(), c.widest);
     ExpectItems(layout, c.lines);
+    // The measuring half alone gives the same block.
+    MixedSource again(c.text, &font_);
+    YTextLayout measured;
+    measured.Measure(c.rect, again, c.flags);
+    EXPECT_EQ(measured.LineCount(), c.lineCount);
+    EXPECT_EQ(measured.TotalHeight(), c.totalHeight);
+    EXPECT_EQ(measured.WidestLine(), c.widest);
   }
 }
 

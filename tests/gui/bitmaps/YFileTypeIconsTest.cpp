@@ -171,6 +171,38 @@ TEST_F(YFileTypeIconsTest, FolderEntryIconsAreTheIconsOfTheEntries) {
   EXPECT_TRUE(ShowsImage(top.Get(Name("Home"), true), yfiletypeicons::kHomeFolderIcon));
 }
 
+// A listing handed what the listing above learnt about its folder shows what a fresh look-up shows;
+// a whole path and a picture that did not load are left for the listing to look up.
+TEST_F(YFileTypeIconsTest, AHandedDownFolderPictureGivesTheIconsOfAFreshLookUp) {
+  for (const char* folder : {"Pictured", "Pictured/Sub", "Pictured/Sub/Child", "Other/Own", "Other/Own/Inner",
+                             "Other/Plain", "Other/Plain/Inner", "Other/Broken", "Other/Broken/Inner"})
+    MakeFolder(folder);
+  MakePicture("Pictured/.directoryicon", 20);
+  MakePicture("Other/Own/.directoryicon", 24);
+  MakeFile("Other/Broken/.directoryicon", "not a PNG");
+  const struct {
+    YString folder;
+    YString name;
+    const char* inner;
+    bool known;
+  } cases[] = {{Name("Pictured"), YString("Sub"), "Child", true},
+               {Name("Other"), YString("Own"), "Inner", true},
+               {Name("Other"), YString("Plain"), "Inner", true},
+               {Name("Other"), YString("Broken"), "Inner", false},
+               {YString(), Name("Pictured/Sub"), "Child", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.ToUTF8());
+    const YFolderEntryIcons above(c.folder);
+    YInheritedFolderPicture below;
+    (void)above.Get(c.name, true, &below);
+    EXPECT_EQ(below.known, c.known);
+    const YString path = YFile::CombinePath(c.folder, c.name);
+    const YFolderEntryIcons handed(path, &below);
+    const YFolderEntryIcons fresh(path);
+    EXPECT_EQ(handed.Get(YString(c.inner), true), fresh.Get(YString(c.inner), true));
+  }
+}
+
 TEST_F(YFileTypeIconsTest, EveryBuiltInIconIsAThirtyTwoPixelTypeZeroImage) {
   const YEmbeddedImage* icons[] = {&yfiletypeicons::kHomeFolderIcon, &yfiletypeicons::kDocumentsIcon,
                                    &yfiletypeicons::kDownloadsIcon,   &yfiletypeicons::kDesktopIcon,

@@ -329,13 +329,10 @@ class YContentControl : public YControl {
 // Sets the layout bits a test states explicitly: automatic minimum sizes on, the size-changing
 // defaults (aspect keeping, auto size, sizing to children, resizing from content) off.
 inline YControl* Plain(YControl* control) {
-  control->SetFlag(YControlFlag::LayoutSaveRatioX, false);
-  control->SetFlag(YControlFlag::LayoutSaveRatioY, false);
+  control->SizeFromContent(YControl::YContentFit::FillPlace);
   control->SetFlag(YControlFlag::AutoSize, false);
   control->SetFlag(YControlFlag::SizeToChildren, false);
   control->SetFlag(YControlFlag::ResizableFromContent, false);
-  control->SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control->SetFlag(YControlFlag::AutoMinimumHeight, true);
   return control;
 }
 

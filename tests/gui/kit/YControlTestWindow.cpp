@@ -91,6 +91,9 @@ YScriptedPrompts::YScriptedPrompts() {
   hooks_.askQuestion = &Question;
   hooks_.askChoice = &Choice;
   hooks_.showEditDialog = &Edit;
+  hooks_.editTextMultiLine = &Edit;
+  hooks_.showEditDialogWithInfo = &EditWithInfo;
+  hooks_.showEditDialogMultiLine = &Viewer;
   hooks_.showErrorMessage = &Message;
   hooks_.showInformationMessage = &Message;
   hooks_.showWarningMessage = &Message;
@@ -125,6 +128,21 @@ bool YScriptedPrompts::Edit(void*, const YString& title, YString& text, bool, co
   if (answer == "<cancel>") return false;
   text = YString::FromUTF8(answer.c_str());
   return true;
+}
+
+bool YScriptedPrompts::EditWithInfo(void*, const YString& title, YString& text, const YString&, YString& info, bool,
+                                    const YCharacterFilter*, bool) {
+  current_->log_.push_back("edit: " + title.ToUTF8());
+  if (current_->next_ >= current_->answers_.size()) return false;
+  const std::string answer = current_->Next();
+  if (answer == "<cancel>") return false;
+  text = YString::FromUTF8(answer.c_str());
+  info = YString::FromUTF8(current_->Next().c_str());
+  return true;
+}
+
+void YScriptedPrompts::Viewer(void*, const YString& title, const YString& text) {
+  current_->log_.push_back("viewer: " + title.ToUTF8() + ": " + text.ToUTF8());
 }
 
 void YScriptedPrompts::Message(void*, const YString& body, const YString&) {

@@ -112,8 +112,14 @@ class YScriptedPrompts {
   YScriptedPrompts& operator=(const YScriptedPrompts&) = delete;
 
   // The answers in the order the prompts come: a question takes "yes" or "no", a choice "1" to "3",
-  // a text entry the text to enter ("<cancel>" cancels it).
-  void Answer(std::vector<std::string> answers) { answers_ = std::move(answers); }
+  // a text entry the text to enter ("<cancel>" cancels it), a text entry with an information field
+  // two answers, the text and then the information (one "<cancel>" cancels it). The read-only
+  // viewer takes no answer and is logged as "viewer: title: text".
+  // A later call replaces the answers left and starts from its first.
+  void Answer(std::vector<std::string> answers) {
+    answers_ = std::move(answers);
+    next_ = 0;
+  }
   const std::vector<std::string>& Log() const noexcept { return log_; }
 
  private:
@@ -123,6 +129,9 @@ class YScriptedPrompts {
   static int32_t Choice(void*, const YString& body, const YString&, const YString&, const YString&, int32_t,
                         const YString&);
   static bool Edit(void*, const YString& title, YString& text, bool, const YCharacterFilter*, bool);
+  static bool EditWithInfo(void*, const YString& title, YString& text, const YString&, YString& info, bool,
+                           const YCharacterFilter*, bool);
+  static void Viewer(void*, const YString& title, const YString& text);
   static void Message(void*, const YString& body, const YString&);
 
   YPromptHooks hooks_;

@@ -99,14 +99,27 @@ TEST(YEnvelopeCSV, WritingUsesSixDecimalsAndZeroForTinyValues) {
 
 TEST(YEnvelopeCSV, ReplaceEnvelopePointsReplacesOrExtendsInOneStep) {
   YEnvelope envelope;
-  for (int i = 0; i < 12; ++i) envelope.AddPoint(i / 12.0, 0.5);
+  for (int i = 0; i < 12; ++i) {
+    YEnvelopePoint& p = envelope.AddPoint(i / 12.0, 0.5);
+    p.Flags |= YEnvelopePoint::kFlagSelected;
+    p.Curvature = 0.5;
+    p.Type = 5;
+  }
   envelope.Changed();
   int32_t stamp = envelope.Stamp;
   ReplaceEnvelopePoints(envelope, {{0.75, 0.1}, {0.25, 0.2}}, true);
   EXPECT_EQ(Describe(envelope), "(0.25 0.2)(0.75 0.1)");
   EXPECT_NE(envelope.Stamp, stamp);
-  EXPECT_EQ(envelope.GetPoint(0).Flags, YEnvelopePoint::kNewPointFlags);
-  EXPECT_EQ(envelope.GetPoint(0).Curvature, 0.0);
+  // Whatever record a point lands in, it has a new point's values.
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(envelope.GetPoint(i).Flags, YEnvelopePoint::kNewPointFlags) << i;
+    EXPECT_EQ(envelope.GetPoint(i).Curvature, 0.0) << i;
+    EXPECT_EQ(envelope.GetPoint(i).Type, 1) << i;
+  }
+  // More points than before: the old records and new ones.
+  ReplaceEnvelopePoints(envelope, {{0.5, 0.5}, {0.1, 0.1}, {0.9, 0.9}}, true);
+  EXPECT_EQ(Describe(envelope), "(0.1 0.1)(0.5 0.5)(0.9 0.9)");
+  ReplaceEnvelopePoints(envelope, {{0.75, 0.1}, {0.25, 0.2}}, true);
 
   ReplaceEnvelopePoints(envelope, {{0.75, 0.9}, {0.0, 0.0}}, false);
   EXPECT_EQ(envelope.GetPointCount(), 4);

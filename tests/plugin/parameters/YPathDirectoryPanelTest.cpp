@@ -14,6 +14,7 @@
 #include "core/files/YFile.h"
 #include "core/settings/YXMLItem.h"
 #include "gui/controls/base/YControlEvents.h"
+#include "gui/controls/buttons/YButton.h"
 #include "gui/controls/buttons/YCheckBox.h"
 #include "gui/controls/captions/YCaptionRef.h"
 #include "gui/controls/menus/YMenuItem.h"
@@ -122,6 +123,23 @@ class YPathDirectoryPanelTest : public ::testing::Test {
   std::string favourites;
   std::vector<std::string> rows;
 };
+
+// In a window that runs the size pass, the bottom row's check box and button measure themselves:
+// each gets the room its caption needs, side by side under the selector.
+TEST_F(YPathDirectoryPanelTest, TheBottomRowGivesTheCheckBoxAndTheButtonTheirCaptionsRoom) {
+  window.Root().SizeFromContent();
+  window.Layout();
+  YControl& box = panel->GetCustomPathBox();
+  YControl& button = panel->GetFavouritesButton();
+  for (YControl* part : {&box, &button}) {
+    EXPECT_GT(part->GetMinimumSize().width, 0) << part->GetName().ToUTF8();
+    EXPECT_GT(part->GetMinimumSize().height, 0) << part->GetName().ToUTF8();
+    EXPECT_GE(part->GetSize().width, part->GetMinimumSize().width) << part->GetName().ToUTF8();
+    EXPECT_GE(part->GetSize().height, part->GetMinimumSize().height) << part->GetName().ToUTF8();
+    EXPECT_EQ(part->GetPosition().y + part->GetSize().height, panel->GetSize().height) << part->GetName().ToUTF8();
+  }
+  EXPECT_LE(box.GetPosition().x + box.GetSize().width, button.GetPosition().x);
+}
 
 TEST_F(YPathDirectoryPanelTest, WithoutAFileTheMenuOffersOnlyToCreateAndCreatingWritesTheFile) {
   ASSERT_FALSE(fs::exists(favourites));

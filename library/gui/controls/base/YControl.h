@@ -833,6 +833,15 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Sizes the control from its contents again; with YFitMode::Grow it never shrinks.
   enum class YFitMode : uint8_t { Exact, Grow };
   void FitToContent(YFitMode mode);
+  // A control built in code measures itself only when asked (a description's controls get this
+  // from their attributes): from here on every size pass raises its minimum to its measured
+  // content. YContentFit::FillPlace also drops the aspect ratio its layout would keep, so that it
+  // fills the place it is given.
+  enum class YContentFit : uint8_t { MinimumOnly, FillPlace };
+  void SizeFromContent(YContentFit fit = YContentFit::MinimumOnly) noexcept;
+  // SizeFromContent (MinimumOnly) for the control and every control below it, as a window built
+  // in code asks of all its parts before its first layout.
+  void SizeTreeFromContent() noexcept;
   // Writes a window's rectangle to its native window, kept on its monitor; a call re-entered from
   // the native size notification is skipped.
   void SyncNativeWindowRect();

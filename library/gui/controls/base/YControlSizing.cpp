@@ -59,6 +59,19 @@ void YControl::SetFixedSize(YSize size) {
   minimumSize_ = size;
 }
 
+void YControl::SizeFromContent(YContentFit fit) noexcept {
+  SetFlag(YControlFlag::AutoMinimumWidth, true);
+  SetFlag(YControlFlag::AutoMinimumHeight, true);
+  if (fit != YContentFit::FillPlace) return;
+  SetFlag(YControlFlag::LayoutSaveRatioX, false);
+  SetFlag(YControlFlag::LayoutSaveRatioY, false);
+}
+
+void YControl::SizeTreeFromContent() noexcept {
+  SizeFromContent();
+  for (YControl* child : children_) child->SizeTreeFromContent();
+}
+
 void YControl::FitToContent(YFitMode mode) {
   const YSize before = GetEffectiveExtent();
   if (HasFlag(YControlFlag::AutoSize)) size_ = {};

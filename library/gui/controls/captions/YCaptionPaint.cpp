@@ -242,7 +242,7 @@ int32_t YCaption::GetMinimumHeight(const YCaptionRef& handle, YDrawer& drawer) c
     if (!text.IsEmpty()) {
       YPlainTextSource source(text, drawer.GetFont(fontNumber_));
       YTextLayout layout;
-      layout.Start(YRect{0, 0, 2147483645, 2147483645}, source, 0);
+      layout.Measure(YRect{0, 0, 2147483645, 2147483645}, source, 0);
       const int32_t th = layout.TotalHeight();
       if (picture.image == nullptr) {
         h = th;

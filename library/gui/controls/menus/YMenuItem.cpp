@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/containers/YMergeSort.h"
 #include "core/containers/YStringArray.h"
@@ -34,26 +35,37 @@ YString RowMarkup(const YString& iconCell, bool withIconCell, const YString& bod
   return markup + body + YString(kRowEnd);
 }
 
+bool NamesStandardIcon(int32_t icon) noexcept {
+  if (icon < 0 || icon >= kStandardIconCount) return false;
+  const char* name = GetStandardIconName(icon);
+  return name != nullptr && *name != '\0';
+}
+
 // An icon number that names no standard icon gives an empty cell, as -1 does: an image element
 // without a name would only be refused by the mark-up parser.
 YString IconCell(int32_t icon) {
-  if (icon < 0 || icon >= kStandardIconCount) return YString();
+  if (!NamesStandardIcon(icon)) return YString();
   const char* name = GetStandardIconName(icon);
-  if (name == nullptr || *name == '\0') return YString();
   YFormat cell("<img icon={0} align=center valign=center>");
   cell.AddString(YString(name));
   return cell.GetResult();
 }
 
-YCaptionRef RowCaption(const YString& markup) {
-  auto document = std::make_unique<YFormattedText>(false);
-  document->SetMarkup(markup);
+YCaptionRef DocumentCaption(std::unique_ptr<YFormattedText> document) {
   YCaptionRef caption;
   YCaption& edited = caption.Edit();
   edited.SetRichText(std::move(document));
   edited.SetBorders(0, 0);
   return caption;
 }
+
+YCaptionRef RowCaption(const YString& markup) {
+  auto document = std::make_unique<YFormattedText>(false);
+  document->SetMarkup(markup);
+  return DocumentCaption(std::move(document));
+}
+
+YCaptionRef TextRowCaption(int32_t icon, bool withIconCell, const YString& text, bool bold);
 
 }  // namespace
 
@@ -71,6 +83,9 @@ void YMenuItem::SetRowParts(const YString& iconCell, const YString& body) {
   YCaptionRef caption = RowCaption(RowMarkup(iconCell, true, body));
   iconCell_ = iconCell;
   rowBody_ = body;
+  title_ = YString();
+  textRow_ = false;
+  hasIcon_ = !iconCell.IsEmpty();
   iconCellShown_ = true;
   caption_ = std::move(caption);
   builtCaption_ = &caption_.Get();
@@ -78,8 +93,10 @@ void YMenuItem::SetRowParts(const YString& iconCell, const YString& body) {
 
 void YMenuItem::SetIconCellShown(bool shown) {
   // Only a caption the row built itself, and nobody edited since, is rebuilt.
-  if (shown == iconCellShown_ || rowBody_.IsEmpty() || caption_.IsNull() || &caption_.Get() != builtCaption_) return;
-  caption_ = RowCaption(RowMarkup(iconCell_, shown, rowBody_));
+  if (shown == iconCellShown_ || (!textRow_ && rowBody_.IsEmpty()) || caption_.IsNull() ||
+      &caption_.Get() != builtCaption_)
+    return;
+  caption_ = textRow_ ? TextRowCaption(iconNumber_, shown, title_, bold_) : RowCaption(RowMarkup(iconCell_, shown, rowBody_));
   iconCellShown_ = shown;
   builtCaption_ = &caption_.Get();
 }
@@ -105,6 +122,74 @@ YString TextRowBody(const YString& text, bool bold) {
 
 }  // namespace
 
+namespace {
+
+// Single-text rows differ only in their title, and a menu may hold hundreds of them: the row's
+// mark-up is read once per icon, bold and cell setting, and each row takes a copy of that document
+// with its own title in place of the placeholder.
+constexpr const char* kTitlePlaceholder = "X";
+
+// Whether the reader would hand text back as it is: no blank but single spaces between words
+// (it folds and trims blanks), nothing the entities stand for, and far inside any reading limit.
+bool ReadsBackUnchanged(const YString& text) noexcept {
+  const int32_t length = text.Length();
+  if (length == 0 || length > 1024) return false;
+  for (int32_t i = 0; i < length; ++i) {
+    const char16_t c = text.At(i);
+    if (c < 32 || c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'' || (c >= 0xD800 && c <= 0xDFFF))
+      return false;
+    if (c == 32 && (i == 0 || i == length - 1 || text.At(i - 1) == 32)) return false;
+  }
+  return true;
+}
+
+struct TextRowPrototype {
+  std::unique_ptr<YFormattedText> document;
+  std::vector<int32_t> path;  // child indexes from the document down to the title's paragraph
+  int32_t run = -1;           // the run holding the placeholder; -1: the row is read as mark-up
+};
+
+// The run whose whole text is the placeholder, below item; path is left pointing at its paragraph.
+bool FindPlaceholder(const YFormattedTextItem& item, std::vector<int32_t>& path, int32_t& run) {
+  if (const auto* paragraph = dynamic_cast<const YFormattedTextParagraph*>(&item)) {
+    const std::vector<YFormattedTextRun>& runs = paragraph->GetRuns();
+    for (size_t i = 0; i < runs.size(); ++i) {
+      if (runs[i].element == nullptr && runs[i].text == YString(kTitlePlaceholder)) {
+        run = static_cast<int32_t>(i);
+        return true;
+      }
+    }
+    return false;
+  }
+  if (const auto* block = dynamic_cast<const YFormattedTextBlock*>(&item)) {
+    for (int32_t i = 0; i < block->GetChildCount(); ++i) {
+      path.push_back(i);
+      if (FindPlaceholder(block->GetChild(i), path, run)) return true;
+      path.pop_back();
+    }
+  }
+  return false;
+}
+
+const TextRowPrototype& PrototypeFor(int32_t icon, bool bold, bool withIconCell);
+
+// The row's caption: a copy of its prototype when the title reads back unchanged, else its mark-up read.
+YCaptionRef TextRowCaption(int32_t icon, bool withIconCell, const YString& text, bool bold) {
+  if (ReadsBackUnchanged(text)) {
+    const TextRowPrototype& prototype = PrototypeFor(icon, bold, withIconCell);
+    if (prototype.run >= 0) {
+      auto document = std::make_unique<YFormattedText>(*prototype.document);
+      YFormattedTextItem* item = document.get();
+      for (const int32_t index : prototype.path) item = &static_cast<YFormattedTextBlock*>(item)->GetChild(index);
+      static_cast<YFormattedTextParagraph*>(item)->GetRuns()[static_cast<size_t>(prototype.run)].text = text;
+      return DocumentCaption(std::move(document));
+    }
+  }
+  return RowCaption(RowMarkup(IconCell(icon), withIconCell, TextRowBody(text, bold)));
+}
+
+}  // namespace
+
 YString MakeMenuItemRowMarkup(const YString& text, int32_t icon, bool bold) {
   return RowMarkup(IconCell(icon), true, TextRowBody(text, bold));
 }
@@ -115,14 +200,49 @@ YCaptionRef MakeControlCaption(std::unique_ptr<YFormattedText> document) {
   return caption;
 }
 
+namespace {
+
+const TextRowPrototype& PrototypeFor(int32_t icon, bool bold, bool withIconCell) {
+  // One slot per icon (and none), bold and cell setting; GUI thread only, as the rows.
+  static std::vector<TextRowPrototype> prototypes(static_cast<size_t>(kStandardIconCount + 1) * 4);
+  const int32_t iconSlot = icon >= 0 && icon < kStandardIconCount ? icon + 1 : 0;
+  TextRowPrototype& prototype = prototypes[static_cast<size_t>(iconSlot * 4 + (bold ? 2 : 0) + (withIconCell ? 1 : 0))];
+  if (prototype.document == nullptr) {
+    auto document = std::make_unique<YFormattedText>(false);
+    document->SetMarkup(RowMarkup(IconCell(icon), withIconCell, TextRowBody(YString(kTitlePlaceholder), bold)));
+    std::vector<int32_t> path;
+    int32_t run = -1;
+    if (FindPlaceholder(*document, path, run)) {
+      prototype.path = std::move(path);
+      prototype.run = run;
+    }
+    prototype.document = std::move(document);
+  }
+  return prototype;
+}
+
+}  // namespace
+
 void YMenuItem::InitFromText(const YString& text, int32_t icon, int64_t value, bool bold) {
-  SetRowParts(IconCell(icon), TextRowBody(text, bold));
+  YCaptionRef caption = TextRowCaption(icon, true, text, bold);
+  // The row's parts are its title, icon and weight: no mark-up is kept.
+  iconCell_ = rowBody_ = YString();
+  hasIcon_ = NamesStandardIcon(icon);
+  iconCellShown_ = true;
+  caption_ = std::move(caption);
+  builtCaption_ = &caption_.Get();
+  title_ = text;
+  iconNumber_ = icon;
+  bold_ = bold;
+  textRow_ = true;
   value_ = value;
 }
 
 void YMenuItem::InitFromCaption(YCaptionRef caption, int64_t value) {
   caption_ = std::move(caption);
-  iconCell_ = rowBody_ = YString();
+  iconCell_ = rowBody_ = title_ = YString();
+  textRow_ = false;
+  hasIcon_ = false;
   iconCellShown_ = true;
   builtCaption_ = nullptr;
   value_ = value;

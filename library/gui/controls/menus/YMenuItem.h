@@ -66,7 +66,7 @@ class YMenuItem : public YEventReceiver, public YListItem {
   // Replaces the sub-menu; one owned before is deleted (unless it is submenu itself).
   void SetSubmenu(YPopupMenu* submenu, bool owns) noexcept;
   // Whether the row was made with an icon (a standard icon number that names one).
-  bool HasIcon() const noexcept { return !iconCell_.IsEmpty(); }
+  bool HasIcon() const noexcept { return hasIcon_; }
   // A row made by the constructors or InitFromText keeps its icon cell, or drops it (a menu without
   // any icon does so for all its rows); a caption given by InitFromCaption or edited since is left
   // as it is.
@@ -99,11 +99,18 @@ class YMenuItem : public YEventReceiver, public YListItem {
   void SetRowParts(const YString& iconCell, const YString& body);
 
   int64_t value_ = 0;
-  // The parts of a row the row built itself (empty for a caller's caption), so it can drop its icon
-  // cell later; builtCaption_ tells whether the caption is still that one.
+  // The parts of a row the row built itself (empty for a caller's caption and for a single-text
+  // row, which keeps its title below), so it can drop its icon cell later; builtCaption_ tells
+  // whether the caption is still that one.
   YString iconCell_;
   YString rowBody_;
   const YCaption* builtCaption_ = nullptr;
+  // A single-text row's title, icon and weight (InitFromText), from which its caption is copied.
+  YString title_;
+  int32_t iconNumber_ = kNoIcon;
+  bool bold_ = false;
+  bool textRow_ = false;
+  bool hasIcon_ = false;
   bool iconCellShown_ = true;
   YPopupMenu* submenu_ = nullptr;
   bool ownsSubmenu_ = false;

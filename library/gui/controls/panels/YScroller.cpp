@@ -26,15 +26,6 @@ constexpr int32_t kScrollerBarThickness = 16;
 constexpr int32_t kTextViewerMarginSize = 10;
 constexpr uint8_t kScrollerWheelModifiers = kKeyModifierControl | kKeyModifierAlt | kKeyModifierShift;
 
-// Built in code, a control sizes itself from what it holds and fills the room its parent gives it
-// (a description's controls get this from their attributes).
-void SizeScrollerPartByContent(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  control.SetFlag(YControlFlag::LayoutSaveRatioX, false);
-  control.SetFlag(YControlFlag::LayoutSaveRatioY, false);
-}
-
 // Clears a window's WindowShown flag for a scope and restores what it was.
 class YScrollerRepaintsHeld {
  public:
@@ -56,7 +47,8 @@ class YScrollerRepaintsHeld {
 YScroller::YScroller(YControl* parent, const YString& name, uint8_t axes, int32_t controlType)
     : YControl(parent, name), axes_(axes) {
   SetControlType(controlType);
-  SizeScrollerPartByContent(*this);
+  // The scroller and its parts size themselves from what they hold and fill the room given them.
+  SizeFromContent(YContentFit::FillPlace);
   // The content panel lies outside the layouts while scrolling: its size is what the scroller
   // shows of it, not what the scroller needs.
   SetFlag(YControlFlag::SizeToChildren, false);
@@ -67,7 +59,7 @@ YScroller::YScroller(YControl* parent, const YString& name, uint8_t axes, int32_
   vertical_ = new YScrollBar(this, YString("vscrollbar"), kScrollerVerticalBar, kScrollerBarMinimum,
                              kScrollerBarMaximum, kScrollerBarMinimum, kScrollerBarPage);
   for (YScrollBar* bar : {horizontal_, vertical_}) {
-    SizeScrollerPartByContent(*bar);
+    bar->SizeFromContent(YControl::YContentFit::FillPlace);
     bar->SetMinimumClientSize(bar == horizontal_ ? YSize{0, kScrollerBarThickness} : YSize{kScrollerBarThickness, 0});
   }
   corner->PlaceControl(*horizontal_, YCornerLayout::kBottom);
@@ -75,7 +67,7 @@ YScroller::YScroller(YControl* parent, const YString& name, uint8_t axes, int32_
   horizontal_->Changed.AddCallback(this, &YScroller::OnScrollBarChanged);
   vertical_->Changed.AddCallback(this, &YScroller::OnScrollBarChanged);
   content_ = new YPanel(this, YString("ScrollerContainer"), false);
-  SizeScrollerPartByContent(*content_);
+  content_->SizeFromContent(YControl::YContentFit::FillPlace);
   // Its size is the scroller's to give: the viewport's, or the content's along a scrolling axis.
   content_->SetFlag(YControlFlag::AutoSize, false);
 }
@@ -89,7 +81,7 @@ YScroller::YScroller(YControl* parent, const YString& name, const YCaptionRef& c
     edited.SetAlignment(static_cast<uint8_t>(edited.GetAlignment() & ~kTextAlignSingleLine));
   }
   text_ = CreateMultiLineStatic(content_, YString("static"), wrapped);
-  SizeScrollerPartByContent(*text_);
+  text_->SizeFromContent(YControl::YContentFit::FillPlace);
   // Wrapped text is measured as a plastic control: its height follows the width it is given.
   text_->SetFlag(YControlFlag::Plastic, true);
   text_->SetMinimumClientSize({kTextViewerMinimumWidth, 0});

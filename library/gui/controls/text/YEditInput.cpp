@@ -317,8 +317,7 @@ void YEdit::OpenKeyboard(const YControlClickArgs&) {
   keyboard->GetBottomLayout()->AddControl(*close);
   // Made in code, the popup's parts measure themselves only when asked: the keyboard's do.
   for (YControl* part : {static_cast<YControl*>(edit), static_cast<YControl*>(close)}) {
-    part->SetFlag(YControlFlag::AutoMinimumWidth, true);
-    part->SetFlag(YControlFlag::AutoMinimumHeight, true);
+    part->SizeFromContent();
   }
   if (root != nullptr && keyboard->GetWindowSystem() != nullptr)
     keyboard->InitWindow(this, YString("Keyboard"), false, {}, {}, false);

@@ -57,17 +57,6 @@ constexpr int32_t kKeyboardLettersRatio = 10;
 constexpr int32_t kKeyboardNumbersRatio = 3;
 constexpr int32_t kKeyboardSpacerSize = 8;
 
-// Controls made in code measure themselves only when asked to, and keep the aspect of their minimum
-// size in their cell unless told not to. Every part of the keyboard measures itself, so that the
-// keyboard (a popup above all) takes the size its keys need, and fills its cell, so that the keys
-// of a row share its width and the rows the panel's.
-void PrepareKeyboardPart(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  control.SetFlag(YControlFlag::LayoutSaveRatioX, false);
-  control.SetFlag(YControlFlag::LayoutSaveRatioY, false);
-}
-
 bool IsKeyboardWordUnit(char16_t unit) noexcept {
   const char16_t c = FoldAccent(unit);
   return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
@@ -88,7 +77,7 @@ YCaptionRef KeyboardOwningCaption(YCaptionRef caption, const std::shared_ptr<YAl
 
 YContainer* AddKeyboardPanel(YControl& keyboard, YLayout& layout, const char* name, int32_t ratio, bool noSpace) {
   auto* panel = new YContainer(&keyboard, YString(name));
-  PrepareKeyboardPart(*panel);
+  panel->SizeFromContent(YControl::YContentFit::FillPlace);
   panel->SetLayoutRatio({ratio, panel->GetLayoutRatio().height});
   if (noSpace)
     layout.AddControlNoSpace(*panel);
@@ -101,7 +90,7 @@ YContainer* AddKeyboardPanel(YControl& keyboard, YLayout& layout, const char* na
 YButton* NewKeyboardKey(YControl& parent, const YString& name, const YCaptionRef& caption, YVirtualKeyboard& keyboard,
                         void (YVirtualKeyboard::*click)(const YControlClickArgs&), int32_t code) {
   auto* key = new YButton(&parent, name, caption, &keyboard, click);
-  PrepareKeyboardPart(*key);
+  key->SizeFromContent(YControl::YContentFit::FillPlace);
   // Pressing a key must leave the focus (and the caret) in the edit it types into.
   key->SetFlag(YControlFlag::TabStop, false);
   key->SetTaggedValue(YVirtualKeyboard::kCodeTag, new YTaggedNumber(code), YObjectKind::Owned);
@@ -114,7 +103,10 @@ YVirtualKeyboard::YVirtualKeyboard(YControl* parent, const YString& name, const 
                                    bool multiLine)
     : YControl(parent, name) {
   SetControlType(kKeyboardEmptyType);
-  PrepareKeyboardPart(*this);
+  // Every part of the keyboard measures itself, so that the keyboard (a popup above all) takes the
+  // size its keys need, and fills its cell, so that the keys of a row share its width and the rows
+  // the panel's.
+  SizeFromContent(YContentFit::FillPlace);
   if (multiLine) {
     bottomLayout_ = new YSideLayout(*this, YSideLayout::kBottom);
     keyLayout_ = new YSideLayout(*this, YSideLayout::kBottom);
@@ -136,7 +128,7 @@ YVirtualKeyboard::YVirtualKeyboard(YControl* parent, const YString& name, const 
     AddButtonLine(*panel, YString("ASDFGHJKL"), filter, 10, 10);
     AddButtonLine(*panel, YString("ZXCVBNM"), filter, 20, 30);
     auto* spacebarRow = new YContainer(panel, YString("SpacebarContainer"));
-    PrepareKeyboardPart(*spacebarRow);
+    spacebarRow->SizeFromContent(YControl::YContentFit::FillPlace);
     panel->GetLayouts().back()->AddControl(*spacebarRow);
     new YBorderLayout(*spacebarRow, 30, 0, 40, 0);
     YButton* spacebar =
@@ -173,7 +165,7 @@ YVirtualKeyboard::~YVirtualKeyboard() = default;
 
 void YVirtualKeyboard::AddSpacer() {
   auto* spacer = new YControl(this, YString());
-  PrepareKeyboardPart(*spacer);
+  spacer->SizeFromContent(YControl::YContentFit::FillPlace);
   spacer->SetControlType(kKeyboardEmptyType);
   spacer->SetMinimumClientSize({kKeyboardSpacerSize, kKeyboardSpacerSize});
   spacer->SetLayoutRatio({0, 0});
@@ -192,7 +184,7 @@ void YVirtualKeyboard::AddButtonLine(YControl& parent, const YString& characters
   if (parent.GetLayouts().empty()) throw YException(YString("Index out of range."), kErrorGeneral);
   YLayout& parentLayout = *parent.GetLayouts().back();
   auto* line = new YControl(&parent, YString("ButtonLine"));
-  PrepareKeyboardPart(*line);
+  line->SizeFromContent(YControl::YContentFit::FillPlace);
   parentLayout.AddControl(*line);
   line->SetControlType(kKeyboardEmptyType);
   line->SetFlag(YControlFlag::TabStop, false);

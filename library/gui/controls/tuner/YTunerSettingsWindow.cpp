@@ -31,14 +31,6 @@ YControl* SettingsWindowParent(YTunerDisplay& display) {
 
 YCaptionRef Caption(const char* text) { return YCaptionRef(YString(text), kCaptionAlignment); }
 
-// Controls made in code measure themselves only when asked to: every part of the window does, so
-// the window takes the size its groups need.
-void MeasureThemselves(YControl& control) noexcept {
-  control.SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control.SetFlag(YControlFlag::AutoMinimumHeight, true);
-  for (YControl* child : control.GetChildren()) MeasureThemselves(*child);
-}
-
 // A framed group in its own top row, with an empty control ahead of its two-column grid.
 YPanel* AddGroup(YControl& window, const char* caption) {
   auto* panel = new YPanel(&window, YString("Tuner"), true);
@@ -55,8 +47,7 @@ YPanel* AddGroup(YControl& window, const char* caption) {
 YTunerSettingsWindow::YTunerSettingsWindow(YTunerDisplay& display)
     : YControl(SettingsWindowParent(display), YString("TunerSettings")), display_(display) {
   // The window takes the size its groups ask for, from a start that holds them.
-  SetFlag(YControlFlag::AutoMinimumWidth, true);
-  SetFlag(YControlFlag::AutoMinimumHeight, true);
+  SizeFromContent();
   SetSize(kInitialSize);
   if (GetModule() != nullptr) InitWindow(display.GetWindow(), YString("Tuner settings"), false, {}, {}, false);
   YPitchDetectorSettings& settings = display.GetSettings();
@@ -100,7 +91,8 @@ YTunerSettingsWindow::YTunerSettingsWindow(YTunerDisplay& display)
     notes_[i]->Changed.AddCallback(this, &YTunerSettingsWindow::OnNoteChanged);
   }
   if (display.GetPolyAnalyzer() == nullptr) polyPanel_->SetEnabled(false);
-  MeasureThemselves(*this);
+  // Every part measures itself, so the window takes the size its groups need.
+  SizeTreeFromContent();
   // The sizes measured when the native window was made knew no children.
   SetFlag(YControlFlag::SizesDetected, false);
 }

@@ -102,8 +102,7 @@ YPiano::YPiano(YControl* parent, const YString& name, int32_t type) : YControl(p
       button->SetTaggedValue(kScrollStepTag, new YTaggedNumber(arrow.step), YObjectKind::Owned);
       button->ButtonClicked.AddCallback(this, &YPiano::OnScrollButton);
       // As wide as its icon, measured now: its strip may be arranged before a size pass reaches it.
-      button->SetFlag(YControlFlag::AutoMinimumWidth, true);
-      button->SetFlag(YControlFlag::AutoMinimumHeight, true);
+      button->SizeFromContent();
       button->UpdateLayoutTree();
       (new YSideLayout(*this, arrow.side))->AddControlNoSpace(*button);
       *arrow.button = button;

@@ -49,8 +49,7 @@ YZoomer::YZoomer(YControl* parent, const YString& name, int32_t orientation, dou
       page_(maximum - minimum, true) {
   SetControlType(kControlType);
   // As thick as its buttons.
-  SetFlag(YControlFlag::AutoMinimumWidth, true);
-  SetFlag(YControlFlag::AutoMinimumHeight, true);
+  SizeFromContent();
   MakeScrollBar(orientation == kHorizontal);
   MakeButtons(buttonSet);
   ApplyRange(false);
@@ -89,8 +88,7 @@ YButton* YZoomer::MakeButton(const char* name, int32_t icon, void (YZoomer::*cli
   button->SetFramed(false);
   button->ButtonClicked.AddCallback(this, click);
   // As large as its icon, measured now: its strip may be arranged before a size pass reaches it.
-  button->SetFlag(YControlFlag::AutoMinimumWidth, true);
-  button->SetFlag(YControlFlag::AutoMinimumHeight, true);
+  button->SizeFromContent();
   button->UpdateLayoutTree();
   (new YSideLayout(*this, horizontal ? YSideLayout::kRight : YSideLayout::kBottom))->AddControlNoSpace(*button);
   return button;

@@ -22,8 +22,7 @@ YInformationWindow::YInformationWindow(YControl* owner, const YString& name, con
     : YControl(InformationWindowParent(owner), name) {
   const YString shownTitle = title.IsEmpty() ? YString("Information") : title;
   // The window takes the size its viewer and buttons ask for.
-  SetFlag(YControlFlag::AutoMinimumWidth, true);
-  SetFlag(YControlFlag::AutoMinimumHeight, true);
+  SizeFromContent();
   if (InformationWindowParent(owner) != nullptr) InitWindow(owner, shownTitle, false, {}, {}, false);
   viewer_ = new YScroller(this, YString("viewer"), text, true);
   viewer_->SetControlType(kViewerControlType);
@@ -33,9 +32,6 @@ YInformationWindow::YInformationWindow(YControl* owner, const YString& name, con
   // The buttons take their captions' size, as the viewer takes its text's.
   for (YButton* button : {ok, last}) {
     if (button == nullptr) continue;
-    button->SetFlag(YControlFlag::AutoMinimumWidth, true);
-    button->SetFlag(YControlFlag::AutoMinimumHeight, true);
-    button->SetFlag(YControlFlag::LayoutSaveRatioX, false);
-    button->SetFlag(YControlFlag::LayoutSaveRatioY, false);
+    button->SizeFromContent(YContentFit::FillPlace);
   }
 }

@@ -233,6 +233,40 @@ TEST(YControlTest, SizePassOnNestedTrees) {
   }
 }
 
+// A control made in code keeps its set minimum until it is asked to measure itself; a tree is asked
+// at once, and only FillPlace gives up the aspect ratio a layout would keep.
+TEST(YControlTest, SizeFromContentTakesTheMeasuredContentAsTheMinimum) {
+  enum class Ask { Nothing, Control, ControlFillingItsPlace, Tree };
+  const struct {
+    Ask ask;
+    YSize leafMinimum;
+    bool ratioKept;
+  } cases[] = {
+      {Ask::Nothing, {}, true},
+      {Ask::Control, {30, 20}, true},
+      {Ask::ControlFillingItsPlace, {30, 20}, false},
+      {Ask::Tree, {30, 20}, true},
+  };
+  for (const auto& c : cases) {
+    YControlWorld world;
+    std::unique_ptr<YControl> w(new YControl(&world.Root(), YString("W")));
+    YControl* panel = new YControl(w.get(), YString("Panel"));
+    YControl* leaf = new YContentControl(panel, {30, 20});
+    if (c.ask == Ask::Control) leaf->SizeFromContent();
+    if (c.ask == Ask::ControlFillingItsPlace) leaf->SizeFromContent(YControl::YContentFit::FillPlace);
+    if (c.ask == Ask::Tree) w->SizeTreeFromContent();
+    w->UpdateLayoutTreePass();
+    const int ask = static_cast<int>(c.ask);
+    EXPECT_EQ(leaf->GetMinimumSize(), c.leafMinimum) << ask;
+    EXPECT_EQ(leaf->HasFlag(YControlFlag::LayoutSaveRatioX), c.ratioKept) << ask;
+    EXPECT_EQ(leaf->HasFlag(YControlFlag::LayoutSaveRatioY), c.ratioKept) << ask;
+    for (YControl* above : {w.get(), panel}) {
+      EXPECT_EQ(above->HasFlag(YControlFlag::AutoMinimumWidth), c.ask == Ask::Tree) << ask;
+      EXPECT_EQ(above->HasFlag(YControlFlag::AutoMinimumHeight), c.ask == Ask::Tree) << ask;
+    }
+  }
+}
+
 TEST(YControlTest, SizePassSideEffects) {
   YControlWorld world;
   world.style.collapsedHeight = 8;

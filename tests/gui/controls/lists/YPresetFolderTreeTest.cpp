@@ -14,15 +14,13 @@
 #include "core/system/YException.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YEventReceiver.h"
+#include "gui/controls/lists/YTreeTestSupport.h"
 #include "gui/kit/YControlTestWindow.h"
 
 namespace {
 
 using gui_kit::YControlTestWindow;
 using Tree = YPresetFolderTree;
-
-constexpr int32_t kFolderRow = 20;
-constexpr int32_t kFolderBox = 10;
 
 std::string ChildNames(const YPresetTreeItem& item) {
   std::string names;
@@ -37,39 +35,12 @@ std::string FolderXml(const YXMLItem& item) {
   return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.Size()));
 }
 
-class YFolderEventLog : public YEventReceiver {
- public:
-  explicit YFolderEventLog(Tree& tree) {
-    tree.ListChanged.AddCallback(this, &YFolderEventLog::OnChanged);
-    tree.NodeChecked.AddCallback(this, &YFolderEventLog::OnChecked);
-    tree.NodeOpened.AddCallback(this, &YFolderEventLog::OnOpened);
-  }
-  ~YFolderEventLog() override { DisconnectAll(); }
-  void OnChanged(const YControlArgs& args) { changed += args.queue != nullptr ? 1 : 100; }
-  void OnChecked(const YTreeNodeEventArgs<YPresetTreeItem>& args) { checked.push_back(args.node); }
-  void OnOpened(const YTreeNodeEventArgs<YPresetTreeItem>& args) { opened.push_back(args.node); }
-  int32_t changed = 0;
-  std::vector<YPresetTreeItem*> checked, opened;
-};
+using YFolderEventLog = gui_test::YTreeEventLog<YPresetTreeItem>;
 
 // A folder tree at the window's origin, rows 20 high, the content `rows` rows high.
-struct YFolderWindow {
+struct YFolderWindow : gui_test::YTreeTestWindow<Tree> {
   explicit YFolderWindow(int32_t rows = 10, uint8_t flags = Tree::kOwnsNodes | Tree::kCloseOthers)
-      : window({240, rows * kFolderRow + 60}) {
-    window.Style().SetMetric(YListControl::kMetricTreeItemCheckBoxSize, kFolderBox);
-    tree = new Tree(&window.Root(), YString("Folders"));
-    tree->SetTreeFlags(flags);
-    tree->SetListFlags(YListControl::kDevicePixelHeight);
-    tree->SetRequestedItemHeight(kFolderRow);
-    tree->SetPosition(YPoint{0, 0});
-    tree->SetSize({200, rows * kFolderRow});
-    window.Layout();
-    const int32_t inset = rows * kFolderRow - static_cast<int32_t>(tree->GetChildArea().Height());
-    if (inset != 0) {
-      tree->SetSize({200, rows * kFolderRow + inset});
-      window.Layout();
-    }
-  }
+      : YTreeTestWindow("Folders", rows, flags) {}
   // Folders from a name per line, leading blanks giving the depth below the root; all open.
   void Build(const std::vector<std::string>& lines) {
     YPresetTreeItem& root = tree->NewRoot();
@@ -100,17 +71,6 @@ struct YFolderWindow {
   std::string Current() const {
     return tree->GetCurrentNode() != nullptr ? tree->GetCurrentNode()->GetName().ToUTF8() : "-";
   }
-  YPoint At(int32_t row, int32_t x) const {
-    const YRect band = tree->GetRowRect(row);
-    return {tree->GetChildArea().left + x, (band.top + band.bottom) / 2};
-  }
-  void ClickAt(YPoint p) {
-    YControlTestWindow::Advance(1000);
-    window.Click(p.x, p.y);
-  }
-
-  YControlTestWindow window;
-  Tree* tree = nullptr;
 };
 
 // ---- items ----

@@ -14,6 +14,7 @@
 #include "core/system/YException.h"
 #include "core/threads/YEventReceiver.h"
 #include "gui/controls/lists/YScrollBar.h"
+#include "gui/controls/lists/YTreeTestSupport.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "gui/system/YControlTypeRegistry.h"
 
@@ -22,45 +23,15 @@ namespace {
 using gui_kit::YControlTestWindow;
 using gui_kit::YKitStyle;
 
-constexpr int32_t kRow = 20;  // the fixture's row height
-constexpr int32_t kBox = 10;  // its check-box size
+constexpr int32_t kRow = gui_test::kTreeRow;  // the fixture's row height
+constexpr int32_t kBox = gui_test::kTreeBox;  // its check-box size
 
-// Counts the tree's events, all posted: {queue, tree, 0, node}.
-class YTreeEventLog : public YEventReceiver {
- public:
-  explicit YTreeEventLog(YTreeControl& tree) {
-    tree.ListChanged.AddCallback(this, &YTreeEventLog::OnChanged);
-    tree.NodeChecked.AddCallback(this, &YTreeEventLog::OnChecked);
-    tree.NodeOpened.AddCallback(this, &YTreeEventLog::OnOpened);
-  }
-  ~YTreeEventLog() override { DisconnectAll(); }
-  void OnChanged(const YControlArgs& args) { changed += args.queue != nullptr ? 1 : 100; }
-  void OnChecked(const YTreeNodeArgs& args) { checked.push_back(args.node); }
-  void OnOpened(const YTreeNodeArgs& args) { opened.push_back(args.node); }
-  int32_t changed = 0;
-  std::vector<YTreeNode*> checked, opened;
-};
+using YTreeEventLog = gui_test::YTreeEventLog<YTreeNode>;
 
-// A tree at the window's origin with rows 20 high and 10-pixel check boxes; the content is `rows`
-// rows high.
-struct YTreeWindow {
+// The shared tree window over plain nodes captioned by their texts.
+struct YTreeWindow : gui_test::YTreeTestWindow<YTreeControl> {
   explicit YTreeWindow(int32_t rows = 10, uint8_t flags = YTreeControl::kDefaultTreeFlags)
-      : window({240, rows * kRow + 60}) {
-    window.Style().SetMetric(YListControl::kMetricTreeItemCheckBoxSize, kBox);
-    tree = new YTreeControl(&window.Root(), YString("Tree"));
-    tree->SetTreeFlags(flags);
-    tree->SetListFlags(YListControl::kDevicePixelHeight);
-    tree->SetRequestedItemHeight(kRow);
-    tree->SetPosition(YPoint{0, 0});
-    tree->SetSize({200, rows * kRow});
-    window.Layout();
-    // The frame's insets are the style's: size the control so that the content is whole rows.
-    const int32_t inset = rows * kRow - static_cast<int32_t>(tree->GetChildArea().Height());
-    if (inset != 0) {
-      tree->SetSize({200, rows * kRow + inset});
-      window.Layout();
-    }
-  }
+      : YTreeTestWindow("Tree", rows, flags) {}
   // Nodes from a text per line: leading blanks give the depth below the root ("a", " a1", ...).
   void Build(const std::vector<std::string>& lines) {
     YTreeNode& root = tree->NewRoot();
@@ -86,22 +57,9 @@ struct YTreeWindow {
     for (int32_t i = 0; i < tree->GetRowCount(); ++i) rows += (i > 0 ? "," : "") + tree->GetRowNode(i)->GetText().ToUTF8();
     return rows;
   }
-  // A point in row's band, x pixels from the content's left edge (window coordinates).
-  YPoint At(int32_t row, int32_t x) const {
-    const YRect band = tree->GetRowRect(row);
-    return {tree->GetChildArea().left + x, (band.top + band.bottom) / 2};
-  }
-  // Apart in time, so that no two clicks make a double click.
-  void ClickAt(YPoint p) {
-    YControlTestWindow::Advance(1000);
-    window.Click(p.x, p.y);
-  }
   int32_t Scroll() const { return tree->GetScrollBar().GetScrollPosition(); }
   // The top of row within the content after scrolling.
   int32_t ShownTop(int32_t row) const { return row * kRow - Scroll(); }
-
-  YControlTestWindow window;
-  YTreeControl* tree = nullptr;
 };
 
 // A node whose owned value tells when it goes.

@@ -136,6 +136,40 @@ TEST(YMenuItemTest, TextRowsShowTheirTextLiterallyAndOnlyABoldRowIsBold) {
   }
 }
 
+// A row copies its document from one read per icon and weight: whatever the title, the tree is the
+// one its own mark-up reads to, with the icon cell and without it.
+TEST(YMenuItemTest, TextRowsHoldTheTreeTheirMarkupReadsTo) {
+  const char* const titles[] = {"Library 12", "X", "a  b", " lead", "trail ", "x<y", "\xc3\x9c" "ber \xe2\x82\xac",
+                                "tab\there", "", "&amp;"};
+  const auto read = [](const std::string& markup) {
+    YFormattedText document(false);
+    document.SetMarkup(YString::FromUTF8(markup));
+    return formatted_test::DumpChildren(document);
+  };
+  // The mark-up without its icon cell: the row's first cell taken out.
+  const auto withoutCell = [](std::string markup) {
+    const size_t from = markup.find("<td valign=center width=MaxStdIconSizeX");
+    const size_t to = markup.find("</center></td>");
+    return markup.erase(from, to + std::string("</center></td>").size() - from);
+  };
+  for (const char* title : titles) {
+    for (const int32_t icon : {YMenuItem::kNoIcon, 42, 138}) {
+      for (const bool bold : {false, true}) {
+        SCOPED_TRACE(std::string(title) + " icon " + std::to_string(icon) + (bold ? " bold" : ""));
+        const std::string markup = MakeMenuItemRowMarkup(YString::FromUTF8(title), icon, bold).ToUTF8();
+        YMenuItem row;
+        row.InitFromText(YString::FromUTF8(title), icon, 1, bold);
+        EXPECT_EQ(row.HasIcon(), icon == 42);
+        EXPECT_EQ(RowTree(row), read(markup));
+        row.SetIconCellShown(false);
+        EXPECT_EQ(RowTree(row), read(withoutCell(markup)));
+        row.SetIconCellShown(true);
+        EXPECT_EQ(RowTree(row), read(markup));
+      }
+    }
+  }
+}
+
 TEST(YMenuItemTest, AControlCaptionOwnsTheDocumentItIsGiven) {
   auto document = std::make_unique<YFormattedText>(false);
   document->SetMarkup(YString("<b>Help</b>"));

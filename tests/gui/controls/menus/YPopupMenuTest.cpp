@@ -544,6 +544,18 @@ class YIconKitStyle : public gui_kit::YKitStyle {
   YAlphaMask frame_;
 };
 
+// The menu's rows painted on the kit's face colour into a picture of size, as the list paints them.
+YBitmap PaintMenuPicture(YPopupMenu& menu, YStyle& style, YSize size) {
+  YBitmap picture(size);
+  picture.Fill(gui_kit::YKitStyle::kColorFace);
+  YDrawerToYBitmap drawer(picture);
+  drawer.SetStyle(&style);
+  drawer.SetPaintedControl(&menu);
+  drawer.SetClipRect({0, 0, size.width - 1, size.height - 1});
+  menu.PaintContent(drawer);
+  return picture;
+}
+
 // Three rows with an icon, a bold title and a half-opacity description, a separator and a row that
 // opens a sub-menu, painted as the list paints them.
 TEST(YPopupMenuPictureTest, RowsSeparatorAndArrowMatchTheReference) {
@@ -567,13 +579,7 @@ TEST(YPopupMenuPictureTest, RowsSeparatorAndArrowMatchTheReference) {
   menu.UpdateGeometry();
   menu.UpdateItems();
   menu.Select(2);  // the pointer over "Help"
-  YBitmap picture(preferred);
-  picture.Fill(gui_kit::YKitStyle::kColorFace);
-  YDrawerToYBitmap drawer(picture);
-  drawer.SetStyle(&style);
-  drawer.SetPaintedControl(&menu);
-  drawer.SetClipRect({0, 0, preferred.width - 1, preferred.height - 1});
-  menu.PaintContent(drawer);
+  const YBitmap picture = PaintMenuPicture(menu, style, preferred);
   gui_kit::YControlTestWindow::ExpectBitmapMatchesReference(picture, "popup-menu");
 }
 
@@ -631,13 +637,7 @@ TEST(YPopupMenuPictureTest, AMenuWithoutIconsHasNoIconColumnOneLineRowsAndABorde
   menu.SetSize(preferred);
   menu.UpdateGeometry();
   menu.UpdateItems();
-  YBitmap picture(preferred);
-  picture.Fill(gui_kit::YKitStyle::kColorFace);
-  YDrawerToYBitmap drawer(picture);
-  drawer.SetStyle(&style);
-  drawer.SetPaintedControl(&menu);
-  drawer.SetClipRect({0, 0, preferred.width - 1, preferred.height - 1});
-  menu.PaintContent(drawer);
+  const YBitmap picture = PaintMenuPicture(menu, style, preferred);
   const YSize extent = menu.GetEffectiveExtent();
   ASSERT_GT(extent.width, 2);
   for (int32_t x = 0; x < extent.width; ++x) {
@@ -717,12 +717,6 @@ TEST(YPopupMenuPictureTest, RowsWithAndWithoutDescriptionsTakeTheirOwnHeights) {
   menu.GetScrollBar().SetRange(0, minimum.height - 1, 0, 10000, false);
   menu.ScrollToItem(0);
   menu.Select(1);
-  YBitmap picture(size);
-  picture.Fill(gui_kit::YKitStyle::kColorFace);
-  YDrawerToYBitmap drawer(picture);
-  drawer.SetStyle(&style);
-  drawer.SetPaintedControl(&menu);
-  drawer.SetClipRect({0, 0, size.width - 1, size.height - 1});
-  menu.PaintContent(drawer);
+  const YBitmap picture = PaintMenuPicture(menu, style, size);
   gui_kit::YControlTestWindow::ExpectBitmapMatchesReference(picture, "popup-menu-mixed-rows");
 }

@@ -1,0 +1,24 @@
+// The product editor's pictures, drawn by tools/productimages at build time and embedded as YIMG
+// containers: the table lists each one's name, bytes, size and frames in registration order.
+//
+//   RegisterProductImages();   // once per process; later calls do nothing
+//
+// GUI thread (or load time) only, as every image registration.
+#pragma once
+
+#include <cstdint>
+
+struct ProductImageInfo {
+  const char* name;
+  const uint8_t* bytes;
+  int32_t size;    // bytes of the container
+  int32_t width;   // pixels
+  int32_t height;  // pixels, all frames
+  int32_t frames;  // 1 for a single picture
+};
+
+inline constexpr int32_t kProductImageCount = 41;
+extern const ProductImageInfo kProductImages[kProductImageCount];
+
+// Every picture into the system's image registry under its name; only the headers are read.
+void RegisterProductImages();

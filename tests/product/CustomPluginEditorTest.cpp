@@ -1,0 +1,342 @@
+// The product's editor on the headless window system, opened as a host opens it: the GUI settings
+// item from the description's colours, the style from the embedded resources, the 41 pictures
+// registered once per process and matching what the layout asks of them, the painted editor's
+// sections, knobs and fader where the layout puts them, and the paths that give no editor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/image/YBitmap.h"
+#include "core/settings/YXMLItem.h"
+#include "core/system/YColorConversion.h"
+#include "core/system/YModule.h"
+#include "core/system/YSystem.h"
+#include "editor/window/YPluginWindow.h"
+#include "editor/window/YWindowCapture.h"
+#include "gui/style/YStyle.h"
+#include "core/system/YPrompts.h"
+#include "gui/system/YHeadlessWindowBackEnd.h"
+#include "gui/system/YWindowSystemModel.h"
+#include "gui/system/YWindows.h"
+#include "gui/system/YWindowsModule.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "modules/catalogue/ModuleRegistration.h"
+#include "plugin/modular/YAudioPluginWithFX.h"
+#include "product/CorvaneProductData.h"
+#include "product/CustomPlugin.h"
+#include "product/CustomPluginTestSupport.h"
+#include "product/ProductImages.h"
+#include "render/YRenderHost.h"
+#include "support/YTempDataFolders.h"
+
+namespace {
+
+std::vector<std::string> gProductWarnings;
+void RecordProductWarning(const YString& text) { gProductWarnings.push_back(text.ToUTF8()); }
+void RecordWarningPrompt(void*, const YString& body, const YString&) { RecordProductWarning(body); }
+
+const char kResourcesMessage[] =
+    "Could not load the required resources. The software hasn't been installed correctly. Please reinstall the "
+    "software and contact our support if that doesn't help.";
+
+const ProductImageInfo* FindProductImage(const std::string& name) {
+  for (const ProductImageInfo& image : kProductImages) {
+    if (name == image.name) return &image;
+  }
+  return nullptr;
+}
+
+std::string Attribute(const YXMLItem& item, const char* key) {
+  const YXMLAttribute* attribute = item.FindAttribute(YHashedName(YString(key)));
+  return attribute != nullptr ? attribute->GetValue().ToString().ToUTF8() : std::string();
+}
+
+// The editor module "Corvane" on the headless window system, over temporary data folders, with the
+// warning prompt recorded. The module opens on first use, so a test can change the start-up data.
+class CustomPluginEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("CORVANE_WINDOW_SYSTEM", "headless", 1);
+    gProductWarnings.clear();
+    previousHook_ = SetSystemWarningBoxHook(&RecordProductWarning);
+    prompts_.showWarningMessage = &RecordWarningPrompt;
+    previousPrompts_ = SetPromptHooks(&prompts_);
+  }
+  void TearDown() override {
+    for (auto& host : hosts_) {
+      if (YAudioPlugin* plugin = host->GetPlugin()) plugin->DestroyPluginWindow();
+    }
+    hosts_.clear();
+    if (module_ != nullptr) YModuleDecRef(module_);
+    SetSystemWarningBoxHook(previousHook_);
+    SetPromptHooks(previousPrompts_);
+  }
+
+  YModule* Module() {
+    if (module_ == nullptr) {
+      module_ = YModuleGetOrCreate(YString("Corvane"));
+      YModuleIncRef(module_);
+      // A screen the whole editor fits, so it is never shrunk to fit.
+      if (auto* model = dynamic_cast<YWindowSystemModel*>(&YWindows::Get()->GetWindowSystem())) {
+        if (auto* headless = dynamic_cast<YHeadlessWindowBackEnd*>(&model->GetBackEnd()))
+          headless->SetScreens({{{0, 0, 2559, 1599}, {0, 0, 2559, 1559}, 96}});
+      }
+    }
+    return module_;
+  }
+  YPluginCreateInfo Info() { return YPluginCreateInfo{Module(), YString("Corvane"), YString()}; }
+  // A product instance with its description (the product's own when null), initialised by a host.
+  CustomPlugin& Product(const std::vector<uint8_t>* description = nullptr) {
+    RegisterCatalogueModules();
+    auto* plugin = new CustomPlugin(Info());
+    if (description != nullptr) plugin->LoadDescription(description->data(), static_cast<int64_t>(description->size()));
+    hosts_.push_back(std::make_unique<YRenderHost>());
+    hosts_.back()->Attach(plugin);
+    return *plugin;
+  }
+  YPluginWindow& OpenEditor(CustomPlugin& plugin) {
+    EXPECT_TRUE(plugin.CreateEditor());
+    auto* window = dynamic_cast<YPluginWindow*>(plugin.GetPluginWindow());
+    EXPECT_NE(window, nullptr);
+    return *window;
+  }
+  YStyle* ModuleStyle() { return static_cast<YWindowsModule*>(Module())->GetStyle(); }
+
+  test_support::YTempDataFolders folders_;
+  YWarningBoxHook previousHook_ = nullptr;
+  YPromptHooks prompts_;
+  const YPromptHooks* previousPrompts_ = nullptr;
+  YModule* module_ = nullptr;
+  std::vector<std::unique_ptr<YRenderHost>> hosts_;
+};
+
+TEST_F(CustomPluginEditorTest, OpensOneEditorPerInstanceAndRegistersThePicturesOnce) {
+  CustomPlugin& first = Product();
+  // The module's start-up loaded the embedded resources.
+  EXPECT_TRUE(GetSystem().GetResourceLibrary().HasResource(YString("ystyle")));
+  EXPECT_TRUE(first.HasEditor());
+  YPluginWindow& editor = OpenEditor(first);
+  EXPECT_EQ(editor.GetAudioPlugin(), &first);
+  EXPECT_FALSE(editor.IsEmbedded());
+  EXPECT_EQ(editor.GetPlacementCount(), 70);
+  YImageRegistry& images = GetSystem().GetImageRegistry();
+  const int32_t registered = images.Count();
+  EXPECT_GE(registered, kProductImageCount);
+  for (const ProductImageInfo& image : kProductImages) EXPECT_NE(images.Find(YString(image.name)), nullptr) << image.name;
+
+  OpenEditor(Product());
+  EXPECT_EQ(images.Count(), registered);
+  EXPECT_TRUE(gProductWarnings.empty());
+}
+
+TEST_F(CustomPluginEditorTest, GUISettingsCarryTheDescriptionsMainColours) {
+  CustomPlugin& product = Product();
+  YXMLItem settings(YString("D"));
+  product.FillGUISettings(settings);
+  EXPECT_EQ(Attribute(settings, "MainColor0"), "888888FF");
+  EXPECT_EQ(Attribute(settings, "MainColor1"), "171717FF");
+  EXPECT_EQ(Attribute(settings, "MainColor2"), "FFFFFFFF");
+  EXPECT_EQ(Attribute(settings, "MainColor3"), "4D7F40FF");
+  EXPECT_TRUE(Attribute(settings, "MainColor4").empty());
+  OpenEditor(product);
+  ASSERT_NE(ModuleStyle(), nullptr);
+  EXPECT_EQ(ModuleStyle()->GetConfiguredMainColor(1), ParseColorHex(YString("171717FF")));
+  EXPECT_EQ(ModuleStyle()->GetConfiguredMainColor(3), ParseColorHex(YString("4D7F40FF")));
+}
+
+TEST_F(CustomPluginEditorTest, OnlyTheColoursPresentReachTheStyle) {
+  const std::vector<uint8_t> bare = CompileProductData("<plugin name=\"Corvane\" color1=\"102030FF\"/>");
+  CustomPlugin plugin(Info());
+  plugin.LoadDescription(bare.data(), static_cast<int64_t>(bare.size()));
+  YXMLItem settings(YString("D"));
+  plugin.FillGUISettings(settings);
+  EXPECT_EQ(Attribute(settings, "MainColor1"), "102030FF");
+  EXPECT_TRUE(Attribute(settings, "MainColor0").empty());
+  ASSERT_TRUE(plugin.PrepareEditor());
+  ASSERT_NE(ModuleStyle(), nullptr);
+  EXPECT_EQ(ModuleStyle()->GetConfiguredMainColor(1), ParseColorHex(YString("102030FF")));
+}
+
+TEST_F(CustomPluginEditorTest, WithoutColoursTheStyleKeepsItsOwn) {
+  CustomPlugin plugin(Info());
+  const std::vector<uint8_t> none = CompileProductData("<plugin name=\"Corvane\"/>");
+  plugin.LoadDescription(none.data(), static_cast<int64_t>(none.size()));
+  YXMLItem empty(YString("D"));
+  plugin.FillGUISettings(empty);
+  EXPECT_EQ(empty.FindAttribute(YHashedName(YString("MainColor1"))), nullptr);
+  ASSERT_TRUE(plugin.PrepareEditor());
+  ASSERT_NE(ModuleStyle(), nullptr);
+  // The default style's own first and fourth colours, not the product's.
+  EXPECT_EQ(ModuleStyle()->GetConfiguredMainColor(0), ParseColorHex(YString("617C8AFF")));
+  EXPECT_EQ(ModuleStyle()->GetConfiguredMainColor(3), ParseColorHex(YString("007F7DFF")));
+}
+
+TEST_F(CustomPluginEditorTest, EveryPictureDecodesToItsListedSize) {
+  std::set<int32_t> kinds;
+  std::set<std::string> names;
+  for (const ProductImageInfo& image : kProductImages) {
+    names.insert(image.name);
+    ASSERT_GE(image.size, 36) << image.name;
+    kinds.insert(image.bytes[16]);
+    YBitmap picture;
+    picture.LoadYIMGFromMemory(image.bytes, image.size);
+    EXPECT_EQ(picture.Width(), image.width) << image.name;
+    EXPECT_EQ(picture.Height(), image.height) << image.name;
+    EXPECT_EQ(image.height % image.frames, 0) << image.name;
+  }
+  EXPECT_EQ(names.size(), static_cast<size_t>(kProductImageCount));
+  EXPECT_EQ(kinds, (std::set<int32_t>{0, 1, 2}));
+  // The fixed sizes of a few (the rest are in the table the tool writes).
+  struct Expected {
+    const char* name;
+    int32_t width, height, frames;
+  };
+  for (const Expected& e : {Expected{"plugin", 1948, 1250, 1}, Expected{"KnobCRV", 154, 7854, 51},
+                            Expected{"MeterLED", 38, 800, 25}, Expected{"MetrRafUS", 185, 3672, 51},
+                            Expected{"oversampling", 192, 200, 5}, Expected{"BRUSGE", 235, 204, 3}}) {
+    const ProductImageInfo* image = FindProductImage(e.name);
+    ASSERT_NE(image, nullptr) << e.name;
+    EXPECT_EQ(image->width, e.width) << e.name;
+    EXPECT_EQ(image->height, e.height) << e.name;
+    EXPECT_EQ(image->frames, e.frames) << e.name;
+  }
+  // A cut container is refused, never read past its end.
+  const ProductImageInfo& knob = *FindProductImage("KnobCRV");
+  YBitmap cut;
+  EXPECT_THROW(cut.LoadYIMGFromMemory(knob.bytes, knob.size / 2), YException);
+}
+
+TEST_F(CustomPluginEditorTest, TheLayoutsPicturesFitTheirControlsAndTheBackground) {
+  CustomPlugin& product = Product();
+  const YXMLItem& description = *product.GetSettingsBlock();
+  YXMLSubitemIterator controls(description, YString("control"));
+  int32_t count = 0;
+  while (controls.Next()) {
+    const YXMLItem& control = *controls.GetCurrent();
+    ++count;
+    const std::string name = Attribute(control, "image"), target = Attribute(control, "target");
+    const ProductImageInfo* image = FindProductImage(name);
+    ASSERT_NE(image, nullptr) << name;
+    if (target == "31" || target == "32" || target == "33") {
+      EXPECT_EQ(name, "KnobCRV");
+    }
+    int32_t frameHeight = image->height / image->frames;
+    if (const std::string n = Attribute(control, "count"); !n.empty()) {
+      EXPECT_EQ(image->frames, std::stoi(n)) << name;
+    }
+    if (const std::string h = Attribute(control, "height"); !h.empty() && Attribute(control, "type") != "slider") {
+      EXPECT_EQ(image->height % std::stoi(h), 0) << name;
+      EXPECT_EQ(image->height / std::stoi(h), image->frames) << name;
+    }
+    if (name.rfind("Knob", 0) == 0) {
+      EXPECT_EQ(image->height, image->width * 51) << name;
+    }
+    if (Attribute(control, "autofillery") == "1") frameHeight = image->height;
+    int32_t x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(Attribute(control, "pos").c_str(), "%d,%d", &x, &y), 2) << name;
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + image->width, 1948) << name << " " << target;
+    EXPECT_LE(y + frameHeight, 1250) << name << " " << target;
+  }
+  EXPECT_EQ(count, 70);
+
+  // What the editor shows at once: no two controls that take the mouse overlap.
+  YPluginWindow& editor = OpenEditor(product);
+  std::vector<YRect> shown;
+  for (int32_t i = 0; i < editor.GetPlacementCount(); ++i) {
+    const YControlPlacement& p = editor.GetPlacement(i);
+    if (!p.control->IsShown() || p.control->HasFlag(YControlFlag::MouseTransparent)) continue;
+    const YRect r{p.left, p.top, p.right, p.bottom};
+    for (const YRect& other : shown) {
+      const bool apart = r.right < other.left || other.right < r.left || r.bottom < other.top || other.bottom < r.top;
+      EXPECT_TRUE(apart) << p.control->GetName().ToUTF8() << " at " << r.left << "," << r.top;
+    }
+    shown.push_back(r);
+  }
+  EXPECT_GT(shown.size(), 30u);
+}
+
+TEST_F(CustomPluginEditorTest, ThePaintedEditorShowsItsSectionsKnobsAndFader) {
+  CustomPlugin& product = Product();
+  ASSERT_TRUE(product.CreateEditor());
+  product.CreateEditorWindow(false);
+  YPluginWindowBase& editor = *product.GetPluginWindow();
+  editor.Open();
+  YBitmap shot;
+  CaptureWindowToBitmap(editor, shot);
+  // The product's size: the 1948 x 1250 background drawn for two device pixels per pixel.
+  ASSERT_EQ(shot.Width(), 974);
+  ASSERT_EQ(shot.Height(), 625);
+  const auto brightness = [&](int32_t x, int32_t y) {
+    const uint32_t p = shot.Pixel(x / 2, y / 2);
+    return static_cast<int32_t>((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3;
+  };
+  // Each section's panel (in background pixels) is lighter than the chassis gaps between them.
+  for (const int32_t x : {60, 600, 1100, 1760}) {
+    EXPECT_GT(brightness(x, 1100), brightness(360, 1100) + 12) << x;
+    EXPECT_GT(brightness(x, 1100), brightness(1038, 1100) + 12) << x;
+  }
+  // Every knob shown has its disc at its centre: the picture there differs from the background's.
+  YBitmap background;
+  const ProductImageInfo& plugin = *FindProductImage("plugin");
+  background.LoadYIMGFromMemory(plugin.bytes, plugin.size);
+  auto& window = static_cast<YPluginWindow&>(editor);
+  int32_t knobs = 0;
+  for (int32_t i = 0; i < window.GetPlacementCount(); ++i) {
+    const YControlPlacement& p = window.GetPlacement(i);
+    if (!p.control->IsShown() || p.right - p.left != p.bottom - p.top || p.right - p.left < 80) continue;
+    const int32_t cx = (p.left + p.right) / 2, cy = (p.top + p.bottom) / 2 + (p.bottom - p.top) / 5;
+    const uint32_t a = shot.Pixel(cx / 2, cy / 2), b = background.Pixel(cx, cy);
+    int32_t difference = 0;
+    for (int32_t shift : {0, 8, 16})
+      difference += std::abs(static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF));
+    EXPECT_GT(difference, 30) << p.control->GetName().ToUTF8() << " at " << cx << "," << cy;
+    ++knobs;
+  }
+  EXPECT_GE(knobs, 17);
+  // The fader's cap somewhere in its column: bright metal over the dark track.
+  int32_t brightest = 0;
+  for (int32_t y = 220; y < 1120; y += 2) brightest = std::max(brightest, brightness(1839, y));
+  EXPECT_GT(brightest, 180);
+}
+
+TEST_F(CustomPluginEditorTest, MissingResourcesGiveNoEditor) {
+  YStartupData& startup = GetStartupData();
+  const void* block = startup.resourceBlock;
+  const int64_t size = startup.resourceBlockSize;
+  startup.resourceBlock = nullptr;
+  startup.resourceBlockSize = 0;
+  CustomPlugin& product = Product();
+  const bool prepared = product.PrepareEditor();
+  const bool created = product.CreateEditor();
+  startup.resourceBlock = block;
+  startup.resourceBlockSize = size;
+  EXPECT_FALSE(prepared);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(product.GetPluginWindow(), nullptr);
+  ASSERT_FALSE(gProductWarnings.empty());
+  EXPECT_EQ(gProductWarnings.back(), kResourcesMessage);
+}
+
+TEST_F(CustomPluginEditorTest, NestedModulesNeverOpenAnEditor) {
+  CustomPlugin& product = Product();
+  hosts_.back()->Prepare(YRenderHost::Setup{});
+  ASSERT_GT(product.GetModuleCount(), 0);
+  for (int32_t i = 0; i < product.GetModuleCount(); ++i) {
+    YAudioPlugin& module = *product.GetModule(i)->Module;
+    EXPECT_FALSE(module.CreateEditor());
+    EXPECT_EQ(module.GetPluginWindow(), nullptr);
+  }
+  // The modular layer's own answer, which the product overrides.
+  EXPECT_FALSE(product.YAudioPluginModular::PrepareEditor());
+}
+
+}  // namespace
