@@ -53,6 +53,20 @@ configure() { # dir, extra cmake args...
   cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
 }
 
+run_release_tool() { # tool, its arguments: builds tools/<tool> in Release (build-release/), silently
+  # unless the build fails, and runs it from the caller's folder.
+  local tool=$1 log
+  shift
+  deps
+  log=$(mktemp)
+  if ! { configure build-release -DCMAKE_BUILD_TYPE=Release && cmake --build build-release -j "$JOBS" --target "$tool"; } >"$log" 2>&1; then
+    cat "$log" >&2; rm -f "$log"; exit 1
+  fi
+  rm -f "$log"
+  cd "$CALLER"
+  exec "$ROOT/build-release/tools/$tool/$tool" "$@"
+}
+
 run_tests() { # dir [environment for the X11 pass...]
   # Everything but the X11 and OpenGL tests, then those on a virtual X server of their own (xvfb-run
   # -a picks a free display number, so parallel runs do not meet). One at a time: they read back
@@ -170,28 +184,14 @@ case "$cmd" in
     # 1.5 and 2.0, one PNG per factor in DIR (default gallery-out/, in the caller's folder); with a
     # display also the same windows through the X11 back end. Built in Release (build-release/),
     # silently unless the build fails.
-    deps
-    log=$(mktemp)
-    if ! { configure build-release -DCMAKE_BUILD_TYPE=Release && cmake --build build-release -j "$JOBS" --target gallery; } >"$log" 2>&1; then
-      cat "$log" >&2; rm -f "$log"; exit 1
-    fi
-    rm -f "$log"
     shift
-    cd "$CALLER"
-    exec "$ROOT/build-release/tools/gallery/gallery" "$@" ;;
+    run_release_tool gallery "$@" ;;
   screenshot)
     # The product's editor opened headless as a host opens it, written as a PNG (OUT.png, default
     # corvane-editor.png in the caller's folder). Built in Release (build-release/), silently
     # unless the build fails.
-    deps
-    log=$(mktemp)
-    if ! { configure build-release -DCMAKE_BUILD_TYPE=Release && cmake --build build-release -j "$JOBS" --target screenshot; } >"$log" 2>&1; then
-      cat "$log" >&2; rm -f "$log"; exit 1
-    fi
-    rm -f "$log"
     shift
-    cd "$CALLER"
-    exec "$ROOT/build-release/tools/screenshot/screenshot" "$@" ;;
+    run_release_tool screenshot "$@" ;;
   render)
     # A file (or the built-in test signal) through Corvane, offline: the render program, built in
     # Release (build-release/) when it is missing or out of date, run in the caller's folder with the

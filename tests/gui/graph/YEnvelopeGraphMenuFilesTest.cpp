@@ -37,8 +37,11 @@
 #include "gui/system/YWindowMessages.h"
 #include "model/envelope/YEnvelope.h"
 #include "support/YTempDataFolders.h"
+#include "support/YEnvelopeTestSupport.h"
 
 namespace envelope_graph_menu_files_test {
+
+using test_support::DescribeEnvelope;
 
 namespace fs = std::filesystem;
 using envelope_graph_support::ShowOnEditor;
@@ -54,16 +57,6 @@ std::string ReadAll(const std::string& path) {
 
 void WriteAll(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Describe(const YEnvelope& e) {
-  std::string out;
-  for (int32_t i = 0; i < e.GetPointCount(); ++i) {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%g %g)", e.GetPoint(i).X, e.GetPoint(i).Y);
-    out += text;
-  }
-  return out;
 }
 
 class YEnvelopeGraphMenuFilesTest : public ::testing::Test {
@@ -138,7 +131,7 @@ TEST_F(YEnvelopeGraphMenuFilesTest, ExportWritesSixDecimalsWithCRLFAndImportRead
 
   Set({{0.3, 0.3}, {0.6, 0.9}, {0.9, 0.1}});
   EXPECT_EQ(Import("points.csv", ReadAll(dir + "/points.csv")), "message: 2 points have been imported.");
-  EXPECT_EQ(Describe(envelope()), "(0 0)(1 0.5)");
+  EXPECT_EQ(DescribeEnvelope(envelope()), "(0 0)(1 0.5)");
   EXPECT_EQ(log.indices, std::vector<int32_t>{-1});
   EXPECT_EQ(script.GetPendingStepCount(), 0u);
 }
@@ -162,7 +155,7 @@ TEST_F(YEnvelopeGraphMenuFilesTest, ImportReadsEveryLineFormAndClampsIntoTheRang
     SCOPED_TRACE(c.content);
     Set({{0.5, 0.5}});
     const std::string report = Import("lines.txt", c.content);
-    EXPECT_EQ(Describe(envelope()), c.points);
+    EXPECT_EQ(DescribeEnvelope(envelope()), c.points);
     EXPECT_EQ(report, "message: " + std::to_string(std::count(c.points.begin(), c.points.end(), '(')) +
                           " points have been imported.");
   }
@@ -171,7 +164,7 @@ TEST_F(YEnvelopeGraphMenuFilesTest, ImportReadsEveryLineFormAndClampsIntoTheRang
 TEST_F(YEnvelopeGraphMenuFilesTest, ImportWithoutReplaceAddsSortedAndKeepsEqualX) {
   Set({{0.2, 0.1}, {0.6, 0.2}});
   Import("more.csv", "0.6;0.9\n0.4;0.5\n0;0\n", true);
-  EXPECT_EQ(Describe(envelope()), "(0 0)(0.2 0.1)(0.4 0.5)(0.6 0.2)(0.6 0.9)");
+  EXPECT_EQ(DescribeEnvelope(envelope()), "(0 0)(0.2 0.1)(0.4 0.5)(0.6 0.2)(0.6 0.9)");
 }
 
 TEST_F(YEnvelopeGraphMenuFilesTest, FailuresAreReportedAndChangeNothing) {
@@ -182,14 +175,14 @@ TEST_F(YEnvelopeGraphMenuFilesTest, FailuresAreReportedAndChangeNothing) {
   Menu()->OnImportCSV();
   ASSERT_EQ(prompts.Log().size(), 1u);
   EXPECT_NE(prompts.Log()[0].find("gone.csv"), std::string::npos) << prompts.Log()[0];
-  EXPECT_EQ(Describe(envelope()), "(0.2 0.1)(0.6 0.2)");
+  EXPECT_EQ(DescribeEnvelope(envelope()), "(0.2 0.1)(0.6 0.2)");
 
   // More points than any envelope takes: refused whole.
   std::string huge;
   huge.reserve(4000004);
   for (int i = 0; i < 1000001; ++i) huge += "0;0\n";
   EXPECT_EQ(Import("huge.csv", huge), "message: The file holds more than 1000000 points.");
-  EXPECT_EQ(Describe(envelope()), "(0.2 0.1)(0.6 0.2)");
+  EXPECT_EQ(DescribeEnvelope(envelope()), "(0.2 0.1)(0.6 0.2)");
   EXPECT_TRUE(log.indices.empty());
 }
 
@@ -221,7 +214,7 @@ class YGraphExpressionDialogTest : public YEnvelopeGraphMenuFilesTest {
     dialog.GetCountSetting().SetValue(count);
     dialog.GetEditor().SetText(YString(text));
     dialog.GeneratePoints();
-    return Describe(envelope());
+    return DescribeEnvelope(envelope());
   }
 };
 
@@ -245,7 +238,7 @@ TEST_F(YGraphExpressionDialogTest, BadTextChangesNothingAndTheKnobRegenerates) {
   YGraphExpressionDialog dialog(&window.Root(), graph);
   dialog.GetEditor().SetText(YString("(x +"));
   EXPECT_THROW(dialog.GeneratePoints(), YException);
-  EXPECT_EQ(Describe(envelope()), "(0.25 0.75)");
+  EXPECT_EQ(DescribeEnvelope(envelope()), "(0.25 0.75)");
 
   dialog.GetEditor().SetText(YString("x/2"));
   // Confirming regenerates too (a dialog not shown confirms at once).
@@ -253,10 +246,10 @@ TEST_F(YGraphExpressionDialogTest, BadTextChangesNothingAndTheKnobRegenerates) {
   EXPECT_EQ(envelope().GetPointCount(), 16);
   dialog.GetCountSetting().SetValue(3);
   ExecuteOnChange(*dialog.GetCountKnob());
-  EXPECT_EQ(Describe(envelope()), "(0 0)(0.5 0.25)(1 0.5)");
+  EXPECT_EQ(DescribeEnvelope(envelope()), "(0 0)(0.5 0.25)(1 0.5)");
   dialog.GetCountSetting().SetValue(2);
   ExecuteOnChange(*dialog.GetCountKnob());
-  EXPECT_EQ(Describe(envelope()), "(0 0)(1 0.5)");
+  EXPECT_EQ(DescribeEnvelope(envelope()), "(0 0)(1 0.5)");
   EXPECT_TRUE(log.indices.empty());
 }
 
@@ -269,7 +262,7 @@ TEST_F(YGraphExpressionDialogTest, TheMenuShowsTheDialogAndKeepsWhatItWrote) {
         // The typed text's change events, delivered as the next tick of the window manager does:
         // the graph follows the formula while the dialog is open.
         GetDeferredCallQueue().Flush();
-        whileOpen = Describe(envelope()).substr(0, 20);
+        whileOpen = DescribeEnvelope(envelope()).substr(0, 20);
       })
       .Key(kVkReturn);
   Menu()->OnExpressionEvaluator();

@@ -33,22 +33,15 @@
 #include "model/audiofile/YAudioFileBuilder.h"
 #include "model/audiofile/YSampleBuffer.h"
 #include "model/envelope/YEnvelope.h"
+#include "support/YEnvelopeTestSupport.h"
 
 namespace sample_level_analyzer_test {
+
+using test_support::DescribeEnvelope;
 
 using gui_kit::YControlTestWindow;
 using gui_kit::YModalScript;
 using gui_kit::YScriptedPrompts;
-
-std::string Describe(const YEnvelope& e) {
-  std::string out;
-  for (int32_t i = 0; i < e.GetPointCount(); ++i) {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%g %g)", e.GetPoint(i).X, e.GetPoint(i).Y);
-    out += text;
-  }
-  return out;
-}
 
 class YSampleLevelAnalyzerTest : public ::testing::Test {
  protected:
@@ -257,7 +250,7 @@ TEST_F(YSampleLevelAnalyzerTest, CancelOrAnUnreadableFileKeepsThePointsAndShowsN
   std::ofstream(dir + "/broken.wav") << "RIFF and nothing else";
   Load("tone.wav");
   ASSERT_TRUE(analyzer->GetGraphEditor()->IsVisible());
-  const std::string points = Describe(envelope());
+  const std::string points = DescribeEnvelope(envelope());
   ASSERT_EQ(envelope().GetPointCount(), 100);
 
   // Through the button, as a click runs it.
@@ -268,10 +261,10 @@ TEST_F(YSampleLevelAnalyzerTest, CancelOrAnUnreadableFileKeepsThePointsAndShowsN
   EXPECT_FALSE(YSampleLevelAnalyzer::HoldsAudio(analyzer->GetSample()));
   EXPECT_FALSE(analyzer->GetGraphEditor()->IsVisible());
   EXPECT_EQ(analyzer->GetSampleGraph().Sample, nullptr);
-  EXPECT_EQ(Describe(envelope()), points);
+  EXPECT_EQ(DescribeEnvelope(envelope()), points);
   // Without a sample a mark's move changes nothing either.
   analyzer->GetEndMark().MoveTo(0.5);
-  EXPECT_EQ(Describe(envelope()), points);
+  EXPECT_EQ(DescribeEnvelope(envelope()), points);
 
   std::string body;
   Pick("broken.wav");
@@ -280,7 +273,7 @@ TEST_F(YSampleLevelAnalyzerTest, CancelOrAnUnreadableFileKeepsThePointsAndShowsN
   EXPECT_EQ(body, "Error");
   EXPECT_FALSE(YSampleLevelAnalyzer::HoldsAudio(analyzer->GetSample()));
   EXPECT_FALSE(analyzer->GetGraphEditor()->IsVisible());
-  EXPECT_EQ(Describe(envelope()), points);
+  EXPECT_EQ(DescribeEnvelope(envelope()), points);
 }
 
 TEST_F(YSampleLevelAnalyzerTest, OnlyTheFirstChannelIsMeasured) {
@@ -340,7 +333,7 @@ TEST_F(YSampleLevelAnalyzerTest, ASampleRateThatIsNoPositiveNumberIsRefusedAndKe
     } catch (const YException& e) {
       EXPECT_EQ(e.GetCode(), kErrorInvalidData) << rate;
     }
-    EXPECT_EQ(Describe(envelope()), "(0.5 0.5)") << rate;
+    EXPECT_EQ(DescribeEnvelope(envelope()), "(0.5 0.5)") << rate;
   }
 }
 
@@ -388,7 +381,7 @@ TEST_F(YSampleLevelAnalyzerMenuTest, EveryRunShowsAFreshWindowModally) {
     EXPECT_TRUE(menu.GetLastError().IsEmpty()) << run;
   }
   EXPECT_TRUE(prompts.Log().empty());
-  EXPECT_EQ(Describe(*graph.GetEnvelope()), "(0.5 0.25)");
+  EXPECT_EQ(DescribeEnvelope(*graph.GetEnvelope()), "(0.5 0.25)");
 }
 
 }  // namespace sample_level_analyzer_test

@@ -15,8 +15,11 @@
 #include "core/threads/YLock.h"
 #include "model/envelope/YEnvelope.h"
 #include "model/envelope/YEnvelopeCSV.h"
+#include "support/YEnvelopeTestSupport.h"
 
 namespace {
+
+using test_support::DescribeEnvelope;
 
 // Serves text, then fails every read once failAfter bytes are gone.
 class YFailingStream final : public YStream {
@@ -42,16 +45,6 @@ class YRefusingLock final : public YLockable {
   void Unlock(int32_t) override {}
 };
 
-std::string Describe(const YEnvelope& e) {
-  std::string out;
-  for (int32_t i = 0; i < e.GetPointCount(); ++i) {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%g %g)", e.GetPoint(i).X, e.GetPoint(i).Y);
-    out += text;
-  }
-  return out;
-}
-
 std::vector<YEnvelopeXY> Read(const std::string& text, const YEnvelope& envelope, int64_t limit = 1000000) {
   YFailingStream stream(text, SIZE_MAX);
   return ReadEnvelopePointsCSV(stream, envelope, limit);
@@ -67,7 +60,7 @@ TEST(YEnvelopeCSV, AStreamFailingPartWayLeavesTheEnvelopeAsItWas) {
   // Three of the ten lines are in before the stream fails.
   YFailingStream stream(text, 3 * 7);
   EXPECT_THROW(ReadEnvelopePointsCSV(stream, envelope), YException);
-  EXPECT_EQ(Describe(envelope), "(0.5 0.5)");
+  EXPECT_EQ(DescribeEnvelope(envelope), "(0.5 0.5)");
   EXPECT_EQ(envelope.Stamp, stamp);
 }
 
@@ -108,7 +101,7 @@ TEST(YEnvelopeCSV, ReplaceEnvelopePointsReplacesOrExtendsInOneStep) {
   envelope.Changed();
   int32_t stamp = envelope.Stamp;
   ReplaceEnvelopePoints(envelope, {{0.75, 0.1}, {0.25, 0.2}}, true);
-  EXPECT_EQ(Describe(envelope), "(0.25 0.2)(0.75 0.1)");
+  EXPECT_EQ(DescribeEnvelope(envelope), "(0.25 0.2)(0.75 0.1)");
   EXPECT_NE(envelope.Stamp, stamp);
   // Whatever record a point lands in, it has a new point's values.
   for (int32_t i = 0; i < 2; ++i) {
@@ -118,12 +111,12 @@ TEST(YEnvelopeCSV, ReplaceEnvelopePointsReplacesOrExtendsInOneStep) {
   }
   // More points than before: the old records and new ones.
   ReplaceEnvelopePoints(envelope, {{0.5, 0.5}, {0.1, 0.1}, {0.9, 0.9}}, true);
-  EXPECT_EQ(Describe(envelope), "(0.1 0.1)(0.5 0.5)(0.9 0.9)");
+  EXPECT_EQ(DescribeEnvelope(envelope), "(0.1 0.1)(0.5 0.5)(0.9 0.9)");
   ReplaceEnvelopePoints(envelope, {{0.75, 0.1}, {0.25, 0.2}}, true);
 
   ReplaceEnvelopePoints(envelope, {{0.75, 0.9}, {0.0, 0.0}}, false);
   EXPECT_EQ(envelope.GetPointCount(), 4);
-  EXPECT_EQ(Describe(envelope).substr(0, 20), "(0 0)(0.25 0.2)(0.75");
+  EXPECT_EQ(DescribeEnvelope(envelope).substr(0, 20), "(0 0)(0.25 0.2)(0.75");
 
   ReplaceEnvelopePoints(envelope, {}, true);
   EXPECT_EQ(envelope.GetPointCount(), 0);
@@ -134,7 +127,7 @@ TEST(YEnvelopeCSV, ReplaceEnvelopePointsReplacesOrExtendsInOneStep) {
   envelope.OwnerLock = &refusing;
   stamp = envelope.Stamp;
   EXPECT_THROW(ReplaceEnvelopePoints(envelope, {{0.1, 0.1}}, true), YException);
-  EXPECT_EQ(Describe(envelope), "(0.5 0.5)");
+  EXPECT_EQ(DescribeEnvelope(envelope), "(0.5 0.5)");
   EXPECT_EQ(envelope.Stamp, stamp);
   envelope.OwnerLock = nullptr;
 }
