@@ -30,10 +30,9 @@ readonly -a EXPECTED_RECORD=(
   n_midi_inputs=0 n_midi_outputs=0
 )
 readonly MIDI_IN_SHAPE="midi-in=1"
-# The product module's record: its unique id is "CrvC" (product/CorvaneProduct.h); no editor, as
-# the adapter declares one only when the product has it and the product's is still to come.
+# The product module's record: its unique id is "CrvC" (product/CorvaneProduct.h), with its editor.
 readonly -a PRODUCT_RECORD=(
-  id=1131574851 name=Corvane n_inputs=2 n_outputs=2 can_process_replace=1 has_editor=0
+  id=1131574851 name=Corvane n_inputs=2 n_outputs=2 can_process_replace=1 has_editor=1
   n_midi_inputs=0 n_midi_outputs=0
 )
 
@@ -155,7 +154,6 @@ Done'
   expect "an empty value is a value" fail check_record "${printed/name=\"CorvaneTest\"/name=\"\"}" "${plain[@]}"
   local product_printed=${printed/1131574868/1131574851}
   product_printed=${product_printed/name=\"CorvaneTest\"/name=\"Corvane\"}
-  product_printed=${product_printed/has_editor=\"1\"/has_editor=\"0\"}
   expect "the product's record" pass check_record "$product_printed" "${PRODUCT_RECORD[@]}"
   expect "the test module's record is not the product's" fail check_record "$printed" "${PRODUCT_RECORD[@]}"
   local found
