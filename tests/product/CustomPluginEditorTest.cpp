@@ -27,6 +27,7 @@
 #include "gui/system/YWindows.h"
 #include "gui/system/YWindowsModule.h"
 #include "model/base/YPluginCreateInfo.h"
+#include "model/multiparameters/YMultiParameter.h"
 #include "modules/catalogue/ModuleRegistration.h"
 #include "plugin/modular/YAudioPluginWithFX.h"
 #include "product/CorvaneProductData.h"
@@ -306,6 +307,112 @@ TEST_F(CustomPluginEditorTest, ThePaintedEditorShowsItsSectionsKnobsAndFader) {
   int32_t brightest = 0;
   for (int32_t y = 220; y < 1120; y += 2) brightest = std::max(brightest, brightness(1839, y));
   EXPECT_GT(brightest, 180);
+}
+
+// A strip's frames are shown one at a time, so nothing of one frame may reach into the rows of
+// the next: the first and last rows of every frame look like those of frame 0 (the gain-reduction
+// needles excepted, whose every row moves with the needle). Alpha is exact in every container kind;
+// colour is compared loosely where it shows, for the JPEG kinds.
+TEST_F(CustomPluginEditorTest, NoStripFrameReachesIntoItsNeighbours) {
+  for (const ProductImageInfo& image : kProductImages) {
+    if (image.frames < 2 || std::string(image.name).rfind("MetrRaf", 0) == 0) continue;
+    YBitmap strip;
+    strip.LoadYIMGFromMemory(image.bytes, image.size);
+    const int32_t frameHeight = image.height / image.frames;
+    for (int32_t f = 1; f < image.frames; ++f) {
+      for (const int32_t row : {0, frameHeight - 1}) {
+        for (int32_t x = 0; x < image.width; ++x) {
+          const uint32_t a = strip.Pixel(x, row), b = strip.Pixel(x, f * frameHeight + row);
+          ASSERT_EQ(a >> 24, b >> 24) << image.name << " frame " << f << " row " << row << " x " << x;
+          if ((a >> 24) == 0) continue;
+          for (const int32_t shift : {0, 8, 16}) {
+            ASSERT_NEAR(static_cast<int32_t>((a >> shift) & 0xFF), static_cast<int32_t>((b >> shift) & 0xFF), 40)
+                << image.name << " frame " << f << " row " << row << " x " << x;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The compressors' meters: a needle solid enough to read at half size in every frame, resting on
+// the scale's "0" at the right in frame 0 (no gain reduction) and at "20" on the left in the last.
+TEST_F(CustomPluginEditorTest, GainReductionNeedlesShowInEveryFrameAndRestOnZero) {
+  for (const char* name : {"MetrRafBr", "MetrRafUS", "MetrRafGE"}) {
+    const ProductImageInfo& image = *FindProductImage(name);
+    YBitmap strip;
+    strip.LoadYIMGFromMemory(image.bytes, image.size);
+    const int32_t frameHeight = image.height / image.frames;
+    std::vector<double> centres;
+    for (int32_t f = 0; f < image.frames; ++f) {
+      int32_t solid = 0;
+      double sumX = 0;
+      for (int32_t y = f * frameHeight; y < (f + 1) * frameHeight; ++y) {
+        for (int32_t x = 0; x < image.width; ++x) {
+          if ((strip.Pixel(x, y) >> 24) < 200) continue;
+          ++solid;
+          sumX += x;
+        }
+      }
+      ASSERT_GE(solid, 2 * frameHeight) << name << " frame " << f;
+      centres.push_back(sumX / solid);
+    }
+    EXPECT_GT(centres.front(), image.width * 0.6) << name;
+    EXPECT_LT(centres.back(), image.width * 0.4) << name;
+  }
+}
+
+// Before any audio the meters read silence: the level meters' LEDs all dark and every
+// gain-reduction meter at no reduction.
+TEST_F(CustomPluginEditorTest, AnIdleEditorShowsQuietMeters) {
+  CustomPlugin& product = Product();
+  for (const int32_t meter : {48, 49, 50, 51, 52}) {
+    EXPECT_EQ(product.GetMultiParameter(meter - 1)->GetValueParameter().GetNormalized(), 0.0) << meter;
+  }
+  ASSERT_TRUE(product.CreateEditor());
+  product.CreateEditorWindow(false);
+  YPluginWindowBase& editor = *product.GetPluginWindow();
+  editor.Open();
+  YBitmap shot;
+  CaptureWindowToBitmap(editor, shot);
+  ASSERT_EQ(shot.Width(), 974);
+  for (const int32_t column : {1750, 1890}) {
+    for (int32_t led = 0; led < 25; ++led) {
+      const uint32_t p = shot.Pixel((column + 19) / 2, (220 + led * 32 + 16) / 2);
+      const int32_t brightness = static_cast<int32_t>((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3;
+      EXPECT_LT(brightness, 70) << "LED " << led << " of the column at " << column;
+    }
+  }
+}
+
+// The compressor's style switch shows that style's gain-reduction face and needle alone, once the
+// engine has applied the switch (the chain sets the meters' visibility as it processes): the face
+// is a plain picture, which follows its MultiParameter as the needle does.
+TEST_F(CustomPluginEditorTest, TheCompressorStyleShowsItsOwnMeterOnly) {
+  struct Case {
+    double position;
+    const char* meter;
+  };
+  for (const Case& c : {Case{0.0, "50"}, Case{0.5, "51"}, Case{1.0, "52"}}) {
+    CustomPlugin& product = Product();
+    product.GetMultiParameter(34)->GetValueParameter().SetNormalized(c.position);
+    YRenderHost& host = *hosts_.back();
+    host.Prepare(YRenderHost::Setup{});
+    std::vector<float> silence(1024, 0.0f), left(1024), right(1024);
+    const float* inputs[] = {silence.data()};
+    float* outputs[] = {left.data(), right.data()};
+    host.Render(inputs, 1, 1024, outputs, nullptr);
+    YPluginWindow& editor = OpenEditor(product);
+    std::vector<std::string> shown;
+    for (int32_t i = 0; i < editor.GetPlacementCount(); ++i) {
+      const YControlPlacement& p = editor.GetPlacement(i);
+      const std::string name = p.control->GetName().ToUTF8();
+      if ((name == "50" || name == "51" || name == "52") && p.control->IsShown()) shown.push_back(name);
+    }
+    // The face, then the needle over it.
+    EXPECT_EQ(shown, (std::vector<std::string>{c.meter, c.meter})) << c.position;
+    product.DestroyPluginWindow();
+  }
 }
 
 TEST_F(CustomPluginEditorTest, MissingResourcesGiveNoEditor) {

@@ -89,7 +89,7 @@ Rgba Hex(uint32_t rgb, double alpha) noexcept {
 }
 
 ProductImageCanvas::ProductImageCanvas(int32_t width, int32_t height)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, Rgba{0, 0, 0, 0}) {}
+    : width_(width), height_(height), clipBottom_(height), pixels_(static_cast<size_t>(width) * height, Rgba{0, 0, 0, 0}) {}
 
 ProductImageCanvas::Shape ProductImageCanvas::Circle(double cx, double cy, double radius) {
   return Shape{[=](double x, double y) { return std::hypot(x - cx, y - cy) - radius; },
@@ -133,11 +133,17 @@ void ProductImageCanvas::Blend(int32_t x, int32_t y, const Rgba& colour, double 
   p.a = out;
 }
 
+void ProductImageCanvas::ClipRows(int32_t top, int32_t bottom) noexcept {
+  clipTop_ = std::clamp(top, 0, height_);
+  clipBottom_ = std::clamp(bottom, clipTop_, height_);
+}
+
 void ProductImageCanvas::Fill(const Shape& shape, const Shader& shader) {
+  // One pixel beyond the box on each side: an edge on a pixel boundary still covers half of it.
   const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(shape.box.left)) - 1);
-  const int32_t y0 = std::max(0, static_cast<int32_t>(std::floor(shape.box.top)) - 1);
+  const int32_t y0 = std::max(clipTop_, static_cast<int32_t>(std::floor(shape.box.top)) - 1);
   const int32_t x1 = std::min(width_, static_cast<int32_t>(std::ceil(shape.box.right)) + 1);
-  const int32_t y1 = std::min(height_, static_cast<int32_t>(std::ceil(shape.box.bottom)) + 1);
+  const int32_t y1 = std::min(clipBottom_, static_cast<int32_t>(std::ceil(shape.box.bottom)) + 1);
   for (int32_t y = y0; y < y1; ++y) {
     for (int32_t x = x0; x < x1; ++x) {
       const double px = x + 0.5, py = y + 0.5;
@@ -153,9 +159,9 @@ void ProductImageCanvas::Fill(const Shape& shape, const Rgba& colour) {
 
 void ProductImageCanvas::Shadow(const Shape& shape, double softness, double opacity, double dx, double dy) {
   const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(shape.box.left + dx - softness)) - 1);
-  const int32_t y0 = std::max(0, static_cast<int32_t>(std::floor(shape.box.top + dy - softness)) - 1);
+  const int32_t y0 = std::max(clipTop_, static_cast<int32_t>(std::floor(shape.box.top + dy - softness)) - 1);
   const int32_t x1 = std::min(width_, static_cast<int32_t>(std::ceil(shape.box.right + dx + softness)) + 1);
-  const int32_t y1 = std::min(height_, static_cast<int32_t>(std::ceil(shape.box.bottom + dy + softness)) + 1);
+  const int32_t y1 = std::min(clipBottom_, static_cast<int32_t>(std::ceil(shape.box.bottom + dy + softness)) + 1);
   for (int32_t y = y0; y < y1; ++y) {
     for (int32_t x = x0; x < x1; ++x) {
       const double d = shape.distance(x + 0.5 - dx, y + 0.5 - dy);
@@ -203,7 +209,7 @@ void ProductImageCanvas::Text(const std::string& text, double x, double y, doubl
 
 void ProductImageCanvas::Paste(const ProductImageCanvas& other, int32_t x, int32_t y) {
   for (int32_t row = 0; row < other.height_; ++row) {
-    if (y + row < 0 || y + row >= height_) continue;
+    if (y + row < clipTop_ || y + row >= clipBottom_) continue;
     for (int32_t column = 0; column < other.width_; ++column) {
       if (x + column < 0 || x + column >= width_) continue;
       pixels_[static_cast<size_t>(y + row) * width_ + x + column] =

@@ -55,6 +55,11 @@ class ProductImageCanvas {
   // The frame at frameTop of other pasted at (x, y) of this picture, replacing it.
   void Paste(const ProductImageCanvas& other, int32_t x, int32_t y);
 
+  // Rows outside top ... bottom - 1 are left alone by every painting call, so that a frame of a strip
+  // never reaches into its neighbours, whatever its shapes' boxes or anti-aliased edges cover.
+  void ClipRows(int32_t top, int32_t bottom) noexcept;
+  void ClearClip() noexcept { ClipRows(0, height_); }
+
   // Blue, green, red, alpha bytes per pixel (one uint32_t, alpha high), rounded.
   std::vector<uint32_t> ToPixels() const;
 
@@ -63,5 +68,7 @@ class ProductImageCanvas {
 
   int32_t width_;
   int32_t height_;
+  int32_t clipTop_ = 0;
+  int32_t clipBottom_;
   std::vector<Rgba> pixels_;
 };

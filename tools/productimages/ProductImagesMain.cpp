@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ProductDataTool.h"
@@ -97,31 +98,46 @@ void DrawKnobFrame(Canvas& c, int32_t top, int32_t size, double angle, const Kno
 
 Canvas Knob(int32_t size, const KnobLook& look) {
   Canvas c(size, size * 51);
-  for (int f = 0; f < 51; ++f) DrawKnobFrame(c, f * size, size, -135.0 + 270.0 * f / 50, look);
+  for (int f = 0; f < 51; ++f) {
+    c.ClipRows(f * size, (f + 1) * size);
+    DrawKnobFrame(c, f * size, size, -135.0 + 270.0 * f / 50, look);
+  }
+  c.ClearClip();
   return c;
 }
 
 // ---- needles ----
-Canvas Needle(int32_t width, int32_t frameHeight, Rgba colour) {
+// Frame 0 is no gain reduction: the needle rests on the scale's "0" at the right and swings left
+// (to "20") as the reduction grows. The pivot lies 1.55 frames below the frame's top, under the
+// picture, so each frame shows the needle's upper part only; a soft shadow keeps it readable on
+// the light face at half size.
+// reach: the needle's length from the pivot in frames (its tip on the face's scale).
+Canvas Needle(int32_t width, int32_t frameHeight, Rgba colour, double reach = 1.5) {
   Canvas c(width, frameHeight * 51);
   for (int f = 0; f < 51; ++f) {
-    const double a = (-45.0 + 90.0 * f / 50) * kPi / 180;
+    c.ClipRows(f * frameHeight, (f + 1) * frameHeight);
+    const double a = (45.0 - 90.0 * f / 50) * kPi / 180;
     const double px = width / 2.0, py = f * frameHeight + frameHeight * 1.55;
-    const double length = frameHeight * 1.5;
-    const double x1 = px + std::sin(a) * length, y1 = py - std::cos(a) * length;
-    const double x0 = px + std::sin(a) * frameHeight * 0.62, y0 = py - std::cos(a) * frameHeight * 0.62;
-    Canvas::Shape shape = Canvas::Segment(x0, y0, x1, y1, 2.2);
-    shape.box.top = std::max(shape.box.top, f * frameHeight * 1.0);
-    shape.box.bottom = std::min(shape.box.bottom, (f + 1) * frameHeight - 1.0);
-    c.Fill(shape, colour);
+    const auto at = [&](double radius) {
+      return std::pair<double, double>{px + std::sin(a) * radius, py - std::cos(a) * radius};
+    };
+    const auto [x0, y0] = at(frameHeight * 0.62);
+    const auto [xm, ym] = at(frameHeight * reach * 0.8);
+    const auto [x1, y1] = at(frameHeight * reach);
+    c.Shadow(Canvas::Segment(x0, y0, x1, y1, 3.0), 1.6, 0.30, 1.5, 2.0);
+    c.Fill(Canvas::Segment(x0, y0, xm, ym, 4.4), colour);
+    c.Fill(Canvas::Segment(xm, ym, x1, y1, 3.0), colour);
   }
+  c.ClearClip();
   return c;
 }
 
 // A meter face: a scale arc with ticks over the needle's travel, its pivot frameTop + 1.55 frames
-// below the needle picture's top.
-Canvas MeterFace(int32_t width, int32_t height, Rgba face, Rgba ink, double pivotY, double scaleRadius,
-                 const std::string& caption) {
+// below the needle picture's top. The needle picture ends 0.55 frames above the pivot, so a dark
+// plate covers the face from that row down: the needle seems to pass behind it to its pivot.
+Canvas MeterFace(int32_t width, int32_t height, Rgba face, Rgba ink, double frameTop, double frameHeight,
+                 double scaleRadius, const std::string& caption) {
+  const double pivotY = frameTop + frameHeight * 1.55;
   Canvas c(width, height);
   c.Fill(Canvas::RoundRect(0, 0, width, height, 10), Hex(0x151515));
   c.Fill(Canvas::RoundRect(6, 6, width - 6, height - 6, 6), [&](double, double y) {
@@ -149,10 +165,16 @@ Canvas MeterFace(int32_t width, int32_t height, Rgba face, Rgba ink, double pivo
       c.Text(figures[i / 5], px + std::sin(a) * r2, pivotY - std::cos(a) * r2 - 7, 14, 2.1, ink, Align::kCenter);
     }
   }
-  c.Text(caption, px, pivotY - scaleRadius * 0.55, 18, 2.6, ink, Align::kCenter);
+  c.Text(caption, px, pivotY - scaleRadius * 0.64, 18, 2.6, ink, Align::kCenter);
   // The glass: a soft highlight over the upper half.
   c.Fill(Canvas::RoundRect(6, 6, width - 6, height * 0.45, 6), Rgba{1, 1, 1, 0.07});
-  c.Fill(Canvas::Circle(px, std::min(pivotY, height - 14.0), 7), Hex(0x222222));
+  const double plate = frameTop + frameHeight;
+  c.Shadow(Canvas::RoundRect(6, plate, width - 6, height - 6, 6), 3, 0.45, 0, -1.5);
+  c.Fill(Canvas::RoundRect(6, plate, width - 6, height - 6, 6), [&](double, double y) {
+    return Mix(Hex(0x1C1C1B), Hex(0x0A0A0A), (y - plate) / (height - 6 - plate));
+  });
+  c.Fill(Canvas::RoundRect(6, plate, width - 6, plate + 1.5, 0.7), Rgba{1, 1, 1, 0.16});
+  c.Text("GAIN REDUCTION", px, (plate + height - 6) / 2 - 5.5, 11, 1.6, Hex(0x8E8A80), Align::kCenter);
   return c;
 }
 
@@ -161,7 +183,11 @@ Canvas MeterFace(int32_t width, int32_t height, Rgba face, Rgba ink, double pivo
 template <class Draw>
 Canvas Strip(int32_t w, int32_t h, int frames, Draw&& draw) {
   Canvas c(w, h * frames);
-  for (int f = 0; f < frames; ++f) draw(c, f * h, f);
+  for (int f = 0; f < frames; ++f) {
+    c.ClipRows(f * h, (f + 1) * h);
+    draw(c, f * h, f);
+  }
+  c.ClearClip();
   return c;
 }
 
@@ -270,13 +296,14 @@ Label Under(const std::string& text, double x, double y, double size, double px,
 }
 
 // ---- the background ----
-void Section(Canvas& c, double l, double t, double r, double b, const std::string& title) {
+// plateInset: how far the title plate stays inside the section's sides.
+void Section(Canvas& c, double l, double t, double r, double b, const std::string& title, double plateInset = 20) {
   c.Shadow(Canvas::RoundRect(l, t, r, b, 12), 6, 0.7, 0, 3);
   c.Fill(Canvas::RoundRect(l, t, r, b, 12), [&](double x, double y) {
     return Brushed(Mix(Hex(0x3C3D3F), Hex(0x262729), (y - t) / (b - t)), x, y, 0.10);
   });
   c.Fill(Canvas::RoundRect(l + 1, t + 1, r - 1, t + 3, 2), Rgba{1, 1, 1, 0.10});
-  c.Fill(Canvas::RoundRect(l + 20, b - 52, r - 20, b - 14, 6), Hex(0x161616));
+  c.Fill(Canvas::RoundRect(l + plateInset, b - 52, r - plateInset, b - 14, 6), Hex(0x161616));
   c.Text(title, (l + r) / 2, b - 45, 24, 3.4, Hex(0xE8E2D0), Align::kCenter);
   Screw(c, l + 14, t + 14);
   Screw(c, r - 14, t + 14);
@@ -305,7 +332,8 @@ Canvas Background() {
   c.Fill(Canvas::RoundRect(676, 28, 1216, 80, 8), Hex(0x0A0A0A));
 
   Section(c, 12, 112, 356, 1240, "PREAMP");
-  Section(c, 364, 112, 1034, 1240, "EQUALIZER");
+  // The American and German equalizer panels (402 ... 997) cover the title plate whole.
+  Section(c, 364, 112, 1034, 1240, "EQUALIZER", 38);
   Section(c, 1042, 112, 1730, 1240, "COMPRESSOR");
   Section(c, 1738, 112, 1936, 1240, "OUTPUT");
 
@@ -334,15 +362,49 @@ Canvas Background() {
       c.Fill(Canvas::RoundRect(x + 5, top + 5, x + 33, top + 27, 3), Hex(0x1C1E1C));
     }
   }
-  c.Fill(Canvas::RoundRect(1835, 290, 1843, 1050, 4), Hex(0x050505));
-  for (int i = 0; i <= 12; ++i) {
-    const double y = 300 + i * 62.5;
-    c.Fill(Canvas::Segment(1808, y, 1824, y, 1.4), Hex(0x77736A));
-    c.Fill(Canvas::Segment(1854, y, 1870, y, 1.4), Hex(0x77736A));
+  // The fader's slot: a recess cut into the panel (dark above, its lower lip lit), the stem's
+  // black gap inside, and a scale of ticks to both sides, longer every fourth step.
+  c.Fill(Canvas::RoundRect(1829, 282, 1849, 1058, 7), Hex(0x0B0B0C));
+  c.Fill(Canvas::RoundRect(1829, 1055, 1849, 1058, 1.5), Rgba{1, 1, 1, 0.10});
+  c.Fill(Canvas::RoundRect(1834, 288, 1844, 1052, 4), [](double x, double) {
+    return Mix(Hex(0x000000), Hex(0x1A1A1B), std::fabs(x - 1839) / 5);
+  });
+  for (int i = 0; i <= 16; ++i) {
+    const double y = 300 + i * 46.25;
+    const bool major = i % 4 == 0;
+    const Rgba ink = major ? Hex(0x9C978C) : Hex(0x5E5B55);
+    c.Fill(Canvas::Segment(major ? 1806 : 1812, y, 1824, y, major ? 1.8 : 1.3), ink);
+    c.Fill(Canvas::Segment(1854, y, major ? 1872 : 1866, y, major ? 1.8 : 1.3), ink);
   }
   c.Text("IN", 1769, 1036, 15, 2.2, Hex(0xD8D2C0), Align::kCenter);
   c.Text("OUT", 1909, 1036, 15, 2.2, Hex(0xD8D2C0), Align::kCenter);
   c.Text("VOLUME", 1839, 1130, 16, 2.4, Hex(0xD8D2C0), Align::kCenter);
+  return c;
+}
+
+// The output fader's cap, 92 x 160 with its travel's centre at row 80: a console cap of dark
+// plastic over a metal stem, two concave grip faces (lit from above, so the upper face darkens
+// toward the middle and the lower one brightens), fine ridges and a white index line.
+Canvas FaderCap() {
+  Canvas c(92, 160);
+  c.Shadow(Canvas::RoundRect(12, 16, 80, 144, 6), 6, 0.75, 0, 5);
+  c.Fill(Canvas::RoundRect(12, 16, 80, 144, 6), Hex(0x050505));
+  c.Fill(Canvas::RoundRect(14, 18, 78, 142, 5), [](double x, double y) {
+    const double face = y < 80 ? (y - 18) / 62 : (142 - y) / 62;  // 0 at the cap's ends, 1 at its middle
+    const double side = 1.0 - 0.25 * std::pow(std::fabs(x - 46) / 32, 4);
+    return Shade(Mix(Hex(0x6C6D70), Hex(0x1E1F21), face), side);
+  });
+  // The rims where the grip faces meet the cap's ends catch the light.
+  c.Fill(Canvas::RoundRect(15, 19, 77, 23, 2), Rgba{1, 1, 1, 0.28});
+  c.Fill(Canvas::RoundRect(15, 137, 77, 141, 2), Rgba{0, 0, 0, 0.35});
+  for (int i = 1; i <= 6; ++i) {
+    for (const double y : {80.0 - i * 8.5, 80.0 + i * 8.5}) {
+      c.Fill(Canvas::Segment(20, y, 72, y, 1.2), Rgba{0, 0, 0, 0.45});
+      c.Fill(Canvas::Segment(20, y + 1.3, 72, y + 1.3, 0.8), Rgba{1, 1, 1, 0.10});
+    }
+  }
+  c.Fill(Canvas::RoundRect(14, 76, 78, 84, 1.5), Hex(0x0A0A0A));
+  c.Fill(Canvas::Segment(16, 80, 76, 80, 3.4), Hex(0xF4F2EA));
   return c;
 }
 
@@ -429,16 +491,7 @@ std::vector<Picture> DrawAll() {
                        }), 2, z));
   out.push_back(Encode("copy", LetterButton(78, 80, "A>B"), 2, z));
   out.push_back(Encode("EQOnOff", Toggle(120, 200), 2, z));
-  {
-    Canvas fader(92, 160);
-    fader.Shadow(Canvas::RoundRect(6, 10, 86, 150, 8), 5, 0.7, 0, 4);
-    fader.Fill(Canvas::RoundRect(6, 10, 86, 150, 8), [](double, double y) {
-      return Mix(Hex(0xDADAD6), Hex(0x6A6A66), std::fabs(y - 80) / 70);
-    });
-    for (int i = -3; i <= 3; ++i) fader.Fill(Canvas::Segment(14, 80 + i * 14, 78, 80 + i * 14, 1.5), Hex(0x3A3A38));
-    fader.Fill(Canvas::Segment(10, 80, 82, 80, 3), Hex(0xF0F0F0));
-    out.push_back(Encode("FADER", fader, 1, z));
-  }
+  out.push_back(Encode("FADER", FaderCap(), 1, z));
   out.push_back(Encode("KnobCompBr", Knob(116, br), 51, ja));
   out.push_back(Encode("KnobCompGE", Knob(156, compGE), 51, ja));
   out.push_back(Encode("KnobCompUS", Knob(150, compUS), 51, ja));
@@ -464,9 +517,9 @@ std::vector<Picture> DrawAll() {
     }
     out.push_back(Encode("MeterLED", led, 25, ja));
   }
-  out.push_back(Encode("MetrBGBr", MeterFace(302, 213, cream, darkInk, 80 + 80 * 1.55, 118, "GR"), 1, ja));
-  out.push_back(Encode("MetrBGGE", MeterFace(318, 318, Hex(0xD4D8C8), darkInk, 120 + 80 * 1.55, 118, "GR"), 1, ja));
-  out.push_back(Encode("MetrBGUS", MeterFace(244, 244, Hex(0xF0E6B8), darkInk, 100 + 72 * 1.55, 106, "VU"), 1, z));
+  out.push_back(Encode("MetrBGBr", MeterFace(302, 213, cream, darkInk, 80, 80, 118, "GR"), 1, ja));
+  out.push_back(Encode("MetrBGGE", MeterFace(318, 318, Hex(0xD4D8C8), darkInk, 120, 80, 118, "GR"), 1, ja));
+  out.push_back(Encode("MetrBGUS", MeterFace(244, 244, Hex(0xF0E6B8), darkInk, 100, 72, 106, "VU"), 1, z));
   out.push_back(Encode("MetrRafBr", Needle(200, 80, Hex(0x1A1A1A)), 51, z));
   out.push_back(Encode("MetrRafGE", Needle(194, 80, Hex(0xC02A1E)), 51, ja));
   out.push_back(Encode("MetrRafUS", Needle(185, 72, Hex(0x1A1A1A)), 51, ja));

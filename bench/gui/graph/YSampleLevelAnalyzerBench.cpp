@@ -1,6 +1,7 @@
 // The audio-level analyzer over a 60-second stereo sample at 48 kHz with Detail 1 ms and the marks
 // around the whole sample (60000 points written into the envelope each run), beside one
-// largest-magnitude pass over the same samples of the first channel (the reference of the ratio).
+// largest-magnitude pass over the same samples of the first channel (the reference of the ratio);
+// BM_SampleLevelMeasure is the measurement alone, the points not written into an envelope.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -51,6 +52,15 @@ void BM_SampleLevelAnalyse(benchmark::State& state) {
   if (setup.graph.GetEnvelope()->GetPointCount() != 60000) state.SkipWithError("not one point per millisecond");
 }
 BENCHMARK(BM_SampleLevelAnalyse)->Unit(benchmark::kMillisecond);
+
+// The measurement alone, without the envelope's points: what of the analysis is the kernel calls.
+void BM_SampleLevelMeasure(benchmark::State& state) {
+  YSampleBuffer sample;
+  FillSample(sample);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(YSampleLevelAnalyzer::MeasureLevels(sample, 0.0, 60.0, 0.001, 0.0, 1.0, 0.0, 1.0));
+}
+BENCHMARK(BM_SampleLevelMeasure)->Unit(benchmark::kMillisecond);
 
 void BM_SampleLevelMaximumAbsoluteReference(benchmark::State& state) {
   YSampleBuffer sample;

@@ -236,12 +236,21 @@ float YSignalKit::Max(const float* src, int32_t count) {
   return MaxIndex(src, count, &index);
 }
 
-float YSignalKit::MaximumAbsolute(const float* src, int32_t count) {
+constinit std::atomic<YSignalKit::YMaximumAbsoluteKernel> YSignalKit::maximumAbsolute_{
+    &YSignalKit::ResolveMaximumAbsolute};
+
+float YSignalKit::ResolveMaximumAbsolute(const float* src, int32_t count) {
   // The meters scan each channel of every block: on the widest registers the processor has.
   const int32_t level = GetInstructionSetLevel();
-  if (level >= kLevelAvx512) return tier_avx512::MaximumAbsolute(src, count);
-  if (level >= kLevelAvx2) return tier_avx2::MaximumAbsolute(src, count);
-  return tier_sse::MaximumAbsolute(src, count);
+  const YMaximumAbsoluteKernel kernel = level >= kLevelAvx512 ? &tier_avx512::MaximumAbsolute
+                                        : level >= kLevelAvx2 ? &tier_avx2::MaximumAbsolute
+                                                              : &tier_sse::MaximumAbsolute;
+  maximumAbsolute_.store(kernel, std::memory_order_release);
+  return kernel(src, count);
+}
+
+void YSignalKit::ResetKernelChoiceForTesting() noexcept {
+  maximumAbsolute_.store(&ResolveMaximumAbsolute, std::memory_order_release);
 }
 
 float YSignalKit::Minimum(const float* src, int32_t count) {

@@ -4,6 +4,7 @@
 // conversions and the flush-to-zero / denormals-are-zero control.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class YSignalKit {
@@ -86,8 +87,11 @@ class YSignalKit {
   static void MultiplyComplex(float* dst, const float* a, const float* b, int32_t size);
   // Searches; ties give the first index. On a count of 0 or less the values are 0 and the indices -1.
   static float Max(const float* src, int32_t count);
-  // The largest |src[i]|; NaN elements are passed over.
-  static float MaximumAbsolute(const float* src, int32_t count);
+  // The largest |src[i]|; NaN elements are passed over. Meters and the level analysis call it per
+  // short block, so the call goes straight to the tier's kernel, chosen on the first call.
+  static float MaximumAbsolute(const float* src, int32_t count) {
+    return maximumAbsolute_.load(std::memory_order_acquire)(src, count);
+  }
   // The smallest element from the first on (a NaN is passed over unless it is the first); 0 for none.
   // Both on the widest registers the processor has, the same value on every tier.
   static float Minimum(const float* src, int32_t count);
@@ -130,6 +134,18 @@ class YSignalKit {
   static void BlendPixelRow(uint32_t* dst, const uint32_t* src, int32_t count, uint8_t alpha) noexcept;
   // s = colour, w = ((alpha of colour + 1) x coverage[i]) >> 8.
   static void BlendCoverageRow(uint32_t* dst, const uint8_t* coverage, int32_t count, uint32_t colour) noexcept;
+
+  // Test only (ForceInstructionSetLevelForTesting calls it): the kernels chosen once go back to
+  // their resolvers, so the next call chooses again at the level in force then.
+  static void ResetKernelChoiceForTesting() noexcept;
+
+ private:
+  using YMaximumAbsoluteKernel = float (*)(const float* src, int32_t count);
+  // Stores the tier's kernel for the processor's level, then forwards the call to it.
+  static float ResolveMaximumAbsolute(const float* src, int32_t count);
+  // The resolver until the first call, then the kernel; constant-initialised, so any thread may
+  // make the first call, two at once storing the same kernel.
+  static std::atomic<YMaximumAbsoluteKernel> maximumAbsolute_;
 };
 
 // Flush-to-zero and denormals-are-zero for the scope of the guard; the thread's previous setting

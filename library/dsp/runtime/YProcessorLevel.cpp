@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "core/system/YException.h"
+#include "dsp/kit/YSignalKit.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "platform/YBlockPath.h"
 
@@ -164,6 +165,7 @@ void ForceInstructionSetLevelForTesting(int32_t level) {
   }
   gLevel.store(level, std::memory_order_release);
   YVectorKernelTable::ResetForTesting();
+  YSignalKit::ResetKernelChoiceForTesting();
 }
 
 uint64_t GetCpuidExecutionCountForTesting() { return gCpuidExecutions.load(std::memory_order_relaxed); }

@@ -69,9 +69,9 @@ int32_t ComputeInstructionSetLevel(YProcessorQuery& query);
 
 // Test only: forces the level that GetInstructionSetLevel returns (-1: detect again on the next
 // call, capped by YDSP_TIER as it reads then; a refused pin is not applied there, the load-time
-// check has refused it already) and puts every slot of YVectorKernelTable back to its resolver, so
-// that the next call through a slot resolves again at the forced level. Must not run while other
-// threads use the table.
+// check has refused it already) and puts every slot of YVectorKernelTable (and the kernels
+// YSignalKit chooses once) back to its resolver, so that the next call through a slot resolves
+// again at the forced level. Must not run while other threads use the table.
 void ForceInstructionSetLevelForTesting(int32_t level);
 
 // Test only: how many CPUID instructions this process has executed for level detection.

@@ -32,6 +32,21 @@ Y_TIER_INLINE MF LimitNotEqual(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_NEQ
 Y_TIER_INLINE MF LimitNotEqual(VF a, VF b) { return _mm_cmpneq_ps(a, b); }
 #endif
 
+// The largest lane of a vector of maxima taken from 0 (no lane is a NaN).
+Y_TIER_INLINE float LimitLargestLane(VF v) {
+#if defined(Y_TIER_avx512)
+  const __m256 half = _mm256_max_ps(_mm512_castps512_ps256(v), _mm512_extractf32x8_ps(v, 1));
+  __m128 q = _mm_max_ps(_mm256_castps256_ps128(half), _mm256_extractf128_ps(half, 1));
+#elif defined(Y_TIER_avx2)
+  __m128 q = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+#else
+  __m128 q = v;
+#endif
+  q = _mm_max_ps(q, _mm_movehl_ps(q, q));
+  q = _mm_max_ss(q, _mm_shuffle_ps(q, q, 1));
+  return _mm_cvtss_f32(q);
+}
+
 }  // namespace
 
 [[gnu::hot]] void LimitInPlace(float* dst, float lo, float hi, int32_t count) {
@@ -190,24 +205,41 @@ float LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
 }
 
 float MaximumAbsolute(const float* src, int32_t count) {
-  // Four running maxima: one would make every comparison wait for the one before. max(a, m) answers m
-  // when a is a NaN, so a NaN is passed over.
+  // Four running maxima over long blocks: one would make every comparison wait for the one before.
+  // max(a, m) answers m when a is a NaN, so a NaN is passed over. The meters and the level analysis
+  // call this on blocks of a few dozen samples, so a short block costs no more than its loads: the
+  // lanes are folded in registers and the last partial register is read under a mask (zeros in the
+  // lanes left out), with no round trip through memory and no scalar loop on the wide tiers.
   VF m0 = Set1F(0.0f);
-  VF m1 = m0;
-  VF m2 = m0;
-  VF m3 = m0;
   int32_t i = 0;
-  for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
-    m0 = MaxF(AbsF(LoadF(src + i)), m0);
-    m1 = MaxF(AbsF(LoadF(src + i + kLanes)), m1);
-    m2 = MaxF(AbsF(LoadF(src + i + 2 * kLanes)), m2);
-    m3 = MaxF(AbsF(LoadF(src + i + 3 * kLanes)), m3);
+  if (count >= 4 * kLanes) {
+    VF m1 = m0;
+    VF m2 = m0;
+    VF m3 = m0;
+    for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
+      m0 = MaxF(AbsF(LoadF(src + i)), m0);
+      m1 = MaxF(AbsF(LoadF(src + i + kLanes)), m1);
+      m2 = MaxF(AbsF(LoadF(src + i + 2 * kLanes)), m2);
+      m3 = MaxF(AbsF(LoadF(src + i + 3 * kLanes)), m3);
+    }
+    m0 = MaxF(MaxF(m0, m1), MaxF(m2, m3));
   }
   for (; i + kLanes <= count; i += kLanes) m0 = MaxF(AbsF(LoadF(src + i)), m0);
-  alignas(64) float lanes[kLanes];
-  StoreF(lanes, MaxF(MaxF(m0, m1), MaxF(m2, m3)));
-  float largest = 0.0f;
-  for (float lane : lanes) largest = lane > largest ? lane : largest;
+#if defined(Y_TIER_avx512)
+  if (i < count) {
+    const __mmask16 rest = static_cast<__mmask16>((1u << (count - i)) - 1u);
+    m0 = MaxF(AbsF(_mm512_maskz_loadu_ps(rest, src + i)), m0);
+    i = count;
+  }
+#elif defined(Y_TIER_avx2)
+  if (i < count) {
+    const __m256i rest = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    m0 = MaxF(AbsF(_mm256_maskload_ps(src + i, rest)), m0);
+    i = count;
+  }
+#endif
+  // The maxima hold no NaN and no -0, so the order the lanes are folded in changes nothing.
+  float largest = LimitLargestLane(m0);
   for (; i < count; ++i) {
     const float value = __builtin_fabsf(src[i]);
     if (value > largest) largest = value;

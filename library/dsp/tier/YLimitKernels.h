@@ -1,6 +1,7 @@
 // The kit's output limit and block statistics (YSignalKit::LimitInPlace, LimitAndMeasure,
 // MaximumAbsolute and Minimum), declared in each tier namespace (tier_sse, tier_avx2, tier_avx512): the kit picks
-// the tier per call, as it does for the transform, so they take no slot of the kernel table.
+// the tier per call, as it does for the transform (MaximumAbsolute once, on its first call), so they
+// take no slot of the kernel table.
 //
 // This header holds declarations only: it is compiled into the tier objects and the kit.
 #pragma once

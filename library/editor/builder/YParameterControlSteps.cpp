@@ -49,6 +49,7 @@ bool IsDownMeterMode(int32_t mode) noexcept { return mode == kMeterDownHorizonta
 constexpr int32_t kTriggerIndexTag = 0;
 constexpr int32_t kCallRelayTag = YTag("MPCR");
 constexpr int32_t kRepaintRelayTag = YTag("MPRP");
+constexpr int32_t kStateRelayTag = YTag("MPST");
 
 // A control event that runs one of a MultiParameter's editor operations.
 class YCallRelay final : public YTaggedObject, public YEventReceiver {
@@ -109,6 +110,19 @@ void RepaintOnChange(YControl& control, YParameterInterface& parameter) {
   }
   relay->Hear(parameter);
 }
+
+// Hands a MultiParameter's enabled and visible states to a control that is no value control.
+class YControlStateRelay final : public YTaggedObject, public YParameterControlBase {
+ public:
+  explicit YControlStateRelay(YControl& control) noexcept : control_(control) {}
+  void SetEnabled(bool enabled) override { control_.SetEnabled(enabled); }
+  bool SetVisible(bool visible) override { return control_.SetVisible(visible); }
+  void SetChecked(bool) override {}
+  void SetHelp(const YString& help) override { control_.SetHelp(help); }
+
+ private:
+  YControl& control_;
+};
 
 YValueSettingBase* ValueSetting(YMultiParameter* multiParameter) noexcept {
   return multiParameter != nullptr ? multiParameter->GetValueParameter().GetSetting() : nullptr;
@@ -388,4 +402,12 @@ void MakeLockControl(YGUIBuildElement& element, YGUIBuildSession&) {
   auto* button = new YSkinnedSwitch(element.window, element.target, nullptr);
   button->SetValueObject(new YByteSwitchSetting(&flag, 0, 1), true);
   Attach(element, button);
+}
+
+YParameterControlBase& GetParameterControl(YControl& control) {
+  if (auto* bound = dynamic_cast<YParameterControlBase*>(&control)) return *bound;
+  if (auto* relay = dynamic_cast<YControlStateRelay*>(control.GetTaggedValue(kStateRelayTag))) return *relay;
+  auto made = std::make_unique<YControlStateRelay>(control);
+  control.SetTaggedValue(kStateRelayTag, made.get(), YObjectKind::Owned);
+  return *made.release();
 }

@@ -21,6 +21,8 @@
 
 #include "editor/builder/YPluginGUIBuilder.h"
 
+class YParameterControlBase;
+
 void MakeKnobControl(YGUIBuildElement& element, YGUIBuildSession& session);
 void MakeSwitchControl(YGUIBuildElement& element, YGUIBuildSession& session);
 void MakeMenuControl(YGUIBuildElement& element, YGUIBuildSession& session);
@@ -34,6 +36,11 @@ void MakeUnitsControl(YGUIBuildElement& element, YGUIBuildSession& session);
 void MakeTextControl(YGUIBuildElement& element, YGUIBuildSession& session);
 void MakeSetControl(YGUIBuildElement& element, YGUIBuildSession& session);
 void MakeLockControl(YGUIBuildElement& element, YGUIBuildSession& session);
+
+// The control as its MultiParameter's control list holds it: a value control itself, any other
+// control (a picture, a needle, a text, a meter) through a state relay the control owns, so that
+// every control of a hidden or greyed MultiParameter hides or greys with it.
+YParameterControlBase& GetParameterControl(YControl& control);
 
 // The MultiParameter number a switch on a "Trigger" MultiParameter carries under tag 0 of its
 // tagged values (its index in the plug-in's list); -1 for any other control.

@@ -322,9 +322,7 @@ void YPluginWindow::YPluginGUIBuilder(const YXMLItem* layoutRoot) {
         element.size = {size.x, size.y};
       }
       if (multiParameter != nullptr && element.placedControl != nullptr) {
-        if (auto* bound = dynamic_cast<YParameterControlBase*>(element.placedControl)) {
-          multiParameter->controls.push_back(bound);
-        }
+        multiParameter->controls.push_back(&GetParameterControl(*element.placedControl));
         multiParameter->UpdateControls();
       }
       if (element.placedControl != nullptr || element.lookScale != nullptr) {

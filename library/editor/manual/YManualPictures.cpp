@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/files/YFile.h"
 #include "core/files/YFileReplace.h"
@@ -9,6 +13,7 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/text/YNumberText.h"
 #include "editor/manual/YHelpMarkup.h"
+#include "editor/manual/YManualPictureFiles.h"
 #include "editor/manual/YManualWriter.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/controls/captions/YBarButton.h"
@@ -59,13 +64,40 @@ YString CutToBytes(const YString& text, int32_t bytes) {
   return i == text.Length() ? text : text.Substring(0, i);
 }
 
+// The stem's name, or the stem with the first number whose name is not taken (the last number
+// when all are).
+template <typename Taken>
+YString ChooseFileName(const YString& stem, const Taken& taken) {
+  YString file = stem;
+  file.Append(YString(".png"));
+  if (!taken(file)) return file;
+  for (int32_t number = 0; number <= kLastNumber; ++number) {
+    file = stem;
+    file.Append(IntegerToString(number));
+    file.Append(YString(".png"));
+    if (!taken(file)) break;
+  }
+  return file;
+}
+
 // Saves picture as file in the writer's images folder and returns the file's name.
 YString SavePicture(const YBitmap& picture, YManualWriter& writer, const YString& stem) {
-  const YString file = ManualImageFileName(writer.imagesDirectory, stem);
+  YManualPictureFiles* files = writer.pictureFiles;
+  const YString& folder = writer.imagesDirectory;
+  // A name queued but not yet on the disk is as taken as one that is.
+  const YString file = ChooseFileName(stem, [&](const YString& name) {
+    return (files != nullptr && files->IsQueued(folder, name)) || YFile::Exists(YFile::CombinePath(folder, name));
+  });
+  std::shared_ptr<YManualEncodedPicture> encoded = writer.encodedPictures.Find(picture);
+  if (files != nullptr) {
+    files->Write(folder, file, std::move(encoded));
+    return file;
+  }
+  const std::vector<uint8_t>& bytes = encoded->Bytes();
   YMemoryStream png;
-  picture.SavePNG(png);
+  png.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
   // Beneath the images folder: a link at the name is replaced, never followed out of it.
-  WriteFileReplacingBeneath(writer.imagesDirectory, file, png, YMissingFolders::Refuse);
+  WriteFileReplacingBeneath(folder, file, png, YMissingFolders::Refuse);
   return file;
 }
 
@@ -125,16 +157,7 @@ YString ManualImageStem(const YString& prefix, const YControl& control, const YS
 }
 
 YString ManualImageFileName(const YString& directory, const YString& stem) {
-  YString file = stem;
-  file.Append(YString(".png"));
-  if (!YFile::Exists(YFile::CombinePath(directory, file))) return file;
-  for (int32_t number = 0; number <= kLastNumber; ++number) {
-    file = stem;
-    file.Append(IntegerToString(number));
-    file.Append(YString(".png"));
-    if (!YFile::Exists(YFile::CombinePath(directory, file))) break;
-  }
-  return file;
+  return ChooseFileName(stem, [&](const YString& name) { return YFile::Exists(YFile::CombinePath(directory, name)); });
 }
 
 YString MakeControlImage(YControl& control, YManualWriter& writer, const YString& prefix) {

@@ -10,6 +10,7 @@
 #include "core/system/YException.h"
 #include "core/text/YNumberText.h"
 #include "editor/manual/YHelpMarkup.h"
+#include "editor/manual/YManualPictureFiles.h"
 #include "editor/manual/YManualPictures.h"
 #include "editor/manual/YManualWriter.h"
 #include "editor/window/YWindowCapture.h"
@@ -235,7 +236,10 @@ void WriteCaptionItems(YControl& control, YManualWriter& writer) {
     }
     AppendParagraph(text, ConvertHelpMarkupToHtml(help));
     Write(writer, text);
-    if (IsExportRunning()) item->ManualRequested.ExecuteImmediately({nullptr, &control, &writer});
+    if (IsExportRunning()) {
+      ++writer.guiHandOvers;
+      item->ManualRequested.ExecuteImmediately({nullptr, &control, &writer});
+    }
   }
 }
 
@@ -246,13 +250,18 @@ void WriteChildren(YControl& control, YManualWriter& writer) {
     if (child->HasFlag(YControlFlag::WindowFramePart) || extent.width <= 0 || extent.height <= 0 ||
         !IsShownWithAncestors(*child))
       continue;
+    const uint64_t handOvers = writer.guiHandOvers;
     if (child->HasFlag(YControlFlag::ManualSection)) {
       WriteControlManual(*child, writer, YString(), false);
     } else if (IsExportRunning()) {
+      ++writer.guiHandOvers;
       child->ExportToManual(&writer);
     }
+    // Only code the child handed over to can have changed the window; a picture taken again after
+    // plain sections would repeat the one in hand.
     YBitmap* picture = writer.windowPicture;
-    if (picture != nullptr && !(picture->Width() == extent.width && picture->Height() == extent.height))
+    if (picture != nullptr && writer.guiHandOvers != handOvers &&
+        !(picture->Width() == extent.width && picture->Height() == extent.height))
       CaptureWindowPicture(control, *picture);
   }
 }
@@ -261,13 +270,16 @@ void WriteChildren(YControl& control, YManualWriter& writer) {
 
 bool IsManualContainerKind(int32_t kind) noexcept { return kind == 2 || kind == 3 || kind == 4 || kind == 23; }
 
-void WriteSubWindowManual(YControl& control, YManualWriter& writer, const YString& name, int32_t mode,
-                          bool alwaysPicture) {
+namespace {
+
+void WriteWindowSections(YControl& control, YManualWriter& writer, const YString& name, int32_t mode,
+                         bool alwaysPicture) {
   YString windowName = name;
   if (!(windowName == YString("#"))) {
     if (windowName.IsEmpty()) windowName = control.GetName();
     if (writer.AddWindowName(windowName)) return;
   }
+  ++writer.guiHandOvers;
   YExclusiveWindowScope exclusive(control);
   if (IsExportRunning()) BringToDefaultState(control);
   YBitmap picture;
@@ -293,6 +305,23 @@ void WriteSubWindowManual(YControl& control, YManualWriter& writer, const YStrin
     WriteControlManual(control, writer, YString(), alwaysPicture);
   }
   Output(writer).WriteLine(YString("</div>"));
+}
+
+}  // namespace
+
+void WriteSubWindowManual(YControl& control, YManualWriter& writer, const YString& name, int32_t mode,
+                          bool alwaysPicture) {
+  if (writer.pictureFiles != nullptr) {
+    WriteWindowSections(control, writer, name, mode, alwaysPicture);
+    return;
+  }
+  // The outermost window: its pictures and those of the windows inside are written meanwhile, and
+  // all are on the disk when it returns.
+  YManualPictureFiles files;
+  YRestoreScope<YManualPictureFiles*> filesScope(writer.pictureFiles, &files);
+  WriteWindowSections(control, writer, name, mode, alwaysPicture);
+  filesScope.Restore();
+  files.Finish();
 }
 
 void WritePictureBlock(YControl& control, YManualWriter& writer, const YString& title, bool& openedContainer) {
@@ -373,5 +402,8 @@ void WriteControlManual(YControl& control, YManualWriter& writer, const YString&
 
   level.Restore();
   depth.Restore();
-  if (IsExportRunning()) control.ExportToManual(&writer);
+  if (IsExportRunning()) {
+    ++writer.guiHandOvers;
+    control.ExportToManual(&writer);
+  }
 }

@@ -35,6 +35,7 @@
 #include "core/text/YString.h"
 #include "gui/bitmaps/YFileTypeIcons.h"
 #include "gui/controls/captions/YCaptionRef.h"
+#include "gui/controls/lists/YTreeControlBase.h"
 
 class YDirectoryNode;
 
@@ -107,6 +108,8 @@ class YDirectoryNode : public YFileItem {
   YDirectoryNode* GetNextSibling() const noexcept { return next_; }
   YDirectoryNode* GetPreviousSibling() const noexcept { return previous_; }
   int32_t GetDepth() const noexcept { return depth_; }
+  // The number posted events name the node by (YTreeNodeSerial).
+  uint64_t GetSerial() const noexcept { return serial_.Get(); }
   int32_t GetChildCount() const noexcept { return children_.Count(); }
   // Throws "Index out of range." outside the children.
   YDirectoryNode& GetChild(int32_t index) const;
@@ -152,6 +155,7 @@ class YDirectoryNode : public YFileItem {
   const YBitmap* icon_ = nullptr;
   // The folder picture its own listing inherits, as the parent's listing found it.
   YInheritedFolderPicture inheritedPicture_;
+  YTreeNodeSerial serial_;
 };
 
 // The relative path of node; empty for no node.

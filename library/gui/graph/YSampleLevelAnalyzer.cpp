@@ -1,6 +1,7 @@
 #include "gui/graph/YSampleLevelAnalyzer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/system/YException.h"
@@ -42,6 +43,9 @@ YControl* AnalyzerWindowParent(YControl& owner) noexcept {
   YWindowsModule* module = owner.GetModule();
   return module != nullptr && module->HasRootControl() ? &module->GetRootControl() : nullptr;
 }
+
+// The bits of +infinity: a magnitude at or above them is no finite number.
+constexpr uint32_t kAnalyzerInfinityBits = 0x7f800000u;
 
 // A time in seconds as a frame of a sample of frames at rate: rounded to the nearest frame (ties to
 // even), at most the last frame, and 0 for anything below frame 1 (a time that is no number too).
@@ -198,20 +202,30 @@ std::vector<YEnvelopeXY> YSampleLevelAnalyzer::MeasureLevels(const YSampleBuffer
   if (end <= start) return points;
 
   const double scale = (maxX - minX) * (1.0 / static_cast<double>(end - start));
-  points.reserve(static_cast<size_t>((end - start + step - 1) / step));
+  points.resize(static_cast<size_t>((end - start + step - 1) / step));
+  YEnvelopeXY* const out = points.data();
   const float* channel = sample.Channel(0);
-  double peak = 0.0;
-  for (int64_t t = start; t < end; t += step) {
-    const int64_t n = std::min(frames - t, step);
-    double level = n >= 1 ? YSignalKit::MaximumAbsolute(channel + t, static_cast<int32_t>(n)) : 0.0f;
+  // Only the levels and their peak are taken beside the kernel calls, the peak as the bits of a
+  // float (for finite non-negative floats the integer order is theirs): a call clobbers every vector
+  // register, and doubles kept across it were stored and reloaded on each of tens of thousands of
+  // stretches.
+  uint32_t peakBits = 0;
+  for (int64_t k = 0, t = start; t < end; ++k, t += step) {
+    const auto n = static_cast<int32_t>(std::min(frames - t, step));
     // The kernel passes NaN over but not infinity: an infinite level would turn every other point
     // into MinY and itself into NaN after scaling, so it counts as silence and leaves the peak alone.
-    if (!std::isfinite(level)) level = 0.0;
-    points.push_back({static_cast<double>(t - start) * scale + minX, level});
-    peak = std::max(peak, level);
+    uint32_t bits = std::bit_cast<uint32_t>(YSignalKit::MaximumAbsolute(channel + t, n));
+    if (bits >= kAnalyzerInfinityBits) bits = 0;
+    out[k].y = static_cast<double>(std::bit_cast<float>(bits));
+    peakBits = std::max(peakBits, bits);
   }
+  const double peak = std::bit_cast<float>(peakBits);
   const double gain = 1.0 / std::max(peak, kSilentPeak);
-  for (YEnvelopeXY& point : points) point.y = point.y * (maxY - minY) * gain + minY;
+  for (size_t k = 0; k < points.size(); ++k) {
+    YEnvelopeXY& point = out[k];
+    point.x = static_cast<double>(static_cast<int64_t>(k) * step) * scale + minX;
+    point.y = point.y * (maxY - minY) * gain + minY;
+  }
   return points;
 }
 

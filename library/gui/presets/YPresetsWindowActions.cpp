@@ -1,6 +1,8 @@
 #include "gui/presets/YPresetsWindowActions.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "core/files/YFileFilter.h"
 #include "core/settings/YXMLItem.h"
@@ -376,57 +378,62 @@ void ExportPresetFolder(YPresetsWindowControl& window) {
   }
 }
 
+namespace {
+
+// An import into the selected folder: its report in the information box over the folder tree shown
+// again. The core has read the file again when the import itself failed, and a failure before it
+// left the tree as it was: either way the window then shows the store's tree. No report: cancelled.
+void RunFolderImport(YPresetsWindowControl& window, const std::function<std::optional<YString>()>& import) {
+  std::optional<YString> message;
+  try {
+    message = import();
+  } catch (const YException& failure) {
+    ReportFailure(window, failure);
+    ReloadAndRebuild(window);
+    return;
+  }
+  if (!message) return;
+  window.RebuildFolderTree();
+  ShowInformationMessage(Owner(window), *message);
+}
+
+}  // namespace
+
 void ImportPresetFolder(YPresetsWindowControl& window) {
   Freshness fresh(window);
   YPresetTreeItem* node = SelectedFolder(window);
   if (node == nullptr || fresh.Stale()) return;
-  YString message;
-  try {
+  RunFolderImport(window, [&]() -> std::optional<YString> {
     YString prefix;
     const YString path = ChooseFile(window, kImportFiles, false, &prefix);
-    if (path.IsEmpty()) return;
+    if (path.IsEmpty()) return std::nullopt;
     // A file of another kind is refused before the question, so "Replace" cannot empty a folder.
     YXMLItem imported;
     LoadPresetFolderFile(path, imported, window.GetStore().LoadLimits);
     const int32_t answer = AskChoice(Owner(window), YString(kImportQuestion), YString("Add"), YString("Replace"),
                                      YString("Cancel"), kImportDefaultAnswer);
-    if ((answer != kImportAdd && answer != kImportReplace) || fresh.Stale()) return;
-    message = ImportPresetFolder(window.GetStore(), *node->GetFolderElement(), imported, answer, prefix);
-  } catch (const YException& failure) {
-    // The core has read the file again when the import itself failed; a failure before it left
-    // the tree as it was. Either way the window shows the store's tree.
-    ReportFailure(window, failure);
-    ReloadAndRebuild(window);
-    return;
-  }
-  window.RebuildFolderTree();
-  ShowInformationMessage(Owner(window), message);
+    if ((answer != kImportAdd && answer != kImportReplace) || fresh.Stale()) return std::nullopt;
+    return ImportPresetFolder(window.GetStore(), *node->GetFolderElement(), imported, answer, prefix);
+  });
 }
 
 void ImportAllPresetFiles(YPresetsWindowControl& window) {
   Freshness fresh(window);
   YPresetTreeItem* node = SelectedFolder(window);
   if (node == nullptr || fresh.Stale()) return;
-  YString message;
-  try {
+  RunFolderImport(window, [&]() -> std::optional<YString> {
     YString directory;
     {
       YPathPickerWindow picker(&window, YString(kImportAllSelectionKey), YString(kImportAllWindowTitle), YString(),
                                true);
-      if (picker.ShowModal() != 1) return;
+      if (picker.ShowModal() != 1) return std::nullopt;
       directory = picker.GetChosenPath();
     }
-    if (directory.IsEmpty() || fresh.Stale()) return;
+    if (directory.IsEmpty() || fresh.Stale()) return std::nullopt;
     // Files that cannot be read or merged are reported one by one by the core; the others go on.
-    message =
-        ImportAllPresetFiles(window.GetStore(), *node->GetFolderElement(), directory, window.GetStore().LoadLimits);
-  } catch (const YException& failure) {
-    ReportFailure(window, failure);
-    ReloadAndRebuild(window);
-    return;
-  }
-  window.RebuildFolderTree();
-  ShowInformationMessage(Owner(window), message);
+    return ImportAllPresetFiles(window.GetStore(), *node->GetFolderElement(), directory,
+                                window.GetStore().LoadLimits);
+  });
 }
 
 void ShowPresetAuthors(YPresetsWindowControl& window) {

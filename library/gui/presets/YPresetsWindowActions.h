@@ -13,7 +13,9 @@
 // last looked (TreeChanged), an action refuses through the cores' own check ("The preset or folder
 // is no longer part of the preset store."), the store reads its file again and the window rebuilds;
 // a freed element is never touched. The check runs before the first dialog and again after the
-// last one, since a modal loop may let the store reload.
+// last one, since a modal loop may let the store reload; a dialog the core itself leads to (the
+// owner's naming dialog of "Add", a report of "Import all") is the core's to check after, and it
+// ends the same way: refused, the file read again, the window rebuilt.
 //
 // GUI thread only; the actions run modal loops.
 #pragma once

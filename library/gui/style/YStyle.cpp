@@ -464,6 +464,10 @@ void YStyle::PaintTab(YTabSet& tabSet, YDrawer& drawer, const YRect& rectangle, 
   drawer.Rectangle(rectangle, GetColor(3, &tabSet, state), kDrawCopy);
 }
 
+// ---- focus marks ----
+
+void YStyle::PaintFocusMark(YControl&, YDrawer&) {}
+
 // ---- splitters ----
 
 void YStyle::PaintSplitter(YSplitter& splitter, YDrawer& drawer, const YRect& band, int32_t, bool active) {

@@ -274,6 +274,10 @@ class YStyle : public YStyleInterface {
   // One tab of a tab set into rectangle: the flat look outlines every tab in colour 3 and fills the
   // selected one with colour 2 first.
   virtual void PaintTab(YTabSet& tabSet, YDrawer& drawer, const YRect& rectangle, bool selected);
+  // The keyboard-focus mark of a control whose looks have no focused state of their own (list
+  // boxes, tab sets, knobs, sliders), laid over what the control painted, in control coordinates.
+  // The flat look marks no control.
+  virtual void PaintFocusMark(YControl& control, YDrawer& drawer);
   // A splitter's divider band (kind 1 between rows, 2 between columns): the flat look fills it
   // with colour 3, brighter (colour 2) while it is dragged.
   virtual void PaintSplitter(YSplitter& splitter, YDrawer& drawer, const YRect& band, int32_t kind, bool active);

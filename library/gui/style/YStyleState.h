@@ -3,7 +3,7 @@
 // the knob fields (value and arc-start sources, arc and rotation switches, base angle) that pick a
 // film-strip frame, an arc or a turn when it is painted. FinishStyleState derives the sizes and the
 // main-colour tint once the images are read; ColorizeByBackground gives the shape's colours for a
-// particular control; Paint draws the state (YStyleStatePaint.cpp).
+// particular control; Paint draws the state and PaintOutline its outline alone (YStyleStatePaint.cpp).
 //
 //   YStyleState state;
 //   LoadStyleShape(state.shape, element, style, setShape);
@@ -55,6 +55,12 @@ class YStyleState : public YStyleImageSettings {
   // and the drawer's failures.
   static void Paint(YStyleState& state, const YControl& control, YDrawer& drawer, const YRect& rect, uint8_t opacity,
                     YStyleImageFit fit);
+  // The outline of state's shape alone into rect at opacity: its rectangle colour recoloured as
+  // Paint recolours it, its line width, corners, insets and offsets, blended (a copy mode too);
+  // no fill and no images. Nothing for a transparent outline or a line width below 1. What a
+  // mark laid over a control's own content takes from a look.
+  static void PaintOutline(const YStyleState& state, const YControl& control, YDrawer& drawer, const YRect& rect,
+                           uint8_t opacity);
 
   YStyleShapeSettings shape;
   YStyleImageArray images;

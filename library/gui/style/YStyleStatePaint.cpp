@@ -1,4 +1,5 @@
-// YStyleState::Paint: the one routine every textured painter ends in.
+// YStyleState::Paint: the one routine every textured painter ends in; and the outline alone, for marks
+// laid over content.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -124,6 +125,14 @@ YColor GradientColour(YColor colour, int32_t g) noexcept {
          static_cast<YColor>(blue * t / v);
 }
 
+// The shape's rectangle in rect: moved in by its borders and along by its offsets.
+YRect ShapeRect(const YStyleShapeSettings& settings, const YRect& rect) noexcept {
+  return YRect{rect.left + settings.rectangleBorderX + settings.rectangleOffsetX,
+               rect.top + settings.rectangleBorderY + settings.rectangleOffsetY,
+               rect.right - settings.rectangleBorderX + settings.rectangleOffsetX,
+               rect.bottom - settings.rectangleBorderY + settings.rectangleOffsetY};
+}
+
 void DrawShape(const YStyleState& state, const YControl& control, YDrawer& drawer, const YRect& rect, uint8_t opacity) {
   const YStyleShapeSettings& settings = state.shape;
   if ((settings.color >> 24) == 0 && (settings.rectangleColor >> 24) == 0) return;
@@ -138,10 +147,7 @@ void DrawShape(const YStyleState& state, const YControl& control, YDrawer& drawe
   // drawn at half opacity would otherwise turn solid towards its far edge.
   shape.secondFillColour =
       settings.gradient > 0 ? GradientColour(shape.fillColour, settings.gradient) : shape.fillColour;
-  shape.rectangle = YRect{rect.left + settings.rectangleBorderX + settings.rectangleOffsetX,
-                          rect.top + settings.rectangleBorderY + settings.rectangleOffsetY,
-                          rect.right - settings.rectangleBorderX + settings.rectangleOffsetX,
-                          rect.bottom - settings.rectangleBorderY + settings.rectangleOffsetY};
+  shape.rectangle = ShapeRect(settings, rect);
   shape.fillMode = shape.borderMode = settings.op;
   // Copy over a picture would punch a hole through it wherever the colour is not opaque.
   if (settings.op == kDrawCopy && state.images.Count() > 0) {
@@ -166,4 +172,26 @@ void YStyleState::Paint(YStyleState& state, const YControl& control, YDrawer& dr
     DrawImage(state, *entry, drawer, rect, opacity, fit, background);
   }
   DrawShape(state, control, drawer, rect, opacity);
+}
+
+void YStyleState::PaintOutline(const YStyleState& state, const YControl& control, YDrawer& drawer, const YRect& rect,
+                               uint8_t opacity) {
+  const YStyleShapeSettings& settings = state.shape;
+  if ((settings.rectangleColor >> 24) == 0 || settings.lineWidth < 1) return;
+  YColor colour = 0, rectangleColour = 0;
+  ColorizeByBackground(state, control, colour, rectangleColour);
+  const uint32_t alpha = ScaledAlpha(rectangleColour, opacity);
+  if (alpha == 0) return;
+  YStyleShape shape;
+  shape.fillColour = 0;
+  shape.secondFillColour = 0;
+  shape.borderColour = (rectangleColour & 0x00FFFFFFu) | alpha << 24;
+  shape.rectangle = ShapeRect(settings, rect);
+  // Laid over content the control painted already: the outline blends, it never punches through.
+  shape.fillMode = shape.borderMode = settings.op == kDrawCopy ? kDrawAlphaBlend : settings.op;
+  shape.borderWidth = settings.lineWidth;
+  shape.cornerSize = settings.cornerSize;
+  shape.gradientType = settings.gradientType;
+  shape.cornerType = settings.cornerType;
+  drawer.DrawStyleShape(shape);
 }

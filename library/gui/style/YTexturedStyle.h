@@ -98,8 +98,13 @@ class YTexturedStyle : public YStyle {
   // parent's (cleared without one) for a kind without a look; nothing while the flag is fixed.
   void UpdateInversion(YControl& control) override;
   // The background and frame of the control's kind; true (paint the content), or for the sliders
-  // the tracker painter's answer.
+  // the tracker painter's answer. Sliders, knobs and rotators end with their focus mark.
   bool PaintFrame(YControl& control, YDrawer& drawer) override;
+  // While control holds its window's keyboard focus and the window is active: the outline of the
+  // check box's focused state (the mark buttons, check boxes and edits show) around the control's
+  // whole extent, blended over it at that state's opacity. Nothing else, nor without that state,
+  // nor for a menu's list (kind 23), whose selector row shows where the keys act.
+  void PaintFocusMark(YControl& control, YDrawer& drawer) override;
   // A scroll bar whose parent has this shape colour (style colour 1 in the parent's paint state)
   // takes the "imagedark" and "locatordark" sets: its largest channel below 128, as under a parent
   // drawn on a bright background. A bar without a parent takes the normal ones.

@@ -1,5 +1,5 @@
 // The textured style's dispatch by style kind: which look decides a control's inversion and which
-// one paints its background and frame.
+// one paints its background and frame; and the focus mark of the controls whose looks have none.
 #include <algorithm>
 #include <cstdint>
 
@@ -123,8 +123,10 @@ bool YTexturedStyle::PaintFrame(YControl& control, YDrawer& drawer) {
         to = Normalized(first);
       }
       const bool show = (slider->GetParameterFlags() & YParameterControl::kSliderStyle) != 0;
-      return PaintStyleTracker(kind == kStyleKindTracker ? trackerLook_ : vtrackerLook_, control, drawer, from, to,
-                               rect, flags, show);
+      const bool contentLeft = PaintStyleTracker(kind == kStyleKindTracker ? trackerLook_ : vtrackerLook_, control,
+                                                 drawer, from, to, rect, flags, show);
+      PaintFocusMark(control, drawer);
+      return contentLeft;
     }
     case kStyleKindProgressBar: {
       const auto* bar = dynamic_cast<const YProgressBar*>(&control);
@@ -137,6 +139,7 @@ bool YTexturedStyle::PaintFrame(YControl& control, YDrawer& drawer) {
         const int32_t container = control.GetContainerType();
         PaintStyleKnob(kind == kStyleKindRotator ? GetRotatorLookFor(container) : GetKnobLookFor(container), *this,
                        drawer, *knob, flags);
+        PaintFocusMark(control, drawer);
       }
       return true;
     case kStyleKindHScrollBar:
@@ -192,4 +195,17 @@ void YTexturedStyle::PaintCheckLook(YCheckBox& box, YDrawer& drawer, const YRect
   const int32_t x0 = (w - mw + 2 * bx + 1) / 2;
   const int32_t y0 = (rect.bottom + 1 - mh) / 2;
   mark.Paint(box, drawer, {x0, y0, x0 + mw - 1, y0 + mh - 1}, box.GetPaintState(), YStyleImageFit::kFitted);
+}
+
+void YTexturedStyle::PaintFocusMark(YControl& control, YDrawer& drawer) {
+  const uint8_t flags = control.GetPaintState();
+  // A menu's list shows where the keys act by its selector row.
+  if ((flags & YStyleStateSet::kPaintFocused) == 0 || control.GetControlType() == kStyleKindMenu) return;
+  // An inactive window keeps its focused control, but the keys go elsewhere: no mark then.
+  const YControl* window = control.GetWindow();
+  if (window == nullptr || !window->HasFlag(YControlFlag::WindowActive)) return;
+  const YStyleStateSet& look = itemLooks_.checkBox.image;
+  const YStyleState& focused = look.states[YStyleStateSet::kFocused];
+  if (focused.loaded == 0) return;
+  YStyleState::PaintOutline(focused, control, drawer, PaintArea(control), look.Select(flags).opacity);
 }

@@ -202,11 +202,13 @@ void YEnvelope::Normalize() {
   const uint64_t before = bound ? XCheck() : 0;
   const int32_t n = points_.Count();
   bool unsorted = false;
+  bool locked = false;
   double previous = MinX;
   for (int32_t i = 0; i < n; ++i) {
     YEnvelopePoint& p = *points_[i];
     p.X = Clamp(p.X, MinX, MaxX);
     p.Y = Clamp(p.Y, MinY, MaxY);
+    locked |= p.IsXLocked();
     if (p.X < previous) {
       unsorted = true;
       previous = MaxX + 1.0;
@@ -216,7 +218,9 @@ void YEnvelope::Normalize() {
   }
   // Unlocked points keep clear of their locked neighbours: an edit may have pushed a point onto or
   // past a fixed one, and a segment of zero width there would be a jump the user did not draw.
-  if (n >= 2) {
+  // Without a locked point nothing moves, and the walks over every record (tens of thousands after
+  // an audio analysis) are left out.
+  if (n >= 2 && locked) {
     for (int32_t i = 1; i < n; ++i) {
       YEnvelopePoint& p = *points_[i];
       const YEnvelopePoint& q = *points_[i - 1];

@@ -1,5 +1,7 @@
 #include "model/presets/YPresetEdits.h"
 
+#include <memory>
+
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
@@ -27,19 +29,20 @@ bool Contains(const YXMLItem& root, const YXMLItem* element) noexcept {
   return false;
 }
 
-// PresetFlag on the tree's root while the owner saves into one of its elements.
-class PresetFlagScope {
- public:
-  explicit PresetFlagScope(YXMLItem& root) noexcept : root_(root) {
-    root_.SetFlags(static_cast<uint8_t>(root_.GetFlags() | YPresetManager::PresetFlag));
-  }
-  ~PresetFlagScope() { root_.SetFlags(static_cast<uint8_t>(root_.GetFlags() & ~YPresetManager::PresetFlag)); }
-  PresetFlagScope(const PresetFlagScope&) = delete;
-  PresetFlagScope& operator=(const PresetFlagScope&) = delete;
-
- private:
-  YXMLItem& root_;
+// A root element of its own for the owner to save into, outside the store's tree: the owner may ask
+// (its naming dialog, any box) and a modal loop may let the store read its file again, freeing
+// every element of the tree. The draft carries the flags the tree's root has, with presetFlag the
+// PresetFlag too, since stored objects look at their root's flags.
+struct DraftDeleter {
+  void operator()(YXMLItem* item) const noexcept { YXMLItem::DestroyTree(item); }
 };
+using Draft = std::unique_ptr<YXMLItem, DraftDeleter>;
+
+Draft NewDraft(const YString& name, const YXMLItem& tree, bool presetFlag) {
+  Draft draft(YXMLItem::CreateRoot(name));
+  draft->SetFlags(static_cast<uint8_t>(tree.GetFlags() | (presetFlag ? YPresetManager::PresetFlag : 0)));
+  return draft;
+}
 
 // Removes a new element again unless the edit got through.
 class NewElementGuard {
@@ -104,9 +107,7 @@ void YPresetEdits::CheckInStore(const YXMLItem& element, bool folder) const {
     fits = folder ? (&element == &store_.Tree || YXMLItem::NamesMatch(element.GetName(), kDirectoryTag))
                   : (&element != &store_.Tree && YXMLItem::NamesMatch(element.GetName(), kPresetTag));
   }
-  if (!fits) {
-    throw YException(YString("The preset or folder is no longer part of the preset store."), kErrorInvalidArgument);
-  }
+  if (!fits) throw YPresetManager::NotInStoreError();
 }
 
 // ---- texts ----
@@ -188,15 +189,19 @@ YPresetEditResult YPresetEdits::AddNewPreset(YXMLItem& folder, const YXMLItem* s
   if (selectedPreset != nullptr) CheckInStore(*selectedPreset, false);
   const YString proposed =
       selectedPreset != nullptr && !randomName ? selectedPreset->GetAttributeText(NameKey(), YString()) : YString();
-  YXMLItem& made = folder.AppendSubitem(kPresetTag);
+  // Nothing the edit took from the tree is touched while the owner may ask; a tree read again
+  // meanwhile ends the edit through the failure path, answered or cancelled.
+  const uint64_t generation = store_.GetTreeGeneration();
+  Draft draft = NewDraft(kPresetTag, store_.Tree, !randomName);
+  const bool saved = store_.Owner->SavePreset(*draft, rowCount, window_, randomName, proposed);
+  if (saved && randomName) draft->SetAttribute(NameKey(), YVariant(RandomPresetName()));
+  store_.CheckStillHolds(&folder, generation);
+  if (!saved) return YPresetEditResult{};
+  draft->SetFlags(0);
+  YXMLItem& made = *draft;
+  folder.AdoptSubitem(draft.get());
+  (void)draft.release();
   NewElementGuard guard(made);
-  if (randomName) {
-    if (!store_.Owner->SavePreset(made, rowCount, window_, true, YString())) return YPresetEditResult{};
-    made.SetAttribute(NameKey(), YVariant(RandomPresetName()));
-  } else {
-    PresetFlagScope flag(store_.Tree);
-    if (!store_.Owner->SavePreset(made, rowCount, window_, false, proposed)) return YPresetEditResult{};
-  }
   store_.SavePresetFile();
   guard.Keep();
   store_.MakeCurrentPreset(made);
@@ -235,26 +240,18 @@ YPresetEditResult YPresetEdits::ReplacePreset(YXMLItem& preset, int32_t rowCount
   return Guarded("YPresetEdits::ReplacePreset", [&] {
     CheckInStore(preset, false);
     if (store_.Owner == nullptr) return YPresetEditResult{};
-    const bool favourite = preset.FindAttribute(FavouriteKey()) != nullptr;
-    const YString name = preset.GetAttributeText(NameKey(), YString());
-    const YString info = preset.GetAttributeText(InfoKey(), YString());
-    // The old content comes back if the owner fails: on a store without a file nothing else would.
-    const YXMLItem before(preset);
-    try {
-      preset.Clear();
-      {
-        PresetFlagScope flag(store_.Tree);
-        (void)store_.Owner->SavePreset(preset, rowCount, window_, true, YString());
-      }
-      if (naming_ == YPresetNaming::Named) {
-        preset.SetAttribute(NameKey(), YVariant(name));
-        preset.SetAttribute(InfoKey(), YVariant(info));
-      }
-      if (favourite) preset.SetAttribute(FavouriteKey(), YVariant(int8_t{1}));
-    } catch (...) {
-      preset.Assign(before);
-      throw;
+    // The owner saves into a draft, as for a new preset: preset is read and changed only once the
+    // store is known to hold it still, and an owner that fails leaves it as it was.
+    const uint64_t generation = store_.GetTreeGeneration();
+    Draft draft = NewDraft(preset.GetName(), store_.Tree, true);
+    (void)store_.Owner->SavePreset(*draft, rowCount, window_, true, YString());
+    store_.CheckStillHolds(&preset, generation);
+    if (naming_ == YPresetNaming::Named) {
+      draft->SetAttribute(NameKey(), YVariant(preset.GetAttributeText(NameKey(), YString())));
+      draft->SetAttribute(InfoKey(), YVariant(preset.GetAttributeText(InfoKey(), YString())));
     }
+    if (preset.FindAttribute(FavouriteKey()) != nullptr) draft->SetAttribute(FavouriteKey(), YVariant(int8_t{1}));
+    preset.Assign(*draft);
     store_.SavePresetFile();
     store_.MakeCurrentPreset(preset);
     return YPresetEditResult{YPresetEditOutcome::PresetChosen, &preset};

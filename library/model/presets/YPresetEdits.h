@@ -20,7 +20,13 @@
 // the preset store.", kErrorInvalidArgument, through the failure path). Folders are "Directory"
 // elements or the tree root; presets are "preset" elements.
 //
-// GUI thread only; the owner's SavePreset may show its naming dialog.
+// The owner's SavePreset may show its naming dialog (or any box of the prompt table), and a modal
+// loop may let the store read its file again, which frees every element of the tree. So the owner
+// saves into a draft of its own, outside the tree, and what the edit holds is checked again once it
+// returns (YPresetManager::CheckStillHolds): gone, the edit takes the failure path above with "The
+// preset or folder is no longer part of the preset store.", cancelled or not.
+//
+// GUI thread only.
 #pragma once
 
 #include <cstdint>

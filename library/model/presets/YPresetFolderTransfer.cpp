@@ -113,6 +113,7 @@ YString ImportAllPresetFiles(YPresetManager& store, YXMLItem& folder, const YStr
       YStringArray files;
       YFile::GetFileList(false, true, YString(), directory, true, files, &filter, &folders);
       int32_t total = 0;
+      const uint64_t generation = store.GetTreeGeneration();
       for (int32_t i = 0; i < files.Count(); ++i) {
         try {
           YXMLItem tree;
@@ -120,6 +121,8 @@ YString ImportAllPresetFiles(YPresetManager& store, YXMLItem& folder, const YStr
           total += MergePresetFolders(folder, tree, -1, YPresetMergeMode::AddAll, true);
         } catch (const YException& failure) {
           ShowErrorMessage(nullptr, failure.GetMessage());
+          // The box's modal loop may have let the store read its file again, folder with it.
+          store.CheckStillHolds(&folder, generation);
         }
       }
       message = YFormat("{0} new presets have been added.").AddInteger(total).GetResult();

@@ -65,8 +65,9 @@ YString ImportPresetFolder(YPresetManager& store, YXMLItem& folder, YXMLItem& im
 // sub-folders renamed to their categories, and returns "{0} new presets have been added.". A file
 // that cannot be loaded or merged is reported through ShowErrorMessage and the others go on; the
 // store writes its file when it is targeted. With an empty directory (the window dismissed) nothing
-// is imported and the empty text is returned, but the store still writes its file. Any other
-// YException reloads the store and passes.
+// is imported and the empty text is returned, but the store still writes its file. A store that
+// read its file again while such a report was shown ends the import there with
+// YPresetManager::NotInStoreError. Any YException but the reported ones reloads the store and passes.
 YString ImportAllPresetFiles(YPresetManager& store, YXMLItem& folder, const YString& directory,
                              const YSettingsLimits& limits = YSettingsLimits::Default());
 

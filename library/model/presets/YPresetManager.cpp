@@ -244,6 +244,22 @@ void YPresetManager::TakeTree(YXMLItem& loaded) {
   ++generation_;
 }
 
+bool YPresetManager::StillHolds(const YXMLItem* element, uint64_t generation) const noexcept {
+  if (element == nullptr || generation != generation_) return false;
+  for (const YXMLItem* item = &Tree; item != nullptr; item = YXMLItem::NextInTree(item, &Tree)) {
+    if (item == element) return true;
+  }
+  return false;
+}
+
+void YPresetManager::CheckStillHolds(const YXMLItem* element, uint64_t generation) const {
+  if (!StillHolds(element, generation)) throw NotInStoreError();
+}
+
+YException YPresetManager::NotInStoreError() {
+  return YException(YString("The preset or folder is no longer part of the preset store."), kErrorInvalidArgument);
+}
+
 void YPresetManager::MarkUnreadable(const YString& path, const YString& reason) {
   YFileStamp stamp;
   stamp.Read(path);

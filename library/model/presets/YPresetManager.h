@@ -42,6 +42,7 @@
 #include "core/threads/YEventReceiver.h"
 
 struct YStoreContext;
+class YException;
 class YModule;
 class YPresetableObject;
 class YPresetControlView;
@@ -157,6 +158,17 @@ class YPresetManager : public YEventReceiver {
   static void CopySharedAttributes(const YXMLItem& element, YXMLItem& tree);
   // Raised whenever Tree is re-read, replaced or cleared: element pointers taken before are stale.
   uint64_t GetTreeGeneration() const noexcept { return generation_; }
+  // Whether element is still one of Tree's as Tree stood at generation (a GetTreeGeneration taken
+  // before): the tree was not re-read, replaced or cleared since, and a walk from its root still
+  // reaches the element. Only addresses are compared, so an element freed meanwhile is never looked
+  // at: code that held elements across a dialog or a message box (a modal loop may let the store
+  // read its file again) asks before it touches them.
+  bool StillHolds(const YXMLItem* element, uint64_t generation) const noexcept;
+  // StillHolds, or else NotInStoreError is thrown.
+  void CheckStillHolds(const YXMLItem* element, uint64_t generation) const;
+  // "The preset or folder is no longer part of the preset store." (kErrorInvalidArgument): the
+  // refusal of an element that is not, or no longer, one of Tree's.
+  static YException NotInStoreError();
 
   // The module whose data folder holds preset files (null: the vendor's data folder itself); set it
   // before stores are targeted.

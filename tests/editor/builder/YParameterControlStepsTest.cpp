@@ -19,6 +19,7 @@
 #include "gui/controls/base/YAttachedParameter.h"
 #include "gui/controls/panels/YButtonPanel.h"
 #include "gui/controls/values/YParameterAttachment.h"
+#include "gui/skinned/YSkinnedImage.h"
 #include "gui/skinned/YSkinnedKnob.h"
 #include "gui/skinned/YSkinnedSlider.h"
 #include "gui/skinned/YSkinnedOrderControl.h"
@@ -195,6 +196,26 @@ TEST_F(YParameterControlStepsTest, AMeterPanelShowsTheGraphOfItsEditorModeAndNee
   const YControlPlacement& placed = window_->GetPlacement(1);
   EXPECT_EQ(placed.control, panels[1]);
   EXPECT_EQ(placed.bottom - placed.top + 1, 50);
+}
+
+// Pictures and meter panels are no value controls: they hide and grey with their MultiParameter
+// all the same, as a style switch hides another style's meter face.
+TEST_F(YParameterControlStepsTest, PicturesAndMetersFollowTheirMultiParametersStates) {
+  Build(R"(<control type="image" target="1" pos="0,0" image="strip"/>)"
+        R"(<control type="meter" target="2" pos="30,0" size="10,50"/>)");
+  YControl* picture = Children<YSkinnedImage>().at(0);
+  YControl* meter = Children<YButtonPanel>().at(0);
+  ASSERT_TRUE(picture->IsShown() && meter->IsShown());
+  MP(1).GetVisibleParameter().SetValue(false);
+  MP(1).UpdateControls();
+  MP(2).GetEnabledParameter().SetValue(false);
+  MP(2).UpdateControls();
+  EXPECT_FALSE(picture->IsShown());
+  EXPECT_TRUE(meter->IsShown());
+  EXPECT_FALSE(meter->IsEnabled());
+  MP(1).GetVisibleParameter().SetValue(true);
+  MP(1).UpdateControls();
+  EXPECT_TRUE(picture->IsShown());
 }
 
 // ---- the knob ----

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "gui/controls/base/YControlStructure.h"
 #include "gui/controls/buttons/YClickableControl.h"
 #include "gui/controls/captions/YBarButton.h"
+#include "gui/drawers/base/YDrawer.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "gui/system/YManualExportMode.h"
 #include "gui/system/YWindows.h"
@@ -395,6 +398,86 @@ TEST(YManualSections, ClosedWindowThrowsAndLeavesTheWriterAsItWas) {
   EXPECT_EQ(bed.window.System().GetExclusiveWindow(), nullptr);
   EXPECT_EQ(bed.writer.documentedWindows.Count(), 1);  // the name stays recorded
   EXPECT_FALSE(dialog->IsVisible());
+}
+
+// A control that fills itself with its colour.
+class YLampControl : public YControl {
+ public:
+  using YControl::YControl;
+  void PaintContent(YDrawer& drawer) override {
+    const YSize extent = GetEffectiveExtent();
+    drawer.FillRectangle({0, 0, extent.width - 1, extent.height - 1}, colour, kDrawCopy);
+  }
+  YColor colour = 0xFF2040A0u;
+};
+
+TEST(YManualSections, LaterPicturesShowWhatAControlsExportChangedAndLookalikesShareTheirBytes) {
+  YManualTestbed bed;
+  YControl& root = bed.window.Root();
+  root.SetControlType(2);
+  Place(root, {0, 0}, {400, 300});
+  root.SetHelp(YString("<name>Main</name> The main window."));
+  root.SetFlag(YControlFlag::ManualSubControls, true);
+  // The power switch sits between the lamps; its own export lights the last one.
+  YLampControl* lamps[3] = {};
+  const auto addLamp = [&](int32_t i, const char* name) {
+    lamps[i] = new YLampControl(&root, YString::FromUTF8(name));
+    lamps[i]->SetControlType(1);
+    Place(*lamps[i], {10 + 40 * i, 10}, {30, 20});
+    lamps[i]->SetHelp(YString("<name>Lamp</name> Lights."));
+    lamps[i]->SetFlag(YControlFlag::ManualSection, true);
+  };
+  addLamp(0, "LampA");
+  addLamp(1, "LampB");
+  auto* power = new YClickableControl(&root, YString("Power"), YCaptionRef(YString("On"), 0));
+  Place(*power, {10, 50}, {40, 20});
+  power->SetHelp(YString("<name>Power</name> Lights the last lamp."));
+  power->SetFlag(YControlFlag::ManualSection, true);
+  addLamp(2, "LampC");
+  struct Lighter : YEventReceiver {
+    ~Lighter() override { DisconnectAll(); }
+    YLampControl* lamp;
+    void On(const YManualExportArgs&) {
+      lamp->colour = 0xFFC00000u;
+      lamp->InvalidateSelf();
+    }
+  } lighter;
+  lighter.lamp = lamps[2];
+  power->ManualRequested.AddCallback(&lighter, &Lighter::On);
+  bed.window.Layout();
+
+  ManualExportMode.store(1);
+  WriteSubWindowManual(root, bed.writer, YString(), 0, true);
+
+  const auto bytes = [&](const char* file) {
+    std::ifstream in(bed.images / file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto centre = [&](const char* file) {
+    YBitmap saved;
+    saved.LoadPNGFile(YString::FromUTF8((bed.images / file).string()));
+    return saved.Pixels()[10 * saved.Width() + 15];
+  };
+  EXPECT_EQ(centre("TestWindow_LampA.png"), 0xFF2040A0u);
+  EXPECT_EQ(centre("TestWindow_LampC.png"), 0xFFC00000u);
+  EXPECT_TRUE(bytes("TestWindow_LampA.png") == bytes("TestWindow_LampB.png"));
+  EXPECT_FALSE(bytes("TestWindow_LampA.png") == bytes("TestWindow_LampC.png"));
+}
+
+TEST(YManualSections, SameNamedControlsGetNumberedPicturesBeforeTheirFilesExist) {
+  YManualTestbed bed;
+  YControl& root = bed.window.Root();
+  root.SetControlType(2);
+  Place(root, {0, 0}, {400, 300});
+  root.SetHelp(YString("<name>Main</name> The main window."));
+  root.SetFlag(YControlFlag::ManualSubControls, true);
+  for (int32_t i = 0; i < 3; ++i)
+    MakeControl(&root, "Twin", 1, {10 + 40 * i, 10}, {30, 20}, "<name>Twin</name> One of three.");
+  bed.window.Layout();
+  WriteSubWindowManual(root, bed.writer, YString(), 0, true);
+  EXPECT_EQ(bed.Files(), (std::vector<std::string>{"TestWindow.png", "TestWindow_Twin.png", "TestWindow_Twin0.png",
+                                                    "TestWindow_Twin1.png"}));
+  EXPECT_EQ(bed.writer.pictureFiles, nullptr);
 }
 
 TEST(YManualSections, FailingWriterStillClosesTheSubWindow) {

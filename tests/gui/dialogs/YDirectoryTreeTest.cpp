@@ -501,4 +501,19 @@ TEST_F(YDirectoryTreeTest, ClosedBranchesWriteNothingWithoutChecksAndListTheirCh
   EXPECT_EQ(Rows(), "*,a,b");
 }
 
+// A node closed away (its listing discarded) or removed before its posted events run: no call
+// reads it.
+TEST_F(YDirectoryTreeTest, ANodeGoneBeforeItsPostedEventsRunGetsNone) {
+  Make({"a/a1", "b/b1"});
+  YDirectoryTree& tree = Open();
+  tree.ToggleOpen(&Node("a"));
+  EXPECT_EQ(Events(), "open:a,sel");
+  tree.ToggleCheck(&Node("a/a1"));
+  tree.ToggleOpen(&Node("a"));
+  tree.ToggleCheck(&Node("b"));
+  tree.ToggleOpen(&Node("b"));
+  tree.RemoveNode(&Node("b"), false);
+  EXPECT_EQ(Events(), "open:a,sel,sel");
+}
+
 }  // namespace

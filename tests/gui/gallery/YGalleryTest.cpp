@@ -162,7 +162,8 @@ TEST_F(YGalleryTest, TheFocusedControlIsMarked) {
     SCOPED_TRACE(factor);
     auto gallery = Open(factor);
     const YBitmap picture = gallery->Paint();
-    for (const char* name : {"button", "edit", "comboedit", "checkbox"}) {
+    for (const char* name :
+         {"button", "edit", "comboedit", "checkbox", "tracker", "vtracker", "knob", "tabset", "listbox"}) {
       SCOPED_TRACE(name);
       const int32_t row = gallery->FindRow(name);
       EXPECT_GT(DifferingShare(picture, gallery->CellRect(row, YGallery::kNormal), picture,

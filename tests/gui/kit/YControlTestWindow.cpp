@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "core/settings/YGlobalOptions.h"
 #include "core/settings/YXMLItem.h"
@@ -107,22 +110,30 @@ YScriptedPrompts::~YScriptedPrompts() {
   current_ = previousCurrent_;
 }
 
+void YScriptedPrompts::Open(std::string entry) {
+  current_->log_.push_back(std::move(entry));
+  if (!current_->during_) return;
+  const std::function<void()> action = std::move(current_->during_);
+  current_->during_ = nullptr;
+  action();
+}
+
 std::string YScriptedPrompts::Next() { return next_ < answers_.size() ? answers_[next_++] : std::string(); }
 
 bool YScriptedPrompts::Question(void*, const YString& body, bool, const YString&) {
-  current_->log_.push_back("question: " + body.ToUTF8());
+  Open("question: " + body.ToUTF8());
   return current_->Next() == "yes";
 }
 
 int32_t YScriptedPrompts::Choice(void*, const YString& body, const YString&, const YString&, const YString&, int32_t,
                                  const YString&) {
-  current_->log_.push_back("choice: " + body.ToUTF8());
+  Open("choice: " + body.ToUTF8());
   const std::string answer = current_->Next();
   return answer == "1" ? 1 : answer == "2" ? 2 : answer == "3" ? 3 : 0;
 }
 
 bool YScriptedPrompts::Edit(void*, const YString& title, YString& text, bool, const YCharacterFilter*, bool) {
-  current_->log_.push_back("edit: " + title.ToUTF8());
+  Open("edit: " + title.ToUTF8());
   if (current_->next_ >= current_->answers_.size()) return false;
   const std::string answer = current_->Next();
   if (answer == "<cancel>") return false;
@@ -132,7 +143,7 @@ bool YScriptedPrompts::Edit(void*, const YString& title, YString& text, bool, co
 
 bool YScriptedPrompts::EditWithInfo(void*, const YString& title, YString& text, const YString&, YString& info, bool,
                                     const YCharacterFilter*, bool) {
-  current_->log_.push_back("edit: " + title.ToUTF8());
+  Open("edit: " + title.ToUTF8());
   if (current_->next_ >= current_->answers_.size()) return false;
   const std::string answer = current_->Next();
   if (answer == "<cancel>") return false;
@@ -142,11 +153,11 @@ bool YScriptedPrompts::EditWithInfo(void*, const YString& title, YString& text, 
 }
 
 void YScriptedPrompts::Viewer(void*, const YString& title, const YString& text) {
-  current_->log_.push_back("viewer: " + title.ToUTF8() + ": " + text.ToUTF8());
+  Open("viewer: " + title.ToUTF8() + ": " + text.ToUTF8());
 }
 
 void YScriptedPrompts::Message(void*, const YString& body, const YString&) {
-  current_->log_.push_back("message: " + body.ToUTF8());
+  Open("message: " + body.ToUTF8());
 }
 
 // ---- probes ----

@@ -20,9 +20,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/image/YBitmap.h"
@@ -121,9 +123,14 @@ class YScriptedPrompts {
     next_ = 0;
   }
   const std::vector<std::string>& Log() const noexcept { return log_; }
+  // The next prompt of any kind, once logged, runs action before it answers: what a modal loop may
+  // run while a box is open (another instance's file read, a refresh). Once; null clears it.
+  void During(std::function<void()> action) { during_ = std::move(action); }
 
  private:
   static YScriptedPrompts* current_;
+  // Logs the prompt and runs the pending During action.
+  static void Open(std::string entry);
   std::string Next();
   static bool Question(void*, const YString& body, bool, const YString&);
   static int32_t Choice(void*, const YString& body, const YString&, const YString&, const YString&, int32_t,
@@ -140,6 +147,7 @@ class YScriptedPrompts {
   std::vector<std::string> answers_;
   size_t next_ = 0;
   std::vector<std::string> log_;
+  std::function<void()> during_;
 };
 
 // Tells a control's change events apart: Changed run at once (ExecuteOnChange) or from the deferred

@@ -535,6 +535,30 @@ TEST_F(YPresetsWindowActionsTest, ATreeReloadedDuringTheDialogIsRefusedToo) {
   }
 }
 
+// The owner's naming dialog during which the store reads its file again: the core never writes into
+// the freed folder; it refuses and the window rebuilds, also when a refresh in the modal loop has
+// rebuilt the window already.
+TEST_F(YPresetsWindowActionsTest, ATreeReloadedWhileTheOwnerAsksForTheNameIsRefusedToo) {
+  for (const bool rebuiltMeanwhile : {false, true}) {
+    SCOPED_TRACE(rebuiltMeanwhile ? "rebuilt meanwhile" : "not rebuilt");
+    Open();
+    Select("Alpha", "A1");
+    const std::string other = PresetFile("<Directory Name=\"Other\"><preset name=\"O1\"/></Directory>");
+    prompts.During([&] {
+      WriteAll(StorePath(), other);
+      Store().LoadPresetFile();
+      if (rebuiltMeanwhile) Window().Refresh();
+    });
+    EXPECT_EQ(Run(&AddPreset, {"Lead", "bright"}),
+              (std::vector<std::string>{"edit: Enter the name of the new preset",
+                                        "message: The preset or folder is no longer part of the preset store."}));
+    EXPECT_EQ(Children(*Stored()), "[Other:O1]");
+    EXPECT_EQ(TopFolders(), "Other");
+    EXPECT_FALSE(Window().TreeChanged());
+    EXPECT_TRUE(Window().IsShown());
+  }
+}
+
 // Sort and delete keep the rows they have where they can; whatever the view, the rows are those a
 // full listing gives.
 TEST_F(YPresetsWindowActionsTest, AfterSortAndDeleteTheRowsAreTheListingsInEveryView) {

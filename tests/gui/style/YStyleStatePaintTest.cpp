@@ -263,4 +263,34 @@ TEST_F(YStyleStatePaintTest, CopyWithATranslucentColourOverAnImageBlends) {
   }
 }
 
+// The outline alone, for a mark laid over what a control painted: no picture and no fill, the
+// state's insets and opacity, and a copy mode blended.
+TEST_F(YStyleStatePaintTest, TheOutlineAloneIsDrawnOverContentWithoutFillOrPicture) {
+  AddImage(10, 10);
+  state_.shape.cornerType = kStyleCornerNormal;
+  state_.shape.color = 0xFFFF0000;
+  state_.shape.rectangleBorderX = 1;
+  state_.shape.rectangleOffsetY = 2;
+  const struct {
+    YColor rectangleColour;
+    int32_t op, lineWidth;
+    uint8_t opacity;
+    Calls calls;
+  } cases[] = {
+      {0xFF00FF00, kDrawAlphaBlend, 1, 255, {"Rectangle 1,2,8,11 FF00FF00 m1"}},
+      {0xFF00FF00, kDrawCopy, 1, 128, {"Rectangle 1,2,8,11 8000FF00 m1"}},
+      {0x0000FF00, kDrawAlphaBlend, 1, 255, {}},
+      {0xFF00FF00, kDrawAlphaBlend, 0, 255, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(drawer_test::Hex(c.rectangleColour));
+    state_.shape.rectangleColor = c.rectangleColour;
+    state_.shape.op = c.op;
+    state_.shape.lineWidth = c.lineWidth;
+    YArcRecordingDrawer drawer;
+    YStyleState::PaintOutline(state_, control_, drawer, {0, 0, 9, 9}, c.opacity);
+    EXPECT_EQ(drawer.Drawn(), c.calls);
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -331,6 +332,71 @@ TEST_F(YPresetEditsTest, AFailingEditShowsTheMessageReloadsAndDiscardsTheChange)
   YXMLItem stray(Text("preset"));
   EXPECT_EQ(Edits().DeletePreset(stray).outcome, YPresetEditOutcome::Rebuild);
   EXPECT_EQ(ErrorMessages().back(), "The preset or folder is no longer part of the preset store.");
+}
+
+// Another instance writes the file and the store reads it while the owner asks (its naming dialog,
+// or a box of its own): every element the edit took is freed by then.
+std::function<void()> gWhileAsked;
+bool ReloadingEditWithInfo(void* owner, const YString& title, YString& text, const YString& label, YString& info,
+                           bool cancel, const YCharacterFilter* filter, bool mask) {
+  gWhileAsked();
+  return ScriptedEditWithInfo(owner, title, text, label, info, cancel, filter, mask);
+}
+class AskingOwner : public RecordingOwner {
+ public:
+  bool SavePreset(YXMLItem& element, int32_t count, void* parent, bool skipAsking, const YString& proposed) override {
+    if (skipAsking) gWhileAsked();
+    return RecordingOwner::SavePreset(element, count, parent, skipAsking, proposed);
+  }
+};
+
+TEST_F(YPresetEditsTest, AStoreReadAgainWhileTheOwnerAsksEndsTheEditWithoutTouchingTheOldTree) {
+  AskingOwner asking;
+  store->SetTarget(&asking, Text("Tuner"), &ownerControl, YString());
+  const std::string other = "<Tunerpresets><Directory Name=\"Other\"><preset name=\"O1\"/></Directory></Tunerpresets>";
+  gWhileAsked = [&] {
+    WriteFile(kFile, other);
+    store->LoadPresetFile();
+  };
+  YPromptHooks hooks;
+  hooks.showEditDialogWithInfo = &ReloadingEditWithInfo;
+  hooks.showErrorMessage = &RecordError;
+  const YPromptHooks* previous = SetPromptHooks(&hooks);
+  struct Case {
+    const char* name;
+    std::vector<DialogAnswer> answers;
+    YPresetEditResult (*edit)(YPresetEdits& edits, YPresetManager& store);
+  };
+  const Case cases[] = {
+      {"add, named", {{"Late", "info"}},
+       [](YPresetEdits& e, YPresetManager& s) { return e.AddPreset(*s.Tree.GetLastSubitem(), s.Tree.GetFirstSubitem(), 3); }},
+      {"add, cancelled", {},
+       [](YPresetEdits& e, YPresetManager& s) { return e.AddPreset(*s.Tree.GetLastSubitem(), nullptr, 3); }},
+      {"add, random name", {},
+       [](YPresetEdits& e, YPresetManager& s) { return e.AddRandomNamedPreset(*s.Tree.GetLastSubitem(), 3); }},
+      {"replace", {},
+       [](YPresetEdits& e, YPresetManager& s) { return e.ReplacePreset(*s.Tree.GetFirstSubitem(), 3); }},
+  };
+  MakeFile("user/WORDLIST1.txt", "deep\n");
+  MakeFile("user/WORDLIST2.txt", "ocean\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(kFile, "<Tunerpresets><preset name=\"Warm\"/><Directory Name=\"Bass\"/></Tunerpresets>");
+    store->LoadPresetFile();
+    script.answers.assign(c.answers.begin(), c.answers.end());
+    ErrorMessages().clear();
+    YPresetEdits edits = Edits();
+    const YPresetEditResult result = c.edit(edits, *store);
+    EXPECT_EQ(result.outcome, YPresetEditOutcome::Rebuild);
+    EXPECT_EQ(result.element, nullptr);
+    EXPECT_EQ(ErrorMessages(), std::vector<std::string>{"The preset or folder is no longer part of the preset store."});
+    // What the other instance wrote, in the file and in the store.
+    EXPECT_EQ(Children(*Stored()), "[Other]");
+    EXPECT_EQ(Children(*store->Tree.GetFirstSubitem()), "O1");
+    EXPECT_EQ(Children(store->Tree), "[Other]");
+  }
+  SetPromptHooks(previous);
+  gWhileAsked = nullptr;
 }
 
 TEST_F(YPresetEditsTest, APresetMovesToTheEndOfAFolderItsOwnIncluded) {

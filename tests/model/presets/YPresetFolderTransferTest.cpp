@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -191,6 +192,32 @@ TEST_F(YPresetFolderTransferTest, ImportAllWithoutFilesReportsZeroAndStillSaves)
   Folder("Dst").AppendSubitem(Text("preset")).SetAttribute(YHashedName(Text("name")), YVariant(Text("also")));
   EXPECT_TRUE(ImportAllPresetFiles(*store, Folder("Dst"), YString()).IsEmpty());
   EXPECT_NE(FileText().find(R"(<preset name="also")"), std::string::npos) << FileText();
+}
+
+// A report shown while another instance wrote the file and the store read it again: the folder the
+// import held is freed, so the import ends there instead of merging into it.
+std::function<void()> gWhileReported;
+void ReloadWhileReported(void* owner, const YString& body, const YString& title) {
+  RecordShownError(owner, body, title);
+  if (gWhileReported) gWhileReported();
+}
+
+TEST_F(YPresetFolderTransferTest, ImportAllEndsWhenTheStoreReadItsFileDuringAReport) {
+  SetStoreTree(R"(<Directory Name="Dst"/>)");
+  MakeFile("files/a-broken.ypresets", "<settings/>");
+  ExportPresetFolder(*ParseXML(R"(<Directory Name="B"><preset name="b"/></Directory>)"), Name("files/b.ypresets"));
+  const std::string other = R"(<TunerSettingspresets><Directory Name="Other"/></TunerSettingspresets>)";
+  gWhileReported = [&] {
+    WriteFile("user/TunerSettings.presets", other);
+    store->LoadPresetFile();
+  };
+  hooks.showErrorMessage = &ReloadWhileReported;
+  ExpectThrows([&] { ImportAllPresetFiles(*store, Folder("Dst"), Name("files")); },
+               "The preset or folder is no longer part of the preset store.", kErrorInvalidArgument);
+  gWhileReported = nullptr;
+  EXPECT_EQ(errors, std::vector<std::string>{"The file does not contain presets."});
+  EXPECT_EQ(StoreText(), other);
+  EXPECT_EQ(FileText(), other);
 }
 
 TEST_F(YPresetFolderTransferTest, AuthorsReport) {

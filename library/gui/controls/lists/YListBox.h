@@ -174,6 +174,7 @@ class YListBox : public YListControl {
   void ReadProperties(YXMLItem& element) override;
   void GetMinimumContentSize(YSize& minimum, YSize& preferred) override;
   void UpdateAppearance() override;
+  // The visible rows, then the style's focus mark over them.
   void PaintContent(YDrawer& drawer) override;
   void Actualise() override { UpdateItems(); }
   void GetHelp(YXMLItem& item) override;
@@ -190,6 +191,8 @@ class YListBox : public YListControl {
   YEvent<YListMoveArgs> MoveFinished;
 
  private:
+  // The visible rows, each clipped to its cell (PaintContent lays the style's focus mark over them).
+  void PaintRows(YDrawer& drawer);
   // The control type, and the bar's moves repainting the rows.
   void ConnectScrollBar();
   void OnScrolled(const YControlArgs& args);

@@ -149,6 +149,12 @@ int32_t YListBox::GetCursorKind(YPoint point, YStyleCursor*& cursor) {
 }
 
 void YListBox::PaintContent(YDrawer& drawer) {
+  PaintRows(drawer);
+  // Over the rows: a selected row may reach the list's edges.
+  GetLayoutStyle().PaintFocusMark(*this, drawer);
+}
+
+void YListBox::PaintRows(YDrawer& drawer) {
   if (source_ == nullptr) return;
   source_->Refresh();
   // Rows of no height have nothing to show, and the first row could not be found.

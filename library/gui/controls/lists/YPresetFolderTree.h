@@ -46,6 +46,8 @@ class YPresetTreeItem {
   YPresetTreeItem* GetNextSibling() const noexcept { return next_; }
   YPresetTreeItem* GetPreviousSibling() const noexcept { return previous_; }
   int32_t GetDepth() const noexcept { return depth_; }
+  // The number posted events name the item by (YTreeNodeSerial).
+  uint64_t GetSerial() const noexcept { return serial_.Get(); }
   int32_t GetChildCount() const noexcept { return static_cast<int32_t>(children_.size()); }
   bool HasChildren() const noexcept { return !children_.empty(); }
   // Throws "Index out of range." (code 0) outside the children.
@@ -110,6 +112,7 @@ class YPresetTreeItem {
   YString name_;
   YCaptionRef caption_;
   YXMLItem* folder_ = nullptr;
+  YTreeNodeSerial serial_;
   static std::atomic<int64_t> live_;
 };
 

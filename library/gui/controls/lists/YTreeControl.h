@@ -60,6 +60,8 @@ class YTreeNode {
   YTreeNode* GetPreviousSibling() const noexcept { return previous_; }
   // 0 for a node without parent, the parent's + 1 below.
   int32_t GetDepth() const noexcept { return depth_; }
+  // The number posted events name the node by (YTreeNodeSerial).
+  uint64_t GetSerial() const noexcept { return serial_.Get(); }
   int32_t GetChildCount() const noexcept { return static_cast<int32_t>(children_.size()); }
   bool HasChildren() const noexcept { return !children_.empty(); }
   // Throws "Index out of range." (code 0) outside the children.
@@ -141,6 +143,7 @@ class YTreeNode {
   int32_t valueKind_ = 0;
   void* value_ = nullptr;
   void (*deleter_)(void*) noexcept = nullptr;
+  YTreeNodeSerial serial_;
 };
 
 // The plain node type of the tree control: its children are always there.

@@ -5,7 +5,8 @@
 // children are read from disk when a node is opened and discarded when it is closed.
 //
 // The node type supplies parent, sibling and child links (GetParent, GetNextSibling,
-// GetPreviousSibling, GetDepth, GetChildCount, GetChild) and a YTreeNodeTraits<Node>
+// GetPreviousSibling, GetDepth, GetChildCount, GetChild), its serial (GetSerial: a YTreeNodeSerial
+// member's value) and a YTreeNodeTraits<Node>
 // specialisation, next to the node type, with:
 //   Flags / SetFlags        the row flags (check state 0-1, enabled 2, open 4, has check box 5)
 //   IsEmpty                 no expander: nothing to open
@@ -19,7 +20,10 @@
 //
 // The rows are a cache of the tree: after changing open flags, children or the root, call
 // Actualise. Node pointers stay valid until a close, reload or removal discards them; the current
-// and pending nodes are moved off a subtree before it goes. GUI thread only.
+// and pending nodes are moved off a subtree before it goes. NodeChecked and NodeOpened are posted
+// with the node's serial, not its address: when the call runs, the node is looked for in the tree
+// as it is then, and a node deleted meanwhile (closed, reloaded, removed, a new root) gets no
+// call, never another node that took its address. GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +46,20 @@ struct YTreeNodeEventArgs {
 
 template <typename Node>
 struct YTreeNodeTraits;
+
+// A tree node's number, given when the node is made and never given again in the process: how a
+// posted event names its node without an address that a later node may reuse. Not copied with a
+// node's content (nodes do not copy).
+class YTreeNodeSerial {
+ public:
+  YTreeNodeSerial() noexcept;
+  YTreeNodeSerial(const YTreeNodeSerial&) = delete;
+  YTreeNodeSerial& operator=(const YTreeNodeSerial&) = delete;
+  uint64_t Get() const noexcept { return value_; }
+
+ private:
+  uint64_t value_;
+};
 
 
 template <typename Node>
@@ -207,7 +225,8 @@ class YTreeControlBase : public YListControl {
   // current; the change posted only when that is another node than before.
   void LoadState(YXMLItem& item) override;
 
-  // The user toggled a node's check; a node was opened or closed.
+  // The user toggled a node's check; a node was opened or closed. Posted; a node gone before the
+  // call runs is not reported.
   YEvent<NodeArgs> NodeChecked;
   YEvent<NodeArgs> NodeOpened;
 
@@ -246,6 +265,10 @@ class YTreeControlBase : public YListControl {
   int32_t HandleClick(YInputEvent& event, YPoint point);
   int32_t HandleKeyDown(YInputEvent& event);
   void OpenSubtree(Node& top);
+  // Posts event (NodeChecked or NodeOpened) for node by its serial, unless nobody listens.
+  void PostNodeEvent(YEvent<NodeArgs>& event, const Node& node);
+  // The node of that serial in the tree as it is now, or null; walks the live links only.
+  Node* FindNodeBySerial(uint64_t serial) const noexcept;
 
   Node* root_ = nullptr;
   Node* current_ = nullptr;
@@ -258,6 +281,17 @@ class YTreeControlBase : public YListControl {
   int32_t expanderSize_ = 9;
   Node* pending_ = nullptr;
   uint8_t treeFlags_ = kDefaultTreeFlags;
+
+ private:
+  // What PostNodeEvent queues: which event, and its node's serial.
+  struct PostedNode {
+    void* queue;
+    YEvent<NodeArgs>* event;
+    uint64_t serial;
+  };
+  // The queued call: the node looked up, then the event's callbacks run with it at once.
+  void OnPostedNode(const PostedNode& posted);
+  YEvent<PostedNode> postedNodes_;
 };
 
 // Shared with the other tree-shaped controls.

@@ -40,6 +40,7 @@ YTreeControlBase<Node>::YTreeControlBase(YControl* parent, const YString& name) 
   SetRequestedItemHeight(GetLayoutStyle().GetMetric(kMetricDefaultTreeItemHeight));
   SetControlType(kControlType);
   GetScrollBar().Changed.AddCallback(this, &YTreeControlBase::OnScrolled);
+  postedNodes_.AddCallback(this, &YTreeControlBase::OnPostedNode);
 }
 
 template <typename Node>
@@ -65,6 +66,28 @@ void YTreeControlBase<Node>::OnScrolled(const YControlArgs&) {
 template <typename Node>
 void YTreeControlBase<Node>::PostChange() {
   ListChanged.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, this, 0});
+}
+
+template <typename Node>
+void YTreeControlBase<Node>::PostNodeEvent(YEvent<NodeArgs>& event, const Node& node) {
+  if (event.IsCertainlyUnheard()) return;
+  postedNodes_.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, &event, node.GetSerial()});
+}
+
+template <typename Node>
+Node* YTreeControlBase<Node>::FindNodeBySerial(uint64_t serial) const noexcept {
+  for (Node* n = root_; n != nullptr; n = NextInTree(n, root_))
+    if (n->GetSerial() == serial) return n;
+  return nullptr;
+}
+
+template <typename Node>
+void YTreeControlBase<Node>::OnPostedNode(const PostedNode& posted) {
+  Node* node = FindNodeBySerial(posted.serial);
+  if (node == nullptr) return;
+  // The record a posted event carries (its queue first); a callback may delete the control, so
+  // nothing of it is touched afterwards.
+  posted.event->ExecuteImmediately({posted.queue, this, 0, node}, "YEvent::ExecutePendingEvent");
 }
 
 template <typename Node>
@@ -269,7 +292,7 @@ void YTreeControlBase<Node>::ToggleCheck(Node* node) {
   const uint32_t flags = Traits::Flags(*node);
   Traits::SetFlags(*node, (flags & ~kRowCheckMask) | ((flags & kRowCheckMask) == 0 ? 1u : 0u));
   InvalidateRow(FindRow(node));
-  NodeChecked.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, this, 0, node});
+  PostNodeEvent(NodeChecked, *node);
 }
 
 template <typename Node>
@@ -299,7 +322,7 @@ void YTreeControlBase<Node>::ToggleOpen(Node* node) {
     EnsureNodeVisible(node);
   }
   Actualise();
-  NodeOpened.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, this, 0, node});
+  PostNodeEvent(NodeOpened, *node);
   PostChange();
 }
 

@@ -1,11 +1,18 @@
-// The tree control's description (the tree from "item" elements), the names its stored state uses
-// and its help.
+// The tree control's description (the tree from "item" elements), the names its stored state uses,
+// its help and the nodes' serials.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 #include "core/settings/YXMLItem.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/lists/YTreeControl.h"
+
+YTreeNodeSerial::YTreeNodeSerial() noexcept {
+  // Nodes may be made on any thread (a listing read ahead); numbers never repeat.
+  static std::atomic<uint64_t> next{1};
+  value_ = next.fetch_add(1, std::memory_order_relaxed);
+}
 
 namespace ytree_detail {
 

@@ -167,6 +167,7 @@ class YTabSet : public YControl {
   void GetMinimumContentSize(YSize& minimum, YSize& preferred) override;
   uint8_t GetResizableAxes() override;
   void UpdateAppearance() override;
+  // The tabs, the selected one last, then the style's focus mark over them.
   void PaintContent(YDrawer& drawer) override;
   // Hides every page but the selected one (detached ones stay), shows it, scrolls to its tab.
   void Actualise() override;

@@ -132,8 +132,11 @@ int32_t YTabSet::GetCursorKind(YPoint point, YStyleCursor*& cursor) {
 
 void YTabSet::PaintContent(YDrawer& drawer) {
   const int32_t n = GetItemCount();
-  if (n == 0) return;
   YStyle* style = GetStyle();
+  if (n == 0) {
+    if (style != nullptr) style->PaintFocusMark(*this, drawer);
+    return;
+  }
   const uint8_t state = static_cast<uint8_t>(GetPaintState() & ~kTabSetHoverState);
   const bool styled = GetControlType() == kControlType;
   const YRect saved = drawer.GetClipRect();
@@ -175,6 +178,8 @@ void YTabSet::PaintContent(YDrawer& drawer) {
     if (i != selected) paintTab(i);
   // Tabs may overlap: the selected one lies over its neighbours.
   paintTab(selected);
+  // The tabs fill the bar: the mark goes over them.
+  if (style != nullptr) style->PaintFocusMark(*this, drawer);
 }
 
 void YTabSet::PaintTabCaption(YDrawer& drawer, int32_t position, const YRect& rectangle, uint8_t state) {

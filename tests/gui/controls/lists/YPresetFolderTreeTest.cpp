@@ -204,6 +204,28 @@ TEST(YPresetFolderTreeTest, ClicksSelectCloseAndOpenAndEventsArePosted) {
   EXPECT_EQ(w.Current(), "a");
 }
 
+TEST(YPresetFolderTreeTest, AFolderDeletedBeforeItsPostedEventsRunGetsNone) {
+  YFolderWindow w;
+  w.Build({"Bass", " Deep", "Keys"});
+  YFolderEventLog log(*w.tree);
+  YPresetTreeItem& bass = w.Item("Bass");
+  YPresetTreeItem& keys = w.Item("Keys");
+  w.tree->ToggleCheck(&w.Item("Deep"));
+  w.tree->ToggleOpen(&bass);
+  w.tree->ToggleCheck(&keys);
+  ASSERT_TRUE(bass.DeleteAt(0));
+  w.tree->Actualise();
+  w.window.Tick();
+  EXPECT_EQ(log.checked, std::vector<YPresetTreeItem*>{&keys});
+  EXPECT_EQ(log.opened, std::vector<YPresetTreeItem*>{&bass});
+
+  // A tree built again, of the same names: the old items' events find nothing.
+  w.tree->ToggleCheck(&keys);
+  w.Build({"Bass", " Deep", "Keys"});
+  w.window.Tick();
+  EXPECT_EQ(log.checked.size(), 1u);
+}
+
 TEST(YPresetFolderTreeTest, OpenOnClickClosesTheOtherBranchesAndOpensThePath) {
   YFolderWindow w(10, Tree::kOwnsNodes | Tree::kCloseOthers | Tree::kOpenOnClick);
   w.Build({"a", " a1", "b", " b1", "  b11"});

@@ -245,6 +245,63 @@ TEST(YTreeControlTest, ToggledChecksGoToOneFromNothingAndToNothingFromAnyMark) {
   EXPECT_EQ(log.checked, (std::vector<YTreeNode*>(3, &a)));
 }
 
+// Reads the node when its event runs, as any handler does.
+class YNodeTextLog : public YEventReceiver {
+ public:
+  explicit YNodeTextLog(YTreeControl& tree) {
+    tree.NodeChecked.AddCallback(this, &YNodeTextLog::OnChecked);
+    tree.NodeOpened.AddCallback(this, &YNodeTextLog::OnOpened);
+  }
+  ~YNodeTextLog() override { DisconnectAll(); }
+  void OnChecked(const YTreeNodeArgs& args) { events.push_back("check:" + args.node->GetText().ToUTF8()); }
+  void OnOpened(const YTreeNodeArgs& args) { events.push_back("open:" + args.node->GetText().ToUTF8()); }
+  std::vector<std::string> events;
+};
+
+TEST(YTreeControlTest, ANodeDeletedBeforeItsPostedEventRunsGetsNoCallNorDoesANodeInItsPlace) {
+  struct Case {
+    const char* name;
+    void (*act)(YTreeWindow& w);
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"its branch deleted",
+       [](YTreeWindow& w) {
+         w.tree->ToggleCheck(&w.Node("a1"));
+         w.tree->ToggleOpen(&w.Node("a"));
+         w.tree->ToggleCheck(&w.Node("b"));
+         w.Node("a").DeleteChildren();
+         w.tree->Actualise();
+       },
+       {"open:a", "check:b"}},
+      {"a new tree of the same names",
+       [](YTreeWindow& w) {
+         w.tree->ToggleCheck(&w.Node("a1"));
+         w.tree->ToggleOpen(&w.Node("a"));
+         w.Build({"a", " a1", "b"});
+       },
+       {}},
+      {"detached and deleted, a new node appended",
+       [](YTreeWindow& w) {
+         w.tree->ToggleCheck(&w.Node("b"));
+         YTreeNode& root = *w.tree->GetRoot();
+         (void)root.DetachChild(1);
+         root.AppendChild(YString("c"));
+         w.tree->Actualise();
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    YTreeWindow w;
+    w.Build({"a", " a1", "b"});
+    YNodeTextLog log(*w.tree);
+    c.act(w);
+    w.window.Tick();
+    EXPECT_EQ(log.events, c.events);
+  }
+}
+
 TEST(YTreeControlTest, ANodeMadeVisibleBeforeTheFirstLayoutIsScrolledToWhenTheRowsAreBuilt) {
   YControlTestWindow window({240, 160});
   auto* tree = new YTreeControl(&window.Root(), YString("Tree"));
