@@ -275,7 +275,8 @@ class YStyle : public YStyleInterface {
   // selected one with colour 2 first.
   virtual void PaintTab(YTabSet& tabSet, YDrawer& drawer, const YRect& rectangle, bool selected);
   // The keyboard-focus mark of a control whose looks have no focused state of their own (list
-  // boxes, tab sets, knobs, sliders), laid over what the control painted, in control coordinates.
+  // boxes, trees, tab sets, knobs, sliders, switchers, value buttons, XY pads, selectors), laid
+  // over what the control painted, in control coordinates.
   // The flat look marks no control.
   virtual void PaintFocusMark(YControl& control, YDrawer& drawer);
   // A splitter's divider band (kind 1 between rows, 2 between columns): the flat look fills it

@@ -160,6 +160,8 @@ bool YTexturedStyle::PaintFrame(YControl& control, YDrawer& drawer) {
     case kStyleKindSwitcher:
     case kStyleKindValue:
       PaintStates(*valueInUse_, control, drawer, rect);
+      // The value text stays inside the borders: the mark can go under it.
+      PaintFocusMark(control, drawer);
       return true;
     case kStyleKindSelector:
       PaintStates(*selectorInUse_, control, drawer, rect);

@@ -1,5 +1,6 @@
 // The focus mark the textured style lays over controls whose looks have no focused state of their
-// own: the list box, the tab set, the knob and both sliders, painted in the default style's gallery
+// own: the list box, the tab set, the knob, both sliders, the switcher, the value button, the XY
+// pad and the selector, painted in the default style's gallery
 // with and without the keyboard focus. The mark is the check box's: an outline in its colour along
 // the control's edge, leaving everything inside as it was; an inactive window shows none, and a
 // menu's list none either.
@@ -15,6 +16,7 @@
 #include "core/image/YBitmap.h"
 #include "gallery/YGallery.h"
 #include "gui/controls/base/YControl.h"
+#include "gui/controls/lists/YTreeControl.h"
 #include "gui/drawers/base/YOffsetDrawer.h"
 #include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "gui/style/YStyleKind.h"
@@ -23,7 +25,8 @@
 
 namespace textured_focus_mark_test {
 
-constexpr const char* kMarkedRows[] = {"listbox", "tabset", "knob", "tracker", "vtracker"};
+constexpr const char* kMarkedRows[] = {"listbox", "tabset",      "knob",  "tracker", "vtracker",
+                                       "switcher", "valuebutton", "xypad", "selector"};
 
 int32_t Distance(uint32_t a, uint32_t b) noexcept {
   int32_t largest = 0;
@@ -112,6 +115,31 @@ TEST_F(YTexturedStyleFocusMarkTest, AnInactiveWindowShowsNoMark) {
     EXPECT_EQ(change.edge, 0.0);
     EXPECT_EQ(change.inside, 0);
   }
+}
+
+// The gallery has no tree; one painted alone, its rows under the mark.
+TEST_F(YTexturedStyleFocusMarkTest, AFocusedTreeIsOutlinedOverItsRows) {
+  auto gallery = Open(1.0);
+  auto* tree = new YTreeControl(&gallery->Window(), YString("tree"));
+  tree->NewRoot().AppendChild(YString("Presets"));
+  tree->SetSize({80, 40});
+  tree->Actualise();
+  auto paint = [&](bool focused) {
+    gallery->Window().SetFocusedControl(focused ? tree : nullptr);
+    YBitmap target(YSize{80, 40});
+    target.Fill(0xFF000000);
+    YDrawerToYBitmap bitmapDrawer(target);
+    YOffsetDrawer drawer(&bitmapDrawer, {0, 0}, {80, 40}, tree, tree->GetPaintState(), &gallery->Style());
+    tree->PaintContent(drawer);
+    return target;
+  };
+  const YBitmap unfocused = paint(false);
+  const YBitmap focused = paint(true);
+  gallery->Window().SetFocusedControl(nullptr);
+  delete tree;
+  const YChange change = Compare(unfocused, focused, {0, 0, 79, 39}, 4);
+  EXPECT_GT(change.edge, 0.8);
+  EXPECT_EQ(change.inside, 0);
 }
 
 // A menu's list keeps the keys too, but its selector row shows where they act: the style marks a

@@ -265,6 +265,8 @@ class YTreeControlBase : public YListControl {
   int32_t HandleClick(YInputEvent& event, YPoint point);
   int32_t HandleKeyDown(YInputEvent& event);
   void OpenSubtree(Node& top);
+  // The visible rows, each clipped to its band.
+  void PaintRows(YDrawer& drawer);
   // Posts event (NodeChecked or NodeOpened) for node by its serial, unless nobody listens.
   void PostNodeEvent(YEvent<NodeArgs>& event, const Node& node);
   // The node of that serial in the tree as it is now, or null; walks the live links only.

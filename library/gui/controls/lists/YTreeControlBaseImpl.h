@@ -533,6 +533,13 @@ bool YTreeControlBase<Node>::InExpanderZone(const Node& node, int32_t x) const n
 
 template <typename Node>
 void YTreeControlBase<Node>::PaintContent(YDrawer& drawer) {
+  PaintRows(drawer);
+  // Over the rows: a selected row may reach the tree's edges.
+  GetLayoutStyle().PaintFocusMark(*this, drawer);
+}
+
+template <typename Node>
+void YTreeControlBase<Node>::PaintRows(YDrawer& drawer) {
   using ytree_detail::Pixel;
   const int64_t height = GetItemHeight();
   // Rows of no height have nothing to show, and the first row could not be found.

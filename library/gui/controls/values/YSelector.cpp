@@ -355,6 +355,8 @@ void YSelector::PaintContent(YDrawer& drawer) {
     if (item.rectangle.IsEmpty()) continue;
     PaintCell(drawer, item, i == selected, i == hoverItem_, selection);
   }
+  // Over the cells: a selected cell may reach the selector's edges.
+  if (style != nullptr) style->PaintFocusMark(*this, drawer);
 }
 
 void YSelector::PaintCell(YDrawer& drawer, const YSelectorItem& item, bool selected, bool hovered, YColor selection) {

@@ -267,6 +267,8 @@ void YXYPad::PaintContent(YDrawer& drawer) {
   YColor colour = 0;
   drawer.GetColor(colour, 1);
   (void)PaintPad(drawer, colour, true, true);
+  // The pad's axes run along its edges: the mark goes over them.
+  if (YStyle* style = GetStyle()) style->PaintFocusMark(*this, drawer);
 }
 
 
