@@ -18,39 +18,24 @@
 #include "model/generator/YGeneratorShapes.h"
 #include "model/generator/YSignalGenerator.h"
 #include "model/parameters/YSetting.h"
+#include "gui/editors/YOscillatorBenchWorld.h"
 
 namespace {
 
-// The base style: its own metrics and fall-back fonts, no pictures.
-class AdvancedSettingsBenchStyle final : public YStyle {};
-
-class AdvancedSettingsBenchWorld {
+// No editor: the window's owner is the module's root. A shape whose render does the warps' work:
+// a saw, skewed.
+class AdvancedSettingsBenchWorld : public oscillator_bench::YOscillatorBenchWorld {
  public:
-  AdvancedSettingsBenchWorld() {
-    system_.RegisterWindowClass(nullptr);
-    YWindows::Get()->SetWindowSystem(&system_);
-    module_.SetGlobalStyle(&style_);
-    // A shape whose render does the warps' work: a saw, skewed.
-    generator_->EditSettings.Shape = kShapeSaw;
-    generator_->EditSettings.Skew = 0.3;
-    generator_->CommitSettings();
-    generator_->Update();
-  }
-  ~AdvancedSettingsBenchWorld() {
-    GetDeferredCallQueue().Flush();
-    module_.SetGlobalStyle(nullptr);
-  }
+  AdvancedSettingsBenchWorld()
+      : YOscillatorBenchWorld(false, [](YSignalGenerator& g) {
+          g.EditSettings.Shape = kShapeSaw;
+          g.EditSettings.Skew = 0.3;
+          g.CommitSettings();
+          g.Update();
+        }) {}
   std::unique_ptr<YOscillatorAdvancedSettings> Make() {
-    return std::make_unique<YOscillatorAdvancedSettings>(*generator_, module_.GetRootControl());
+    return std::make_unique<YOscillatorAdvancedSettings>(Generator(), Root());
   }
-  YSignalGenerator& Generator() noexcept { return *generator_; }
-
- private:
-  AdvancedSettingsBenchStyle style_;
-  YHeadlessWindowBackEnd backEnd_;
-  YWindowSystemModel system_{backEnd_};
-  YWindowsModule module_;
-  std::unique_ptr<YSignalGenerator> generator_ = std::make_unique<YSignalGenerator>();
 };
 
 YDragControl* FindSkewKnob(YControl& root) {

@@ -17,30 +17,18 @@
 #include "gui/system/YWindowsModule.h"
 #include "model/audiofile/YSampleBuffer.h"
 #include "model/generator/YSignalGenerator.h"
+#include "gui/editors/YOscillatorBenchWorld.h"
 
 namespace oscillator_windows_bench {
 
-class WindowsBenchStyle final : public YStyle {};
-
-class WindowsBenchWorld {
+// The oscillator editor's world with a 220 Hz saw for the analysis.
+class WindowsBenchWorld : public oscillator_bench::YOscillatorBenchWorld {
  public:
-  WindowsBenchWorld() {
-    system_.RegisterWindowClass(nullptr);
-    YWindows::Get()->SetWindowSystem(&system_);
-    module_.SetGlobalStyle(&style_);
-    editor_ = std::make_unique<YOscillatorEditor>(&module_.GetRootControl(), YString("Oscillator"), generator_.get());
-  }
-  ~WindowsBenchWorld() {
-    editor_.reset();
-    GetDeferredCallQueue().Flush();
-    module_.SetGlobalStyle(nullptr);
-  }
-  YOscillatorEditor& Editor() noexcept { return *editor_; }
-  YSignalGenerator& Generator() noexcept { return *generator_; }
+  WindowsBenchWorld() : YOscillatorBenchWorld(true) {}
   // Ten seconds of a 220 Hz saw at 48 kHz as the analysis sample.
   void LoadSaw() {
     constexpr int32_t kFrames = 480000;
-    YSampleBuffer& sample = generator_->SourceSample;
+    YSampleBuffer& sample = Generator().SourceSample;
     sample.Setup(1, 48000.0, kFrames, YClearSamples::No);
     float* data = sample.Channel(0);
     for (int32_t i = 0; i < kFrames; ++i) {
@@ -48,14 +36,6 @@ class WindowsBenchWorld {
       data[i] = static_cast<float>(0.8 * (2.0 * phase - 1.0));
     }
   }
-
- private:
-  WindowsBenchStyle style_;
-  YHeadlessWindowBackEnd backEnd_;
-  YWindowSystemModel system_{backEnd_};
-  YWindowsModule module_;
-  std::unique_ptr<YSignalGenerator> generator_ = std::make_unique<YSignalGenerator>();
-  std::unique_ptr<YOscillatorEditor> editor_;
 };
 
 void BM_StepSequencerToggleCycle(benchmark::State& state) {

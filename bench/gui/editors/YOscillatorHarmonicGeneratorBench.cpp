@@ -18,38 +18,17 @@
 #include "gui/system/YWindows.h"
 #include "gui/system/YWindowsModule.h"
 #include "model/generator/YSignalGenerator.h"
+#include "gui/editors/YOscillatorBenchWorld.h"
 
 namespace harmonic_generator_bench {
 
-// The base style: its own metrics and fall-back fonts, no pictures.
-class HarmonicBenchStyle final : public YStyle {};
-
-class HarmonicBenchWorld {
+// The oscillator editor on the harmonics page, owner of the generator window.
+class HarmonicBenchWorld : public oscillator_bench::YOscillatorBenchWorld {
  public:
-  HarmonicBenchWorld() {
-    system_.RegisterWindowClass(nullptr);
-    YWindows::Get()->SetWindowSystem(&system_);
-    module_.SetGlobalStyle(&style_);
-    generator_->Mode = YGeneratorMode::Harmonics;
-    editor_ = std::make_unique<YOscillatorEditor>(&module_.GetRootControl(), YString("Oscillator"), generator_.get());
-  }
-  ~HarmonicBenchWorld() {
-    editor_.reset();
-    GetDeferredCallQueue().Flush();
-    module_.SetGlobalStyle(nullptr);
-  }
+  HarmonicBenchWorld() : YOscillatorBenchWorld(true, [](YSignalGenerator& g) { g.Mode = YGeneratorMode::Harmonics; }) {}
   std::unique_ptr<YOscillatorHarmonicGenerator> Make() {
-    return std::make_unique<YOscillatorHarmonicGenerator>(*generator_, *editor_);
+    return std::make_unique<YOscillatorHarmonicGenerator>(Generator(), Editor());
   }
-  YSignalGenerator& Generator() noexcept { return *generator_; }
-
- private:
-  HarmonicBenchStyle style_;
-  YHeadlessWindowBackEnd backEnd_;
-  YWindowSystemModel system_{backEnd_};
-  YWindowsModule module_;
-  std::unique_ptr<YSignalGenerator> generator_ = std::make_unique<YSignalGenerator>();
-  std::unique_ptr<YOscillatorEditor> editor_;
 };
 
 void BM_HarmonicGeneratorBuild(benchmark::State& state) {
