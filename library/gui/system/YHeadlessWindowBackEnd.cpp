@@ -312,7 +312,7 @@ void YHeadlessWindowBackEnd::Present(YWindowHandle window, const YBitmap& buffer
 // ---- pointer ----
 
 void YHeadlessWindowBackEnd::WarpPointer(YPoint screen) {
-  pointer_ = screen;
+  if (!warpsIgnored_) pointer_ = screen;
   warps_.push_back(screen);
 }
 

@@ -52,6 +52,8 @@ class YHeadlessWindowBackEnd : public YWindowBackEnd {
   void SetCreationFails(bool fails) noexcept { creationFails_ = fails; }
   void SetCursorCreationFails(bool fails) noexcept { cursorCreationFails_ = fails; }
   void SetPointerPosition(YPoint screen) noexcept { pointer_ = screen; }
+  // Warps are recorded but leave the pointer where it is, as a display server that ignores them.
+  void SetWarpsIgnored(bool ignored) noexcept { warpsIgnored_ = ignored; }
 
   // ---- injection ----
   void InjectMove(YWindowHandle window, YPoint point);
@@ -127,6 +129,7 @@ class YHeadlessWindowBackEnd : public YWindowBackEnd {
   bool monitorDpi_ = true;
   bool creationFails_ = false;
   bool cursorCreationFails_ = false;
+  bool warpsIgnored_ = false;
   std::map<YWindowHandle, Window> windows_;
   YWindowHandle foreground_ = 0;
   YWindowHandle capture_ = 0;

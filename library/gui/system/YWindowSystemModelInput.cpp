@@ -265,6 +265,11 @@ bool YWindowSystemModel::SetCursorPos(YControl& window, YPoint point) {
   const YPoint now = backEnd_->GetPointerPosition();
   if (screen.x != now.x || screen.y != now.y) {
     backEnd_->WarpPointer(screen);
+    // A display server may ignore the warp without telling (a nested or a remote one does): the
+    // pointer read back then still stands where it stood, and the caller must know that the
+    // pointer did not move, or it counts the same distance again on the next move.
+    const YPoint after = backEnd_->GetPointerPosition();
+    if (after.x == now.x && after.y == now.y) return false;
     // The moves queued before the warp describe where the pointer no longer is.
     YMessageQueue::ForCurrentThread().RemoveMessages(kMessageMouseMove, kMessageMouseMove);
   }

@@ -39,9 +39,16 @@ YDragControl::YDragControl(YControl* parent, const YString& name, YParameter* va
 
 YDragControl::~YDragControl() { TraceTeardown("YDragControl"); }
 
+// A value's step count of 0, 1 or 2 is continuous (a MultiParameter's count starts at 1, and 2
+// only quantizes its texts: hosts see it continuous as well).
 int32_t YDragControl::DragStepForCount(int32_t steps) noexcept {
-  if (steps <= 0) return 1;
-  const int32_t step = 1000 / steps;
+  return steps <= 2 ? 1 : DragStepForItems(steps);
+}
+
+// A list or integer value's items are real values from two on.
+int32_t YDragControl::DragStepForItems(int32_t items) noexcept {
+  if (items < 2) return 1;
+  const int32_t step = 1000 / items;
   return step >= 2 ? step : 1;
 }
 
@@ -52,7 +59,30 @@ int32_t YDragControl::DragStepFor(const YParameter* value) noexcept {
 int32_t YDragControl::DragStepForValue(const YValueSettingBase* value) {
   if (value == nullptr) return 1;
   if (const auto* setting = dynamic_cast<const YValueSetting*>(value)) return DragStepForCount(setting->GetStepCount());
-  return DragStepForCount(value->GetIndexCount());
+  return DragStepForItems(value->GetIndexCount());
+}
+
+int32_t YDragControl::GetWheelSteps() const noexcept {
+  // A notch moves as far as a drag of four pixels (16 quarter pixels), and at least one step.
+  constexpr int32_t kNotchUnits = 16;
+  if (dragStep_ > 1) return std::max(1, kNotchUnits / dragStep_);
+  return kNotchUnits * ((dragFlags_ & kCoarseDoubles) != 0 ? 2 : 4);
+}
+
+void YDragControl::StepValue(int32_t steps) {
+  if (steps == 0) return;
+  // A value of n steps (a number value that quantizes to n positions) moves by whole positions:
+  // its own nudge is a 4000th of the range, which the quantized display would swallow. Values of
+  // more than 500 steps drag like continuous ones (a drag step of 1) and nudge.
+  const auto* setting = dynamic_cast<const YValueSetting*>(GetValueObject());
+  const int32_t n = setting != nullptr ? setting->GetStepCount() : 0;
+  if (n >= 3 && dragStep_ >= 2) {
+    const double intervals = n - 1;
+    const double at = std::nearbyint(setting->GetNormalizedQuantized() * intervals);
+    SetNormalized(std::clamp(at + steps, 0.0, intervals) / intervals, false);
+    return;
+  }
+  StepBy(steps, false);
 }
 
 bool YDragControl::IsOnValueText(YPoint point) {
@@ -66,6 +96,7 @@ void YDragControl::BeginDrag(YPoint point) {
   dragFlags_ |= kDragging;
   dragStart_ = point;
   remainder_ = 0;
+  warped_ = false;
   if (GetValueObject() != nullptr) savedPosition_ = GetValueObject()->GetNormalized();
 }
 
@@ -117,6 +148,7 @@ int32_t YDragControl::HandleEvent(YInputEvent& event) {
     case YInputEvent::kMiddlePress:
       dragFlags_ |= kDragging;
       dragStart_ = point;
+      warped_ = false;
       return 1;
     case YInputEvent::kLeftRelease:
       if (!HasFlag(YControlFlag::MousePressed)) return 1;
@@ -159,7 +191,10 @@ int32_t YDragControl::HandleEvent(YInputEvent& event) {
       return 1;
     case YInputEvent::kWheel:
       if (keys != 0) break;
-      StepByWheel(event.wheelDelta);
+      if (event.wheelDelta != 0) {
+        const int32_t notches = std::abs(event.wheelDelta) < 120 ? (event.wheelDelta > 0 ? 1 : -1) : event.wheelDelta / 120;
+        StepValue(static_cast<int32_t>(std::clamp<int64_t>(int64_t{notches} * GetWheelSteps(), INT32_MIN, INT32_MAX)));
+      }
       return 1;
     case YInputEvent::kLeave:
     case YInputEvent::kFocusLost:
@@ -188,6 +223,16 @@ int32_t YDragControl::HandleKey(YInputEvent& event, bool down) {
 
 // Quarter pixels in screen units, carried over between moves so that slow drags still step.
 void YDragControl::DragTo(const YInputEvent& event, YPoint point) {
+  const bool touch = event.contact > 0;
+  // After a warp the pointer itself is read: a display server still delivers the moves made
+  // before it had warped (their positions lie off the start point, and counting them would add
+  // their distance a second time), and merging queued moves may swallow a move made just before
+  // the warp landed. The pointer holds all of that; events only tell that it moved.
+  if (warped_ && !touch) {
+    const YPoint window = GetCursorPosInWindow();
+    const YPoint origin = GetWindowOrigin();
+    point = {window.x - origin.x, window.y - origin.y};
+  }
   const bool horizontal = (dragFlags_ & kHorizontalDrag) != 0;
   const int32_t distance = horizontal ? point.x - dragStart_.x : dragStart_.y - point.y;
   const double scale = GetScreenScale();
@@ -197,8 +242,13 @@ void YDragControl::DragTo(const YInputEvent& event, YPoint point) {
   const bool fine = (event.modifiers & kKeyModifierControl) != 0 || HasFlag(YControlFlag::MiddlePressed) ||
                     (event.modifiers & kKeyModifierMiddleButton) != 0;
   if (!fine && dragStep_ == 1) steps *= (dragFlags_ & kCoarseDoubles) != 0 ? 2 : 4;
-  if (steps != 0) StepBy(static_cast<int32_t>(std::clamp<int64_t>(steps, INT32_MIN, INT32_MAX)), false);
-  if (point.x != dragStart_.x || point.y != dragStart_.y) dragStart_ = SetCursorPos(dragStart_, point, event.contact > 0);
+  if (steps != 0) StepValue(static_cast<int32_t>(std::clamp<int64_t>(steps, INT32_MIN, INT32_MAX)));
+  // The distance since the last applied point is counted either way: a warp that lands keeps the
+  // start point, one refused (or not tried) moves the start point to where the pointer is.
+  if (point.x == dragStart_.x && point.y == dragStart_.y) return;
+  const YPoint start = SetCursorPos(dragStart_, point, touch);
+  warped_ = !touch && start.x == dragStart_.x && start.y == dragStart_.y;
+  dragStart_ = start;
 }
 
 int32_t YDragControl::GetCursorKind(YPoint point, YStyleCursor*& cursor) {

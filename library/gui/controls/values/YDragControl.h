@@ -38,13 +38,20 @@ class YDragControl : public YParameterControl {
 
   YParameter* GetValue() const noexcept { return value_; }
   int32_t GetCreationFlag() const noexcept { return flag_; }
-  // 1000 / the value's step count when that is at least 2; else 1 (no value, no steps, or more than
-  // 500 steps).
+  // 1000 / the value's step count when that is at least 3 (a list's or an integer's item count:
+  // 2) and the quotient at least 2; else 1: no value, a continuous one (a step count of 0, 1 or
+  // 2), or more than 500 steps. A drag step of 1 moves 16 steps a pixel (4 with Ctrl or the
+  // middle button), a full sweep of a continuous value in about 250 pixels.
   int32_t GetDragStep() const noexcept { return dragStep_; }
   void SetDragStep(int32_t step) noexcept { dragStep_ = step; }
   static int32_t DragStepFor(const YParameter* value) noexcept;
   static int32_t DragStepForValue(const YValueSettingBase* value);
+  // For a number value's step count, and for a list's or an integer's item count.
   static int32_t DragStepForCount(int32_t steps) noexcept;
+  static int32_t DragStepForItems(int32_t items) noexcept;
+  // The steps of one wheel notch: as far as a four-pixel drag, at least one step (64 for a
+  // continuous value, a 62nd of its range; 1 for a value of up to 62 steps).
+  int32_t GetWheelSteps() const noexcept;
 
   uint8_t GetDragFlags() const noexcept { return dragFlags_; }
   void SetDragFlags(uint8_t flags) noexcept { dragFlags_ = flags; }
@@ -83,6 +90,9 @@ class YDragControl : public YParameterControl {
 
  private:
   void DragTo(const YInputEvent& event, YPoint point);
+  // Steps the value: a number value of 3 to 500 steps by whole positions of its own, any other by
+  // its setting's steps (StepBy).
+  void StepValue(int32_t steps);
   int32_t HandleKey(YInputEvent& event, bool down);
 
   YParameter* value_ = nullptr;
@@ -92,6 +102,7 @@ class YDragControl : public YParameterControl {
   int32_t remainder_ = 0;
   double savedPosition_ = 0.0;
   uint8_t dragFlags_ = 0;
+  bool warped_ = false;  // the last move warped the pointer back to the start point
   uint8_t captionAlpha_ = 255;
   uint16_t displayField_ = 0;
   YPoint displayStyles_{-1, -1};

@@ -2,6 +2,7 @@
 // window procedure and the routing, the clock is stepped and the back end records pointer warps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,13 @@ struct YKnobRig {
     window.Tick();
     probe = std::make_unique<YChangeProbe>(*knob);
   }
+  // The steps the value moved: whole positions of a stepped value (0.5, where it starts, is
+  // position (n - 1) / 2), else the nudges its setting counted.
+  int32_t Moved() const {
+    const int32_t n = value.GetStepCount();
+    if (knob->GetDragStep() < 2) return value.steps;
+    return static_cast<int32_t>(std::lround((stored - 0.5) * (n - 1)));
+  }
   int32_t SendWheel(int32_t delta) {
     YInputEvent event;
     event.kind = YInputEvent::kWheel;
@@ -66,6 +74,8 @@ struct YKnobRig {
 class YDragControlTest : public ::testing::Test, public YKnobRig {};
 
 // Quarter pixels split by the drag step, the remainder carried; the pointer warped back each time.
+// A continuous value (a step count of 0, 1 or 2) moves 16 of its steps a pixel, 4 with Ctrl or the
+// middle button; a value of n steps (3..500) one of its positions per 1000 / n quarter pixels.
 TEST_F(YDragControlTest, DragsTurnQuarterPixelsIntoStepsAndCarryTheRemainder) {
   struct Move {
     int32_t up;
@@ -76,21 +86,27 @@ TEST_F(YDragControlTest, DragsTurnQuarterPixelsIntoStepsAndCarryTheRemainder) {
   const struct Case {
     int32_t stepCount;
     int32_t dragStep;
+    YMouseButton button;
     std::vector<Move> moves;
   } cases[] = {
-      {101, 9, {{9, 0, 4, 0}}},
-      {101, 9, {{2, 0, 0, 8}, {1, 0, 1, 3}}},
-      {0, 1, {{1, 0, 16, 0}, {1, kKeyModifierControl, 4, 0}, {-1, 0, -16, 0}}},
-      {600, 1, {{1, 0, 16, 0}}},
+      {101, 9, YMouseButton::Left, {{9, 0, 4, 0}}},
+      {101, 9, YMouseButton::Left, {{2, 0, 0, 8}, {1, 0, 1, 3}}},
+      {0, 1, YMouseButton::Left, {{1, 0, 16, 0}, {1, kKeyModifierControl, 4, 0}, {-1, 0, -16, 0}}},
+      {1, 1, YMouseButton::Left, {{1, 0, 16, 0}, {2, kKeyModifierControl, 8, 0}}},
+      {2, 1, YMouseButton::Left, {{1, 0, 16, 0}}},
+      {1, 1, YMouseButton::Middle, {{1, 0, 4, 0}, {-3, 0, -12, 0}}},
+      {600, 1, YMouseButton::Left, {{1, 0, 16, 0}}},
+      {5, 200, YMouseButton::Left, {{50, 0, 1, 0}, {49, 0, 0, 196}, {1, 0, 1, 0}}},
   };
   for (const Case& c : cases) {
     delete knob;
     probe.reset();
     value.steps = 0;
+    stored = 0.5;
     YControlTestWindow::Advance(1000);
     Make(c.stepCount);
     EXPECT_EQ(knob->GetDragStep(), c.dragStep) << c.stepCount;
-    window.Press(60, 50);
+    window.Press(60, 50, c.button);
     ASSERT_TRUE(knob->IsDragging());
     int32_t total = 0;
     for (const Move& m : c.moves) {
@@ -98,14 +114,25 @@ TEST_F(YDragControlTest, DragsTurnQuarterPixelsIntoStepsAndCarryTheRemainder) {
       const size_t warps = window.BackEnd().GetWarps().size();
       window.Move(60, 50 - m.up, m.mods);
       total += m.steps;
-      EXPECT_EQ(value.steps, total) << c.stepCount << " up " << m.up;
+      EXPECT_EQ(Moved(), total) << c.stepCount << " up " << m.up;
       EXPECT_EQ(knob->GetRemainder(), m.remainder) << c.stepCount;
       EXPECT_EQ(probe->Immediate() - changes, m.steps != 0 ? 1 : 0) << c.stepCount;
       EXPECT_EQ(knob->GetDragStart(), (YPoint{10, 10}));
       EXPECT_EQ(window.BackEnd().GetWarps().size(), warps + 1);  // warped back
     }
-    window.Release(60, 50);
+    window.Release(60, 50, c.button);
     EXPECT_FALSE(knob->IsDragging());
+  }
+  // A 100-pixel drag of a continuous value sweeps 0.4 of its range; with Ctrl a quarter of that.
+  for (const uint8_t mods : {uint8_t{0}, uint8_t{kKeyModifierControl}}) {
+    delete knob;
+    stored = 0.3;
+    YControlTestWindow::Advance(1000);
+    Make(1);
+    window.Press(60, 50);
+    for (int32_t i = 0; i < 10; ++i) window.Move(60, 40, mods);  // each warped back to the press
+    window.Release(60, 40);
+    EXPECT_NEAR(stored - 0.3, mods != 0 ? 0.1 : 0.4, 1e-9) << int{mods};
   }
 }
 
@@ -119,21 +146,11 @@ TEST_F(YDragControlTest, TheDisplayScaleDividesTheDistance) {
   window.Press(origin.x + 10, origin.y + 10);
   ASSERT_TRUE(knob->IsDragging());
   window.Move(origin.x + 10, origin.y + 1);  // 9 pixels: 18 units, 2 steps of 9
-  EXPECT_EQ(value.steps, 2);
+  EXPECT_EQ(Moved(), 2);
   EXPECT_EQ(knob->GetRemainder(), 0);
   window.Move(origin.x + 10, origin.y + 7);  // 3 more: 6 units
-  EXPECT_EQ(value.steps, 2);
+  EXPECT_EQ(Moved(), 2);
   EXPECT_EQ(knob->GetRemainder(), 6);
-}
-
-TEST_F(YDragControlTest, TheMiddleButtonDragsFinely) {
-  Make(0);
-  window.Press(60, 50, YMouseButton::Middle);
-  ASSERT_TRUE(knob->IsDragging());
-  window.Move(60, 49);
-  EXPECT_EQ(value.steps, 4);
-  window.Release(60, 49, YMouseButton::Middle);
-  EXPECT_FALSE(knob->IsDragging());
 }
 
 // Where the pointer may not be moved, or the move is refused, the start point follows the pointer.
@@ -154,6 +171,44 @@ TEST_F(YDragControlTest, WithoutAWarpTheStartPointFollowsThePointer) {
     window.Release(60, 46);
   }
   EXPECT_EQ(value.steps, 3 * 4 * 16);
+}
+
+// A display server that ignores the warp leaves the pointer where it went: the start point follows
+// it, so the next move counts only its own distance.
+TEST_F(YDragControlTest, AWarpTheDisplayIgnoresCountsNoDistanceTwice) {
+  Make(0);
+  window.BackEnd().SetWarpsIgnored(true);
+  window.Press(60, 50);
+  window.Move(60, 47);
+  EXPECT_EQ(value.steps, 3 * 16);
+  EXPECT_EQ(knob->GetDragStart(), (YPoint{10, 7}));
+  window.Move(60, 46);
+  EXPECT_EQ(value.steps, 4 * 16);
+  EXPECT_EQ(knob->GetDragStart(), (YPoint{10, 6}));
+  window.Release(60, 46);
+  window.BackEnd().SetWarpsIgnored(false);
+}
+
+// After a warp the display still delivers moves made before it (an X server's queue): their
+// positions are where the pointer no longer is, so the pointer itself is read. The move the warp
+// itself reports, at the start point, counts nothing either.
+TEST_F(YDragControlTest, MovesFromBeforeAWarpCountNothingAgain) {
+  Make(0);
+  window.Press(60, 50);
+  window.Move(60, 47);
+  ASSERT_EQ(value.steps, 3 * 16);
+  ASSERT_EQ(window.BackEnd().GetWarps().size(), 1u);
+  YInputEvent stale;
+  stale.kind = YInputEvent::kMove;
+  stale.x = 60;
+  stale.y = 45;
+  (void)window.Root().DispatchInputEvent(stale);
+  EXPECT_EQ(value.steps, 3 * 16);
+  window.Move(60, 50);  // the warp's own report
+  EXPECT_EQ(value.steps, 3 * 16);
+  window.Move(60, 49);
+  EXPECT_EQ(value.steps, 4 * 16);
+  window.Release(60, 49);
 }
 
 // A touch contact's events (pointer number above 0) never move the pointer.
@@ -178,17 +233,29 @@ TEST_F(YDragControlTest, TouchInputNeverWarps) {
   EXPECT_FALSE(knob->IsDragging());
 }
 
-TEST_F(YDragControlTest, TheWheelStepsFourPerNotch) {
-  Make(0);
+// A notch moves as far as a drag of four pixels, at least one step: a continuous value a 62nd of
+// its range (64 of its 4000 steps), a value of few steps one position.
+TEST_F(YDragControlTest, AWheelNotchMovesAsFarAsAFourPixelDrag) {
   const struct Case {
+    int32_t stepCount;
     int32_t delta;
     int32_t steps;
-  } cases[] = {{240, 8}, {60, 4}, {-30, -4}, {-360, -12}, {0, 0}};
+  } cases[] = {{0, 240, 128}, {1, 60, 64}, {1, -30, -64}, {2, -360, -192}, {0, 0, 0},
+               {5, 120, 1},   {101, -120, -1}, {101, 240, 2},  {500, 120, 8}, {600, 120, 64}};
   for (const Case& c : cases) {
+    delete knob;
+    probe.reset();
     value.steps = 0;
+    stored = 0.5;
+    Make(c.stepCount);
     EXPECT_NE(SendWheel(c.delta), 0);
-    EXPECT_EQ(value.steps, c.steps) << c.delta;
+    EXPECT_EQ(Moved(), c.steps) << c.stepCount << " " << c.delta;
   }
+  delete knob;
+  stored = 0.5;
+  Make(1);
+  SendWheel(120);
+  EXPECT_NEAR(stored, 0.5 + 64 / 4000.0, 1e-12);
 }
 
 // Esc restores the position of the press and the drag goes on from there.

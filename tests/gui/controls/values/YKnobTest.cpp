@@ -11,6 +11,7 @@
 #include "model/parameters/YFloatParameter.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/parameters/YSetting.h"
+#include "model/parameters/YSettingKinds.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ TEST_F(YKnobTest, TheDragStepFollowsTheStepsOfTheValue) {
     int32_t steps;
     int32_t dragStep;
   };
-  for (const Case c : {Case{3, 333}, Case{600, 1}, Case{0, 1}, Case{-4, 1}, Case{1, 1000}, Case{7, 142}, Case{2000, 1}}) {
+  // A step count of 1 or 2 is continuous, as hosts see it: 16 steps a pixel, not one per 250.
+  for (const Case c : {Case{3, 333}, Case{600, 1}, Case{0, 1}, Case{-4, 1}, Case{1, 1}, Case{2, 1}, Case{7, 142},
+                       Case{2000, 1}}) {
     YNumberParameter number;
     number.GetSetting()->SetStepCount(c.steps);
     YFloatParameter single;
@@ -117,16 +120,23 @@ TEST_F(YKnobTest, SetCaptionIgnoresChangesOfCaseAlone) {
   EXPECT_EQ(label->GetCaptionType(), -5);
 }
 
-// The value object's steps: 1000 / count when that is 2 or more, else 1; a vertical slider
+// The value object's steps: 1000 / count when that is 2 or more and the count is 3 or more (a
+// list's: 2), else 1; a vertical slider
 // always drags a step at a time.
 TEST_F(YKnobTest, ValueObjectsGiveTheDragStep) {
   YControl panel(&Root(), YString("Panel"));
   EXPECT_EQ((new YKnob(&panel, YString("k"), static_cast<YValueSettingBase*>(nullptr), false))->GetDragStep(), 1);
-  for (const auto& [steps, dragStep] : {std::pair{3, 333}, std::pair{600, 1}, std::pair{101, 9}, std::pair{0, 1}}) {
+  for (const auto& [steps, dragStep] :
+       {std::pair{3, 333}, std::pair{600, 1}, std::pair{101, 9}, std::pair{0, 1}, std::pair{1, 1}, std::pair{2, 1}}) {
     auto* value = new YValueSetting(nullptr, 0.0, 1.0);
     value->SetStepCount(steps);
     EXPECT_EQ((new YValueButton(&panel, YString("v"), value, true))->GetDragStep(), dragStep) << steps;
   }
+  // A list's two items are two values: a drag of 125 pixels between them, not a flick.
+  static const char* const kNames[] = {"off", "on"};
+  static const YEnumSetting::NameTable kTable = kNames;
+  int32_t index = 0;
+  EXPECT_EQ((new YValueButton(&panel, YString("l"), new YEnumSetting(&index, &kTable, 2), true))->GetDragStep(), 500);
   auto* value = new YValueSetting(nullptr, 0.0, 1.0);
   value->SetStepCount(3);
   EXPECT_EQ((new YVerticalSlider(&panel, YString("s"), value, true))->GetDragStep(), 1);
