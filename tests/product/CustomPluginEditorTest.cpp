@@ -22,7 +22,10 @@
 #include "editor/window/YWindowCapture.h"
 #include "gui/style/YStyle.h"
 #include "core/system/YPrompts.h"
+#include "gui/skinned/YSkinnedSwitch.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
+#include "gui/system/YMessageQueue.h"
+#include "gui/system/YWindowMessages.h"
 #include "gui/system/YWindowSystemModel.h"
 #include "gui/system/YWindows.h"
 #include "gui/system/YWindowsModule.h"
@@ -413,6 +416,159 @@ TEST_F(CustomPluginEditorTest, TheCompressorStyleShowsItsOwnMeterOnly) {
     EXPECT_EQ(shown, (std::vector<std::string>{c.meter, c.meter})) << c.position;
     product.DestroyPluginWindow();
   }
+}
+
+// A hand on the opened editor: pointer and key input through the headless display, on a stepped
+// clock so that two clicks never make a double click. Points are the background's pixels (the
+// editor shows them at half size).
+class YEditorHand {
+ public:
+  explicit YEditorHand(YPluginWindow& editor) : editor_(editor) {
+    model_ = dynamic_cast<YWindowSystemModel*>(&YWindows::Get()->GetWindowSystem());
+    back_ = model_ != nullptr ? dynamic_cast<YHeadlessWindowBackEnd*>(&model_->GetBackEnd()) : nullptr;
+    if (model_ != nullptr) handle_ = model_->GetNativeHandle(editor);
+    gClock = 1000;
+    previousClock_ = SetMillisecondTimerOverride(&Clock);
+  }
+  ~YEditorHand() { SetMillisecondTimerOverride(previousClock_); }
+  bool Ready() const { return back_ != nullptr && handle_ != 0; }
+
+  const YControlPlacement* Find(const char* name, bool switches) const {
+    for (int32_t i = 0; i < editor_.GetPlacementCount(); ++i) {
+      const YControlPlacement& p = editor_.GetPlacement(i);
+      if (p.control->GetName().ToUTF8() != name || !p.control->IsShown()) continue;
+      if ((dynamic_cast<YSkinnedSwitch*>(p.control) != nullptr) == switches) return &p;
+    }
+    return nullptr;
+  }
+  static YPoint Centre(const YControlPlacement& p) { return {(p.left + p.right) / 2, (p.top + p.bottom) / 2}; }
+  void Click(YPoint at) {
+    gClock += 1000;
+    Button(true, at, YMouseButton::Left);
+    Button(false, at, YMouseButton::Left);
+  }
+  // Presses at the point, moves up by `up` window pixels in moves of ten (each warped back to the
+  // press, as a drag keeps the pointer in place) and releases.
+  void DragUp(YPoint at, int32_t up, bool ctrl) {
+    gClock += 1000;
+    if (ctrl) Key(kVkControl, true);
+    Button(true, at, YMouseButton::Left);
+    const YPoint window{at.x / 2, at.y / 2};
+    for (int32_t moved = 0; moved < up; moved += 10) {
+      back_->InjectMove(handle_, {window.x, window.y - std::min(10, up - moved)});
+      Pump();
+    }
+    Button(false, at, YMouseButton::Left);
+    if (ctrl) Key(kVkControl, false);
+  }
+
+ private:
+  static uint32_t Clock() noexcept { return gClock; }
+  void Button(bool down, YPoint at, YMouseButton button) {
+    back_->InjectButton(handle_, button, down, {at.x / 2, at.y / 2});
+    Pump();
+  }
+  void Key(int32_t key, bool down) {
+    back_->InjectKey(handle_, key, down);
+    Pump();
+  }
+  static void Pump() {
+    YMessageQueue& queue = YMessageQueue::ForCurrentThread();
+    YMessage message;
+    while (queue.Peek(message, true)) queue.Dispatch(message);
+  }
+
+  static inline uint32_t gClock = 1000;
+  YPluginWindow& editor_;
+  YWindowSystemModel* model_ = nullptr;
+  YHeadlessWindowBackEnd* back_ = nullptr;
+  YWindowHandle handle_ = 0;
+  YMillisecondTimer previousClock_ = nullptr;
+};
+
+YPluginWindow& OpenShownEditor(CustomPlugin& product) {
+  EXPECT_TRUE(product.CreateEditor());
+  product.CreateEditorWindow(false);
+  YPluginWindowBase& editor = *product.GetPluginWindow();
+  editor.Open();
+  return static_cast<YPluginWindow&>(editor);
+}
+
+// A continuous knob sweeps about 0.4 of its range in a 100-pixel drag and a quarter of that with
+// Ctrl: the British low shelf gain, and the fader.
+TEST_F(CustomPluginEditorTest, A100PixelDragMovesAContinuousKnobAboutFourTenthsOfItsRange) {
+  CustomPlugin& product = Product();
+  YEditorHand hand(OpenShownEditor(product));
+  ASSERT_TRUE(hand.Ready());
+  for (const char* target : {"8", "47"}) {
+    const YControlPlacement* knob = hand.Find(target, false);
+    ASSERT_NE(knob, nullptr) << target;
+    YParameter& value = product.GetMultiParameter(std::atoi(target) - 1)->GetValueParameter();
+    value.GetSetting()->SetNormalized(0.3);
+    hand.DragUp(YEditorHand::Centre(*knob), 100, false);
+    const double coarse = value.GetNormalized() - 0.3;
+    EXPECT_GE(coarse, 0.3) << target;
+    EXPECT_LE(coarse, 0.5) << target;
+    const double before = value.GetNormalized();
+    hand.DragUp(YEditorHand::Centre(*knob), 100, true);
+    EXPECT_NEAR(value.GetNormalized() - before, coarse / 4, 0.01) << target;
+  }
+}
+
+// The console and oversampling selectors select the state under the pointer (a third of the strip
+// each for the consoles); BYPASS toggles from a click anywhere, its centre included.
+TEST_F(CustomPluginEditorTest, SelectorsSelectByPositionAndBypassTogglesOnAClick) {
+  CustomPlugin& product = Product();
+  YEditorHand hand(OpenShownEditor(product));
+  ASSERT_TRUE(hand.Ready());
+  for (const char* target : {"4", "5", "35"}) {
+    const YParameter& value = product.GetMultiParameter(std::atoi(target) - 1)->GetValueParameter();
+    for (const int32_t state : {2, 0, 1, 1}) {
+      const YControlPlacement* selector = hand.Find(target, true);
+      ASSERT_NE(selector, nullptr) << target;
+      const int32_t third = (selector->right - selector->left + 1) / 3;
+      hand.Click({selector->left + third * state + third / 2, YEditorHand::Centre(*selector).y});
+      EXPECT_NEAR(value.GetNormalized(), state * 0.5, 1e-9) << target << " state " << state;
+    }
+  }
+  const YControlPlacement* oversampling = hand.Find("oversampling", true);
+  ASSERT_NE(oversampling, nullptr);
+  const YValueSettingBase* factor = &product.GetSettingsBlock()->Oversampling;
+  const int32_t fifth = (oversampling->right - oversampling->left + 1) / 5;
+  hand.Click({oversampling->left + fifth / 2, YEditorHand::Centre(*oversampling).y});
+  EXPECT_EQ(factor->GetNormalized(), 0.0);
+  hand.Click({oversampling->right - fifth / 2, YEditorHand::Centre(*oversampling).y});
+  EXPECT_EQ(factor->GetNormalized(), 1.0);
+
+  const YControlPlacement* bypass = hand.Find("bypass", true);
+  ASSERT_NE(bypass, nullptr);
+  ASSERT_FALSE(product.GetBypassParameter().GetValue());
+  hand.Click(YEditorHand::Centre(*bypass));
+  EXPECT_TRUE(product.GetBypassParameter().GetValue());
+  hand.Click(YEditorHand::Centre(*bypass));
+  EXPECT_FALSE(product.GetBypassParameter().GetValue());
+}
+
+// A bypassed Corvane keeps its settings in reach: every equalizer knob of the shown style and the
+// level meters stay, and a knob still turns.
+TEST_F(CustomPluginEditorTest, BypassKeepsTheEqualizerKnobsVisibleAndEditable) {
+  CustomPlugin& product = Product();
+  YPluginWindow& editor = OpenShownEditor(product);
+  YEditorHand hand(editor);
+  ASSERT_TRUE(hand.Ready());
+  const YControlPlacement* bypass = hand.Find("bypass", true);
+  ASSERT_NE(bypass, nullptr);
+  hand.Click(YEditorHand::Centre(*bypass));
+  ASSERT_TRUE(product.GetBypassParameter().GetValue());
+  for (const char* target : {"7", "8", "9", "10", "11", "12", "48", "49"}) {
+    const YControlPlacement* control = hand.Find(target, false);
+    ASSERT_NE(control, nullptr) << target;
+    EXPECT_TRUE(control->control->IsEnabled()) << target;
+  }
+  const YParameter& gain = product.GetMultiParameter(9)->GetValueParameter();
+  const double before = gain.GetNormalized();
+  hand.DragUp(YEditorHand::Centre(*hand.Find("10", false)), 20, false);
+  EXPECT_GT(gain.GetNormalized(), before + 0.05);
 }
 
 TEST_F(CustomPluginEditorTest, MissingResourcesGiveNoEditor) {
