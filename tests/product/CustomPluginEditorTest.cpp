@@ -22,6 +22,7 @@
 #include "editor/window/YWindowCapture.h"
 #include "gui/style/YStyle.h"
 #include "core/system/YPrompts.h"
+#include "gui/controls/values/YDragControl.h"
 #include "gui/skinned/YSkinnedSwitch.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
 #include "gui/system/YMessageQueue.h"
@@ -447,6 +448,13 @@ class YEditorHand {
     Button(true, at, YMouseButton::Left);
     Button(false, at, YMouseButton::Left);
   }
+  void CtrlRightClick(YPoint at) {
+    gClock += 1000;
+    Key(kVkControl, true);
+    Button(true, at, YMouseButton::Right);
+    Button(false, at, YMouseButton::Right);
+    Key(kVkControl, false);
+  }
   // Presses at the point, moves up by `up` window pixels in moves of ten (each warped back to the
   // press, as a drag keeps the pointer in place) and releases.
   void DragUp(YPoint at, int32_t up, bool ctrl) {
@@ -569,6 +577,12 @@ TEST_F(CustomPluginEditorTest, BypassKeepsTheEqualizerKnobsVisibleAndEditable) {
   const double before = gain.GetNormalized();
   hand.DragUp(YEditorHand::Centre(*hand.Find("10", false)), 20, false);
   EXPECT_GT(gain.GetNormalized(), before + 0.05);
+  // Ctrl with a right click brings it back to its default; its value may be typed too.
+  hand.CtrlRightClick(YEditorHand::Centre(*hand.Find("10", false)));
+  EXPECT_NEAR(gain.GetNormalized(), before, 1e-9);
+  auto* knob = dynamic_cast<YDragControl*>(hand.Find("10", false)->control);
+  ASSERT_NE(knob, nullptr);
+  EXPECT_NE(knob->GetParameterFlags() & YParameterControl::kTextEntry, 0);
 }
 
 TEST_F(CustomPluginEditorTest, MissingResourcesGiveNoEditor) {
