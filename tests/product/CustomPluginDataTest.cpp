@@ -322,12 +322,15 @@ TEST(CustomPluginDataTest, TheDescriptionLaysOutSeventyControls) {
       EXPECT_EQ(DescriptionText(*found, "static"), "1");
     }
   }
+  // A bypassed plug-in's settings stay in reach and its level meters show what passes: nothing
+  // hides on bypass. The selectors select the state under the pointer; every other switch (BYPASS,
+  // the ON buttons) toggles on a click.
+  const std::set<std::string> selectors = {"oversampling", "4", "5", "35"};
   for (const YXMLItem* control : controls) {
     const std::string target = DescriptionText(*control, "target");
-    if (commands.count(target) != 0 || DescriptionText(*control, "static") == "1") continue;
-    const int n = std::stoi(target);
     SCOPED_TRACE(target);
-    EXPECT_EQ(DescriptionText(*control, "hideonbypass"), (n >= 7 && n <= 30) || n == 48 || n == 49 ? "1" : "");
+    EXPECT_EQ(DescriptionText(*control, "hideonbypass"), "");
+    EXPECT_EQ(DescriptionText(*control, "clickswitch"), selectors.count(target) != 0 ? "0" : "");
   }
 }
 
