@@ -220,12 +220,18 @@ class YAudioPluginVSTAdapter final : public YVST2EffectBase, public YAudioPlugin
   void getParameterLabel(int32_t index, char* text) override;
   // 4 (read and write) with automatable parameters, else 0; the host is not asked.
   int32_t getAutomationState();
+  // Whether the record declares a parameter of this index (0 ... numParams - 1). BeginEdit,
+  // PerformEdit and EndEdit send nothing for any other index: the host has no such parameter.
+  bool IsHostIndex(int32_t index) const noexcept;
   void BeginEdit(int32_t index) override;
   // Raises the rebuild counter on this thread around the automated set, so the host's echo is
   // ignored (and neither sent back nor recorded); the counter is restored also when an exception
   // passes.
   void PerformEdit(int32_t index, double value) override;
   void EndEdit(int32_t index) override;
+  // The plug-in's bypass changed (its editor's switch): VST2 has no bypass parameter to automate,
+  // so no gesture or value is sent; host opcode 42 (update the display) instead.
+  void SendBypassAutomation() override;
   void UpdateParameterNames() override;
   void NotifyPresetChanged() override;
 

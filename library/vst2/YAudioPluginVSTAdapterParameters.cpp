@@ -118,11 +118,18 @@ int32_t YAudioPluginVSTAdapter::getAutomationState() {
   return count >= 1 ? 4 : 0;
 }
 
-void YAudioPluginVSTAdapter::BeginEdit(int32_t index) { CallHost(vst2::kHostBeginEdit, index); }
+bool YAudioPluginVSTAdapter::IsHostIndex(int32_t index) const noexcept {
+  return index >= 0 && index < GetEffect()->numParams;
+}
+
+// The host only knows the rows the record declared: an index past them names nothing it has.
+void YAudioPluginVSTAdapter::BeginEdit(int32_t index) {
+  if (IsHostIndex(index)) CallHost(vst2::kHostBeginEdit, index);
+}
 
 void YAudioPluginVSTAdapter::PerformEdit(int32_t index, double value) {
   YAudioPlugin* plugin = GetPlugin();
-  if (plugin == nullptr) return;
+  if (plugin == nullptr || !IsHostIndex(index)) return;
   // The host may send the value straight back through setParameter from inside the automate call,
   // on this thread: the counter raised here turns that echo into nothing.
   struct Raised {
@@ -133,7 +140,15 @@ void YAudioPluginVSTAdapter::PerformEdit(int32_t index, double value) {
   setParameterAutomated(index, static_cast<float>(value));
 }
 
-void YAudioPluginVSTAdapter::EndEdit(int32_t index) { CallHost(vst2::kHostEndEdit, index); }
+void YAudioPluginVSTAdapter::EndEdit(int32_t index) {
+  if (IsHostIndex(index)) CallHost(vst2::kHostEndEdit, index);
+}
+
+void YAudioPluginVSTAdapter::SendBypassAutomation() {
+  // VST2 has no parameter for a plug-in's own bypass and no call that tells the host of it: the
+  // state lives in the plug-in (and its chunk); the host is only asked to read its display again.
+  YGuarded("YAudioPluginVSTAdapter::SendBypassAutomation", [&] { CallHost(vst2::kHostUpdateDisplay); });
+}
 
 void YAudioPluginVSTAdapter::UpdateParameterNames() {
   YGuarded("YAudioPluginVSTAdapter::UpdateParameterNames", [&] { CallHost(vst2::kHostUpdateDisplay); });

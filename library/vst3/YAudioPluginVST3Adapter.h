@@ -292,8 +292,10 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   void BeginEdit(int32_t index) override;
   void PerformEdit(int32_t index, double value) override;
   void EndEdit(int32_t index) override;
-  // performEdit(kBypassId, 1.0 or 0.0) with no gesture around it, under a raised rebuild counter so
-  // the host's echo is not applied back. The overload without a state sends the current one.
+  // beginEdit, performEdit (1.0 or 0.0) and endEdit of kBypassId, the host's bypass parameter, under
+  // a raised rebuild counter so the host's echo is not applied back; nothing during a state load.
+  // The overload without a state sends the current one. The bypass row of the host table is no
+  // host parameter: its control's gestures never reach the handler (YAudioPluginInterface::IsHostRow).
   void SendBypassAutomation() override;
   void SendBypassAutomation(bool on);
   // The host's own parameter menu for a context click on row index's control: a middle press, or a

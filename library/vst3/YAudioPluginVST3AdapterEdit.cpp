@@ -84,7 +84,11 @@ void YAudioPluginVST3Adapter::SendBypassAutomation(bool on) {
       explicit Raised(YAudioPlugin& p) noexcept : plugin(p) { plugin.BeginRebuild(); }
       ~Raised() { plugin.EndRebuild(); }
     } raised(*plugin);
+    // One whole gesture on the host's bypass parameter, as a host expects of a switch: it records
+    // the change as one automation step and shows the switch moved.
+    handler->beginEdit(kBypassId);
     handler->performEdit(kBypassId, on ? 1.0 : 0.0);
+    handler->endEdit(kBypassId);
   });
 }
 

@@ -214,7 +214,7 @@ vst3::tresult YAudioPluginVST3Adapter::YEditor::checkSizeConstraint(vst3::ViewRe
     const int64_t width = std::max<int64_t>(int64_t{rect->right} - rect->left, Scaled(minimum.width, scale));
     const int64_t height = std::max<int64_t>(int64_t{rect->bottom} - rect->top, Scaled(minimum.height, scale));
     const auto Fit = [](int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, INT32_MAX)); };
-    const YSize allowed = window->AdjustWindowSize(YSize{Fit(width), Fit(height)});
+    const YSize allowed = window->FitHostSize(YSize{Fit(width), Fit(height)});
     rect->right = static_cast<int32_t>(std::clamp<int64_t>(int64_t{rect->left} + allowed.width, INT32_MIN, INT32_MAX));
     rect->bottom = static_cast<int32_t>(std::clamp<int64_t>(int64_t{rect->top} + allowed.height, INT32_MIN, INT32_MAX));
     answer = vst3::kResultOk;
@@ -231,6 +231,12 @@ vst3::tresult YAudioPluginVST3Adapter::YEditor::findParameter(int32_t x, int32_t
     YControl* control = window->DeepestChildAt(YPoint{x, y});
     YParameterInterface* parameter = control != nullptr ? control->GetAttachedParameter() : nullptr;
     if (parameter == nullptr) return;
+    // The bypass switch edits the host's own bypass parameter, not a row of the table.
+    if (parameter == static_cast<YParameterInterface*>(&plugin->GetBypassParameter())) {
+      resultTag = kBypassId;
+      answer = vst3::kResultOk;
+      return;
+    }
     const int32_t index = plugin->FindParameterIndexFast(parameter);
     if (index < 0) return;
     int32_t automatable = 0;

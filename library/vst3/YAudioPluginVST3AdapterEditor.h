@@ -65,15 +65,16 @@ class YAudioPluginVST3Adapter::YEditor final : public yvst3::FObject,
   vst3::tresult setFrame(vst3::IPlugFrame* frame) override;
   // 0: the view can be resized.
   vst3::tresult canResize() override;
-  // The rectangle raised to the editor window's minimum size (times the view scale), then to the
-  // shape the window allows (YControl::AdjustWindowSize: a plug-in window keeps its aspect); 0, or
-  // 1 without an editor window.
+  // The rectangle raised to the editor window's minimum size (times the view scale), then brought
+  // to the size the window takes inside it (YPluginWindowBase::FitHostSize: a product's window keeps
+  // its picture's aspect inside both sides); 0, or 1 without an editor window.
   vst3::tresult checkSizeConstraint(vst3::ViewRect* rect) override;
 
   // ---- IParameterFinder ----
   // The host parameter of the deepest control at (x, y) of the editor window, found through the
-  // parameter filed on it (YAttachedParameter): 0 with its row when that row is automatable,
-  // else 1 (the background, a control without parameter, a parameter the host does not see).
+  // parameter filed on it (YAttachedParameter): 0 with its row when that row is automatable, 0 with
+  // kBypassId for the plug-in's bypass, else 1 (the background, a control without parameter, a
+  // parameter the host does not see).
   vst3::tresult findParameter(int32_t x, int32_t y, vst3::ParamID& resultTag) override;
 
   // ---- IPlugViewContentScaleSupport ----

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -40,6 +41,9 @@
 #include "product/ProductImages.h"
 #include "render/YRenderHost.h"
 #include "support/YTempDataFolders.h"
+#include "vst3/VST3Interface.h"
+#include "vst3/YAudioPluginVST3Adapter.h"
+#include "vst3/YAudioPluginVST3AdapterEditor.h"
 
 namespace {
 
@@ -583,6 +587,117 @@ TEST_F(CustomPluginEditorTest, BypassKeepsTheEqualizerKnobsVisibleAndEditable) {
   auto* knob = dynamic_cast<YDragControl*>(hand.Find("10", false)->control);
   ASSERT_NE(knob, nullptr);
   EXPECT_NE(knob->GetParameterFlags() & YParameterControl::kTextEntry, 0);
+}
+
+// A host's size of another shape (1400 x 900, 1200 x 1100, and a wide 1600 x 900 whose width alone
+// would push the bottom out): the whole layout at the largest scale inside both sides, centred with
+// its aspect kept, so every section's title at the bottom of the picture is shown; the margin is
+// the chassis colour.
+TEST_F(CustomPluginEditorTest, AHostSizeOfAnotherShapeShowsTheWholeEditorCentred) {
+  CustomPlugin& product = Product();
+  ASSERT_TRUE(product.CreateEditor());
+  product.CreateEditorWindow(false);
+  auto& editor = static_cast<YPluginWindow&>(*product.GetPluginWindow());
+  editor.Open();
+  YBitmap background;
+  const ProductImageInfo& plugin = *FindProductImage("plugin");
+  background.LoadYIMGFromMemory(plugin.bytes, plugin.size);
+  ASSERT_EQ(editor.GetBackgroundSize(), (YSize{1948, 1250}));
+  const uint32_t chassis = background.Pixel(0, 625);
+  // The four section titles' boxes in background pixels: PREAMP, EQUALIZER, COMPRESSOR, OUTPUT.
+  const YRect titles[] = {
+      {124, 1192, 244, 1220}, {604, 1192, 792, 1220}, {1282, 1192, 1490, 1220}, {1774, 1192, 1898, 1220}};
+  const auto brightness = [](uint32_t p) {
+    return static_cast<int32_t>((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3;
+  };
+  struct Case {
+    YSize size;
+    YRect content;
+  };
+  for (const Case& c : {Case{{1400, 900}, {0, 1, 1399, 898}}, Case{{1200, 1100}, {0, 165, 1199, 934}},
+                        Case{{1600, 900}, {99, 0, 1500, 899}}}) {
+    SCOPED_TRACE(c.size.width);
+    editor.SetSize(c.size);
+    editor.UpdateAppearanceTree();
+    ASSERT_EQ(editor.GetSize(), c.size);
+    const YRect content = editor.GetContentRect();
+    EXPECT_EQ(content, c.content);
+    EXPECT_NEAR(static_cast<double>(content.Width()) / content.Height(), 1948.0 / 1250.0, 0.003);
+    const double s = editor.GetContentScale().x;
+    for (int32_t i = 0; i < editor.GetPlacementCount(); ++i) {
+      const YControlPlacement& p = editor.GetPlacement(i);
+      const YPoint at = p.control->GetPosition();
+      const YSize size = p.control->GetSize();
+      EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.width <= c.size.width && at.y + size.height <= c.size.height)
+          << p.control->GetName().ToUTF8();
+    }
+    YBitmap shot;
+    CaptureWindowToBitmap(editor, shot);
+    ASSERT_EQ(shot.Width(), c.size.width);
+    ASSERT_EQ(shot.Height(), c.size.height);
+    const char* out = std::getenv("CORVANE_TEST_OUTPUT");
+    const std::filesystem::path folder = out != nullptr ? out : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(folder);
+    const std::string name =
+        "corvane-editor-" + std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + ".png";
+    shot.SavePNGFile(YString((folder / name).string().c_str()));
+    // Each title where the scaled picture puts it, as bright as in the picture.
+    for (const YRect& t : titles) {
+      int64_t shown = 0, drawn = 0, count = 0;
+      for (int32_t y = t.top; y <= t.bottom; y += 2) {
+        for (int32_t x = t.left; x <= t.right; x += 2) {
+          const int32_t wx = content.left + static_cast<int32_t>(x * s), wy = content.top + static_cast<int32_t>(y * s);
+          ASSERT_LT(wy, c.size.height);
+          shown += brightness(shot.Pixel(wx, wy));
+          drawn += brightness(background.Pixel(x, y));
+          ++count;
+        }
+      }
+      EXPECT_NEAR(static_cast<double>(shown) / count, static_cast<double>(drawn) / count, 12.0) << t.left;
+    }
+    // The margin: the chassis colour, above and below the picture (at the sides none is left).
+    const YColor margin = editor.GetMarginColor();
+    for (const int32_t shift : {0, 8, 16}) {
+      EXPECT_NEAR(static_cast<int32_t>((margin >> shift) & 0xFF), static_cast<int32_t>((chassis >> shift) & 0xFF), 3);
+    }
+    int32_t checked = 0;
+    const YRect window{0, 0, c.size.width - 1, c.size.height - 1};
+    for (const int32_t x : {0, content.left - 1, c.size.width / 2, content.right + 1, c.size.width - 1}) {
+      for (const int32_t y : {0, content.top - 1, c.size.height / 2, content.bottom + 1, c.size.height - 1}) {
+        if (!window.Contains({x, y}) || content.Contains({x, y})) continue;
+        EXPECT_EQ(shot.Pixel(x, y) | 0xFF000000u, margin) << x << "," << y;
+        ++checked;
+      }
+    }
+    EXPECT_GE(checked, 6);
+  }
+}
+
+// A VST3 host that asks before it resizes is answered the editor's own shape inside its offer.
+TEST_F(CustomPluginEditorTest, TheVst3ViewAnswersTheAspectKeptSize) {
+  RegisterCatalogueModules();
+  auto* plugin = new CustomPlugin(Info());
+  auto* adapter = new YAudioPluginVST3Adapter(plugin);
+  adapter->StopInterfaceTick();
+  auto* component = static_cast<vst3::IComponent*>(adapter);
+  ASSERT_EQ(component->initialize(nullptr), vst3::kResultOk);
+  vst3::IPlugView* view = adapter->createView("editor");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(plugin->CreateEditor());
+  struct Row {
+    vst3::ViewRect offered, answer;
+  };
+  for (const Row& row : {Row{{0, 0, 1400, 900}, {0, 0, 1400, 898}}, Row{{0, 0, 1200, 1100}, {0, 0, 1200, 770}},
+                         Row{{10, 20, 2010, 1020}, {10, 20, 1568, 1020}}, Row{{0, 0, 974, 625}, {0, 0, 974, 625}}}) {
+    vst3::ViewRect rect = row.offered;
+    EXPECT_EQ(view->checkSizeConstraint(&rect), vst3::kResultOk);
+    EXPECT_EQ((std::vector<int32_t>{rect.left, rect.top, rect.right, rect.bottom}),
+              (std::vector<int32_t>{row.answer.left, row.answer.top, row.answer.right, row.answer.bottom}));
+  }
+  view->release();
+  plugin->DestroyPluginWindow();
+  component->terminate();
+  component->release();
 }
 
 TEST_F(CustomPluginEditorTest, MissingResourcesGiveNoEditor) {

@@ -12,8 +12,10 @@
 
 #include "gui/system/YSharedMessageThread.h"
 #include "platform/YPlatformThread.h"
+#include "gui/controls/values/YParameterAttachment.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YWindowSystemNativeTestSupport.h"
+#include "model/parameters/YParameter.h"
 #include "plugin/YAudioPluginRoadTestSupport.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
@@ -435,6 +437,92 @@ TEST_F(YAudioPluginVSTAdapterEditorTest, ASizeChangeWhileOpeningStaysWithThePlug
   EXPECT_TRUE(gSizeRequests.empty());
   EXPECT_EQ(backEnd_.GetHostWindowSize(kHostWindow), (YSize{}));
   EXPECT_EQ(adapter->resizeGuard.load(), 0);
+}
+
+// The host calls of edits and display updates, each with the index it names.
+struct EditCall {
+  int32_t opcode;
+  int32_t index;
+  bool operator==(const EditCall&) const = default;
+};
+std::vector<EditCall> gEditCalls;
+
+intptr_t EditRecordingHost(vst2::Effect*, int32_t opcode, int32_t index, intptr_t, void*, float) {
+  if (opcode == vst2::kHostAutomate || opcode == vst2::kHostBeginEdit || opcode == vst2::kHostEndEdit ||
+      opcode == vst2::kHostUpdateDisplay) {
+    gEditCalls.push_back(EditCall{opcode, index});
+  }
+  return opcode == vst2::kHostVersion ? 2400 : 0;
+}
+
+// The editor plug-in with three automatable rows ahead of its bypass row, as a product's table is.
+class RowsEditorPlugin : public EditorPlugin {
+ public:
+  RowsEditorPlugin(YModule* module, YControl* root) : EditorPlugin(module, root, {400, 300}) {
+    for (int32_t i = 0; i < 3; ++i) {
+      const std::string key = "row" + std::to_string(i);
+      rows[i].Register(nullptr, YString::FromUTF8(key.c_str()), YString::FromUTF8(key.c_str()), YTinyString());
+      rows[i].SetFlag(YParameterFlag::Automatable, true);
+    }
+  }
+  void CollectParameters() override {
+    EditorPlugin::CollectParameters();
+    for (YRangeParameterOf<>& row : rows) {
+      YString prefix;
+      AddParameter(&row, prefix);
+    }
+  }
+  YRangeParameterOf<> rows[3];
+};
+
+// A click on a control of the editor, as its parameter tie forwards it: press, then release.
+void ClickOn(YParameterInterface& parameter, YControl& control) {
+  for (const int32_t kind : {YInputEvent::kLeftPress, YInputEvent::kLeftRelease}) {
+    YInputEvent event{kind};
+    ForwardControlInputToParameter(parameter, YControlInputArgs{nullptr, &control, &event, 0});
+  }
+}
+
+// The bypass is a row of the plug-in's table past the rows the host was given: its switch opens no
+// gesture at the host (the host would be told of a parameter it does not have); the host is asked
+// to read its display again. A knob's click is a gesture on its own row.
+TEST_F(YAudioPluginVSTAdapterEditorTest, TheEditorsBypassNamesNoParameterTheHostDoesNotHave) {
+  auto* plugin = new RowsEditorPlugin(module_.get(), &Root());
+  auto* adapter = new YAudioPluginVSTAdapter(&EditRecordingHost, plugin, 0x526f6164);
+  vst2::Effect* effect = adapter->GetEffect();
+  effects_.push_back(effect);
+  ASSERT_EQ(effect->numParams, 3);
+  YBoolParameter& bypass = plugin->GetBypassParameter();
+  ASSERT_GE(plugin->FindParameterIndexFast(&bypass), 3);
+  ASSERT_EQ(Dispatch(effect, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow)), 1);
+  YPluginWindowBase& editor = *plugin->GetPluginWindow();
+  auto* knob = new YControl(&editor, YString("Knob"));
+  auto* button = new YControl(&editor, YString("Bypass"));
+  gEditCalls.clear();
+
+  ClickOn(plugin->rows[1], *knob);
+  for (const bool on : {true, false}) {
+    ClickOn(bypass, *button);
+    plugin->SetBypass(on);  // the switch's value, then its change callback
+    plugin->SendBypassToHost();
+    EXPECT_EQ(bypass.GetValue(), on);
+  }
+  EXPECT_EQ(gEditCalls, (std::vector<EditCall>{{vst2::kHostBeginEdit, 1},
+                                               {vst2::kHostEndEdit, 1},
+                                               {vst2::kHostUpdateDisplay, 0},
+                                               {vst2::kHostUpdateDisplay, 0}}));
+
+  // Whoever asks: an index outside the record's rows reaches the host neither as a gesture nor as
+  // a value.
+  gEditCalls.clear();
+  for (const int32_t index : {-1, 3, 222}) {
+    adapter->BeginEdit(index);
+    adapter->PerformEdit(index, 0.5);
+    adapter->EndEdit(index);
+    adapter->SendAutomation(index, 0.5);
+  }
+  EXPECT_TRUE(gEditCalls.empty());
+  Dispatch(effect, vst2::kEffectEditClose);
 }
 
 }  // namespace

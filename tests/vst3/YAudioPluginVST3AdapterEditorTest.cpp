@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "gui/controls/base/YAttachedParameter.h"
+#include "gui/controls/values/YParameterAttachment.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "model/parameters/YParameter.h"
 #include "gui/system/YSharedMessageThread.h"
@@ -100,6 +101,10 @@ class EditorPlugin : public road_test::RoadPlugin {
     hiddenKnob->SetPosition({260, 100});
     hiddenKnob->SetSize({50, 50});
     YAttachedParameter::File(*hiddenKnob, &hidden);
+    bypassButton = new YControl(window, YString("Bypass"));
+    bypassButton->SetPosition({320, 10});
+    bypassButton->SetSize({60, 30});
+    AttachParameterToControl(GetBypassParameter(), *bypassButton);
     return window;
   }
   bool refuseWindow = false;
@@ -110,6 +115,7 @@ class EditorPlugin : public road_test::RoadPlugin {
   KeyProbe* keys = nullptr;
   YControl* knob = nullptr;
   YControl* hiddenKnob = nullptr;
+  YControl* bypassButton = nullptr;
 
  private:
   YControl* root_;
@@ -355,6 +361,46 @@ TEST_F(YAudioPluginVST3AdapterEditorTest, KeysReachTheEditorAsVst2KeysDo) {
   EXPECT_EQ(plugin_->keys->keys, (std::vector<int32_t>{37, -37, 'B'}));
   view->removed();
   view->release();
+}
+
+// The editor's bypass switch edits the host's bypass parameter: a click is one gesture on its id
+// each way, and the host finds that parameter under the switch. The bypass row of the plug-in's
+// table is no host parameter, so the switch's own press and release name nothing else.
+TEST_F(YAudioPluginVST3AdapterEditorTest, TheEditorsBypassEditsTheHostsBypassParameter) {
+  Vst3TestHost::ComponentHandler handler;
+  adapter_->setComponentHandler(&handler);
+  plugin_->RebuildParameterTable();
+  YBoolParameter& bypass = plugin_->GetBypassParameter();
+  ASSERT_GE(plugin_->FindParameterIndexFast(&bypass), plugin_->GetAutomatableParameterCount());
+  vst3::IPlugView* view = MakeView();
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(kHostWindow), "X11EmbedWindowID"), vst3::kResultOk);
+  Pump();
+  handler.Clear();
+  for (const bool on : {true, false}) {
+    for (const int32_t kind : {YInputEvent::kLeftPress, YInputEvent::kLeftRelease}) {
+      YInputEvent event{kind};
+      ForwardControlInputToParameter(bypass, YControlInputArgs{nullptr, plugin_->bypassButton, &event, 0});
+    }
+    plugin_->SetBypass(on);  // the switch's value, then its change callback
+    plugin_->SendBypassToHost();
+  }
+  const auto calls = handler.Calls();
+  ASSERT_EQ(calls.size(), 6u);
+  const char kinds[] = {'b', 'p', 'e', 'b', 'p', 'e'};
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].kind, kinds[i]) << i;
+    EXPECT_EQ(calls[i].id, YAudioPluginVST3Adapter::kBypassId) << i;
+  }
+  EXPECT_EQ(calls[1].value, 1.0);
+  EXPECT_EQ(calls[4].value, 0.0);
+
+  vst3::ParamID id = 99;
+  EXPECT_EQ(static_cast<vst3::IParameterFinder*>(adapter_->GetEditorView())->findParameter(340, 20, id),
+            vst3::kResultOk);
+  EXPECT_EQ(id, YAudioPluginVST3Adapter::kBypassId);
+  view->removed();
+  view->release();
+  adapter_->setComponentHandler(nullptr);
 }
 
 }  // namespace

@@ -137,6 +137,26 @@ void YPluginWindow::ApplyInitialSize() {
   SetMinimumSize({natural.width / 2, natural.height / 2});
 }
 
+YSize YPluginWindow::FitHostSize(YSize offered) {
+  const YSize full = GetBackgroundSize();
+  if (full.width <= 0 || full.height <= 0 || offered.width <= 0 || offered.height <= 0) return offered;
+  // In integers, so that an offer of the background's own shape comes back exactly.
+  if (int64_t{offered.width} * full.height <= int64_t{offered.height} * full.width) {
+    return {offered.width, static_cast<int32_t>(int64_t{offered.width} * full.height / full.width)};
+  }
+  return {static_cast<int32_t>(int64_t{offered.height} * full.width / full.height), offered.height};
+}
+
+YColor YPluginWindow::GetMarginColor() {
+  if ((bottomFill >> 24) != 0) return bottomFill;
+  if (background.Count() == 0) return 0xFF000000u;
+  // The picture's own chassis: its left edge half way down, opaque, read from the variant the
+  // content is painted with (the only one decoded for it).
+  const YBitmap* variant = SelectImageVariant(background, static_cast<int32_t>(contentRect_.Width()), true);
+  if (variant == nullptr || variant->Width() <= 0 || variant->Height() <= 0) return 0xFF000000u;
+  return variant->Pixel(0, variant->Height() / 2) | 0xFF000000u;
+}
+
 YSize YPluginWindow::AdjustWindowSize(YSize proposed) {
   const YSize full = GetBackgroundSize();
   if (full.width <= 0 || full.height <= 0) return proposed;
@@ -197,11 +217,22 @@ void YPluginWindow::UpdateAppearance() {
     if (GetSize().width != fixed.width || GetSize().height != fixed.height) SetFixedSize(fixed);
     cw = fixed.width;
     ch = fixed.height;
+  } else if (hasBackground && current.width > 0 && current.height > 0) {
+    // A size of another shape (a host's): the whole picture inside both sides, the rest margin.
+    // Stretched bottom rows take the extra height instead.
+    const YSize fitted = FitHostSize(current);
+    cw = fitted.width;
+    ch = bottomStretch > 0 ? current.height : fitted.height;
   }
   YPluginWindowBase::UpdateAppearance();
   const YSize now = ClientSizeOf(*this);
   if (!embedded_) {
-    contentRect_ = {0, 0, cw - 1, ch - 1};
+    // Centred in the whole window (the picture covers its frame too, as it always has); a window
+    // of the picture's shape has no margin.
+    const YSize size = GetSize();
+    const int32_t offsetX = std::max((size.width - cw) / 2, 0);
+    const int32_t offsetY = std::max((size.height - ch) / 2, 0);
+    contentRect_ = {offsetX, offsetY, cw + offsetX - 1, ch + offsetY - 1};
   } else {
     const bool centreX = now.width > cw && !allowEnlarging && bottomStretch == 0;
     const bool centreY = now.height > ch && bottomStretch == 0;
@@ -235,8 +266,20 @@ void YPluginWindow::PaintContent(YDrawer& drawer) {
     return;
   }
   bool filled = false;
-  if ((bottomFill >> 24) != 0 && bottomStretch == 0 &&
-      (contentRect_.Width() < whole.Width() || contentRect_.Height() < whole.Height())) {
+  const bool margin = contentRect_.Width() < whole.Width() || contentRect_.Height() < whole.Height();
+  if (!embedded_ && margin) {
+    // Only the strips around the picture: it covers the rest itself.
+    const YColor colour = GetMarginColor();
+    const YRect& c = contentRect_;
+    const YRect strips[] = {{0, 0, whole.right, c.top - 1},
+                            {0, c.bottom + 1, whole.right, whole.bottom},
+                            {0, c.top, c.left - 1, c.bottom},
+                            {c.right + 1, c.top, whole.right, c.bottom}};
+    for (const YRect& strip : strips) {
+      if (!strip.IsEmpty()) drawer.FillRectangle(strip, colour, kDrawAlphaBlend);
+    }
+    filled = bottomStretch == 0;
+  } else if ((bottomFill >> 24) != 0 && bottomStretch == 0 && margin) {
     drawer.FillRectangle(whole, bottomFill, kDrawAlphaBlend);
     filled = true;
   }

@@ -10,6 +10,10 @@
 // Embedded (the fourth argument), the window fits its content into the area its parent gives it
 // instead of sizing itself from the background, and takes no menu or GUI-switch callbacks.
 //
+// A window of another shape than its background (a host's size) shows the whole picture at the
+// largest scale that fits both sides, centred, with the rest filled by the margin colour; with
+// "BottomStretch" the stretched rows take the extra height and only the sides get a margin.
+//
 // The window owns the background variants (entries of the plug-in's registry are only referred to)
 // and the placement array; the placed controls are its children. GUI thread only.
 #pragma once
@@ -158,6 +162,14 @@ class YPluginWindow : public YPluginWindowBase {
   // A size the user drags kept to the background's aspect: a background taller than wide keeps the
   // requested height, any other the width. Without a background the size is unchanged.
   YSize AdjustWindowSize(YSize proposed) override;
+  // The largest size of the background's shape inside offered (integer arithmetic, truncating):
+  // what a host that offers a size is answered. Without a background, or for an empty offer, the
+  // offer itself.
+  YSize FitHostSize(YSize offered) override;
+  // What fills the window around the picture: bottomFill when it has an alpha, else the picture's
+  // left edge half way down, opaque, in the variant painted at the content's width (black without
+  // a background). Throws the variant's decoding failures (YImageEntry::GetBitmap).
+  YColor GetMarginColor();
   // The border in window pixels: the base's border (background pixels) x the content scale.
   int32_t GetResizingBorderSize() const override;
   bool IsResizingBorderInWindowPixels() const override { return true; }

@@ -1182,7 +1182,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // row's AutomationEvent, so the outer plug-in's row for the parameter sends it.
   void SendParameterToHost(int32_t index, double value) override;
   // A row's gesture goes to the host interface first (which opens or ends its touch); nothing
-  // without one.
+  // without one, and nothing for a row the host has no entry for (YAudioPluginInterface::IsHostRow).
   void TouchAutomation(int32_t index, YInputEvent& event) override;
 
  public:

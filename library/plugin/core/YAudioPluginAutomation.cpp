@@ -27,7 +27,7 @@ class RebuildScope {
 }  // namespace
 
 void YAudioPluginInterface::SendAutomation(int32_t index, double value) {
-  if (plugin_ == nullptr || index < 0 || index >= plugin_->GetAutomatableParameterCount()) return;
+  if (!IsHostRow(index)) return;
   RebuildScope scope(*plugin_);
   YGuarded("YAudioPluginInterface::SendAutomation", [&] {
     BeginTouch(index);
@@ -85,7 +85,10 @@ void YAudioPlugin::SendParameterToHost(int32_t index, double value) {
 }
 
 void YAudioPlugin::TouchAutomation(int32_t index, YInputEvent& event) {
-  if (hostInterface_ != nullptr) hostInterface_->TouchAutomation(index, event);
+  // A control of a row the host has no entry for (the bypass, the oversampling rows, a row that is
+  // not automatable) makes no gesture at the host: it would name a parameter the host does not have.
+  // The bypass reaches the host through SendBypassToHost instead.
+  if (hostInterface_ != nullptr && hostInterface_->IsHostRow(index)) hostInterface_->TouchAutomation(index, event);
 }
 
 void YAudioPlugin::SendBypassToHost() {

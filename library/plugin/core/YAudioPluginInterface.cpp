@@ -108,6 +108,10 @@ void YAudioPluginInterface::ReportCurrentLatency() {
 
 int64_t YAudioPluginInterface::Now() noexcept { return static_cast<int64_t>(GetMillisecondTimer()); }
 
+bool YAudioPluginInterface::IsHostRow(int32_t index) const noexcept {
+  return plugin_ != nullptr && index >= 0 && index < plugin_->GetAutomatableParameterCount();
+}
+
 void YAudioPluginInterface::TouchAutomation(int32_t index, YInputEvent& event) {
   if (event.kind == YInputEvent::kLeftPress) {
     BeginTouch(index);

@@ -128,7 +128,11 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   uint8_t GetLatencyReportPending() const noexcept { return latencyReportPending_.load(std::memory_order_relaxed); }
 
   // ---- Edit gestures ----
-  // Opens a touch (BeginEdit) or, when one is open, only refreshes its time.
+  // Whether the host has a row of this index: the automatable rows of the attached plug-in, which
+  // come first in its table. Only these are ever named in a gesture or a value sent to the host.
+  bool IsHostRow(int32_t index) const noexcept;
+  // Opens a touch (BeginEdit) or, when one is open, only refreshes its time. Its callers pass host
+  // rows only (SendAutomation, and YAudioPlugin::TouchAutomation for the controls' gestures).
   void BeginTouch(int32_t index);
   // Ends the first open touch of the parameter (EndEdit); nothing without one.
   void EndTouch(int32_t index);

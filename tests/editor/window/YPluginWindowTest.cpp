@@ -262,35 +262,98 @@ TEST_F(YPluginWindowTest, EmbeddedTheContentFitsTheAreaItIsGiven) {
   EXPECT_EQ(window.GetContentRect(), (YRect{0, 0, 899, 674}));
 }
 
-TEST_F(YPluginWindowTest, PaintingLeavesTheOutsideAloneStretchesOrFills) {
+// A window of another shape than the picture (a host's size): the picture whole at the largest
+// scale inside both sides, centred, the margin in the picture's chassis colour (its left edge half
+// way down) or the layout's fill; stretched bottom rows take the extra height instead.
+TEST_F(YPluginWindowTest, PaintingCentresThePictureAndFillsTheMargin) {
   Background(400, 300);
   YPluginWindow& window = Make(false);
   window.SetScale({1.0, 1.0});
   Resize({400, 400});
-  ASSERT_EQ(window.GetContentRect(), (YRect{0, 0, 399, 399}));
+  ASSERT_EQ(window.GetContentRect(), (YRect{0, 50, 399, 349}));
+  const YColor chassis = BackgroundPixel(0, 150, 300);
+  EXPECT_EQ(window.GetMarginColor(), chassis);
 
   const YBitmap plain = Paint();
   Save(plain, "plugin-window-plain");
-  EXPECT_EQ(plain.Pixels()[10 * 400 + 10], BackgroundPixel(10, 10, 300));
-  EXPECT_EQ(plain.Pixels()[299 * 400 + 200], kBottomRows);
-  EXPECT_EQ(plain.Pixels()[300 * 400 + 200], kProbe) << "nothing below the picture";
-  EXPECT_EQ(plain.Pixels()[399 * 400 + 399], kProbe);
+  EXPECT_EQ(plain.Pixels()[60 * 400 + 10], BackgroundPixel(10, 10, 300));
+  EXPECT_EQ(plain.Pixels()[349 * 400 + 200], kBottomRows) << "the picture's last row at the content's bottom";
+  for (const int32_t y : {0, 49, 350, 399}) EXPECT_EQ(plain.Pixels()[y * 400 + 200], chassis) << y;
 
   window.bottomStretch = 20;
+  Resize({400, 400});
+  EXPECT_EQ(window.GetContentRect(), (YRect{0, 0, 399, 399}));
   const YBitmap stretched = Paint();
   Save(stretched, "plugin-window-stretched");
   EXPECT_EQ(stretched.Pixels()[399 * 400 + 200], kBottomRows);
   EXPECT_EQ(stretched.Pixels()[10 * 400 + 10], BackgroundPixel(10, 10, 300));
+  // Too wide for the stretch: the sides get the margin.
+  Resize({600, 300});
+  EXPECT_EQ(window.GetContentRect(), (YRect{100, 0, 499, 299}));
+  const YBitmap sides = Paint();
+  EXPECT_EQ(sides.Pixels()[150 * 600 + 50], chassis);
+  EXPECT_EQ(sides.Pixels()[150 * 600 + 550], chassis);
+  EXPECT_EQ(sides.Pixels()[10 * 600 + 110], BackgroundPixel(10, 10, 300));
 
   window.bottomStretch = 0;
   window.bottomFill = 0xFF4040A0;
+  Resize({400, 400});
   const YBitmap filled = Paint();
   EXPECT_EQ(filled.Pixels()[399 * 400 + 200], 0xFF4040A0u);
+  EXPECT_EQ(filled.Pixels()[200 * 400 + 200], BackgroundPixel(200, 150, 300));
 
   window.background.Clear();
   const YBitmap black = Paint();
   EXPECT_EQ(black.Pixels()[0], 0xFF000000u);
   EXPECT_EQ(black.Pixels()[399 * 400 + 399], 0xFF000000u);
+}
+
+// Sizes of another shape, wider and taller: the content keeps the picture's aspect inside both
+// sides, centred, and every placement stays inside the window.
+TEST_F(YPluginWindowTest, ASizeOfAnotherShapeFitsTheContentInsideBothSides) {
+  Background(400, 300);
+  YPluginWindow& window = Make(false);
+  auto* corner = new YScaledProbe(&window);
+  window.AddPlacement(corner, &corner->lookScale, {360, 260, 399, 299});  // the picture's last corner
+  ASSERT_TRUE(window.EnsureScale());
+  window.ApplyInitialSize();
+  const struct {
+    YSize size;
+    YRect content;
+    double scale;
+  } cases[] = {
+      {{1000, 300}, {300, 0, 699, 299}, 1.0},    // wide: the height decides, margins at the sides
+      {{400, 900}, {0, 300, 399, 599}, 1.0},     // tall: the width decides, margins above and below
+      {{801, 600}, {0, 0, 799, 599}, 2.0},       // one pixel wider: no centring by half a pixel
+      {{200, 150}, {0, 0, 199, 149}, 0.5},       // the picture's own shape: no margin
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size.width * 10000 + c.size.height);
+    Resize(c.size);
+    EXPECT_EQ(window.GetContentRect(), c.content);
+    EXPECT_DOUBLE_EQ(window.GetContentScale().x, c.scale);
+    EXPECT_DOUBLE_EQ(corner->lookScale.x, c.scale);
+    const YPoint at = corner->GetPosition();
+    const YSize size = corner->GetSize();
+    EXPECT_EQ(at.x + size.width - 1, c.content.right);
+    EXPECT_EQ(at.y + size.height - 1, c.content.bottom);
+  }
+}
+
+TEST_F(YPluginWindowTest, AHostsOfferIsAnsweredWithTheLargestSizeOfThePicturesShapeInsideIt) {
+  Background(400, 300);
+  YPluginWindow& window = Make(false);
+  const struct {
+    YSize offered, answer;
+  } cases[] = {
+      {{1000, 300}, {400, 300}}, {{400, 900}, {400, 300}}, {{1400, 900}, {1200, 900}},
+      {{1201, 900}, {1200, 900}}, {{800, 600}, {800, 600}}, {{0, 500}, {0, 500}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(window.FitHostSize(c.offered), c.answer) << c.offered.width << "x" << c.offered.height;
+  }
+  window.background.Clear();
+  EXPECT_EQ(window.FitHostSize({1000, 300}), (YSize{1000, 300})) << "no picture, no shape";
 }
 
 // The whole window as the kit's window presents it: at three quarters of the background, the

@@ -251,6 +251,27 @@ TEST_F(YAudioPluginAutomationTest, AGestureOutsideTheTableFiresZero) {
   EXPECT_EQ(plugin.log, (std::vector<std::string>{"Fire 7 0.000000"}));
 }
 
+// A row past the automatable ones has no entry at the host: its control's gesture reaches the
+// row's own hooks but names nothing at the host, neither a touch nor a value.
+TEST_F(YAudioPluginAutomationTest, ARowTheHostDoesNotHaveMakesNoGestureThere) {
+  c_.SetFlag(YParameterFlag::Automatable, false);
+  GesturePlugin& plugin = Attach();
+  ASSERT_EQ(plugin.GetAutomatableParameterCount(), 2);
+  ASSERT_EQ(plugin.FindParameterIndexFast(&c_), 2);
+  RecordingAdapter& adapter = *adapter_;
+  for (const int32_t kind : {YInputEvent::kLeftPress, YInputEvent::kLeftRelease}) {
+    YInputEvent event;
+    event.kind = kind;
+    c_.TouchEvent().ExecuteImmediately(YParameterGestureArgs{nullptr, &c_, 0, YParameterGestureArgs::kBegin, &event});
+  }
+  plugin.ParameterChanged(2, 0.5);
+  EXPECT_EQ(plugin.log, (std::vector<std::string>{"Fire 2 " + std::to_string(c_.GetNormalized()), "Fire 2 0.500000"}));
+  EXPECT_TRUE(adapter.log.empty());
+  EXPECT_EQ(adapter.GetTouchCount(), 0);
+  EXPECT_FALSE(adapter.IsHostRow(2));
+  EXPECT_TRUE(adapter.IsHostRow(1));
+}
+
 // A left release ends the undo step: the next change opens its own step even at once.
 TEST_F(YAudioPluginAutomationTest, ALeftReleaseClosesTheUndoStep) {
   for (const bool release : {false, true}) {

@@ -47,6 +47,11 @@ class YPluginWindowBase : public YControl {
     return YSize{size.width > collapsed.width ? size.width : collapsed.width, collapsed.height};
   }
 
+  // The answer to a size a host offers (a VST3 host's checkSizeConstraint): the size the editor
+  // takes inside it. The base knows no shape of its own and answers what the window allows
+  // (AdjustWindowSize); a product's window answers the largest size of its picture's shape.
+  virtual YSize FitHostSize(YSize offered) { return AdjustWindowSize(offered); }
+
   // A size other than the one last reported goes to the host (when the plug-in has a host
   // interface); then it is the reported size. A host that resizes the editor to the size it
   // reported is thus not called back.
