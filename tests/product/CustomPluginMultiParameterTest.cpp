@@ -83,7 +83,7 @@ const Expected kExpected[] = {
     {31, "Input", "Compressor", M::Normal, 9, {}},
     {32, "Output", "Compressor", M::Normal, 3, {}},
     {33, "DRY/WET", "Compressor", M::Normal, 1, {}},
-    {34, "Enable", "Compressor", M::Switch, 12, {}},
+    {34, "Enable", "Compressor", M::Switch, 13, {}},
     {35, "Switcher", "Compressor", M::Banks, 24, {"British Compressor", "American Compressor", "German Compressor"}},
     {36, "Treshold", "British Comp", M::Normal, 1, {}},
     {40, "S/C HPF", "British Comp", M::Banks, 2, {"OFF", "250 HZ"}},
@@ -135,7 +135,7 @@ TEST(CustomPluginMultiParameterTest, EveryLinkReachesTheRowOfItsTarget) {
       ++links;
     }
   }
-  EXPECT_EQ(links, 138);
+  EXPECT_EQ(links, 139);
   ChainLinkResolver resolver(*plugin);
   for (const char* address : {"Comp BR/meter:Gain reduction", "Comp US/meter:Gain reduction", "Comp GE/meter:Gain reduction",
                               "Comp BR/follower:1/sceq:1/Frequency", "Comp GE/follower:1/sceq:1/Frequency"}) {
