@@ -167,6 +167,10 @@ void CustomPlugin::Initialize() {
   // The chain's load emptied the host table, which only the rebuild above makes again: the
   // ceiling's row can be found from here on.
   ceilingParameter_.store(FindCeilingParameter(), std::memory_order_release);
+  // The chain's stored module settings are what the MultiParameters' defaults push, to the
+  // rounding of their decimals; the push itself is what a load of this instance's state gives, so
+  // a new instance takes it too and sounds as its own state reloaded.
+  RecallCurrentValues();
 }
 
 YModulatableParameter* CustomPlugin::FindCeilingParameter() {

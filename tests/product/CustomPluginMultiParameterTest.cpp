@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,7 +85,7 @@ const Expected kExpected[] = {
     {31, "Input", "Compressor", M::Normal, 9, {}},
     {32, "Output", "Compressor", M::Normal, 3, {}},
     {33, "DRY/WET", "Compressor", M::Normal, 1, {}},
-    {34, "Enable", "Compressor", M::Switch, 12, {}},
+    {34, "Enable", "Compressor", M::Switch, 13, {}},
     {35, "Switcher", "Compressor", M::Banks, 24, {"British Compressor", "American Compressor", "German Compressor"}},
     {36, "Treshold", "British Comp", M::Normal, 1, {}},
     {40, "S/C HPF", "British Comp", M::Banks, 2, {"OFF", "250 HZ"}},
@@ -135,7 +137,7 @@ TEST(CustomPluginMultiParameterTest, EveryLinkReachesTheRowOfItsTarget) {
       ++links;
     }
   }
-  EXPECT_EQ(links, 138);
+  EXPECT_EQ(links, 139);
   ChainLinkResolver resolver(*plugin);
   for (const char* address : {"Comp BR/meter:Gain reduction", "Comp US/meter:Gain reduction", "Comp GE/meter:Gain reduction",
                               "Comp BR/follower:1/sceq:1/Frequency", "Comp GE/follower:1/sceq:1/Frequency"}) {
@@ -462,6 +464,62 @@ TEST_F(CustomPluginProductStateTest, ALoadOverDisabledMultiParametersSetsEveryRo
   for (int32_t row = 0; row < fresh->GetHostParameterCount(); ++row) {
     EXPECT_EQ(used->GetHostParameter(row)->GetNormalized(), fresh->GetHostParameter(row)->GetNormalized())
         << row << " " << fresh->GetParameterKey(row).ToUTF8();
+  }
+}
+
+// Every row but the MultiParameters' own Values, stored and current, bit for bit.
+void ExpectSameRows(CustomPlugin& expected, CustomPlugin& actual) {
+  ASSERT_EQ(expected.GetHostParameterCount(), actual.GetHostParameterCount());
+  std::vector<const YParameterInterface*> values;
+  for (int32_t n = 0; n < actual.GetMultiParameterCount(); ++n) values.push_back(&actual.GetMultiParameter(n)->GetValueParameter());
+  for (int32_t row = 0; row < actual.GetHostParameterCount(); ++row) {
+    const YParameterInterface* a = actual.GetHostParameter(row);
+    if (std::find(values.begin(), values.end(), a) != values.end()) continue;
+    const YParameterInterface* e = expected.GetHostParameter(row);
+    const double stored[2] = {e->GetNormalized(), a->GetNormalized()};
+    const double current[2] = {e->GetCurrentNormalized(), a->GetCurrentNormalized()};
+    EXPECT_EQ(std::memcmp(&stored[0], &stored[1], sizeof(double)), 0)
+        << row << " " << actual.GetParameterKey(row).ToUTF8() << ": " << stored[0] << " vs " << stored[1];
+    EXPECT_EQ(std::memcmp(&current[0], &current[1], sizeof(double)), 0)
+        << row << " " << actual.GetParameterKey(row).ToUTF8() << " (current): " << current[0] << " vs " << current[1];
+  }
+}
+
+// A new instance holds in every row what a load of its own state gives: the chain's stored
+// settings are decimals close to what the defaults push (the preamp's trim was 0.0007 dB off), and
+// the load pushes them.
+TEST_F(CustomPluginProductStateTest, ANewInstanceHoldsWhatALoadOfItsOwnStateGives) {
+  auto fresh = Product();
+  auto loaded = Product();
+  const std::unique_ptr<YXMLItem> tree = SavedState(*fresh);
+  loaded->Store(YStoreContext{0, tree.get()});
+  ExpectSameRows(*fresh, *loaded);
+  for (int32_t n = 0; n < 52; ++n) {
+    EXPECT_EQ(loaded->GetMultiParameter(n)->GetValueParameter().GetCurrentValue(),
+              fresh->GetMultiParameter(n)->GetValueParameter().GetCurrentValue()) << n + 1;
+  }
+}
+
+// The two section switches between their ends play as the end their text reads (On from one
+// half): every row as at that end, whatever the compressor's Input was set to meanwhile.
+TEST_F(CustomPluginProductStateTest, ASectionSwitchBetweenItsEndsPlaysAsTheEndItReads) {
+  struct Case {
+    int32_t number;
+    double position;
+  };
+  const Case cases[] = {{34, 0.49}, {34, 0.2}, {34, 0.5}, {34, 0.75}, {6, 0.49}, {6, 0.5}, {6, 0.99}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.number) + " at " + std::to_string(c.position));
+    auto between = Product();
+    auto end = Product();
+    YMultiParameter& shown = *between->GetMultiParameter(c.number - 1);
+    const std::string text = shown.GetValueText(c.position).ToUTF8();
+    ASSERT_EQ(text, c.position >= 0.5 ? "On" : "Off");
+    for (CustomPlugin* plugin : {between.get(), end.get()}) {
+      Move(*plugin, c.number, plugin == between.get() ? c.position : (c.position >= 0.5 ? 1.0 : 0.0));
+      Move(*plugin, 31, 0.2237);
+    }
+    ExpectSameRows(*end, *between);
   }
 }
 

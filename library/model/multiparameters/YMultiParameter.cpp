@@ -34,7 +34,8 @@ YMultiParameter::YMultiParameter(YAudioPluginBase* owner) : YPluginComponent(own
   YMultiParameter::ResetComponent();
   // Once here rather than on every reset, so that a reset never adds a second callback.
   value_.ValueEvent().AddCallback(&listener_, &Listener::OnValue);
-  for (YParameterInterface* animating : std::initializer_list<YParameterInterface*>{&enabled_, &speed_, &switchTime_})
+  enabled_.ValueEvent().AddCallback(&listener_, &Listener::OnEnabled);
+  for (YParameterInterface* animating : std::initializer_list<YParameterInterface*>{&speed_, &switchTime_})
     animating->ValueEvent().AddCallback(&listener_, &Listener::OnAnimation);
 }
 

@@ -170,13 +170,20 @@ class YMultiParameter : public YPluginComponent {
 
   // Pushes the value through every enabled link, by mode, then re-propagates the dependants. False
   // when nothing was pushed: a propagation of this MultiParameter is running (on any thread), Meter
-  // mode, or Enabled off (unless GUIFuncDisabled). Takes the plug-in lock, then ComponentLock.
+  // mode, or Enabled off (unless GUIFuncDisabled). Takes the plug-in lock, then ComponentLock. A
+  // Switch without switch time sends 0 or 1 (on from one half, as its text shows), never the
+  // stored value between; Enabled switched on again pushes once, so a value set meanwhile arrives.
   bool PropagateValue(Propagate how);
   // PropagateValue for a recall of every value (a state's or a comparison slot's), once all are
   // written: it pushes with Enabled off too, and so do the dependants it re-propagates. A disabled
   // MultiParameter's targets keep whatever it pushed last, so without this they would hold a value
   // from before the recall, and the same state would sound different in different instances.
   bool PropagateRecalledValue(Propagate how);
+  // What an "mp" token of another MultiParameter's expression reads: the stored value, for a Switch
+  // its side (0 or 1), so an expression hears the switch as its own links do.
+  double GetExpressionValue() const noexcept;
+  // A Switch's side of a stored value: on from one half.
+  static constexpr double SwitchPosition(double stored) noexcept { return stored >= 0.5 ? 1.0 : 0.0; }
   // Audio thread, under the plug-in lock: starts a Switch or Trigger transition when the Value
   // crossed one half; whether this MultiParameter moves in the coming block.
   bool NeedsBlockUpdate();
@@ -245,6 +252,8 @@ class YMultiParameter : public YPluginComponent {
     explicit Listener(YMultiParameter& owner) noexcept : owner_(owner) {}
     void OnValue(const YParameterEventArgs&);
     void OnAnimation(const YParameterEventArgs&);
+    // Enabled changed: the animation flags, and a push when it is on again.
+    void OnEnabled(const YParameterEventArgs&);
 
    private:
     YMultiParameter& owner_;

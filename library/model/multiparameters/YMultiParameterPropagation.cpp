@@ -60,6 +60,14 @@ void YMultiParameter::Listener::OnAnimation(const YParameterEventArgs&) {
   if (YAudioPluginBase* plugin = owner_.GetOwner()) plugin->UpdateMultiParametersAnimate();
 }
 
+// A value set while Enabled was off reached no target; switched on again, the MultiParameter pushes
+// the value it holds now, as a recall of the same state would. (A target switch notifies twice per
+// change, so this may push twice; the second push changes nothing.)
+void YMultiParameter::Listener::OnEnabled(const YParameterEventArgs& args) {
+  OnAnimation(args);
+  if (owner_.enabled_.GetValue()) owner_.PropagateValue(Propagate::Quietly);
+}
+
 // ---- propagation ----
 
 bool YMultiParameter::IsXYPad() const noexcept {
@@ -137,7 +145,7 @@ void YMultiParameter::PushToLinks(bool immediate) {
       break;
     }
     case YMultiParameterMode::Switch:
-      l = switchTime_.GetCurrentValue() > kTolerance ? rampPosition : value_.GetSetting()->GetNormalized();
+      l = switchTime_.GetCurrentValue() > kTolerance ? rampPosition : SwitchPosition(value_.GetSetting()->GetNormalized());
       break;
     default: l = rampPosition; break;
   }
@@ -194,6 +202,11 @@ void YMultiParameter::PushToLinks(bool immediate) {
   }
 }
 
+double YMultiParameter::GetExpressionValue() const noexcept {
+  const double stored = value_.GetSetting()->GetNormalized();
+  return mode == YMultiParameterMode::Switch ? SwitchPosition(stored) : stored;
+}
+
 void YMultiParameter::Send(YParameterLink& link, double value) {
   const YAudioPluginBase* plugin = GetOwner();
   YParameterInterface* target = plugin != nullptr ? plugin->GetHostParameter(link.GetTargetIndex()) : nullptr;
@@ -213,8 +226,7 @@ void YMultiParameter::RefreshExpressionVariables(YParameterLink& link) {
     token.value = 0.0;
     if (plugin == nullptr) continue;
     if (token.isMulti != 0) {
-      if (YMultiParameter* other = plugin->GetMultiParameter(token.index))
-        token.value = other->value_.GetSetting()->GetNormalized();
+      if (YMultiParameter* other = plugin->GetMultiParameter(token.index)) token.value = other->GetExpressionValue();
     } else if (token.index >= 0 && token.index < links.Count() && links[token.index] != nullptr) {
       if (const YParameterInterface* target = plugin->GetHostParameter(links[token.index]->GetTargetIndex()))
         token.value = target->GetNormalized();

@@ -1731,6 +1731,10 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // takes the current one's values, names and folders; nothing moves.
   void StoreCompareSlot();
   void RecallCompareSlot(bool notifyAgain);
+  // The recall of RecallCompareSlot with every public MultiParameter's own current value (what a
+  // save would put in the slot), so the targets hold exactly what a load of this state gives
+  // them; the slots are not touched. A new instance runs it once its chain is made.
+  void RecallCurrentValues();
   void UpdateCompareSwitches();
   void ToggleCompareSlot();
   void CopyCompareSlot();
@@ -1738,6 +1742,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
  private:
   // The public MultiParameters that exist and have a slot entry.
   int32_t PublicMultiParameterCount() const noexcept;
+  // The recall of values (one per public MultiParameter) shared by RecallCompareSlot and
+  // RecallCurrentValues.
+  void RecallMultiParameterValues(const std::vector<double>& values, bool notifyAgain);
   // Loads or saves one entry against item (flags: the storage context's).
   static void StoreModuleEntry(YStoreModuleEntry& entry, YXMLItem& item, uint8_t flags);
 

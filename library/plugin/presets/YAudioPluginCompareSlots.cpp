@@ -22,8 +22,18 @@ void YAudioPlugin::StoreCompareSlot() {
 
 void YAudioPlugin::RecallCompareSlot(bool notifyAgain) {
   YSettingsBlock& block = *settingsBlock_;
-  const std::vector<double>& values = block.SlotValues[static_cast<size_t>(block.CurrentSlot())];
+  RecallMultiParameterValues(block.SlotValues[static_cast<size_t>(block.CurrentSlot())], notifyAgain);
+}
+
+void YAudioPlugin::RecallCurrentValues() {
   const int32_t count = PublicMultiParameterCount();
+  std::vector<double> values(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) values[static_cast<size_t>(i)] = GetMultiParameter(i)->GetValueParameter().GetCurrentValue();
+  RecallMultiParameterValues(values, false);
+}
+
+void YAudioPlugin::RecallMultiParameterValues(const std::vector<double>& values, bool notifyAgain) {
+  const int32_t count = std::min(PublicMultiParameterCount(), static_cast<int32_t>(values.size()));
   // Every value before any push: a push's expressions read other MultiParameters' values, which
   // must be the slot's, not the ones from before the recall.
   for (int32_t i = 0; i < count; ++i) {

@@ -211,6 +211,68 @@ TEST_F(YMultiParameterPropagationTest, SwitchSendsAtOnceOrFollowsItsRamp) {
   EXPECT_FALSE(mp->transitioning);
 }
 
+// Without switch time a Switch is off or on to everything it drives, on from one half as its text
+// reads: its links get 0 or 1, never the stored value between, and so does an expression of another
+// MultiParameter that reads it ("mp1").
+TEST_F(YMultiParameterPropagationTest, ASwitchSendsTheSideItShowsToItsLinksAndToExpressionsReadingIt) {
+  struct Case {
+    double stored;
+    double side;
+  };
+  const Case cases[] = {{0.0, 0.0}, {0.3, 0.0}, {0.49, 0.0}, {0.4999999, 0.0}, {0.5, 1.0}, {0.51, 1.0}, {0.9, 1.0}, {1.0, 1.0}};
+  YMultiParameter* toggle = AddMultiParameter(YMultiParameterMode::Switch, 0.0);
+  YMultiParameter* reader = AddMultiParameter(YMultiParameterMode::Normal, 0.8);
+  AddLink(*toggle, "T0");
+  SetExpression(*AddLink(*toggle, "T1"), "0.5+(mp2-0.5)*x");
+  SetExpression(*AddLink(*reader, "T2"), "0.5+(x-0.5)*mp1");
+  plugin.RebuildMultiParameterDependants();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Edit(*toggle, c.stored);
+    EXPECT_EQ(T(0), c.side);
+    EXPECT_DOUBLE_EQ(T(1), 0.5 + 0.3 * c.side);
+    EXPECT_DOUBLE_EQ(T(2), 0.5 + 0.3 * c.side);  // re-propagated as a dependant
+    EXPECT_EQ(toggle->GetExpressionValue(), c.side);
+    EXPECT_DOUBLE_EQ(toggle->GetValueParameter().GetNormalized(), c.stored);  // the value itself stays
+  }
+  // A Normal MultiParameter reads as its stored value.
+  EXPECT_DOUBLE_EQ(reader->GetExpressionValue(), 0.8);
+}
+
+// A value set while Enabled is off reaches no target; Enabled on again (as a switch's link sets it:
+// stored value, then current value) pushes the value held now, as a recall of that state would.
+// Off again, nothing moves.
+TEST_F(YMultiParameterPropagationTest, AValueSetWhileDisabledArrivesWhenEnabledComesBack) {
+  YMultiParameter* mp = AddMultiParameter(YMultiParameterMode::Normal, 0.2);
+  AddLink(*mp, "T0");
+  mp->PropagateValue(Propagate::Immediate);
+  YSwitchParameter& enabled = mp->GetEnabledParameter();
+  const auto setEnabled = [&enabled](double position) {
+    if (enabled.SetNormalized(position)) enabled.SetCurrentNormalized(position);
+  };
+  setEnabled(0.0);
+  EXPECT_DOUBLE_EQ(T(0), 0.2);
+  Edit(*mp, 0.7);
+  EXPECT_DOUBLE_EQ(T(0), 0.2);
+  setEnabled(1.0);
+  EXPECT_DOUBLE_EQ(T(0), 0.7);
+  setEnabled(0.0);
+  Edit(*mp, 0.4);
+  setEnabled(0.0);  // unchanged: still nothing
+  EXPECT_DOUBLE_EQ(T(0), 0.7);
+
+  // With a glide, what arrives is the glide's position, which moved on while the MultiParameter was
+  // off: from the last value pushed (0.7), 0.05 in ten blocks.
+  SetTime(mp->GetSpeedParameter(), 2.0);
+  Edit(*mp, 1.0);
+  Blocks(10);
+  EXPECT_DOUBLE_EQ(T(0), 0.7);
+  setEnabled(1.0);
+  EXPECT_NEAR(T(0), 0.75, 1e-12);
+  Blocks(110);
+  EXPECT_EQ(T(0), 1.0);
+}
+
 TEST_F(YMultiParameterPropagationTest, ATriggerSendsOneForOneBlockAndFallsBack) {
   YMultiParameter* mp = AddMultiParameter(YMultiParameterMode::Trigger, 0.0);
   AddLink(*mp, "T0");
