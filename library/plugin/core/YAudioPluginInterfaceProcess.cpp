@@ -28,12 +28,15 @@ Y_BLOCK_PATH
 bool HasRunawaySample(const float* x, int32_t n) noexcept {
   const int32_t limit = YBlockConstant(std::bit_cast<int32_t>(kRunawayLevel));
   const int32_t magnitude = YBlockConstant(int32_t{0x7FFFFFFF});
-  int32_t any = 0;
+  // One accumulator per lane of the group, joined once at the end.
+  int32_t lanes[kRunawayScanGroup] = {};
   int32_t i = 0;
   for (; i + kRunawayScanGroup <= n; i += kRunawayScanGroup) {
-    for (int32_t k = 0; k < kRunawayScanGroup; ++k) any |= limit - (std::bit_cast<int32_t>(x[i + k]) & magnitude);
+    for (int32_t k = 0; k < kRunawayScanGroup; ++k) lanes[k] |= limit - (std::bit_cast<int32_t>(x[i + k]) & magnitude);
   }
+  int32_t any = 0;
   for (; i < n; ++i) any |= limit - (std::bit_cast<int32_t>(x[i]) & magnitude);
+  for (const int32_t lane : lanes) any |= lane;
   return any < 0;
 }
 

@@ -516,6 +516,40 @@ TEST_P(CorvaneModuleStressTest, DamagedStatesAreRefusedOrLoadedWhole) {
   RecordProperty("refused", std::to_string(refused) + " of " + std::to_string(damaged.size()));
 }
 
+// A host that probes every damaged form of a state: each refusal of the instance's is told on
+// standard error once per distinct message, at most eight of them, in the product's own words
+// ("Warning: Error loading plugin settings for Corvane."), not once per refused state.
+TEST_P(CorvaneModuleStressTest, ProbedDamagedStatesWarnOncePerMessage) {
+  const std::vector<uint8_t> current = host_->SaveState();
+  ASSERT_FALSE(current.empty());
+  ::testing::internal::CaptureStderr();
+  int32_t refused = 0;
+  for (const auto& [what, bytes] : DamagedStates(current)) {
+    if (!host_->LoadState(bytes)) {
+      ++refused;
+    } else {
+      host_->LoadState(current);
+    }
+  }
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  const std::string warning = "Warning: Error loading plugin settings for Corvane.";
+  std::vector<std::string> warnings;
+  for (size_t at = told.find(warning); at != std::string::npos; at = told.find(warning, at + 1)) {
+    // The message follows the warning's line and an empty one.
+    const size_t message = told.find("\n\n", at);
+    const size_t end = message == std::string::npos ? std::string::npos : told.find('\n', message + 2);
+    warnings.push_back(told.substr(at, end == std::string::npos ? std::string::npos : end - at));
+  }
+  ASSERT_GT(refused, 100);
+  EXPECT_GE(warnings.size(), 1u);
+  EXPECT_LE(warnings.size(), 8u) << told;
+  for (size_t i = 0; i < warnings.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(warnings[i], warnings[j]) << "told twice";
+  }
+  RecordProperty("refused", std::to_string(refused));
+  RecordProperty("warnings", std::to_string(warnings.size()));
+}
+
 // The sound after a load depends on the state loaded alone: a load over other values, and a refused
 // load, leave the instance rendering as right after a load of the same state. Every damaged state
 // renders once per refusal, so they run in the first rounds only: the later ones vary the values.
