@@ -138,8 +138,9 @@ void YAudioPluginVSTAdapter::ProcessNarrowBus(float** inputs, float** outputs, i
   float* outputSlots[kNarrowBusPointers];
   std::fill(inputSlots, inputSlots + p, nullptr);
   std::fill(outputSlots, outputSlots + p, nullptr);
-  if (inputs != nullptr) std::copy_n(inputs, std::min(h, hostInputTotal_.load(std::memory_order_relaxed)), inputSlots);
-  std::copy_n(outputs, std::min(h, hostOutputTotal_.load(std::memory_order_relaxed)), outputSlots);
+  const int32_t taken = std::min(h, p);
+  if (inputs != nullptr) std::copy_n(inputs, std::min(taken, hostInputTotal_.load(std::memory_order_relaxed)), inputSlots);
+  std::copy_n(outputs, std::min(taken, hostOutputTotal_.load(std::memory_order_relaxed)), outputSlots);
   ProcessAudio(plugin->GetInputBusCount() > 0 && inputs != nullptr ? inputSlots : nullptr, outputSlots, frames);
 }
 
