@@ -128,9 +128,10 @@ class YAudioPluginVSTAdapter final : public YVST2EffectBase, public YAudioPlugin
   // apply at once (YAudioPluginBase::CloseHostSetQueue).
   void suspend() override;
   // One block under the audio-thread marker: transport, the queued MIDI, the audio, then the MIDI
-  // the block generated. The host's arrays go to the plug-in unchanged while the host's layout is
-  // the one declared (or the plug-in has one input and one output bus); otherwise the host's
-  // channels are mapped bus by bus into arrays on the stack. Null outputs or no frames: nothing.
+  // the block generated. The host's arrays go to the plug-in core as they are while the host's
+  // layout is the one declared and as wide as the core's arrays; otherwise the host's channels are
+  // mapped bus by bus into arrays on the stack. The host's arrays and input buffers are only read
+  // (the core completes and guards its own copies). Null outputs or no frames: nothing.
   // The block holds the ProcessingLock shared throughout; while a set-up or a state load holds it,
   // the block waits for nothing and passes the host's audio through (PassThroughWhileBusy), and the
   // host's events stay queued for the next block.
@@ -281,7 +282,11 @@ class YAudioPluginVSTAdapter final : public YVST2EffectBase, public YAudioPlugin
   // Set up at construction, so neither queue nor the block grows on steady blocks.
   void ReserveMIDIStorage();
   void EnsureEventBlock(int32_t count);
+  // A block whose host arrays differ in shape from the core's: the entries mapped into the block's
+  // own arrays. Neither writes an entry of the host's arrays.
   void ProcessRemapped(float** inputs, float** outputs, int32_t frames);
+  // The exact arrangement of a bus narrower than the core's arrays (a one-channel plug-in).
+  void ProcessNarrowBus(float** inputs, float** outputs, int32_t frames);
   // A block while a set-up or a state load holds the plug-in: the host's inputs go to its outputs
   // channel by channel, outputs without an input are cleared.
   void PassThroughWhileBusy(float** inputs, float** outputs, int32_t frames);

@@ -16,6 +16,9 @@ namespace {
 constexpr double kPositionEpsilon = 1e-10;
 // The block's hold of the ProcessingLock shares it with the plug-in's own hold inside the block.
 constexpr int32_t kShared = 0;
+// The core's arrays of a narrow bus: a bus narrower than them has one channel (the arrays hold two
+// entries at least); a few more leave room.
+constexpr int32_t kNarrowBusPointers = 8;
 // From here on every double is a whole number.
 constexpr double kWholeNumbers = 0x1p52;
 
@@ -84,8 +87,11 @@ void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
     const int32_t h = plugin->hostChannels;
     const int32_t p = std::max(plugin->channelPointerCount, 2);
     const bool single = plugin->GetInputBusCount() == 1 && plugin->GetOutputBusCount() == 1;
-    if (arrangementExact_ && (h == p || single)) {
+    if (arrangementExact_ && h == p) {
+      // The host's arrays go down as they are: the core reads them and writes only its own copies.
       if (!ProcessPlainAudio(inputs, outputs, frames)) ProcessAudio(inputs, outputs, frames);
+    } else if (arrangementExact_ && single) {
+      ProcessNarrowBus(inputs, outputs, frames);
     } else {
       ProcessRemapped(inputs, outputs, frames);
     }
@@ -119,6 +125,23 @@ void YAudioPluginVSTAdapter::ProcessRemapped(float** inputs, float** outputs, in
     MapBus(outputSlots + bus * p, p, outputs, hostOutputTotal_.load(std::memory_order_relaxed), k, h);
   }
   ProcessAudio(inputBuses > 0 ? inputSlots : nullptr, outputSlots, frames);
+}
+
+void YAudioPluginVSTAdapter::ProcessNarrowBus(float** inputs, float** outputs, int32_t frames) {
+  // A bus of fewer channels than the core's arrays have entries (a one-channel plug-in): the host's
+  // arrays hold its h entries alone, so the core gets arrays of its width with the rest left null.
+  YAudioPlugin* plugin = GetPlugin();
+  const int32_t h = plugin->hostChannels;
+  const int32_t p = std::max(plugin->channelPointerCount, 2);
+  if (h < 0 || p > kNarrowBusPointers) return;
+  float* inputSlots[kNarrowBusPointers];
+  float* outputSlots[kNarrowBusPointers];
+  std::fill(inputSlots, inputSlots + p, nullptr);
+  std::fill(outputSlots, outputSlots + p, nullptr);
+  const int32_t taken = std::min(h, p);
+  if (inputs != nullptr) std::copy_n(inputs, std::min(taken, hostInputTotal_.load(std::memory_order_relaxed)), inputSlots);
+  std::copy_n(outputs, std::min(taken, hostOutputTotal_.load(std::memory_order_relaxed)), outputSlots);
+  ProcessAudio(plugin->GetInputBusCount() > 0 && inputs != nullptr ? inputSlots : nullptr, outputSlots, frames);
 }
 
 void YAudioPluginVSTAdapter::PassThroughWhileBusy(float** inputs, float** outputs, int32_t frames) {

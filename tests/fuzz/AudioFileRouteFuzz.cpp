@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kExtensions[] = {".wav", ".WAV", ".aif", ".aiffx", ".yaf", ".flac", ".mp3", ".dat", ""};
   yfuzz::Input input(data, size);
   const char* extension = kExtensions[input.Byte() % (sizeof kExtensions / sizeof kExtensions[0])];
-  if (yfuzz::YAFDeclaresTooMuch(input.Rest(), input.RestSize())) return 0;
   const std::string path = "/tmp/corvane-route-fuzz-" + std::to_string(getpid()) + extension;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return 0;

@@ -1,7 +1,5 @@
-// The YAF reader against any input: success or a YException, every counted channel allocated.
-// Headers declaring more than 64 MiB beyond the input are skipped: the reader allocates what the
-// header says before it reads (the samples read before a failure stay), so they measure the
-// machine, not the reader.
+// The YAF reader against any input: success or a YException, every counted channel allocated. No
+// header is skipped: the reader allocates nothing for samples the input does not hold.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,7 +11,6 @@
 #include "model/audiofile/YYAFFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (yfuzz::YAFDeclaresTooMuch(data, size)) return 0;
   yfuzz::ExactCopy copy(data, size);
   YMemoryStream stream;
   stream.AttachMemory(copy.Data(), static_cast<int64_t>(size));

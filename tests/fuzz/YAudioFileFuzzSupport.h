@@ -26,19 +26,4 @@ inline void CheckBuffer(const YSampleBuffer& b) {
   }
 }
 
-// A YAF header (when the input could be one) declaring more than 64 MiB beyond the input, counting
-// each channel's guards and bookkeeping as well as its samples.
-inline bool YAFDeclaresTooMuch(const uint8_t* data, size_t size) {
-  if (size < 60) return false;
-  auto field = [&](size_t at) {
-    return static_cast<int32_t>(data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) | (uint32_t{data[at + 3]} << 24));
-  };
-  const int64_t channels = field(40);
-  const int64_t length = field(44);
-  if (channels <= 0 || length <= 0) return false;
-  // In double: the product of two 31-bit fields and a factor overflows 64-bit integers.
-  const double declared = static_cast<double>(channels) * (static_cast<double>(length) * 4.0 + 64.0);
-  return declared > static_cast<double>(size) + 67108864.0;
-}
-
 }  // namespace yfuzz

@@ -307,6 +307,8 @@ void CorvaneSeeds() {
   Put("CorvaneVST3StateFuzz", "every-key-text-controller", Prefixed({1 | (63 << 1)}, Reformed(everyKey, true)));
   Put("CorvaneVST3StateFuzz", "every-key-ybx-pieces", Prefixed({9 << 1}, Reformed(everyKey, false)));
   Put("CorvaneVST3StateFuzz", "failing-stream", Prefixed({0xFF}, switched));
+  Put("CorvanePresetFileFuzz", "preset-file", preset);
+  Put("CorvanePresetFileFuzz", "every-key-state-text", Reformed(everyKey, true));
 }
 
 void TreeSeeds() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -251,6 +252,47 @@ TEST_F(YAudioPluginVSTAdapterProcessTest, OutputIsBitIdenticalToADirectBlock) {
     }
   }
   direct.StopInterfaceTick();
+}
+
+// Hosts keep their channel-pointer arrays from block to block. A block with a runaway sample (which
+// the core silences) or a null input entry (which it completes) leaves every entry of them as it
+// was, in place or not, so the next block reads and writes the host's buffers again.
+TEST_F(YAudioPluginVSTAdapterProcessTest, TheHostsPointerArraysStayAsTheHostKeptThem) {
+  constexpr int32_t kFrames = 256;
+  const struct {
+    const char* name;
+    bool inPlace;
+    bool nullRight;
+    float first;
+  } cases[] = {{"runaway first sample", false, false, 1e10f},
+               {"runaway, in place", true, false, 1e10f},
+               {"NaN, right input null", false, true, std::numeric_limits<float>::quiet_NaN()},
+               {"clean, right input null", false, true, 0.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& channel : in_) std::fill(channel.begin(), channel.end(), 0.5f);
+    in_[0][0] = c.first;
+    float* inputs[2] = {in_[0].data(), c.nullRight ? nullptr : in_[1].data()};
+    float* separate[2] = {out_[0].data(), out_[1].data()};
+    float** outputs = c.inPlace ? inputs : separate;
+    const float* const kept[4] = {inputs[0], inputs[1], outputs[0], outputs[1]};
+    effect_->processReplacing(effect_, inputs, outputs, kFrames);
+    EXPECT_TRUE(kept[0] == inputs[0] && kept[1] == inputs[1]) << "the input array was written";
+    EXPECT_TRUE(kept[2] == outputs[0] && kept[3] == outputs[1]) << "the output array was written";
+
+    for (auto& channel : in_) std::fill(channel.begin(), channel.end(), 0.5f);
+    if (!c.inPlace) {
+      for (auto& channel : out_) std::fill(channel.begin(), channel.end(), 7.0f);
+    }
+    effect_->processReplacing(effect_, inputs, outputs, kFrames);
+    // In place, the plug-in reads a copy of the block's input.
+    if (!c.inPlace) {
+      EXPECT_EQ(plugin_->seenInputs[0], in_[0].data());
+    }
+    EXPECT_EQ(plugin_->seenOutputs[0], outputs[0]);
+    EXPECT_EQ(outputs[0][0], 0.5f * plugin_->gain);
+    EXPECT_EQ(outputs[1][kFrames - 1], 0.5f * plugin_->gain);
+  }
 }
 
 TEST_F(YAudioPluginVSTAdapterProcessTest, SampleRateOf100HzStaysInTheBase) {

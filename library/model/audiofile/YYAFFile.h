@@ -8,10 +8,15 @@
 //
 // There is no writer. Failures, all YException with an empty context and code 256: "Invalid file
 // contents. No YAF header found." (fewer than 60 bytes), "Invalid file contents. Invalid YAF
-// header." (another tag, or a rate, channel count or length not above 0) and "Invalid file
-// contents. Could not load samples." (the samples end early). The buffer is released first and
-// allocated as the header declares before the samples are read, so after the last failure it keeps
-// every whole sample that was read. Stateless: any thread may load into its own buffer.
+// header." (another tag, or a rate, channel count or length not above 0), "Invalid file contents.
+// The YAF header declares more samples than the file holds." (a stream that tells its size and
+// position holds fewer sample bytes than the header declares) and "Invalid file contents. Could
+// not load samples." (the samples end early). The buffer is released first, and nothing is
+// allocated for samples the stream does not hold: a stream that tells its size is checked against
+// the header before the buffer is allocated as declared (should it end early all the same, the
+// whole samples read stay); one that cannot tell is read in 64 KiB blocks into storage growing
+// with what arrives, and the buffer allocated only once every sample has come (on an early end it
+// stays released). Stateless: any thread may load into its own buffer.
 #pragma once
 
 class YSampleBuffer;

@@ -237,25 +237,37 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
 
  public:
   // ---- audio entry (YAudioPluginInterfaceProcess.cpp) ----
+  // The widest channel-pointer arrays a block takes, each way (buses x channelPointerCount); a wider
+  // layout is not processed.
+  static constexpr int32_t kMaxBlockChannelPointers = 256;
   // One host block of n samples, after the adapter has filled playbackInfo and queued the block's
-  // events. The arrays hold the plug-in's channelPointerCount entries per bus; missing channels are
-  // completed here in place (the host's buffers are never written). Holds flush-to-zero and the
+  // events. The arrays hold the plug-in's channelPointerCount entries per bus; they and the input
+  // buffers are only read, the outputs' buffers only written. Missing channels are completed, and a
+  // runaway input channel (a sample NaN, infinite or beyond +-100000 anywhere in the block) reads
+  // silence for the block, in the instance's own copy of the arrays. Holds flush-to-zero and the
   // audio-thread marker for the whole block; nothing leaves it as an exception ("SYSTEM
   // EXCEPTION! YAudioPluginInterface::ProcessAudio" for a foreign one). A null first output skips
   // the block entirely.
-  void ProcessAudio(float** inputs, float** outputs, int32_t n);
+  void ProcessAudio(float* const* inputs, float* const* outputs, int32_t n);
   // ProcessAudio for the block that needs none of its preparation (one input and one output bus of
   // the plug-in's channels, none missing, no runaway input, no host latency, scratch grown to the
   // block) and whose plug-in stages are idle (YAudioPlugin::ProcessPlainBlock): the same results on a
   // shorter road. False, having done nothing, for any other block: the caller runs ProcessAudio.
-  bool ProcessPlainAudio(float** inputs, float** outputs, int32_t n);
-  // Fills the null entries of a channel array: hostChannels given by the host, for buses buses.
-  // Channels the host does not give read the zeroed input scratch or write the output scratch; a
-  // mono input feeds both channels of a stereo plug-in.
+  bool ProcessPlainAudio(float* const* inputs, float* const* outputs, int32_t n);
+  // Fills the null entries of a channel array in place: hostChannels given by the host, for buses
+  // buses. Channels the host does not give read the zeroed input scratch or write the output
+  // scratch; a mono input feeds both channels of a stereo plug-in. ProcessAudio runs it on its own
+  // copies, never on a host's array.
   void CompleteChannelPointers(float** channels, int32_t hostChannels, int32_t buses, bool input, int32_t n);
   // A latency from the plug-in core: on the audio thread it is stored and left pending for the
   // timer, which tells the host from the GUI thread; elsewhere ReportLatency at once.
   void DeliverLatency(int32_t latency);
+
+ private:
+  // The block's own channel-pointer arrays (ProcessAudio): part of the instance, so a block neither
+  // allocates nor takes 4 KiB of the audio thread's stack for them.
+  alignas(64) float* blockInputs_[kMaxBlockChannelPointers] = {};
+  alignas(64) float* blockOutputs_[kMaxBlockChannelPointers] = {};
 
  public:
   // ---- host state block (YAudioPluginInterfaceState.cpp) ----
@@ -273,8 +285,11 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   // {0}.\n\n{1}" and answers false with the plug-in untouched: loading nothing would reset every
   // setting and lose the user's work. So does a tree the plug-in's CheckStateTree refuses, and a
   // load whose store fails half way, which the plug-in undoes (StoreUnderLock): a load is all or
-  // nothing, and the host keeps its old state on false.
+  // nothing, and the host keeps its old state on false. Each distinct message is shown once per
+  // instance, and at most kShownLoadFailures of them: a host that probes thousands of damaged
+  // states must not get a warning for each.
   bool LoadStateFromHost(const YByteBuffer& block);
+  static constexpr int32_t kShownLoadFailures = 8;
   // The folder name reduced to ASCII letters and digits, then "settings" ("My EQ 2": "MyEQ2settings").
   YString GetStateRootName() const;
 
@@ -285,6 +300,12 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   YLock stateBlockLock_;
   YBuffer lastStateTree_;
   YBuffer lastStateBlock_;
+  // The messages of refused loads shown so far (ShowLoadFailure), under their own lock: hosts load
+  // states on more than one thread.
+  void ShowLoadFailure(const YString& message);
+  YLock shownLoadFailuresLock_;
+  YString shownLoadFailures_[kShownLoadFailures];
+  int32_t shownLoadFailureCount_ = 0;
 
  public:
   // ---- adapter teardown ----

@@ -1,7 +1,7 @@
 // The host's block entry: completing the channel arrays, guarding against runaway input, moving the
 // transport back by the reported latency, then the plug-in's dispatch.
 #include <algorithm>
-#include <cmath>
+#include <bit>
 #include <cstring>
 
 #include "core/system/YException.h"
@@ -12,31 +12,71 @@
 
 namespace {
 
-// An input whose first sample is beyond this is taken for garbage (an uninitialised host buffer).
+// A sample beyond this, infinite or NaN is taken for garbage (an uninitialised or broken host
+// buffer): no signal a host plays comes near it, and one such sample in a filter's memory would
+// keep the strip silent or railed long after the block.
 constexpr float kRunawayLevel = 100000.0f;
+// Samples the scan reads between its tests: a fixed count, which the compiler turns into vector code
+// at every optimisation level.
+constexpr int32_t kRunawayScanGroup = 16;
+
+// Whether any of the n samples is NaN, infinite or beyond kRunawayLevel. On the bits: a magnitude's
+// pattern orders like the magnitude, with the infinities and NaN above every finite value, so one
+// integer compare per sample finds all three (a subnormal, far below, never counts). limit - |bits|
+// is negative exactly for such a sample; or-ed together, the sign says whether there was one.
+Y_BLOCK_PATH
+bool HasRunawaySample(const float* x, int32_t n) noexcept {
+  const int32_t limit = YBlockConstant(std::bit_cast<int32_t>(kRunawayLevel));
+  const int32_t magnitude = YBlockConstant(int32_t{0x7FFFFFFF});
+  // One accumulator per lane of the group, joined once at the end.
+  int32_t lanes[kRunawayScanGroup] = {};
+  int32_t i = 0;
+  for (; i + kRunawayScanGroup <= n; i += kRunawayScanGroup) {
+    for (int32_t k = 0; k < kRunawayScanGroup; ++k) lanes[k] |= limit - (std::bit_cast<int32_t>(x[i + k]) & magnitude);
+  }
+  int32_t any = 0;
+  for (; i < n; ++i) any |= limit - (std::bit_cast<int32_t>(x[i]) & magnitude);
+  for (const int32_t lane : lanes) any |= lane;
+  return any < 0;
+}
 
 }  // namespace
 
 Y_BLOCK_PATH
-void YAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t n) {
+void YAudioPluginInterface::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
   const YAudioPluginBase::AudioThreadScope marker;
   const YFlushToZeroGuard flushToZero;
   YGuarded("YAudioPluginInterface::ProcessAudio", [&] {
     YAudioPlugin* plugin = plugin_;
     if (plugin == nullptr || outputs == nullptr || outputs[0] == nullptr || n < 0) return;
     const int32_t stride = plugin->channelPointerCount;
-    const int32_t inputBuses = inputs != nullptr ? plugin->GetInputBusCount() : 0;
-    if (inputBuses > 0) CompleteChannelPointers(inputs, inputChannels_, inputBuses, true, n);
-    CompleteChannelPointers(outputs, outputChannels_, plugin->GetOutputBusCount(), false, n);
+    const int32_t inputBuses = inputs != nullptr ? std::max(plugin->GetInputBusCount(), 0) : 0;
+    const int32_t outputBuses = plugin->GetOutputBusCount();
+    // The host's arrays are only read: hosts keep them from block to block, and an entry changed
+    // here would feed the plug-in its own buffer from then on, or dangle once the instance is gone.
+    // Completion and the runaway guard work on the block's own copies.
+    if (stride < 1 || outputBuses < 1 || inputBuses * stride > kMaxBlockChannelPointers ||
+        outputBuses * stride > kMaxBlockChannelPointers) {
+      return;
+    }
+    float** const blockInputs = inputBuses > 0 ? blockInputs_ : nullptr;
+    float** const blockOutputs = blockOutputs_;
+    if (inputBuses > 0) {
+      std::copy_n(inputs, inputBuses * stride, blockInputs);
+      CompleteChannelPointers(blockInputs, inputChannels_, inputBuses, true, n);
+    }
+    std::copy_n(outputs, outputBuses * stride, blockOutputs);
+    CompleteChannelPointers(blockOutputs, outputChannels_, outputBuses, false, n);
 
-    // Runaway input: the channel reads silence. The host's buffer is left alone (other tracks may
-    // share it); every entry of the bus that points at it moves to the zeroed scratch.
+    // Runaway input: the channel reads silence for this block. The host's buffer is left alone
+    // (other tracks may share it); every entry of the bus that points at it moves to the zeroed
+    // scratch.
     const int32_t checked = std::min(inputChannels_, stride);
     for (int32_t bus = 0; bus < inputBuses; ++bus) {
-      float** channels = inputs + static_cast<ptrdiff_t>(bus) * stride;
+      float** channels = blockInputs + static_cast<ptrdiff_t>(bus) * stride;
       for (int32_t c = 0; c < checked; ++c) {
         float* channel = channels[c];
-        if (channel == nullptr || n == 0 || !(std::fabs(channel[0]) > kRunawayLevel)) continue;
+        if (channel == nullptr || n == 0 || !HasRunawaySample(channel, n)) continue;
         float* silence = GetInputScratchChannel(n);
         std::memset(silence, 0, static_cast<size_t>(n) * sizeof(float));
         for (int32_t k = 0; k < stride; ++k) {
@@ -58,25 +98,25 @@ void YAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
         info.BarStart = static_cast<double>(p - p % info.TimeSignatureNumerator);
       }
     }
-    plugin->ProcessDispatch(inputBuses > 0 ? inputs : nullptr, outputs, n, info);
+    plugin->ProcessDispatch(blockInputs, blockOutputs, n, info);
   });
 }
 
 Y_BLOCK_PATH
-bool YAudioPluginInterface::ProcessPlainAudio(float** inputs, float** outputs, int32_t n) {
+bool YAudioPluginInterface::ProcessPlainAudio(float* const* inputs, float* const* outputs, int32_t n) {
   YAudioPlugin* plugin = plugin_;
   if (plugin == nullptr || inputs == nullptr || outputs == nullptr || n <= 0) return false;
   // Where CompleteChannelPointers would leave both arrays as they are, the runaway guard finds
-  // nothing and the transport needs no shift.
+  // nothing and the transport needs no shift. The arrays go down as they came: nothing on this
+  // road writes an entry of them.
   const int32_t stride = plugin->channelPointerCount;
   if (plugin->GetInputBusCount() != 1 || plugin->GetOutputBusCount() != 1 || inputChannels_ != stride ||
       outputChannels_ != stride || plugin->hostChannels != stride || n > scratchFrames_ ||
       hostLatency_.load(std::memory_order_relaxed) != 0) {
     return false;
   }
-  const float runaway = YBlockConstant(kRunawayLevel);
   for (int32_t c = 0; c < stride; ++c) {
-    if (inputs[c] == nullptr || outputs[c] == nullptr || YBlockAbs(inputs[c][0]) > runaway) return false;
+    if (inputs[c] == nullptr || outputs[c] == nullptr || HasRunawaySample(inputs[c], n)) return false;
   }
   const YAudioPluginBase::AudioThreadScope marker;
   const YFlushToZeroGuard flushToZero;

@@ -114,7 +114,7 @@ bool YAudioPluginInterface::LoadStateFromHost(const YByteBuffer& block) {
     // What the store could refuse only half way is refused here, before anything changes.
     plugin_->CheckStateTree(tree);
   } catch (const YException& e) {
-    ShowStateMessage(plugin_, kLoadMessage, e.GetMessage());
+    ShowLoadFailure(e.GetMessage());
     return false;
   } catch (...) {
     ReportForeignException("YAudioPluginInterface::LoadStateFromHost");
@@ -124,9 +124,22 @@ bool YAudioPluginInterface::LoadStateFromHost(const YByteBuffer& block) {
   if (!plugin_->StoreUnderLock(YStoreContext{0, &tree})) {
     YGuarded("YAudioPluginInterface::LoadStateFromHost", [&] {
       const YString& text = plugin_->GetStoreFailureText();
-      ShowStateMessage(plugin_, kLoadMessage, text.IsEmpty() ? YString("The settings could not be loaded.") : text);
+      ShowLoadFailure(text.IsEmpty() ? YString("The settings could not be loaded.") : text);
     });
     return false;
   }
   return true;
+}
+
+void YAudioPluginInterface::ShowLoadFailure(const YString& message) {
+  {
+    YScopedLock hold(shownLoadFailuresLock_);
+    for (int32_t i = 0; i < shownLoadFailureCount_; ++i) {
+      if (shownLoadFailures_[i] == message) return;
+    }
+    if (shownLoadFailureCount_ == kShownLoadFailures) return;
+    shownLoadFailures_[shownLoadFailureCount_++] = message;
+  }
+  // Shown outside the lock: a prompt may wait for the user.
+  ShowStateMessage(plugin_, kLoadMessage, message);
 }

@@ -288,6 +288,133 @@ TEST_P(CorvaneModuleStressTest, AFreshInstanceRendersAsAfterAResume) {
   EXPECT_TRUE(SameBits(RenderSignal(kRenderFrames, 512), first));
 }
 
+// ---- the host's buffers ----
+
+// What a broken host or a plug-in before this one in the chain can deliver in one sample.
+struct HostileSample {
+  const char* name;
+  float value;
+};
+
+const HostileSample kHostileSamples[] = {{"1e10", 1e10f},
+                                         {"NaN", std::numeric_limits<float>::quiet_NaN()},
+                                         {"+inf", std::numeric_limits<float>::infinity()},
+                                         {"-inf", -std::numeric_limits<float>::infinity()},
+                                         {"subnormal", std::numeric_limits<float>::denorm_min() * 8.0f}};
+
+// Where in its block the sample lies, on which channels, and whether the host processes in place.
+struct HostilePlace {
+  const char* name;
+  bool last;
+  bool left;
+  bool right;
+  bool inPlace;
+};
+
+const HostilePlace kHostilePlaces[] = {{"first sample, left", false, true, false, false},
+                                       {"first sample, right", false, false, true, false},
+                                       {"first sample, both", false, true, true, false},
+                                       {"last sample, left", true, true, false, false},
+                                       {"last sample, both", true, true, true, false},
+                                       {"first sample, both, in place", false, true, true, true}};
+
+constexpr int32_t kToneBlock = 512;
+// Blocks of tone before the hostile one, and after it.
+constexpr int32_t kToneBlocksBefore = 20;
+constexpr int32_t kToneBlocksAfter = 3;
+
+// A tone on both channels as a host keeps it: two channel buffers and the two pointer arrays it
+// hands every block, which it never refreshes. After each block the arrays must hold what the host
+// put there, byte for byte, and the input buffers the samples it wrote (unless in place); the
+// output of each block is kept for the caller.
+class ToneHost {
+ public:
+  explicit ToneHost(bool inPlace) : inPlace_(inPlace) {
+    for (size_t c = 0; c < 2; ++c) {
+      in_[c].resize(kToneBlock);
+      out_[c].resize(kToneBlock);
+      inputs_[c] = in_[c].data();
+      outputs_[c] = inPlace ? in_[c].data() : out_[c].data();
+    }
+    std::memcpy(keptInputs_, inputs_, sizeof(inputs_));
+    std::memcpy(keptOutputs_, outputs_, sizeof(outputs_));
+  }
+
+  // Block k of the tone, with the hostile sample where place says when hostile is given; the
+  // block's first fault ("" for none) and its output in blocks_.
+  std::string Play(CorvaneStressHost& host, int32_t k, const HostileSample* hostile, const HostilePlace& place) {
+    for (size_t c = 0; c < 2; ++c) {
+      for (int32_t i = 0; i < kToneBlock; ++i) {
+        const double t = static_cast<double>(k * kToneBlock + i) / kRate;
+        in_[c][static_cast<size_t>(i)] = 0.3f * static_cast<float>(std::sin(2.0 * 3.141592653589793 * 440.0 * t));
+      }
+      if (!inPlace_) std::fill(out_[c].begin(), out_[c].end(), std::numeric_limits<float>::quiet_NaN());
+    }
+    if (hostile != nullptr) {
+      const size_t at = place.last ? kToneBlock - 1 : 0;
+      if (place.left) in_[0][at] = hostile->value;
+      if (place.right) in_[1][at] = hostile->value;
+    }
+    const std::array<std::vector<float>, 2> sent = in_;
+    host.Process(inputs_, outputs_, kToneBlock);
+    std::ostringstream fault;
+    if (std::memcmp(inputs_, keptInputs_, sizeof(inputs_)) != 0) fault << "the input pointer array changed; ";
+    if (std::memcmp(outputs_, keptOutputs_, sizeof(outputs_)) != 0) fault << "the output pointer array changed; ";
+    if (!inPlace_ && (std::memcmp(in_[0].data(), sent[0].data(), kToneBlock * sizeof(float)) != 0 ||
+                      std::memcmp(in_[1].data(), sent[1].data(), kToneBlock * sizeof(float)) != 0)) {
+      fault << "an input buffer was written; ";
+    }
+    Render block(outputs_[0], outputs_[0] + kToneBlock);
+    block.insert(block.end(), outputs_[1], outputs_[1] + kToneBlock);
+    fault << FirstFault(block);
+    blocks_.push_back(std::move(block));
+    return fault.str();
+  }
+
+  const std::vector<Render>& Blocks() const noexcept { return blocks_; }
+
+ private:
+  bool inPlace_;
+  std::array<std::vector<float>, 2> in_;
+  std::array<std::vector<float>, 2> out_;
+  float* inputs_[2] = {};
+  float* outputs_[2] = {};
+  float* keptInputs_[2] = {};
+  float* keptOutputs_[2] = {};
+  std::vector<Render> blocks_;
+};
+
+double Rms(const Render& render) { return std::sqrt(Energy(render) / static_cast<double>(render.size())); }
+
+// A tone, one block with a hostile sample (beyond the core's runaway level, infinite, NaN, or a
+// subnormal) at the first or last sample of one channel or both, then the tone again, in place
+// or not: the host's pointer arrays are byte-identical before and after every block, its input
+// buffers hold what it wrote, every block plays finite samples within the limit, and from the first
+// block after the hostile one the strip sounds again, at least at half the level it has in the
+// same block of an undisturbed render.
+TEST_P(CorvaneModuleStressTest, HostileSamplesLeaveTheHostsArraysAndTheSoundReturnsWithinOneBlock) {
+  const int32_t total = kToneBlocksBefore + 1 + kToneBlocksAfter;
+  Restart();
+  ToneHost reference(false);
+  for (int32_t k = 0; k < total; ++k) ASSERT_EQ(reference.Play(*host_, k, nullptr, kHostilePlaces[0]), "") << "block " << k;
+  const double expected = Rms(reference.Blocks()[kToneBlocksBefore + 1]);
+  ASSERT_GT(expected, 0.01) << "the tone is not heard";
+  for (const HostileSample& hostile : kHostileSamples) {
+    for (const HostilePlace& place : kHostilePlaces) {
+      SCOPED_TRACE(testing::Message() << hostile.name << ", " << place.name);
+      Restart();
+      ToneHost tone(place.inPlace);
+      for (int32_t k = 0; k < total; ++k) {
+        EXPECT_EQ(tone.Play(*host_, k, k == kToneBlocksBefore ? &hostile : nullptr, place), "") << "block " << k;
+      }
+      for (int32_t k = kToneBlocksBefore + 1; k < total; ++k) {
+        EXPECT_GE(Rms(tone.Blocks()[static_cast<size_t>(k)]), 0.5 * expected)
+            << "block " << k - kToneBlocksBefore << " after the hostile one is quiet";
+      }
+    }
+  }
+}
+
 // ---- values ----
 
 // Every automatable row takes every edge value as the audio thread's automation and as a set from
@@ -387,6 +514,40 @@ TEST_P(CorvaneModuleStressTest, DamagedStatesAreRefusedOrLoadedWhole) {
   }
   EXPECT_GT(refused, 0);
   RecordProperty("refused", std::to_string(refused) + " of " + std::to_string(damaged.size()));
+}
+
+// A host that probes every damaged form of a state: each refusal of the instance's is told on
+// standard error once per distinct message, at most eight of them, in the product's own words
+// ("Warning: Error loading plugin settings for Corvane."), not once per refused state.
+TEST_P(CorvaneModuleStressTest, ProbedDamagedStatesWarnOncePerMessage) {
+  const std::vector<uint8_t> current = host_->SaveState();
+  ASSERT_FALSE(current.empty());
+  ::testing::internal::CaptureStderr();
+  int32_t refused = 0;
+  for (const auto& [what, bytes] : DamagedStates(current)) {
+    if (!host_->LoadState(bytes)) {
+      ++refused;
+    } else {
+      host_->LoadState(current);
+    }
+  }
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  const std::string warning = "Warning: Error loading plugin settings for Corvane.";
+  std::vector<std::string> warnings;
+  for (size_t at = told.find(warning); at != std::string::npos; at = told.find(warning, at + 1)) {
+    // The message follows the warning's line and an empty one.
+    const size_t message = told.find("\n\n", at);
+    const size_t end = message == std::string::npos ? std::string::npos : told.find('\n', message + 2);
+    warnings.push_back(told.substr(at, end == std::string::npos ? std::string::npos : end - at));
+  }
+  ASSERT_GT(refused, 100);
+  EXPECT_GE(warnings.size(), 1u);
+  EXPECT_LE(warnings.size(), 8u) << told;
+  for (size_t i = 0; i < warnings.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(warnings[i], warnings[j]) << "told twice";
+  }
+  RecordProperty("refused", std::to_string(refused));
+  RecordProperty("warnings", std::to_string(warnings.size()));
 }
 
 // The sound after a load depends on the state loaded alone: a load over other values, and a refused

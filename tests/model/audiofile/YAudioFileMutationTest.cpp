@@ -53,28 +53,11 @@ std::vector<Bytes> YafSeeds() {
   return {YafFile(44100, 2, 3, 1.0f, {1, 2, 3, 4, 5, 6}), YafFile(8000, 1, 4, 0.5f, {-1, 2147483647, 0, 9})};
 }
 
-// What the loops skip: a YAF header declaring more than 8 MiB beyond the input (the reader allocates
-// what the header says before reading), counting each channel's guards and bookkeeping. The fuzz
-// targets allow 64 MiB; here the bound keeps the loops quick.
-bool DeclaresTooMuch(const Bytes& file) {
-  if (file.size() < 60) return false;
-  auto field = [&](size_t at) {
-    return static_cast<int32_t>(file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) | (uint32_t{file[at + 3]} << 24));
-  };
-  const int64_t channels = field(40);
-  const int64_t length = field(44);
-  if (channels <= 0 || length <= 0) return false;
-  // In double: the product of two 31-bit fields and a factor overflows 64-bit integers.
-  const double declared = static_cast<double>(channels) * (static_cast<double>(length) * 4.0 + 64.0);
-  return declared > static_cast<double>(file.size()) + 8388608.0;
-}
-
 template <typename Load>
 void RunMutations(const std::vector<Bytes>& seeds, uint32_t seed, Load&& load) {
   YByteMutator mutator(seed);
   for (int32_t round = 0; round < kRounds; ++round) {
     const Bytes file = mutator.Mutate(seeds[static_cast<size_t>(round) % seeds.size()], round);
-    if (DeclaresTooMuch(file)) continue;
     YSampleBuffer buffer;
     try {
       load(buffer, file);
@@ -129,7 +112,6 @@ TEST_F(YAudioFileRouteMutationTest, MutatedFilesUnderEveryExtensionLoadOrThrow) 
   YByteMutator mutator(55);
   for (; round < 400; ++round) {
     const Bytes file = mutator.Mutate(seeds[static_cast<size_t>(round) % seeds.size()], round);
-    if (DeclaresTooMuch(file)) continue;
     const std::string leaf = "f" + std::to_string(round % 3) + extensions[mutator.Next() % 8];
     std::ofstream(Path(leaf), std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                       static_cast<std::streamsize>(file.size()));

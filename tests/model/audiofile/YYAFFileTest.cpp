@@ -18,6 +18,28 @@ namespace {
 using namespace audiofile_test;
 using core_test::ExpectThrows;
 
+// A stream over bytes that hands out at most piece bytes per call; with a size, it tells size as
+// its own (a file that shrank after it was measured tells more than it holds), without one it
+// cannot tell its size or position, as a pipe.
+class PieceStream : public YStream {
+ public:
+  PieceStream(Bytes bytes, size_t piece, int64_t size = -1) : bytes_(std::move(bytes)), piece_(piece), size_(size) {}
+  int64_t Read(void* destination, int64_t count) override {
+    const size_t n = std::min({static_cast<size_t>(count), piece_, bytes_.size() - at_});
+    std::memcpy(destination, bytes_.data() + at_, n);
+    at_ += n;
+    return static_cast<int64_t>(n);
+  }
+  int64_t Size() override { return size_ >= 0 ? size_ : YStream::Size(); }
+  int64_t Position() override { return size_ >= 0 ? static_cast<int64_t>(at_) : YStream::Position(); }
+
+ private:
+  Bytes bytes_;
+  size_t piece_;
+  int64_t size_;
+  size_t at_ = 0;
+};
+
 void LoadYAFBytes(YSampleBuffer& buffer, const Bytes& bytes) {
   YMemoryStream stream;
   core_test::Load(stream, bytes);
@@ -44,21 +66,7 @@ TEST(YYAFFileTest, SamplesAcrossBlocksAndChannelsLandInPlace) {
   const int32_t length = 23456;
   std::vector<int32_t> samples(3 * length);
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int32_t>(static_cast<uint32_t>(i * 40009u + 12345u));
-  class PieceStream : public YStream {
-   public:
-    explicit PieceStream(Bytes b) : bytes_(std::move(b)) {}
-    int64_t Read(void* destination, int64_t count) override {
-      const size_t n = std::min({static_cast<size_t>(count), size_t{1000}, bytes_.size() - at_});
-      std::memcpy(destination, bytes_.data() + at_, n);
-      at_ += n;
-      return static_cast<int64_t>(n);
-    }
-
-   private:
-    Bytes bytes_;
-    size_t at_ = 0;
-  };
-  PieceStream stream(YafFile(44100, 3, length, 1.0f, samples));
+  PieceStream stream(YafFile(44100, 3, length, 1.0f, samples), 1000);
   YSampleBuffer buffer;
   LoadYAF(buffer, stream);
   ASSERT_EQ(buffer.ChannelCount(), 3);
@@ -92,16 +100,52 @@ TEST(YYAFFileTest, BrokenHeadersFailBeforeAllocating) {
 }
 
 TEST(YYAFFileTest, TruncatedSamplesFailAfterAllocationKeepingWholeSamplesRead) {
-  // Channel 0 complete, channel 1 has 2 whole samples and 3 bytes of a third.
+  // Channel 0 complete, channel 1 has 2 whole samples and 3 bytes of a third; the stream tells the
+  // whole file's size, as a file cut while it is read.
   Bytes file = YafFile(44100, 2, 4, 1.0f, {1, 2, 3, 4, 2147483647, -2147483647, 7, 8});
+  const auto size = static_cast<int64_t>(file.size());
   file.resize(60 + 6 * 4 + 3);
+  PieceStream stream(file, 1000, size);
   YSampleBuffer buffer;
-  ExpectThrows([&] { LoadYAFBytes(buffer, file); }, "Invalid file contents. Could not load samples.", 256);
+  ExpectThrows([&] { LoadYAF(buffer, stream); }, "Invalid file contents. Could not load samples.", 256);
   ASSERT_EQ(buffer.AllocatedChannelCount(), 2);
   ASSERT_EQ(buffer.Length(), 4);
   EXPECT_EQ(buffer.Channel(0)[3], static_cast<float>(4 * (1.0 / 2147483647.0)));
   EXPECT_EQ(buffer.Channel(1)[0], 1.0f);
   EXPECT_EQ(buffer.Channel(1)[1], -1.0f);
+}
+
+// A header declaring more samples than the file holds is refused before anything is allocated,
+// whether the file is short by a byte or the declaration is beyond any memory (the byte count of
+// the largest one passes 2^63). A stream that cannot tell its size gets no buffer either: its
+// samples are read in bounded steps and the buffer allocated only once they have all come.
+TEST(YYAFFileTest, SamplesTheFileCannotHoldAreRefusedBeforeAllocating) {
+  constexpr int32_t kMax = 2147483647;
+  Bytes shortByOne = YafFile(44100, 2, 4, 1.0f, {1, 2, 3, 4, 5, 6, 7, 8});
+  shortByOne.pop_back();
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {{"short by one byte", shortByOne},
+               {"2^31 - 1 samples of one channel", YafFile(44100, 1, kMax, 1.0f, {1, 2, 3})},
+               {"2^31 - 1 channels of one sample", YafFile(44100, kMax, 1, 1.0f, {1, 2, 3})},
+               {"2^31 - 1 channels of 2^31 - 1 samples", YafFile(44100, kMax, kMax, 1.0f, {1, 2, 3})}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    YSampleBuffer sized;
+    FillSentinel(sized);
+    ExpectThrows([&] { LoadYAFBytes(sized, c.file); },
+                 "Invalid file contents. The YAF header declares more samples than the file holds.", 256);
+    EXPECT_EQ(sized.AllocatedChannelCount(), 0);
+    EXPECT_EQ(sized.Length(), 0);
+
+    PieceStream unsized(c.file, 4096);
+    YSampleBuffer buffer;
+    FillSentinel(buffer);
+    ExpectThrows([&] { LoadYAF(buffer, unsized); }, "Invalid file contents. Could not load samples.", 256);
+    EXPECT_EQ(buffer.AllocatedChannelCount(), 0);
+    EXPECT_EQ(buffer.Length(), 0);
+  }
 }
 
 }  // namespace

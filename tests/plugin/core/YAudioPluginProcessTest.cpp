@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -244,6 +245,74 @@ TEST_F(YAudioPluginProcessTest, RunawayInputReachesThePluginAsSilenceAndTheHostB
     EXPECT_EQ(out_[0][1], c.silenced ? 0.0f : 0.25f);
     EXPECT_EQ(out_[1][1], 0.25f);
     EXPECT_EQ(in_[0][0], c.first);  // the host's buffer is never written
+  }
+}
+
+// A sample no host signal reaches (past +-100000, infinite or NaN) anywhere in a channel silences
+// that channel for its block alone; the channel arrays the caller passed are never written, neither
+// by the guard nor by the completion of a missing channel, so the next block reads the caller's
+// buffers again. A subnormal or a sample at the limit is signal.
+TEST_F(YAudioPluginProcessTest, ARunawaySampleAnywhereSilencesItsChannelForThatBlockAlone) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    float value;
+    bool silenced;
+  } values[] = {{"1e10", 1e10f, true},
+                {"NaN", std::numeric_limits<float>::quiet_NaN(), true},
+                {"+inf", inf, true},
+                {"-inf", -inf, true},
+                {"-100001", -100001.0f, true},
+                {"100000", 100000.0f, false},
+                {"subnormal", std::numeric_limits<float>::denorm_min() * 8.0f, false}};
+  const struct {
+    const char* name;
+    int32_t at;
+  } places[] = {{"first sample", 0}, {"middle sample", kBlock / 2 + 3}, {"last sample", kBlock - 1}};
+  const struct {
+    const char* name;
+    bool left;
+    bool right;
+    bool rightMissing;  // the caller's right input entry is null: completed from the left
+  } channels[] = {{"left", true, false, false}, {"right", false, true, false}, {"both", true, true, false},
+                  {"left, right entry null", true, false, true}};
+  for (const auto& v : values) {
+    for (const auto& p : places) {
+      for (const auto& ch : channels) {
+        SCOPED_TRACE(testing::Message() << v.name << ", " << p.name << ", " << ch.name);
+        FillInput(0.25f);
+        if (ch.left) in_[0][static_cast<size_t>(p.at)] = v.value;
+        if (ch.right) in_[1][static_cast<size_t>(p.at)] = v.value;
+        float* inputs[2] = {in_[0].data(), ch.rightMissing ? nullptr : in_[1].data()};
+        float* outputs[2] = {out_[0].data(), out_[1].data()};
+        const float* const kept[2][2] = {{inputs[0], inputs[1]}, {outputs[0], outputs[1]}};
+        plugin_->calls.clear();
+        adapter_->ProcessAudio(inputs, outputs, kBlock);
+        EXPECT_TRUE(kept[0][0] == inputs[0] && kept[0][1] == inputs[1]) << "the input array was written";
+        EXPECT_TRUE(kept[1][0] == outputs[0] && kept[1][1] == outputs[1]) << "the output array was written";
+        const bool leftSilenced = v.silenced && ch.left;
+        const bool rightSilenced = v.silenced && (ch.right || ch.rightMissing);
+        for (int32_t i = 0; i < kBlock; i += kBlock - 1) {
+          if (i != p.at) {
+            EXPECT_EQ(out_[0][static_cast<size_t>(i)], leftSilenced ? 0.0f : 0.25f) << "left, sample " << i;
+            EXPECT_EQ(out_[1][static_cast<size_t>(i)], rightSilenced ? 0.0f : 0.25f) << "right, sample " << i;
+          }
+        }
+        const float written = ch.left ? v.value : 0.25f;
+        EXPECT_EQ(std::memcmp(&in_[0][static_cast<size_t>(p.at)], &written, sizeof(float)), 0)
+            << "the host's buffer was written";
+
+        // The next block, with the same arrays and a clean input, plays the caller's buffers.
+        FillInput(0.5f);
+        plugin_->calls.clear();
+        adapter_->ProcessAudio(inputs, outputs, kBlock);
+        ASSERT_EQ(plugin_->calls.size(), 1u);
+        EXPECT_EQ(plugin_->calls[0].inputs[0], in_[0].data());
+        EXPECT_EQ(plugin_->calls[0].inputs[1], ch.rightMissing ? in_[0].data() : in_[1].data());
+        EXPECT_EQ(out_[0][0], 0.5f);
+        EXPECT_EQ(out_[1][kBlock - 1], 0.5f);
+      }
+    }
   }
 }
 

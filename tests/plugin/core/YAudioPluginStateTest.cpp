@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/containers/YBuffer.h"
@@ -362,14 +363,54 @@ TEST_F(YAudioPluginStateTest, UnknownOrCutBlocksChangeNothing) {
       Bytes("  \n"),
   };
   for (size_t k = 0; k < blocks.size(); ++k) {
-    gWarnings.clear();
+    const size_t shown = gWarnings.size();
     EXPECT_FALSE(Load(*adapter_, blocks[k])) << k;
-    ASSERT_EQ(gWarnings.size(), 1u) << k;
-    EXPECT_EQ(gWarnings[0].rfind("Error loading plugin settings for Road.\n\n", 0), 0u) << gWarnings[0];
+    // Each distinct message once per instance: the first block warns, a later one with the same
+    // message does not.
+    ASSERT_LE(gWarnings.size(), shown + 1) << k;
+    if (k == 0) {
+      ASSERT_EQ(gWarnings.size(), 1u);
+    }
     EXPECT_EQ(plugin_->stores, 1) << "only the save ran, block " << k;
     EXPECT_EQ(Save(*adapter_), saved) << k;
     plugin_->stores = 1;
   }
+  for (size_t i = 0; i < gWarnings.size(); ++i) {
+    EXPECT_EQ(gWarnings[i].rfind("Error loading plugin settings for Road.\n\n", 0), 0u) << gWarnings[i];
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(gWarnings[i], gWarnings[j]) << "shown twice";
+  }
+}
+
+// A host probing many damaged states: each distinct refusal is shown once per instance, at most
+// kShownLoadFailures of them, with the text unchanged; another instance shows its own. The loads
+// are refused all the same.
+TEST_F(YAudioPluginStateTest, EachRefusalIsShownOncePerInstance) {
+  const std::vector<uint8_t> garbage = Bytes("  \n");
+  for (int32_t k = 0; k < 100; ++k) EXPECT_FALSE(Load(*adapter_, garbage));
+  ASSERT_EQ(gWarnings.size(), 1u);
+  EXPECT_EQ(gWarnings[0], "Error loading plugin settings for Road.\n\nInvalid file contents.");
+  // A store that fails with a message of its own; only the host's load fails, not the undo after it.
+  int32_t failure = 0;
+  bool armed = false;
+  plugin_->onLoad = [&] {
+    if (!std::exchange(armed, false)) return;
+    throw YException(YString::FromUTF8("failure " + std::to_string(failure)));
+  };
+  for (; failure < 2 * YAudioPluginInterface::kShownLoadFailures; ++failure) {
+    for (int32_t again = 0; again < 2; ++again) {
+      armed = true;
+      EXPECT_FALSE(Load(*adapter_, Bytes(R"(<Roadsettings P0="0.9"/>)")));
+    }
+  }
+  plugin_->onLoad = nullptr;
+  ASSERT_EQ(gWarnings.size(), static_cast<size_t>(YAudioPluginInterface::kShownLoadFailures));
+  EXPECT_EQ(gWarnings[1], "Error loading plugin settings for Road.\n\nfailure 0");
+  EXPECT_EQ(gWarnings.back(), "Error loading plugin settings for Road.\n\nfailure " +
+                                  std::to_string(YAudioPluginInterface::kShownLoadFailures - 2));
+  StatePlugin* second = nullptr;
+  const std::unique_ptr<DirectEditAdapter> other = MakeInstance(second);
+  EXPECT_FALSE(Load(*other, garbage));
+  EXPECT_EQ(gWarnings.size(), static_cast<size_t>(YAudioPluginInterface::kShownLoadFailures) + 1);
 }
 
 // A stream that takes a few bytes and then fails, as a full disk would.
