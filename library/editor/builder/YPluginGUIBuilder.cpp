@@ -322,7 +322,7 @@ void YPluginWindow::YPluginGUIBuilder(const YXMLItem* layoutRoot) {
         element.size = {size.x, size.y};
       }
       if (multiParameter != nullptr && element.placedControl != nullptr) {
-        multiParameter->controls.push_back(&GetParameterControl(*element.placedControl));
+        multiParameter->AttachControl(&GetParameterControl(*element.placedControl));
         multiParameter->UpdateControls();
       }
       if (element.placedControl != nullptr || element.lookScale != nullptr) {
