@@ -635,6 +635,72 @@ TEST_F(StyleSwitchTest, EveryWayOfMovingASwitchShowsThatStylesPanelAtTheNextIdle
   }
 }
 
+// What each style paints, both sections set alike: a point of the section where no control lies
+// shows that style's panel picture (the British style has none: the bare section), so no other
+// style's panel shows there, and the four sections' title plates stay as the background draws them.
+TEST_F(StyleSwitchTest, EachStylePaintsItsOwnPanelAndLeavesEveryTitleShowing) {
+  const auto picture = [](const char* name) {
+    YBitmap bitmap;
+    const ProductImageInfo& image = *FindProductImage(name);
+    bitmap.LoadYIMGFromMemory(image.bytes, image.size);
+    return bitmap;
+  };
+  const YBitmap background = picture("plugin");
+  // The capture shows two background pixels a side per pixel: a picture's pixels there in the mean.
+  const auto mean = [](const YBitmap& bitmap, int32_t x, int32_t y, int32_t shift) {
+    int32_t sum = 0;
+    for (const YPoint d : {YPoint{0, 0}, YPoint{1, 0}, YPoint{0, 1}, YPoint{1, 1}}) sum += (bitmap.Pixel(x + d.x, y + d.y) >> shift) & 0xFF;
+    return sum / 4;
+  };
+  struct Panel {
+    const char* image;  // null: the background
+    YPoint at;          // where the layout puts it
+  };
+  struct Probe {
+    YPoint point;  // in background pixels
+    Panel panels[3];
+  };
+  const Probe probes[] = {
+      {{700, 1000}, {{nullptr, {}}, {"BgEQUS", {402, 208}}, {"BgEQGE", {402, 209}}}},
+      {{960, 1120}, {{nullptr, {}}, {"BgEQUS", {402, 208}}, {"BgEQGE", {402, 209}}}},
+      {{1100, 700}, {{nullptr, {}}, {"BgCompUS", {1051, 216}}, {"BgCompGE", {1052, 217}}}},
+  };
+  // The title plates (left, right; every one spans rows 1188 to 1225).
+  const std::pair<int32_t, int32_t> plates[] = {{32, 336}, {402, 996}, {1062, 1710}, {1758, 1916}};
+  for (int32_t style = 0; style < 3; ++style) {
+    SCOPED_TRACE(kStyleNames[style]);
+    Open();
+    for (const StyleSection& section : kStyleSections) HostSet(section, style);
+    Block();
+    Idle();
+    YBitmap shot;
+    CaptureWindowToBitmap(*editor_, shot);
+    ASSERT_EQ(shot.Width() * 2, background.Width());
+    for (const Probe& probe : probes) {
+      const Panel& panel = probe.panels[style];
+      const YBitmap source = panel.image != nullptr ? picture(panel.image) : background;
+      const YPoint at{probe.point.x - panel.at.x, probe.point.y - panel.at.y};
+      for (const int32_t shift : {0, 8, 16}) {
+        const int32_t shown = static_cast<int32_t>((shot.Pixel(probe.point.x / 2, probe.point.y / 2) >> shift) & 0xFF);
+        EXPECT_NEAR(shown, mean(source, at.x, at.y, shift), 24) << probe.point.x << "," << probe.point.y;
+      }
+    }
+    for (const auto& [left, right] : plates) {
+      int64_t difference = 0, count = 0;
+      for (int32_t y = 1188; y < 1226; y += 2) {
+        for (int32_t x = left; x < right; x += 2) {
+          for (const int32_t shift : {0, 8, 16}) {
+            difference += std::abs(static_cast<int32_t>((shot.Pixel(x / 2, y / 2) >> shift) & 0xFF) - mean(background, x, y, shift));
+            ++count;
+          }
+        }
+      }
+      EXPECT_LT(static_cast<double>(difference) / static_cast<double>(count), 6.0) << "plate at " << left;
+    }
+    product_->DestroyPluginWindow();
+  }
+}
+
 TEST_F(CustomPluginEditorTest, MissingResourcesGiveNoEditor) {
   YStartupData& startup = GetStartupData();
   const void* block = startup.resourceBlock;
