@@ -1,7 +1,8 @@
 // The product's editor on the headless window system, opened as a host opens it: the GUI settings
 // item from the description's colours, the style from the embedded resources, the 41 pictures
 // registered once per process and matching what the layout asks of them, the painted editor's
-// sections, knobs and fader where the layout puts them, and the paths that give no editor.
+// sections, knobs and fader where the layout puts them, the style switches' panels and the bypass's
+// hiding following every change at the editor's next idle tick, and the paths that give no editor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "core/system/YColorConversion.h"
 #include "core/system/YModule.h"
 #include "core/system/YSystem.h"
+#include "editor/builder/YPluginGUIBuilder.h"
 #include "editor/window/YPluginWindow.h"
 #include "editor/window/YWindowCapture.h"
 #include "gui/style/YStyle.h"
@@ -632,6 +634,34 @@ TEST_F(StyleSwitchTest, EveryWayOfMovingASwitchShowsThatStylesPanelAtTheNextIdle
         product_->DestroyPluginWindow();
       }
     }
+  }
+}
+
+// The controls that hide while the plug-in is bypassed follow the bypass on the editor's thread:
+// not inside the host's block that applies it, but at the editor's next idle tick, both ways.
+TEST_F(StyleSwitchTest, BypassHidesItsControlsAtTheNextIdle) {
+  Open();
+  // The placed controls of the visible MultiParameters marked to hide.
+  std::vector<YControl*> hiding;
+  for (int32_t i = 0; i < editor_->GetPlacementCount(); ++i) {
+    YControl* control = editor_->GetPlacement(i).control;
+    int32_t number = 0;
+    if (!ParseMultiParameterNumber(control->GetName(), number) || number < 1) continue;
+    YMultiParameter& each = *product_->GetMultiParameter(number - 1);
+    if (each.hideOnBypass != 0 && each.GetVisibleParameter().GetValue()) hiding.push_back(control);
+  }
+  const auto shown = [&] {
+    return static_cast<int32_t>(std::count_if(hiding.begin(), hiding.end(), [](YControl* c) { return c->IsShown(); }));
+  };
+  const int32_t all = shown();
+  ASSERT_GT(all, 0);
+  for (const bool bypassed : {true, false}) {
+    product_->SetBypass(bypassed);
+    Block();
+    EXPECT_EQ(product_->IsBypassed(), bypassed);
+    EXPECT_EQ(shown(), bypassed ? all : 0) << "before the idle, bypassed " << bypassed;
+    Idle();
+    EXPECT_EQ(shown(), bypassed ? 0 : all) << "bypassed " << bypassed;
   }
 }
 
