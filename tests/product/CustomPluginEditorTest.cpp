@@ -451,7 +451,7 @@ const char* PathName(SwitchPath path) {
 
 // The product with its editor open in a host that keeps processing: one block of the host's audio
 // thread after every change, and the editor's idle tick as the host's GUI thread gives it.
-class StyleSwitchTest : public CustomPluginEditorTest {
+class CustomPluginEditorStyleTest : public CustomPluginEditorTest {
  protected:
   void SetUp() override {
     CustomPluginEditorTest::SetUp();
@@ -592,7 +592,7 @@ class StyleSwitchTest : public CustomPluginEditorTest {
 // Every way a switch moves shows the chosen style's panel and hides the others' by the editor's next
 // idle tick, and the compressor's shown needle reads that style's gain reduction. Each case starts
 // from another style, shown, so that the move is a change; undo and A/B get there by recalling it.
-TEST_F(StyleSwitchTest, EveryWayOfMovingASwitchShowsThatStylesPanelAtTheNextIdle) {
+TEST_F(CustomPluginEditorStyleTest, EveryWayOfMovingASwitchShowsThatStylesPanelAtTheNextIdle) {
   const SwitchPath paths[] = {SwitchPath::Editor, SwitchPath::Host, SwitchPath::StateLoad, SwitchPath::Undo,
                               SwitchPath::CompareSlot};
   for (const StyleSection& section : kStyleSections) {
@@ -639,7 +639,7 @@ TEST_F(StyleSwitchTest, EveryWayOfMovingASwitchShowsThatStylesPanelAtTheNextIdle
 
 // The controls that hide while the plug-in is bypassed follow the bypass on the editor's thread:
 // not inside the host's block that applies it, but at the editor's next idle tick, both ways.
-TEST_F(StyleSwitchTest, BypassHidesItsControlsAtTheNextIdle) {
+TEST_F(CustomPluginEditorStyleTest, BypassHidesItsControlsAtTheNextIdle) {
   Open();
   // The placed controls of the visible MultiParameters marked to hide.
   std::vector<YControl*> hiding;
@@ -668,7 +668,7 @@ TEST_F(StyleSwitchTest, BypassHidesItsControlsAtTheNextIdle) {
 // What each style paints, both sections set alike: a point of the section where no control lies
 // shows that style's panel picture (the British style has none: the bare section), so no other
 // style's panel shows there, and the four sections' title plates stay as the background draws them.
-TEST_F(StyleSwitchTest, EachStylePaintsItsOwnPanelAndLeavesEveryTitleShowing) {
+TEST_F(CustomPluginEditorStyleTest, EachStylePaintsItsOwnPanelAndLeavesEveryTitleShowing) {
   const auto picture = [](const char* name) {
     YBitmap bitmap;
     const ProductImageInfo& image = *FindProductImage(name);
