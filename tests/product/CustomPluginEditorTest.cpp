@@ -1,10 +1,12 @@
 // The product's editor on the headless window system, opened as a host opens it: the GUI settings
 // item from the description's colours, the style from the embedded resources, the 41 pictures
 // registered once per process and matching what the layout asks of them, the painted editor's
-// sections, knobs and fader where the layout puts them, and the paths that give no editor.
+// sections, knobs and fader where the layout puts them, the style switches' panels and the bypass's
+// hiding following every change at the editor's next idle tick, and the paths that give no editor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "core/system/YColorConversion.h"
 #include "core/system/YModule.h"
 #include "core/system/YSystem.h"
+#include "editor/builder/YPluginGUIBuilder.h"
 #include "editor/window/YPluginWindow.h"
 #include "editor/window/YWindowCapture.h"
 #include "gui/style/YStyle.h"
@@ -422,6 +425,311 @@ TEST_F(CustomPluginEditorTest, TheCompressorStyleShowsItsOwnMeterOnly) {
     product.DestroyPluginWindow();
   }
 }
+// ---- the style switches ----
+
+// A console section's style switch and the MultiParameters (numbers) whose controls make up each
+// style's panel: knobs, the panel picture and, for the compressor, the gain-reduction face and needle.
+struct StyleSection {
+  const char* name;
+  int32_t switchNumber;
+  std::vector<int32_t> panels[3];
+};
+
+const StyleSection kStyleSections[] = {
+    {"equalizer", 5, {{7, 8, 9, 10, 11, 12}, {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}, {27, 28, 29, 30}}},
+    {"compressor", 35, {{36, 37, 38, 39, 40, 50}, {41, 42, 43, 51}, {44, 45, 46, 52}}},
+};
+
+const char* const kStyleNames[] = {"BR", "US", "GE"};
+
+// Who moves the switch.
+enum class SwitchPath { Editor, Host, StateLoad, Undo, CompareSlot };
+const char* PathName(SwitchPath path) {
+  switch (path) {
+    case SwitchPath::Editor: return "editor";
+    case SwitchPath::Host: return "host automation";
+    case SwitchPath::StateLoad: return "state load";
+    case SwitchPath::Undo: return "undo";
+    case SwitchPath::CompareSlot: return "A/B";
+  }
+  return "";
+}
+
+// The product with its editor open in a host that keeps processing: one block of the host's audio
+// thread after every change, and the editor's idle tick as the host's GUI thread gives it.
+class CustomPluginEditorStyleTest : public CustomPluginEditorTest {
+ protected:
+  void SetUp() override {
+    CustomPluginEditorTest::SetUp();
+    previousClock_ = SetMillisecondTimerOverride(&Clock);
+  }
+  void TearDown() override {
+    CustomPluginEditorTest::TearDown();
+    SetMillisecondTimerOverride(previousClock_);
+  }
+  static uint32_t Clock() noexcept { return gNow; }
+  static inline uint32_t gNow = 1000;
+  YMillisecondTimer previousClock_ = nullptr;
+
+  void Open() {
+    product_ = &Product();
+    host_ = hosts_.back().get();
+    host_->Prepare(YRenderHost::Setup{});
+    Block();
+    ASSERT_TRUE(product_->CreateEditor());
+    product_->CreateEditorWindow(false);
+    editor_ = dynamic_cast<YPluginWindow*>(product_->GetPluginWindow());
+    ASSERT_NE(editor_, nullptr);
+    editor_->Open();
+    Idle();
+  }
+  // One block of the host's audio thread, silent or loud.
+  void Block(float level = 0.0f) {
+    std::vector<float> input(512), left(512), right(512);
+    for (size_t i = 0; i < input.size(); ++i) input[i] = level * static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
+    const float* inputs[] = {input.data()};
+    float* outputs[] = {left.data(), right.data()};
+    host_->Render(inputs, 1, 512, outputs, nullptr);
+  }
+  static void Idle() { YWindows::Get()->OnTimer(); }
+  static void DispatchInput() {
+    YMessageQueue& queue = YMessageQueue::ForCurrentThread();
+    YMessage message;
+    while (queue.Peek(message, true)) queue.Dispatch(message);
+  }
+  YMultiParameter& Switch(const StyleSection& section) { return *product_->GetMultiParameter(section.switchNumber - 1); }
+  static double Position(int32_t style) { return style / 2.0; }
+  int32_t Style(const StyleSection& section) {
+    return static_cast<int32_t>(std::lround(Switch(section).GetValueParameter().GetNormalized() * 2.0));
+  }
+  // Presses and releases on the switch's segment of the style, as a user's mouse gives them, a
+  // second apart: a switch that selects by position takes one, one that steps on up to three.
+  void ClickSegment(const StyleSection& section, int32_t style) {
+    YControl* control = nullptr;
+    for (int32_t i = 0; i < editor_->GetPlacementCount(); ++i) {
+      const YControlPlacement& p = editor_->GetPlacement(i);
+      if (p.control->GetName().ToUTF8() == std::to_string(section.switchNumber)) control = p.control;
+    }
+    ASSERT_NE(control, nullptr);
+    auto* model = dynamic_cast<YWindowSystemModel*>(&YWindows::Get()->GetWindowSystem());
+    ASSERT_NE(model, nullptr);
+    auto& backEnd = dynamic_cast<YHeadlessWindowBackEnd&>(model->GetBackEnd());
+    const YWindowHandle handle = model->GetNativeHandle(*editor_);
+    const YPoint at{control->GetPosition().x + control->GetSize().width * (2 * style + 1) / 6,
+                    control->GetPosition().y + control->GetSize().height / 2};
+    for (int32_t click = 0; click < 3 && Style(section) != style; ++click) {
+      gNow += 1000;
+      backEnd.InjectButton(handle, YMouseButton::Left, true, at);
+      backEnd.InjectButton(handle, YMouseButton::Left, false, at);
+      DispatchInput();
+    }
+  }
+  void HostSet(const StyleSection& section, int32_t style) {
+    product_->HostSetParameter(YAudioPluginBase::kEndOfBlock, section.switchNumber - 1, Position(style));
+  }
+  // Moves the switch from where it is to style by path (the host's block included).
+  void Move(const StyleSection& section, int32_t style, SwitchPath path) {
+    switch (path) {
+      case SwitchPath::Editor:
+        ClickSegment(section, style);
+        break;
+      case SwitchPath::Host:
+        HostSet(section, style);
+        break;
+      case SwitchPath::StateLoad: {
+        CustomPlugin& source = Product();
+        hosts_.back()->Prepare(YRenderHost::Setup{});
+        source.HostSetParameter(YAudioPluginBase::kEndOfBlock, section.switchNumber - 1, Position(style));
+        std::vector<float> silence(512), left(512), right(512);
+        const float* inputs[] = {silence.data()};
+        float* outputs[] = {left.data(), right.data()};
+        hosts_.back()->Render(inputs, 1, 512, outputs, nullptr);
+        YXMLItem state(YString("Corvanesettings"));
+        source.Store(YStoreContext{YStoreContext::kSaving, &state});
+        product_->Store(YStoreContext{0, &state});
+        break;
+      }
+      case SwitchPath::Undo:
+        product_->Undo();
+        break;
+      case SwitchPath::CompareSlot:
+        product_->ToggleCompareSlot();
+        break;
+    }
+    Block();
+  }
+  // What the editor shows of the section: for each style, how many of its panel's controls are shown
+  // and how many it has.
+  std::string Shown(const StyleSection& section) {
+    std::string text;
+    for (int32_t style = 0; style < 3; ++style) {
+      int32_t shown = 0, all = 0;
+      for (int32_t i = 0; i < editor_->GetPlacementCount(); ++i) {
+        const YControlPlacement& p = editor_->GetPlacement(i);
+        const std::string name = p.control->GetName().ToUTF8();
+        for (const int32_t number : section.panels[style]) {
+          if (name != std::to_string(number)) continue;
+          ++all;
+          if (p.control->IsShown()) ++shown;
+        }
+      }
+      text += std::string(kStyleNames[style]) + " " + std::to_string(shown) + "/" + std::to_string(all) + " ";
+    }
+    return text;
+  }
+  std::string Expected(const StyleSection& section, int32_t style) {
+    std::string text;
+    for (int32_t s = 0; s < 3; ++s) {
+      int32_t all = 0;
+      for (int32_t i = 0; i < editor_->GetPlacementCount(); ++i) {
+        const std::string name = editor_->GetPlacement(i).control->GetName().ToUTF8();
+        for (const int32_t number : section.panels[s]) all += name == std::to_string(number) ? 1 : 0;
+      }
+      text += std::string(kStyleNames[s]) + " " + std::to_string(s == style ? all : 0) + "/" + std::to_string(all) + " ";
+    }
+    return text;
+  }
+
+  CustomPlugin* product_ = nullptr;
+  YRenderHost* host_ = nullptr;
+  YPluginWindow* editor_ = nullptr;
+};
+
+// Every way a switch moves shows the chosen style's panel and hides the others' by the editor's next
+// idle tick, and the compressor's shown needle reads that style's gain reduction. Each case starts
+// from another style, shown, so that the move is a change; undo and A/B get there by recalling it.
+TEST_F(CustomPluginEditorStyleTest, EveryWayOfMovingASwitchShowsThatStylesPanelAtTheNextIdle) {
+  const SwitchPath paths[] = {SwitchPath::Editor, SwitchPath::Host, SwitchPath::StateLoad, SwitchPath::Undo,
+                              SwitchPath::CompareSlot};
+  for (const StyleSection& section : kStyleSections) {
+    for (int32_t style = 0; style < 3; ++style) {
+      for (const SwitchPath path : paths) {
+        SCOPED_TRACE(std::string(section.name) + " to " + kStyleNames[style] + " by " + PathName(path));
+        Open();
+        const int32_t other = (style + 1) % 3;
+        if (path == SwitchPath::Undo || path == SwitchPath::CompareSlot) {
+          // The style first: two edits of the user's far enough apart to be two undo steps, or
+          // slot A's value before B (a copy of A at first) takes the other.
+          ClickSegment(section, style);
+          Block();
+          Idle();
+          gNow += 5000;
+          if (path == SwitchPath::CompareSlot) {
+            product_->ToggleCompareSlot();
+            Block();
+          }
+        }
+        if (path == SwitchPath::Undo) {
+          ClickSegment(section, other);
+        } else {
+          HostSet(section, other);
+        }
+        Block();
+        Idle();
+        ASSERT_EQ(Shown(section), Expected(section, other));
+
+        Move(section, style, path);
+        Idle();
+        EXPECT_EQ(Style(section), style);
+        EXPECT_EQ(Shown(section), Expected(section, style));
+        if (section.switchNumber == 35) {
+          for (int32_t b = 0; b < 20; ++b) Block(0.5f);
+          Idle();
+          EXPECT_GT(product_->GetMultiParameter(49 + style)->GetValueParameter().GetNormalized(), 0.05);
+        }
+        product_->DestroyPluginWindow();
+      }
+    }
+  }
+}
+
+// A bypassed strip keeps every control a user may edit: the bypass's visibility pass, which runs at
+// the next idle whoever bypassed, hides none of them (the layout marks nothing to hide on bypass).
+TEST_F(CustomPluginEditorStyleTest, BypassKeepsEveryShownControlAtTheNextIdle) {
+  Open();
+  std::vector<YControl*> shownBefore;
+  for (int32_t i = 0; i < editor_->GetPlacementCount(); ++i) {
+    YControl* control = editor_->GetPlacement(i).control;
+    int32_t number = 0;
+    if (!ParseMultiParameterNumber(control->GetName(), number) || number < 1) continue;
+    if (control->IsShown()) shownBefore.push_back(control);
+  }
+  ASSERT_FALSE(shownBefore.empty());
+  for (const bool bypassed : {true, false}) {
+    product_->SetBypass(bypassed);
+    Block();
+    Idle();
+    EXPECT_EQ(product_->IsBypassed(), bypassed);
+    for (YControl* control : shownBefore) EXPECT_TRUE(control->IsShown()) << control->GetName().ToUTF8() << ", bypassed " << bypassed;
+  }
+}
+
+// What each style paints, both sections set alike: a point of the section where no control lies
+// shows that style's panel picture (the British style has none: the bare section), so no other
+// style's panel shows there, and the four sections' title plates stay as the background draws them.
+TEST_F(CustomPluginEditorStyleTest, EachStylePaintsItsOwnPanelAndLeavesEveryTitleShowing) {
+  const auto picture = [](const char* name) {
+    YBitmap bitmap;
+    const ProductImageInfo& image = *FindProductImage(name);
+    bitmap.LoadYIMGFromMemory(image.bytes, image.size);
+    return bitmap;
+  };
+  const YBitmap background = picture("plugin");
+  // The capture shows two background pixels a side per pixel: a picture's pixels there in the mean.
+  const auto mean = [](const YBitmap& bitmap, int32_t x, int32_t y, int32_t shift) {
+    int32_t sum = 0;
+    for (const YPoint d : {YPoint{0, 0}, YPoint{1, 0}, YPoint{0, 1}, YPoint{1, 1}}) sum += (bitmap.Pixel(x + d.x, y + d.y) >> shift) & 0xFF;
+    return sum / 4;
+  };
+  struct Panel {
+    const char* image;  // null: the background
+    YPoint at;          // where the layout puts it
+  };
+  struct Probe {
+    YPoint point;  // in background pixels
+    Panel panels[3];
+  };
+  const Probe probes[] = {
+      {{700, 1000}, {{nullptr, {}}, {"BgEQUS", {402, 208}}, {"BgEQGE", {402, 209}}}},
+      {{960, 1120}, {{nullptr, {}}, {"BgEQUS", {402, 208}}, {"BgEQGE", {402, 209}}}},
+      {{1100, 700}, {{nullptr, {}}, {"BgCompUS", {1051, 216}}, {"BgCompGE", {1052, 217}}}},
+  };
+  // The title plates (left, right; every one spans rows 1188 to 1225).
+  const std::pair<int32_t, int32_t> plates[] = {{32, 336}, {402, 996}, {1062, 1710}, {1758, 1916}};
+  for (int32_t style = 0; style < 3; ++style) {
+    SCOPED_TRACE(kStyleNames[style]);
+    Open();
+    for (const StyleSection& section : kStyleSections) HostSet(section, style);
+    Block();
+    Idle();
+    YBitmap shot;
+    CaptureWindowToBitmap(*editor_, shot);
+    ASSERT_EQ(shot.Width() * 2, background.Width());
+    for (const Probe& probe : probes) {
+      const Panel& panel = probe.panels[style];
+      const YBitmap source = panel.image != nullptr ? picture(panel.image) : background;
+      const YPoint at{probe.point.x - panel.at.x, probe.point.y - panel.at.y};
+      for (const int32_t shift : {0, 8, 16}) {
+        const int32_t shown = static_cast<int32_t>((shot.Pixel(probe.point.x / 2, probe.point.y / 2) >> shift) & 0xFF);
+        EXPECT_NEAR(shown, mean(source, at.x, at.y, shift), 24) << probe.point.x << "," << probe.point.y;
+      }
+    }
+    for (const auto& [left, right] : plates) {
+      int64_t difference = 0, count = 0;
+      for (int32_t y = 1188; y < 1226; y += 2) {
+        for (int32_t x = left; x < right; x += 2) {
+          for (const int32_t shift : {0, 8, 16}) {
+            difference += std::abs(static_cast<int32_t>((shot.Pixel(x / 2, y / 2) >> shift) & 0xFF) - mean(background, x, y, shift));
+            ++count;
+          }
+        }
+      }
+      EXPECT_LT(static_cast<double>(difference) / static_cast<double>(count), 6.0) << "plate at " << left;
+    }
+    product_->DestroyPluginWindow();
+  }
+}
+
 
 // A hand on the opened editor: pointer and key input through the headless display, on a stepped
 // clock so that two clicks never make a double click. Points are the background's pixels (the

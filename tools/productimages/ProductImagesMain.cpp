@@ -332,7 +332,8 @@ Canvas Background() {
   c.Fill(Canvas::RoundRect(676, 28, 1216, 80, 8), Hex(0x0A0A0A));
 
   Section(c, 12, 112, 356, 1240, "PREAMP");
-  // The American and German equalizer panels (402 ... 997) cover the title plate whole.
+  // The title plate as wide as the American and German equalizer panels (402 ... 997), which end
+  // 20 pixels above it, so that it shows whichever style is up.
   Section(c, 364, 112, 1034, 1240, "EQUALIZER", 38);
   Section(c, 1042, 112, 1730, 1240, "COMPRESSOR");
   Section(c, 1738, 112, 1936, 1240, "OUTPUT");
@@ -460,9 +461,9 @@ std::vector<Picture> DrawAll() {
   {
     std::vector<Label> labels = {Under("60 HZ", 460, 300, 180, 402, 209), Under("10 KHZ", 760, 300, 180, 402, 209),
                                  Under("PRESENCE", 460, 640, 180, 402, 209), Under("PRES FREQ", 760, 640, 180, 402, 209)};
-    Canvas eq = Panel(594, 1038, geFace, lightInk, "GERMAN", labels, false);
-    Canvas flat(594, 1038);
-    flat.Fill(Canvas::RoundRect(-2, -2, 596, 1040, 0), Hex(0x141414));
+    Canvas eq = Panel(594, 959, geFace, lightInk, "GERMAN", labels, false);
+    Canvas flat(594, 959);
+    flat.Fill(Canvas::RoundRect(-2, -2, 596, 961, 0), Hex(0x141414));
     flat.Paste(eq, 0, 0);
     out.push_back(Encode("BgEQGE", flat, 1, j));
   }
@@ -480,7 +481,7 @@ std::vector<Picture> DrawAll() {
         labels.push_back(Under("FREQ", xs[col], ys[row], 92, 402, 208));
       }
     }
-    out.push_back(Encode("BgEQUS", Panel(595, 1040, usFace, darkInk, "AMERICAN", labels, true), 1, ja));
+    out.push_back(Encode("BgEQUS", Panel(595, 960, usFace, darkInk, "AMERICAN", labels, true), 1, ja));
   }
   out.push_back(Encode("BgPreGE", Panel(373, 798, geFace, lightInk, "GERMAN", {}, false), 1, ja));
   out.push_back(Encode("BgPreUS", Panel(373, 798, usFace, darkInk, "AMERICAN", {}, true), 1, ja));

@@ -12,6 +12,7 @@
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
 #include "core/text/YFormat.h"
+#include "core/threads/YDeferredCallQueue.h"
 #include "editor/builder/YAnalysisDisplaySteps.h"
 #include "editor/builder/YKeywordSteps.h"
 #include "editor/builder/YParameterControlSteps.h"
@@ -216,6 +217,10 @@ YEditorAnalyzerBlock& YGUIBuildSession::GetAnalyzerBlock() {
 // ---- the build ----
 
 void YPluginWindow::OnBypassChanged(const YParameterEventArgs&) {
+  if (bypassHiding_.GetPendingCount() == 0) bypassHiding_.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, this, 0});
+}
+
+void YPluginWindow::OnBypassHiding(const YControlArgs&) {
   if (audioPlugin_ == nullptr) return;
   const int32_t count = audioPlugin_->GetMultiParameterCount();
   for (int32_t i = 0; i < count; ++i) {
@@ -305,6 +310,7 @@ void YPluginWindow::YPluginGUIBuilder(const YXMLItem* layoutRoot) {
         if (showHelp) control->SetHelp(multiParameter->GetHelpText());
         if (ReadIntAttribute(*item, "hideonbypass", 0) != 0) {
           multiParameter->hideOnBypass = 1;
+          bypassHiding_.AddUniqueCallback(this, &YPluginWindow::OnBypassHiding);
           plugin.GetBypassParameter().ValueEvent().AddUniqueCallback(this, &YPluginWindow::OnBypassChanged);
         }
       }
@@ -322,7 +328,7 @@ void YPluginWindow::YPluginGUIBuilder(const YXMLItem* layoutRoot) {
         element.size = {size.x, size.y};
       }
       if (multiParameter != nullptr && element.placedControl != nullptr) {
-        multiParameter->controls.push_back(&GetParameterControl(*element.placedControl));
+        multiParameter->AttachControl(&GetParameterControl(*element.placedControl));
         multiParameter->UpdateControls();
       }
       if (element.placedControl != nullptr || element.lookScale != nullptr) {

@@ -53,6 +53,9 @@ YPluginWindow::YPluginWindow(YControl* parent, const YString& title, YAudioPlugi
 }
 
 YPluginWindow::~YPluginWindow() {
+  // The plug-in's parameters call the window from any thread (the bypass from the audio thread's
+  // block): they let go of it, and any such call has ended, before its members go.
+  DisconnectAll();
   if (audioPlugin_ != nullptr) {
     const int32_t count = audioPlugin_->GetMultiParameterCount();
     for (int32_t i = 0; i < count; ++i) {

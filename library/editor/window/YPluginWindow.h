@@ -191,8 +191,12 @@ class YPluginWindow : public YPluginWindowBase {
 
  private:
   void GrowPlacements();
-  // The bypass switch moved: the MultiParameters whose controls hide on bypass update them.
+  // The bypass moved (on any thread: the host's automation applies it in the audio thread's block):
+  // posts the update of the controls that hide on bypass to the deferred calls, once at a time.
   void OnBypassChanged(const YParameterEventArgs& args);
+  // On the GUI thread: the MultiParameters whose controls hide on bypass update them.
+  void OnBypassHiding(const YControlArgs& args);
+  YEvent<YControlArgs> bypassHiding_;
 
   YAudioPlugin* audioPlugin_;
   bool embedded_;

@@ -337,6 +337,12 @@ class YMultiParameter : public YPluginComponent {
   // The choice setting moved: the Value takes the chosen entry's position and propagates; the
   // Value notifies its change in every case.
   void OnChoiceChanged();
+  // Appends a control the editor built for this MultiParameter. From the first one until ReleaseGUI,
+  // every change of Enabled, Visible or the Value runs UpdateControls on the GUI thread, whoever made
+  // it (the editor, a host's automation on the audio thread, a state, preset or slot recall, undo, a
+  // switch's link): their edited events reach it through the deferred calls. Without an editor the
+  // parameters stay unheard, so an audio thread's change posts nothing.
+  void AttachControl(YParameterControlBase* control);
   // Fills an order control from Info ("Comp#Dynamics*2;Gate*0;Eq#FF0000<b>help</b>": cells with
   // colour after "#" and the enabling MultiParameter's number after "*", the help from "<" on).
   // False, and nothing changes, when Info is empty. At most YPermutation::kMaxCount cells are made.
@@ -360,4 +366,17 @@ class YMultiParameter : public YPluginComponent {
   void SetValueSilently(double v) { value_.WriteLoaded(v); }
   void NotifyValueEdited() { value_.NotifyValueChanged(YValueNotice::ChangeEvent | YValueNotice::PostEdited); }
   void FireRandomizer();
+
+  // Hears Enabled, Visible and the Value for the attached controls (AttachControl, ReleaseGUI).
+  // Declared after the parameters, so it lets go of them first.
+  class ControlsListener final : public YEventReceiver {
+   public:
+    explicit ControlsListener(YMultiParameter& owner) noexcept : owner_(owner) {}
+    ~ControlsListener() override { DisconnectAll(); }
+    void OnEdited(const YParameterEventArgs&) { owner_.UpdateControls(); }
+
+   private:
+    YMultiParameter& owner_;
+  };
+  ControlsListener controlsListener_{*this};
 };

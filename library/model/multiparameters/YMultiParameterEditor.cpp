@@ -3,6 +3,7 @@
 // go of them when the editor closes. All of it runs on the editor thread.
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -251,7 +252,15 @@ bool YMultiParameter::SetupOrderControl(YOrderControlBase& control) {
   return true;
 }
 
+void YMultiParameter::AttachControl(YParameterControlBase* control) {
+  if (control == nullptr) return;
+  controls.push_back(control);
+  for (YParameterInterface* heard : std::initializer_list<YParameterInterface*>{&enabled_, &visible_, &value_})
+    heard->EditedEvent().AddUniqueCallback(&controlsListener_, &ControlsListener::OnEdited);
+}
+
 void YMultiParameter::ReleaseGUI() noexcept {
+  controlsListener_.DisconnectAll();
   std::vector<YParameterControlBase*>().swap(controls);
   controllerMultiParameter = nullptr;
   hideOnBypass = 0;

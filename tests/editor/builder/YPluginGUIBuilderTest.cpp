@@ -19,6 +19,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/text/YShortString.h"
+#include "core/threads/YDeferredCallQueue.h"
 #include "editor/builder/YPluginGUIBuilderTestSupport.h"
 #include "editor/window/YPluginWindow.h"
 #include "model/YModelTestSupport.h"
@@ -310,7 +311,10 @@ TEST_F(YPluginGUIBuilderTest, HideOnBypassHidesTheControlsWhileBypassed) {
   EXPECT_EQ(plugin_->GetMultiParameter(4)->hideOnBypass, 1);
   ASSERT_TRUE(hiding.IsVisible());
   for (const bool bypassed : {true, false, true}) {
+    // The bypass may move on the audio thread: the controls follow where the deferred calls run.
     plugin_->SetBypass(bypassed);
+    EXPECT_EQ(hiding.IsVisible(), bypassed) << bypassed << " before the deferred calls";
+    GetDeferredCallQueue().Flush();
     EXPECT_EQ(hiding.IsVisible(), !bypassed) << bypassed;
     EXPECT_TRUE(staying.IsVisible());
   }

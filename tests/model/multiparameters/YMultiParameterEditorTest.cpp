@@ -14,6 +14,7 @@
 #include "core/containers/YStringMap.h"
 #include "core/system/YColorConversion.h"
 #include "core/system/YSystem.h"
+#include "core/threads/YDeferredCallQueue.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YCaptionListSetting.h"
 #include "model/multiparameters/YMultiParameter.h"
@@ -298,6 +299,58 @@ TEST_F(YMultiParameterEditorTest, UpdateControlsSelectsTheChoiceEntry) {
     EXPECT_EQ(mp->choiceSetting->GetValue(), c.entry) << c.value;
     EXPECT_TRUE(mp->choiceSetting->WasChanged());
   }
+}
+
+// ---- attached controls follow their MultiParameter ----
+
+// A stored change of Enabled, Visible or the Value (a host's, a link's, a recall's) reaches the
+// attached controls when the deferred calls next run, on the thread that runs them, and not before.
+// Without controls, never attached or released, the three stay unheard: an audio thread's change
+// then posts nothing.
+TEST_F(YMultiParameterEditorTest, AttachedControlsFollowEachChangeAtTheNextFlush) {
+  YMultiParameter* mp = Add(YMultiParameterMode::Banks);
+  YParameterInterface* heard[] = {&mp->GetEnabledParameter(), &mp->GetVisibleParameter(), &mp->GetValueParameter()};
+  for (YParameterInterface* parameter : heard) EXPECT_TRUE(parameter->EditedEvent().IsCertainlyUnheard());
+  FakeControl control;
+  mp->AttachControl(&control);
+  mp->AttachControl(nullptr);
+  EXPECT_EQ(mp->controls.size(), 1u);
+  for (int32_t k = 0; k < mp->GetBankCount(); ++k) mp->choiceCaptions.push_back(YListCaption::MakeText(YString("c"), 24));
+  mp->choiceSetting = std::make_unique<YCaptionListSetting>(&mp->choiceCaptions, 0, 0);
+
+  struct Case {
+    int32_t parameter;  // into heard
+    double value;
+    bool enabled, visible;
+    int32_t entry;
+    const char* log;  // what the plug-in heard, "" for nothing
+  };
+  const Case cases[] = {
+      {1, 0.0, true, false, 0, "relayout"},
+      {0, 0.0, false, false, 0, ""},
+      {1, 1.0, false, true, 0, "relayout"},
+      {2, 1.0, false, true, 3, ""},
+      {0, 1.0, true, true, 3, ""},
+  };
+  for (const Case& c : cases) {
+    const int index = static_cast<int>(&c - cases);
+    const bool wasEnabled = control.enabled, wasVisible = control.visible;
+    plugin.log.clear();
+    heard[c.parameter]->SetNormalized(c.value);
+    EXPECT_EQ(control.enabled, wasEnabled) << index;
+    EXPECT_EQ(control.visible, wasVisible) << index;
+    GetDeferredCallQueue().Flush();
+    EXPECT_EQ(control.enabled, c.enabled) << index;
+    EXPECT_EQ(control.visible, c.visible) << index;
+    EXPECT_EQ(mp->choiceSetting->GetValue(), c.entry) << index;
+    EXPECT_EQ(plugin.log, c.log[0] != 0 ? Log{c.log} : Log{}) << index;
+  }
+
+  mp->ReleaseGUI();
+  for (YParameterInterface* parameter : heard) EXPECT_TRUE(parameter->EditedEvent().IsCertainlyUnheard());
+  mp->GetVisibleParameter().SetNormalized(0.0);
+  GetDeferredCallQueue().Flush();
+  EXPECT_TRUE(control.visible);
 }
 
 // ---- PressButton ----
