@@ -84,7 +84,7 @@ struct BypassMeterCase {
 std::string CaseName(const BypassMeterCase& c) {
   std::string name = "oversampling " + std::to_string(c.oversampling) + ", bypass";
   for (const bool on : c.bypass) name += on ? " on" : " off";
-  return name + (std::isnan(c.dbfs) ? ", silence" : ", tone at " + std::to_string(c.dbfs) + " dBFS");
+  return name + (std::isnan(c.dbfs) ? ", silence" : ", tone at " + std::to_string(static_cast<int>(c.dbfs)) + " dBFS");
 }
 
 // After a -6 dBFS tone that the processing compresses (the needle near -8 dB, OUT near -14.5 dB),
