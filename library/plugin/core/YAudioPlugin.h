@@ -549,8 +549,18 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // The bypass value the crossfade moves towards, and how far it has come (1: settled, which
   // kCrossfadeSettled and above count as).
   bool bypassApplied = false;
+  // Set by a plug-in whose meters must follow the blocks its processing does not make
+  // (MeterPassedBlock); in the padding after bypassApplied, so every other plug-in pays one test
+  // of it per such block.
+  bool meterPassedBlocks = false;
   double bypassCrossfade = 1.0;
   static constexpr double kCrossfadeSettled = 0.9999999999;
+  // The block's outputs are the dry input (the bypass applied, its crossfade settled) and
+  // MeterPassedBlock meters them: a processing that still runs meanwhile (the smart bypass with
+  // bypass-path delay) leaves its own meters alone.
+  bool IsBypassMetered() const noexcept {
+    return meterPassedBlocks && bypassApplied && bypassCrossfade >= kCrossfadeSettled;
+  }
   // Pointer entries (buses x channel pointers) the road keeps on the stack; a wider layout runs the
   // caller's arrays directly, as one sub-block.
   static constexpr int32_t kMaxStackChannels = 256;
@@ -804,6 +814,15 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // own feed).
   virtual void CaptureInputBlock(YAudioPlugin* reporter, const float* const* channels, int32_t length);
   void CaptureInputBlock(const float* const* channels, int32_t length) { CaptureInputBlock(this, channels, length); }
+  // A block the processing did not make, while meterPassedBlocks is set (audio thread, under the
+  // block's locks; allocates nothing, never waits), so the meters show what passes: the dry input
+  // of a settled bypass once the outputs hold it, and, as the plug-in falls asleep, silence for
+  // long enough (kMeterRestFrames, both arrays null) that every meter comes to rest before the
+  // sleeping blocks stop feeding them. Here the MultiParameters in Meter mode follow their targets,
+  // as a processed block's preparation has them do; a plug-in with meters of its own feeds those
+  // first.
+  virtual void MeterPassedBlock(const float* const* inputs, const float* const* outputs, int32_t n);
+  static constexpr int32_t kMeterRestFrames = 1 << 22;
   // The capture buffers, made on the set-up thread: count buffers of capacity samples (0: none).
   void PrepareCaptureBuffers(int32_t count, int32_t capacity);
   int32_t GetCaptureBufferCount() const noexcept { return static_cast<int32_t>(captureBuffers_.size()); }
@@ -1389,7 +1408,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // its buffers already lie within the output limit (limited): what ProcessDispatch would do with
   // it (the inputs copied to the outputs, the gain report of unity, the output limit on every output
   // whose input limited does not hold), without the dispatch's stages. The block qualifies when the bypass is applied and its crossfade settled, with no
-  // bypass-path delay, no channels outside the processed set, no sleep and no latency check due;
+  // bypass-path delay, no channels outside the processed set, no sleep, no latency check due and no
+  // meters to feed (meterPassedBlocks);
   // the transport is left as the last processed block had it (the next one takes the host's). False,
   // with nothing done, for any other block or while the ProcessingLock is busy. Audio thread.
   bool PassBypassedBlock(float* const* inputs, float* const* outputs, int32_t n, const YLimitedBuffers& limited);

@@ -1,6 +1,7 @@
 // The block inside the plug-in's locks, at the host rate: the bypass edge, the channels outside the
 // processed set, the automatic gain control, the working copy of the inputs, the oversampler around
-// the sub-blocks, the output clip level and limiter, and the bypass crossfade or history.
+// the sub-blocks, the output clip level and limiter, and the bypass crossfade or history with its
+// meters.
 #include <algorithm>
 #include <cstring>
 
@@ -54,6 +55,7 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   if (bypassApplied &&
       (!PluginSwitches.SmartBypass || (bypassLines.Count() == 0 && bypassCrossfade >= kCrossfadeSettled))) {
     PassThrough(inputs, outputs, n, true);
+    if (meterPassedBlocks) MeterPassedBlock(inputs, outputs, n);
     return;
   }
   UpdateModulatorBlockSize(n);
@@ -123,6 +125,8 @@ void YAudioPlugin::ProcessAtHostRate(float* const* inputs, float* const* outputs
 
   if (bypassApplied || bypassCrossfade < kCrossfadeSettled) {
     PassThrough(inputs, outputs, n, true);
+    // The smart bypass's processing ran for the delayed dry signal that leaves: that is metered.
+    if (IsBypassMetered()) MeterPassedBlock(inputs, outputs, n);
     return;
   }
   YDelayLineArray& bypassLines = GetBypassDelays();

@@ -1,9 +1,11 @@
 // The bypass and busy path: the dry input to the outputs, directly or through the bypass-path delay
-// lines, and the crossfade between the processed and the dry signal while bypass changes.
+// lines, the crossfade between the processed and the dry signal while bypass changes, and the
+// meters of a bypassed block.
 #include <algorithm>
 #include <cstring>
 
 #include "dsp/kit/YSignalKit.h"
+#include "model/multiparameters/YMultiParameter.h"
 #include "plugin/core/YAudioPlugin.h"
 
 namespace {
@@ -100,6 +102,17 @@ void YAudioPlugin::PassThrough(float* const* inputs, float* const* outputs, int3
   if (Features.captureInput || ReportsGainReduction) CaptureInputBlock(static_cast<const float* const*>(nullptr), n);
 }
 
+void YAudioPlugin::MeterPassedBlock(const float* const* inputs, const float* const* outputs, int32_t n) {
+  (void)inputs;
+  (void)outputs;
+  (void)n;
+  // Meter MultiParameters make the plug-in animate: without it none is in Meter mode.
+  if (!GetMultiParametersAnimate()) return;
+  for (int32_t i = 0; i < GetMultiParameterCount(); ++i) {
+    if (YMultiParameter* multiParameter = GetMultiParameter(i)) multiParameter->ProcessMeter();
+  }
+}
+
 bool YAudioPlugin::PassBypassedBlock(float* const* inputs, float* const* outputs, int32_t n,
                                      const YLimitedBuffers& limited) {
   if (outputs == nullptr || n <= 0) return false;
@@ -107,7 +120,7 @@ bool YAudioPlugin::PassBypassedBlock(float* const* inputs, float* const* outputs
   // Each test stands for a stage of the dispatch that would have work in this block.
   if (!processing.IsHeld() || !bypassApplied || !bypass_.GetValue() || GetBypassDelays().Count() > 0 ||
       (PluginSwitches.SmartBypass && bypassCrossfade < kCrossfadeSettled) || hostChannels > processedChannels ||
-      GetLatencyCheckCountdown() >= 0 || IsSleepAllowed()) {
+      GetLatencyCheckCountdown() >= 0 || IsSleepAllowed() || meterPassedBlocks) {
     return false;
   }
   // PassThrough of the settled crossfade, which copies where input and output differ.

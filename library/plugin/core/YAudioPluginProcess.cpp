@@ -278,6 +278,8 @@ bool YAudioPlugin::FinishSleepState(const float* const* inputs, const float* con
   if (!sleeping.load(std::memory_order_relaxed)) {
     sleeping.store(true, std::memory_order_relaxed);
     sleepStateReset = true;
+    // Asleep, no block feeds the meters: they rest now instead of holding where the silence left them.
+    if (meterPassedBlocks) MeterPassedBlock(nullptr, nullptr, kMeterRestFrames);
   }
   return true;
 }

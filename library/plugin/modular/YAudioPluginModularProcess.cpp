@@ -167,7 +167,8 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   }
   const int32_t frames = context.Frames;
   const int32_t channels = context.Channels;
-  const bool meters = (Modular->FXFlags & kFXSlotMeters) != 0;
+  // A settled bypass meters what passes round the modules after the block, not what runs here.
+  const bool meters = (Modular->FXFlags & kFXSlotMeters) != 0 && !Modular->IsBypassMetered();
   MeasuredPeak& measured = Modular->lastPeak_;
   try {
     if (meters && !bypassed && !InputPointers.empty() && InputPointers[0] != nullptr) {

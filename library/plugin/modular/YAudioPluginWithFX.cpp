@@ -94,6 +94,7 @@ void YAudioPluginWithFX::ApplyPendingEditorSize() {
 
 void YAudioPluginWithFX::Setup_Locked() {
   YAudioPlugin::Setup_Locked();
+  meterPassedBlocks = (FXFlags & kFXSlotMeters) != 0;
   for (int32_t i = 0; i < GetSlotCount(); ++i) {
     FXSlot& slot = *slots_[static_cast<size_t>(i)];
     slot.Module->SetIndexInParent(i);
@@ -187,6 +188,8 @@ void YAudioPluginWithFX::CaptureInputBlock(YAudioPlugin* reporter, const float* 
     YAudioPlugin::CaptureInputBlock(reporter, channels, length);
     return;
   }
+  // A bypassed block's processing is not what passes: MeterPassedBlock feeds the meters.
+  if (IsBypassMetered()) return;
   FXSlot* slot = FindSlotOf(reporter);
   if (slot == nullptr) return;
   float gain = 1.0f;
@@ -207,6 +210,7 @@ void YAudioPluginWithFX::ForwardToParentLocked(YAudioPlugin* source, intptr_t a,
     YAudioPlugin::ForwardToParentLocked(source, a, b, c);
     return;
   }
+  if (IsBypassMetered()) return;
   FXSlot* slot = FindSlotOf(source);
   if (slot == nullptr) return;
   const auto* levels = reinterpret_cast<const float* const*>(a);
@@ -219,6 +223,26 @@ void YAudioPluginWithFX::ForwardToParentLocked(YAudioPlugin* source, intptr_t a,
     }
   }
   source->SetParameterFalling(slot->MeterLevelDetector, level, std::max(frames, 0));
+}
+
+void YAudioPluginWithFX::MeterPassedBlock(const float* const* inputs, const float* const* outputs, int32_t n) {
+  if ((FXFlags & kFXSlotMeters) != 0 && !slots_.empty() && n > 0) {
+    const int32_t channels = std::min(processedChannels, channelPointerCount);
+    const float in = inputs != nullptr && GetInputBusCount() > 0 ? FXSlot::PeakOf(inputs, n, channels) : 0.0f;
+    const float out = outputs != nullptr && GetOutputBusCount() > 0 ? FXSlot::PeakOf(outputs, n, channels) : 0.0f;
+    // The modules' meters fall per sample of the rate they run at, the oversampled one.
+    const double ratio = hostSampleRate > 0.0 ? std::clamp(GetSampleRate() / hostSampleRate, 1.0, 1024.0) : 1.0;
+    const int32_t frames = static_cast<int32_t>(std::min(n * ratio + 0.5, 2147483647.0));
+    for (const auto& slot : slots_) {
+      if (!slot->IsActive()) continue;
+      slot->MeterInputPeak(in, frames);
+      slot->MeterOutputPeak(out, frames);
+      YAudioPlugin& module = *slot->Module;
+      if (module.ReportsGainReduction) module.SetParameterFallingDecibel(slot->MeterGainReduction, 1.0, frames);
+      if (module.ReportsDetectorLevel) module.SetParameterFalling(slot->MeterLevelDetector, 0.0, frames);
+    }
+  }
+  YAudioPlugin::MeterPassedBlock(inputs, outputs, n);
 }
 
 // ---- FXSlot ----

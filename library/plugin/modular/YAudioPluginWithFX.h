@@ -77,8 +77,8 @@ class YAudioPluginWithFX : public YAudioPlugin {
   // Every module's, in slot order, then the core's.
   void AfterSettingsLoaded() override;
   void ApplyPendingEditorSize() override;
-  // The core's; then for slot i in order: the module's index in parent becomes i and the slot's
-  // SetupModule runs; then AfterModulesSetUp.
+  // The core's; then meterPassedBlocks follows kFXSlotMeters, and for slot i in order: the
+  // module's index in parent becomes i and the slot's SetupModule runs; then AfterModulesSetUp.
   void Setup_Locked() override;
   // The core's, then every module's. A failure ends the update (later modules are skipped) and
   // answers 0: a YException quietly, anything else reported as "SYSTEM EXCEPTION!
@@ -115,6 +115,13 @@ class YAudioPluginWithFX : public YAudioPlugin {
   // {levels, frames, channels}): the largest absolute sample moves its slot's "Meters - Level
   // detector". This plug-in's own call takes the core's road. No slots: nothing. Not passed up.
   void ForwardToParentLocked(YAudioPlugin* source, intptr_t a, intptr_t b, intptr_t c) override;
+  // A settled bypass passes the dry input round every module: with the slots' meters on, each
+  // active slot's "Meters - In" pair reads this plug-in's input (bus 0) and its "Out" pair the
+  // output that leaves (null arrays: silence), its gain reduction falls towards no reduction and
+  // its level detector towards silence, over n frames at the host rate; then the core's
+  // MultiParameter meters. Meanwhile the modules' own reports above, and a modular processing's
+  // slot meters, are left out (IsBypassMetered).
+  void MeterPassedBlock(const float* const* inputs, const float* const* outputs, int32_t n) override;
 
  protected:
   // The slot that runs module, by its index in parent; null when it is not one of this host's.

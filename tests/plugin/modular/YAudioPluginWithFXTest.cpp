@@ -351,6 +351,56 @@ TEST_F(YAudioPluginWithFXMeterTest, MetersAndReportsAllocateNothing) {
   EXPECT_EQ(test_support::CountAllocations(all), 0);
 }
 
+// A block the modules did not make (a settled bypass's dry signal): the slot's level pairs read
+// the host's input and output, the reduction and the detector fall as from a silent module; the
+// rest call, null arrays and a long span, leaves every meter at its rest; neither allocates.
+// Meanwhile the modules' own reports are left out.
+TEST_F(YAudioPluginWithFXMeterTest, APassedBlockMetersTheHostsInputAndOutputInItsSlots) {
+  ASSERT_TRUE(host.meterPassedBlocks);
+  std::vector<float> inLeft(480, 0.0f), inRight(480, 0.0f), outLeft(480, 0.0f), outRight(480, 0.0f);
+  inRight[100] = -0.25f;
+  outLeft[7] = 0.0625f;
+  float* inputs[2] = {inLeft.data(), inRight.data()};
+  float* outputs[2] = {outLeft.data(), outRight.data()};
+  slot->MeterGainReduction.WriteLoaded(-6.0);
+  slot->MeterLevelDetector.WriteLoaded(0.7);
+  const double fall = std::exp(-480.0 / 48000.0);
+  const double reduction = (1.0 - std::pow(10.0, -6.0 / 20.0)) * fall;
+  host.MeterPassedBlock(inputs, outputs, 480);
+  struct Reading {
+    const char* name;
+    YRangeParameterOf<YValueSetting>* meter;
+    double passed;  // after the block
+    double rest;    // after the rest call
+  };
+  const Reading readings[] = {
+      {"In", &slot->MeterIn, 0.5, 0.0},
+      {"In dB", &slot->MeterInDb, 20.0 * std::log10(0.25), -80.0},
+      {"Out", &slot->MeterOut, 0.25, 0.0},
+      {"Out dB", &slot->MeterOutDb, 20.0 * std::log10(0.0625), -80.0},
+      {"Gain reduction", &slot->MeterGainReduction, 20.0 * std::log10(1.0 - reduction), 0.0},
+      {"Level detector", &slot->MeterLevelDetector, 0.7 * fall, 0.0},
+  };
+  for (const Reading& r : readings) EXPECT_NEAR(r.meter->GetCurrentValue(), r.passed, 1e-6) << r.name;
+
+  // The bypass settled: a module's report is not what passes.
+  host.bypassApplied = true;
+  host.bypassCrossfade = 1.0;
+  std::vector<float> low(64, 0.25f);
+  const float* gains[1] = {low.data()};
+  tag->CaptureInputBlock(gains, 64);
+  tag->ForwardToParentLocked(nullptr, reinterpret_cast<intptr_t>(gains), 64, 1);
+  EXPECT_NEAR(slot->MeterGainReduction.GetCurrentValue(), readings[4].passed, 1e-6);
+  EXPECT_NEAR(slot->MeterLevelDetector.GetCurrentValue(), readings[5].passed, 1e-6);
+
+  EXPECT_EQ(test_support::CountAllocations([&] {
+              host.MeterPassedBlock(inputs, outputs, 480);
+              host.MeterPassedBlock(nullptr, nullptr, YAudioPlugin::kMeterRestFrames);
+            }),
+            0);
+  for (const Reading& r : readings) EXPECT_NEAR(r.meter->GetCurrentValue(), r.rest, 1e-9) << r.name;
+}
+
 // The editor reads the meters while the audio thread writes them.
 TEST_F(YAudioPluginWithFXMeterTest, AnEditorThreadReadsMetersWhileBlocksRunThreads) {
   std::atomic<bool> done{false};
