@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -21,6 +22,10 @@
 #include "product/CustomPlugin.h"
 
 namespace {
+
+// How far, in steps, a stepped MultiParameter's "Default" may lie from its step: a frequency's text
+// rounded to a few digits lands within this of the step it names.
+constexpr double kStepTolerance = 0.01;
 
 // The shortest text that reads back as the same double, whatever the process locale.
 std::string ExactNumberText(double value) {
@@ -158,6 +163,16 @@ class LinkRewriter {
       throw YException(YString::FromUTF8("'Default' '" + text + "' lies outside the MultiParameter's range"), 0);
     }
     position = std::clamp(position, 0.0, 1.0) + 0.0;  // no "-0"
+    // A stepped value is only ever read on a step: its default is that step's very position, or a
+    // host would be told one default and hear another. A text a step's rounding away from it is
+    // that step; one between two steps is a fault of the source.
+    if (const int32_t values = multi.GetValueParameter().GetValueCount(); values >= 3 && multi.mode == YMultiParameterMode::Normal) {
+      const double step = position * (values - 1);
+      if (std::fabs(step - std::nearbyint(step)) > kStepTolerance) {
+        throw YException(YString::FromUTF8("'Default' '" + text + "' lies between the MultiParameter's steps"), 0);
+      }
+      position = std::nearbyint(step) / (values - 1);
+    }
     Set(owner, "DefaultValue", ExactNumberText(position));
     Set(owner, "Value", ExactNumberText(position));
   }

@@ -19,7 +19,9 @@
 // Units are read by the target's own text parser (ChainLinkResolver::ParsePosition).
 // Authoring attribute of a "MultiParameter"+N item, replaced by "DefaultValue" and "Value":
 //   Default="…"          a bank's name (Banks), "On" or "Off" (Switch), "n %" (value mode Percents),
-//                        else a value in the first link's units within its From-To range
+//                        else a value in the first link's units within its From-To range; with 3 or
+//                        more steps ("StepCount") the nearest step's exact position, refused more
+//                        than a hundredth of a step away from every step
 //
 // The written chain is then loaded as the product loads it, and every link must have found the
 // row of the key it stores ("… link M: the written chain's link does not reach '<key>'").

@@ -76,7 +76,9 @@ vst3::ParameterInfo YAudioPluginVST3Adapter::DescribeRow(int32_t index) const {
   CopyHostText(plugin->GetParameterName(index, YParameterNameForm::Host), info.title);
   if (const YParameterInterface* parameter = plugin->GetHostParameter(index)) {
     info.stepCount = StepCount(*parameter);
-    info.defaultNormalizedValue = static_cast<double>(static_cast<float>(parameter->GetNormalizedDefault()));
+    // The very double the row holds at its default, as getParamNormalized answers it: a host that
+    // resets a row to this value must leave it where it is.
+    info.defaultNormalizedValue = parameter->GetNormalizedDefault();
   }
   return info;
 }

@@ -248,16 +248,19 @@ TEST_F(ChainLinkWriterTest, ADefaultIsWrittenFromItsOwnForm) {
     </MultiParameter1>
     <MultiParameter2 Name="Enable" Mode="Switch" Default="Off" Speed="0"><Parameter Target="EQ BR/bypass" From="On" To="Off"/></MultiParameter2>
     <MultiParameter3 Name="Mix" ValueMode="Percents" Default="25 %" Speed="0"><Parameter Target="Out/param:Gain"/></MultiParameter3>
+    <MultiParameter4 Name="Level" StepCount="5" Default="-2.95 dB" Speed="0"><Parameter Target="Out/param:Gain" From="-24 dB" To="4 dB"/></MultiParameter4>
   </MultiParameters>
 </YQRSsettings>)xml";
   std::unique_ptr<CustomPlugin> plugin = Load(ChainLinkWriter::Write(kDefaults).Chain);
-  const double expected[] = {2.0 / 3.0, 1.0, 0.0, 0.25};
-  for (int32_t n = 0; n < 4; ++n) {
+  // A stepped value's default is its step's very position, not the text's rounding of it.
+  const double expected[] = {2.0 / 3.0, 1.0, 0.0, 0.25, 0.75};
+  for (int32_t n = 0; n < 5; ++n) {
     SCOPED_TRACE(n + 1);
     YMultiParameterValue& value = plugin->GetMultiParameter(n)->GetValueParameter();
     EXPECT_NEAR(value.GetNormalized(), expected[n], 1e-12);
     EXPECT_NEAR(value.GetSetting()->GetDefault(), expected[n], 1e-12);  // the range is 0 ... 1
   }
+  EXPECT_EQ(plugin->GetMultiParameter(4)->GetValueParameter().GetSetting()->GetDefault(), 0.75);
   EXPECT_EQ(Link(*plugin, 2, 1).GetBankValues()[0], 0.0);
   EXPECT_EQ(Link(*plugin, 2, 1).GetBankValues()[1], 1.0);
   EXPECT_EQ(Link(*plugin, 3, 1).GetBaseValue(), 1.0);
@@ -277,6 +280,7 @@ TEST_F(ChainLinkWriterTest, ADefaultIsWrittenFromItsOwnForm) {
   EXPECT_EQ(fault("Default=\"C\"", "Default=\"D\""), "MultiParameter 2: 'Default' names no bank: 'D'");
   EXPECT_EQ(fault("Default=\"Off\"", "Default=\"1\""), "MultiParameter 3: 'Default' of a switch is On or Off, not '1'");
   EXPECT_EQ(fault("Default=\"25 %\"", "Default=\"0.25\""), "MultiParameter 4: 'Default' of a Percents value is a percentage, not '0.25'");
+  EXPECT_EQ(fault("Default=\"-2.95 dB\"", "Default=\"-1 dB\""), "MultiParameter 5: 'Default' '-1 dB' lies between the MultiParameter's steps");
 }
 
 TEST_F(ChainLinkWriterTest, TheStoredBankValuesAreLittleEndianDoubles) {

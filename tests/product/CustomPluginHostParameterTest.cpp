@@ -58,7 +58,11 @@ struct Script {
   const std::vector<HostValue>* before = nullptr;  // set before the first block
   const HostValue* set = nullptr;                  // set before block kSetBlock
   bool drift = true;                               // the drift modulator (LFO0), which follows the position
+  const std::vector<HostValue>* between = nullptr;  // set before block kSetBlock, after set
 };
+
+// A HostValue's value that stands for the row's value as the host reads it at the moment of the set.
+constexpr double kOwnValue = -2.0;
 
 struct Take {
   std::vector<float> left;
@@ -90,6 +94,15 @@ CustomPlugin* NewProduct() {
 // Once the host has initialised the product (its modulators exist from then on).
 void SetDrift(CustomPlugin& plugin, bool on) { plugin.GetModulator(0)->Enabled.SetValue(on); }
 
+// The sets of a script before block kSetBlock: its one set, then those between.
+template <typename Set>
+void SetBetween(const Script& script, const Set& set) {
+  if (script.set != nullptr) set(*script.set);
+  if (script.between != nullptr) {
+    for (const HostValue& v : *script.between) set(v);
+  }
+}
+
 // ---- the render host: a rolling take is one render, a stopped one a render per block ----
 
 Take RenderThroughTheRenderHost(Transport transport, const Script& script) {
@@ -99,7 +112,8 @@ Take RenderThroughTheRenderHost(Transport transport, const Script& script) {
   SetDrift(*plugin, script.drift);
   // What an adapter does with a host's value: no position, applied from the coming block.
   const auto set = [plugin](const HostValue& v) {
-    plugin->HostSetParameter(YAudioPluginBase::kEndOfBlock, v.row, v.value);
+    const double value = v.value == kOwnValue ? plugin->GetHostParameter(v.row)->GetNormalized() : v.value;
+    plugin->HostSetParameter(YAudioPluginBase::kEndOfBlock, v.row, value);
   };
   if (script.before != nullptr) {
     for (const HostValue& v : *script.before) set(v);
@@ -112,11 +126,11 @@ Take RenderThroughTheRenderHost(Transport transport, const Script& script) {
   if (transport == Transport::Rolling) {
     float* out[2] = {take.left.data(), right.data()};
     host.Render(in, 1, kFrames, out, [&](int64_t done, int64_t) {
-      if (script.set != nullptr && done == int64_t{kSetBlock} * kBlock) set(*script.set);
+      if (done == int64_t{kSetBlock} * kBlock) SetBetween(script, set);
     });
   } else {
     for (int32_t b = 0; b < kBlocks; ++b) {
-      if (script.set != nullptr && b == kSetBlock) set(*script.set);
+      if (b == kSetBlock) SetBetween(script, set);
       const float* blockIn[1] = {in[0] + b * kBlock};
       float* out[2] = {take.left.data() + b * kBlock, right.data() + b * kBlock};
       host.Render(blockIn, 1, kBlock, out, nullptr);
@@ -160,7 +174,10 @@ Take RenderThroughVST2(Transport transport, const Script& script) {
   effect->dispatcher(effect, vst2::kEffectSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
   effect->dispatcher(effect, vst2::kEffectSetBlockSize, 0, kBlock, nullptr, 0.0f);
   effect->dispatcher(effect, vst2::kEffectMainsChanged, 0, 1, nullptr, 0.0f);
-  const auto set = [effect](const HostValue& v) { effect->setParameter(effect, v.row, static_cast<float>(v.value)); };
+  const auto set = [effect](const HostValue& v) {
+    const float value = v.value == kOwnValue ? effect->getParameter(effect, v.row) : static_cast<float>(v.value);
+    effect->setParameter(effect, v.row, value);
+  };
   if (script.before != nullptr) {
     for (const HostValue& v : *script.before) set(v);
   }
@@ -168,7 +185,7 @@ Take RenderThroughVST2(Transport transport, const Script& script) {
   std::vector<float> in = Input();
   std::vector<float> right(kFrames);
   for (int32_t b = 0; b < kBlocks; ++b) {
-    if (script.set != nullptr && b == kSetBlock) set(*script.set);
+    if (b == kSetBlock) SetBetween(script, set);
     SetTime(transport, int64_t{b} * kBlock);
     float* inputs[2] = {in.data() + b * kBlock, in.data() + b * kBlock};
     float* outputs[2] = {take.left.data() + b * kBlock, right.data() + b * kBlock};
@@ -197,8 +214,10 @@ Take RenderThroughVST3(Transport transport, const Script& script) {
   processor->setProcessing(1);
   Vst3ParameterChanges changes;
   const auto set = [&](const HostValue& v) {
-    controller->setParamNormalized(static_cast<vst3::ParamID>(v.row), v.value);
-    changes.Add(static_cast<vst3::ParamID>(v.row), 0, v.value);
+    const auto id = static_cast<vst3::ParamID>(v.row);
+    const double value = v.value == kOwnValue ? controller->getParamNormalized(id) : v.value;
+    controller->setParamNormalized(id, value);
+    changes.Add(id, 0, value);
   };
   if (script.before != nullptr) {
     for (const HostValue& v : *script.before) set(v);
@@ -216,7 +235,7 @@ Take RenderThroughVST3(Transport transport, const Script& script) {
   context.timeSigDenominator = 4;
   Vst3StereoBlock block;
   for (int32_t b = 0; b < kBlocks; ++b) {
-    if (script.set != nullptr && b == kSetBlock) set(*script.set);
+    if (b == kSetBlock) SetBetween(script, set);
     const int64_t frame = int64_t{b} * kBlock;
     context.projectTimeSamples = rolling ? frame : 0;
     context.projectTimeMusic = rolling ? static_cast<double>(frame) * 2.0 / kRate : 0.0;
@@ -350,6 +369,32 @@ TEST(CustomPluginHostParameterTest, EveryAutomatableParameterReachesTheStateAndT
       EXPECT_EQ(changed.readBack, set.value);
       EXPECT_EQ(LargestDifference(changed, unset, 0, kSetBlock * kBlock), 0.0);
       EXPECT_GT(LargestDifference(changed, unset, kSetBlock * kBlock, kFrames), kHeard);
+    }
+  }
+}
+
+// A MultiParameter set to the value the host reads of it changes nothing: not the targets, their
+// ramps, the modules' state nor the sound. Each row alone and every row together, before the first
+// block and between blocks, through the render host and both adapters; each take is the untouched
+// instance's bit for bit.
+TEST(CustomPluginHostParameterTest, EveryParameterSetToItsOwnValueLeavesTheSound) {
+  std::unique_ptr<CustomPlugin> product(NewProduct());
+  product->Initialize();
+  const int32_t automatable = product->GetAutomatableParameterCount();
+  std::vector<HostValue> all;
+  for (int32_t row = 0; row < automatable; ++row) all.push_back({row, kOwnValue});
+  for (const Host host : {Host::Render, Host::VST2, Host::VST3}) {
+    const Take untouched = RenderThrough(host, Transport::Rolling, Script{});
+    const auto expectUntouched = [&](const Script& script, const std::string& what) {
+      EXPECT_EQ(LargestDifference(RenderThrough(host, Transport::Rolling, script), untouched, 0, kFrames), 0.0)
+          << HostName(host) << ": " << what;
+    };
+    expectUntouched(Script{&all, nullptr}, "every row before the first block");
+    expectUntouched(Script{nullptr, nullptr, true, &all}, "every row between blocks");
+    for (int32_t row = 0; row < automatable; ++row) {
+      const std::vector<HostValue> one{{row, kOwnValue}};
+      expectUntouched(Script{&one, nullptr}, "MultiParameter " + std::to_string(row + 1) + " before the first block");
+      expectUntouched(Script{nullptr, &one.front()}, "MultiParameter " + std::to_string(row + 1) + " between blocks");
     }
   }
 }

@@ -125,7 +125,7 @@ TEST_F(YAudioPluginVST3AdapterParametersTest, RegistersRowsBypassAndControllerBl
       EXPECT_EQ(row.title, Wide(Plugin()->GetParameterName(i, YParameterNameForm::Host)));
       const int32_t values = parameter->GetValueCount();
       EXPECT_EQ(row.stepCount, values < 2 ? 0 : values - 1);
-      EXPECT_EQ(row.defaultValue, static_cast<double>(static_cast<float>(parameter->GetNormalizedDefault())));
+      EXPECT_EQ(row.defaultValue, parameter->GetNormalizedDefault());
       EXPECT_EQ(row.flags, 1);
       EXPECT_EQ(row.unitId, 0);
     }

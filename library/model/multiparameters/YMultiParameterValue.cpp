@@ -75,9 +75,22 @@ double YMultiParameterValue::GetNormalized() const {
   return position;
 }
 
+double YMultiParameterValue::GetNormalizedDefault() const {
+  double position = YRangeParameterOf<YMultiParameterValueSetting>::GetNormalizedDefault();
+  const int32_t n = GetValueCount();
+  if (n >= 3) position = std::nearbyint(position * (n - 1)) / (n - 1);
+  return position;
+}
+
 bool YMultiParameterValue::SetNormalized(double position) {
   if (!SanePosition(position)) return false;
   if (std::fabs(GetSetting()->GetValue() - position) < kUnchanged) return false;
+  // A host that sends back what it read of this value sends this value: the position as read (a
+  // stepped value's step), or that position in a 32-bit float, all a VST2 host has and what many
+  // hosts keep their automation in. Taking it would move the stored value off its own position and
+  // the targets with it.
+  const double shown = GetNormalized();
+  if (position == shown || position == static_cast<double>(static_cast<float>(shown))) return false;
   if (YMultiParameter* owner = GetMultiParameter()) owner->JumpTransitionWithoutSwitchTime(std::clamp(position, 0.0, 1.0));
   return YRangeParameterOf<YMultiParameterValueSetting>::SetNormalized(position);
 }

@@ -54,8 +54,12 @@ class YMultiParameterValue : public YRangeParameterOf<YMultiParameterValueSettin
   // more when cyclic); otherwise 0 (continuous) when stepped values may be continuous, else the
   // step count from 3 up and 0 below.
   int32_t GetValueCount() const override;
-  // Nothing (false) within 1e-8 of the stored value. Otherwise a MultiParameter without switch time
-  // jumps its transition to x, the stored value takes x (true when it moved) and the edit is posted.
+  // The default's position as GetNormalized reads it: on its step for n >= 3.
+  double GetNormalizedDefault() const override;
+  // Nothing (false) within 1e-8 of the stored value, or for the position GetNormalized reads, as a
+  // double or rounded to a float (what a host reads and sends back). Otherwise a MultiParameter
+  // without switch time jumps its transition to x, the stored value takes x (true when it moved)
+  // and the edit is posted.
   bool SetNormalized(double position) override;
   // The MultiParameter's name is not empty.
   bool HasName() const override;
