@@ -19,6 +19,7 @@
 #include "hosts/Vst3TestHostProcess.h"
 #include "model/base/YPluginCreateInfo.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "model/multiparameters/YMultiParameterValue.h"
 #include "modules/catalogue/ModuleRegistration.h"
 #include "plugin/modulators/YLFO.h"
 #include "render/YRenderHost.h"
@@ -371,6 +372,50 @@ TEST(CustomPluginHostParameterTest, EveryAutomatableParameterReachesTheStateAndT
       EXPECT_GT(LargestDifference(changed, unset, kSetBlock * kBlock, kFrames), kHeard);
     }
   }
+}
+
+// Every automatable row's default reaches each host as the value the product holds: a new
+// instance's row stands at its default, VST3 lists that very double as the row's default and reads
+// it as its value, and VST2, which has no default to ask for and reads values as floats, reads that
+// double's float. A stepped row's default is its step's position.
+TEST(CustomPluginHostParameterTest, EveryDefaultReachesTheHostsAsItIsInside) {
+  std::unique_ptr<CustomPlugin> product(NewProduct());
+  product->Initialize();
+  const int32_t automatable = product->GetAutomatableParameterCount();
+  ASSERT_EQ(automatable, 47);
+
+  auto* vst3Adapter = new YAudioPluginVST3Adapter(NewProduct());
+  vst3Adapter->StopInterfaceTick();
+  auto* component = static_cast<vst3::IComponent*>(vst3Adapter);
+  auto* controller = static_cast<vst3::IEditController*>(vst3Adapter);
+  ASSERT_EQ(component->initialize(nullptr), vst3::kResultOk);
+  auto* vst2Adapter = new YAudioPluginVSTAdapter(&TimeHost, NewProduct(), 0x43727643);
+  vst2Adapter->StopInterfaceTick();
+  vst2::Effect* effect = vst2Adapter->GetEffect();
+  effect->dispatcher(effect, vst2::kEffectOpen, 0, 0, nullptr, 0.0f);
+  ASSERT_EQ(effect->numParams, automatable);
+
+  for (int32_t row = 0; row < automatable; ++row) {
+    const YMultiParameterValue& value = product->GetMultiParameter(row)->GetValueParameter();
+    SCOPED_TRACE("MultiParameter " + std::to_string(row + 1) + " " + value.GetCaption().ToUTF8());
+    ASSERT_EQ(product->GetHostParameter(row), &value);
+    const double inside = value.GetNormalizedDefault();
+    EXPECT_EQ(value.GetNormalized(), inside) << "a new instance stands at its default";
+    EXPECT_EQ(value.GetCurrentValue(), inside) << "and its targets have it";
+    const int32_t steps = value.GetValueCount();
+    if (steps >= 3) {
+      EXPECT_EQ(inside * (steps - 1), std::nearbyint(inside * (steps - 1))) << "on a step";
+    }
+    vst3::ParameterInfo info{};
+    ASSERT_EQ(controller->getParameterInfo(row, info), vst3::kResultOk);
+    EXPECT_EQ(info.id, static_cast<vst3::ParamID>(row));
+    EXPECT_EQ(info.defaultNormalizedValue, inside);
+    EXPECT_EQ(controller->getParamNormalized(info.id), inside);
+    EXPECT_EQ(effect->getParameter(effect, row), static_cast<float>(inside));
+  }
+  effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+  component->terminate();
+  component->release();
 }
 
 // A MultiParameter set to the value the host reads of it changes nothing: not the targets, their
