@@ -3,8 +3,10 @@
 # signal through Corvane on a track, once as VST2 and once as VST3, with a switch, a bank and a
 # continuous control set by the host, and exports it; the export must equal `./build.sh render` of
 # the same file with the same settings bit for bit, and the saved session, reopened, must export the
-# same again. Our fake hosts and the render host are ours; only a real session shows whether the
-# module sounds in a host as it renders, and whether a host's saved state brings the sound back.
+# same again. Both formats export once more with Ardour at another block size than the render's
+# (256 frames against 1024, or 1024 when Ardour's own is 256): the sound may not depend on the
+# host's block size. Our fake hosts and the render host are ours; only a real session shows whether
+# the module sounds in a host as it renders, and whether a host's saved state brings the sound back.
 #
 # usage: tools/host-check-product.sh [BUILD]   check BUILD's product module (default: build)
 #        tools/host-check-product.sh --self-test
@@ -48,6 +50,9 @@ readonly PLUGIN_NAME=Corvane
 # The controls Ardour offers: the 47 automatable MultiParameters, and for VST3 the bypass besides.
 readonly VST2_CONTROLS=47
 readonly VST3_CONTROLS=48
+# The block sizes of the second export: Ardour at one while the render keeps the first session's.
+readonly SMALL_BLOCK=256
+readonly LARGE_BLOCK=1024
 # Our own export format and preset, written into the scratch configuration: 32-bit float WAV at the
 # session rate, nothing else done to the signal.
 readonly FORMAT_ID=3f0c6f3e-52a1-4c55-9d7e-6b1f4c2a9e10
@@ -113,6 +118,11 @@ render_settings() {
   done
 }
 
+# The block size Ardour exports at the second time: one the render at block does not use.
+other_block() {
+  if [ "$1" = "$SMALL_BLOCK" ]; then echo "$LARGE_BLOCK"; else echo "$SMALL_BLOCK"; fi
+}
+
 # The latency the render reported ("latency N samples"); fails without one.
 render_latency() {
   local pattern='latency ([0-9]+) samples'
@@ -148,6 +158,8 @@ Error: check.lua:12: assertion failed!'
   check "the render's latency" 128 \
     "$(render_latency "output out.wav   latency 128 samples   0.11 µs/frame (x187 real time, 1 core)")"
   check "no latency line" fail "$(render_latency "levels peak in -1.0 dBFS" || echo fail)"
+  check "Ardour's 1024 frames give a second export at 256" 256 "$(other_block 1024)"
+  check "Ardour's 256 frames give a second export at 1024" 1024 "$(other_block 256)"
   python3 "$audio_tool" --self-test >/dev/null || { echo "self-test: host-check-audio.py failed" >&2; problems=$((problems + 1)); }
   if [ "$problems" -ne 0 ]; then
     echo "host-check-product self-test: $problems failure(s)" >&2
@@ -311,15 +323,29 @@ EOF
   compare "the bare session's export against the input" "$(exported_file "$scratch/export-bare" || true)" "$input"
 }
 
+# The engine's block set to frames before the session opens, and the session's checked (Lua,
+# inside a script); nothing for no frames (Ardour's own block).
+lua_engine_block() {
+  [ -n "$1" ] || return 0
+  echo "assert (AudioEngine:set_buffer_size ($1) == 0, \"the engine refused $1 frames\")"
+}
+lua_session_block() {
+  [ -n "$1" ] || return 0
+  echo "assert (Session:get_block_size () == $1, \"the session runs \" .. Session:get_block_size () .. \" frames, not $1\")"
+}
+
 # Corvane of the given type (LXVST or VST3) on the track with the settings, exported, saved; then
-# the saved session opened again and exported. Leaves the exports in $scratch/export-<kind>-1, -2.
+# the saved session opened again and exported, both with the engine at engine_block frames (empty:
+# Ardour's own). Leaves the exports in $scratch/export-<kind>-1, -2.
 session_with_corvane() {
-  local kind=$1 type=$2 controls=$3
+  local kind=$1 type=$2 controls=$3 engine_block=${4:-}
   local dir="$scratch/session-$kind"
   cp -a "$template" "$dir"
   cat >"$scratch/$kind-first.lua" <<EOF
 $(lua_head)
+$(lua_engine_block "$engine_block")
 assert (load_session ("$dir", "$SESSION_NAME"), "cannot open the session")
+$(lua_session_block "$engine_block")
 local track = Session:route_by_name ("$TRACK_NAME"):to_track ()
 local insert = ARDOUR.LuaAPI.new_plugin (Session, "$PLUGIN_NAME", ARDOUR.PluginType.$type, "")
 assert (not insert:isnil (), "$PLUGIN_NAME ($type) is not in Ardour's plug-in list")
@@ -341,7 +367,9 @@ print ("CORVANE_DONE")
 EOF
   cat >"$scratch/$kind-again.lua" <<EOF
 $(lua_head)
+$(lua_engine_block "$engine_block")
 assert (load_session ("$dir", "$SESSION_NAME"), "cannot open the saved session")
+$(lua_session_block "$engine_block")
 local insert = Session:route_by_name ("$TRACK_NAME"):to_track ():nth_plugin (0)
 assert (not insert:isnil () and insert:name () == "$PLUGIN_NAME", "the saved session lost its insert")
 print ("CORVANE_LATENCY " .. insert:signal_latency ())
@@ -453,6 +481,30 @@ main() {
   done
   compare "VST3 export against VST2" "$(exported_file "$scratch/export-VST3-1" || true)" \
     "$(exported_file "$scratch/export-VST2-1" || true)" || true
+
+  # Both formats again with Ardour at a block size the render does not use: their exports must
+  # still be the render's. The render at Ardour's size beside them tells a sound that follows the
+  # block size (the render against itself differs too) from one that follows the host.
+  local other rendered_other="$scratch/render-other.wav"
+  other=$(other_block "$block")
+  started=$(date +%s.%N)
+  if (cd "$scratch" && "${render_command[@]}" "$input" "$rendered_other" --quiet --block "$other" "${sets[@]}" >/dev/null); then
+    note "render: ${sets[*]} --block $other ($(elapsed "$started"))"
+  else
+    bad "the render at $other frames failed; the comparisons with it are left out"
+    rendered_other=""
+  fi
+  session_with_corvane "VST2-$other" LXVST "$VST2_CONTROLS" "$other"
+  session_with_corvane "VST3-$other" VST3 "$VST3_CONTROLS" "$other"
+  compare "the render at $other frames against the render at $block" "$rendered_other" "$rendered" || true
+  for kind in VST2 VST3; do
+    first=$(exported_file "$scratch/export-$kind-$other-1" || true)
+    again=$(exported_file "$scratch/export-$kind-$other-2" || true)
+    compare "$kind export at $other frames against the render at $block" "$first" "$rendered" || true
+    compare "$kind reopened session's export at $other frames against the render at $block" "$again" "$rendered" || true
+    compare "$kind export at $other frames against the render at $other" "$first" "$rendered_other" || true
+    compare "$kind reopened session's export at $other frames against the render at $other" "$again" "$rendered_other" || true
+  done
 
   if [ "$failures" -ne 0 ]; then
     echo "host-check-product: $failures check(s) failed" >&2
