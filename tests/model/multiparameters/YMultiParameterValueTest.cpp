@@ -492,6 +492,36 @@ TEST_F(YMultiParameterValueTest, TheNormalizedValueSnapsToTheHostSteps) {
   EXPECT_EQ(mp->GetValueParameter().GetNormalized(), 0.3);
 }
 
+// What a host reads of the value and sends back is no change: the position as read, which a stepped
+// value snaps, and that position rounded to a float. A real move by one float step is taken.
+TEST_F(YMultiParameterValueTest, TheValueAHostReadsAndSendsBackChangesNothing) {
+  YMultiParameter* plain = Make(Mode::Normal, 0);
+  YMultiParameterValue& value = plain->GetValueParameter();
+  value.WriteLoaded(2.0 / 3.0);
+  const float read = static_cast<float>(value.GetNormalized());
+  ASSERT_GT(std::fabs(read - 2.0 / 3.0), 1e-8);  // more than the tolerance of a tiny change
+  EXPECT_FALSE(value.SetNormalized(read));
+  EXPECT_EQ(value.GetSetting()->GetValue(), 2.0 / 3.0);
+  EXPECT_TRUE(value.SetNormalized(std::nextafter(read, 1.0f)));
+
+  YMultiParameter* stepped = Make(Mode::Normal, 0, {}, false, 5);
+  YMultiParameterValue& steps = stepped->GetValueParameter();
+  steps.WriteLoaded(0.7499935);
+  ASSERT_EQ(steps.GetNormalized(), 0.75);
+  EXPECT_FALSE(steps.SetNormalized(0.75));
+  EXPECT_EQ(steps.GetSetting()->GetValue(), 0.7499935);
+}
+
+// A host asks for the default as it reads values: a stepped default on its step.
+TEST_F(YMultiParameterValueTest, TheDefaultReachesTheHostOnItsStep) {
+  YMultiParameter* stepped = Make(Mode::Normal, 0, {}, false, 5);
+  stepped->GetValueParameter().GetSetting()->SetDefault(0.7499935);
+  EXPECT_EQ(stepped->GetValueParameter().GetNormalizedDefault(), 0.75);
+  YMultiParameter* plain = Make(Mode::Normal, 0);
+  plain->GetValueParameter().GetSetting()->SetDefault(0.7499935);
+  EXPECT_EQ(plain->GetValueParameter().GetNormalizedDefault(), 0.7499935);
+}
+
 TEST_F(YMultiParameterValueTest, SetNormalizedIgnoresTinyChangesAndJumpsWithoutSwitchTime) {
   struct Counter : YEventReceiver {
     void OnEvent(const YParameterEventArgs&) { ++calls; }
