@@ -118,6 +118,12 @@ render_settings() {
   done
 }
 
+# The defaults the Lua script listed ("CORVANE_DEFAULT index value"), "index value" a line, of the
+# automatable rows only (VST3 lists the bypass after them).
+listed_defaults() {
+  printf '%s\n' "$1" | awk -v rows="$VST2_CONTROLS" '$1 == "CORVANE_DEFAULT" && $2 < rows { print $2, $3 }'
+}
+
 # The block size Ardour exports at the second time: one the render at block does not use.
 other_block() {
   if [ "$1" = "$SMALL_BLOCK" ]; then echo "$LARGE_BLOCK"; else echo "$SMALL_BLOCK"; fi
@@ -158,6 +164,11 @@ Error: check.lua:12: assertion failed!'
   check "the render's latency" 128 \
     "$(render_latency "output out.wav   latency 128 samples   0.11 µs/frame (x187 real time, 1 core)")"
   check "no latency line" fail "$(render_latency "levels peak in -1.0 dBFS" || echo fail)"
+  check "the listed defaults of the rows" "0 0.333333343|46 0.5" \
+    "$(listed_defaults "CORVANE_DEFAULT 0 0.333333343
+CORVANE_DEFAULTS 1 0.5
+CORVANE_DEFAULT 46 0.5
+CORVANE_DEFAULT 47 0" | paste -sd '|')"
   check "Ardour's 1024 frames give a second export at 256" 256 "$(other_block 1024)"
   check "Ardour's 256 frames give a second export at 1024" 1024 "$(other_block 256)"
   python3 "$audio_tool" --self-test >/dev/null || { echo "self-test: host-check-audio.py failed" >&2; problems=$((problems + 1)); }
@@ -350,6 +361,15 @@ local track = Session:route_by_name ("$TRACK_NAME"):to_track ()
 local insert = ARDOUR.LuaAPI.new_plugin (Session, "$PLUGIN_NAME", ARDOUR.PluginType.$type, "")
 assert (not insert:isnil (), "$PLUGIN_NAME ($type) is not in Ardour's plug-in list")
 assert (track:add_processor_by_index (insert, 0, nil, true) == 0, "the track refused the insert")
+-- The defaults Ardour lists, before any set: VST3 gives them, VST2 has none to give and Ardour
+-- takes a new instance's values.
+local listed = insert:to_insert ():plugin (0)
+for i = 0, listed:parameter_count () - 1 do
+  if listed:parameter_is_control (i) and listed:parameter_is_input (i) then
+    local _, found = listed:get_parameter_descriptor (i, ARDOUR.ParameterDescriptor ())
+    print (string.format ("CORVANE_DEFAULT %d %.9g", i, found[2].normal))
+  end
+end
 for _, setting in ipairs ({ $(lua_settings "${SETTINGS[@]}") }) do
   assert (ARDOUR.LuaAPI.set_processor_param (insert, setting[1], setting[2]), "no parameter " .. setting[1])
 end
@@ -382,6 +402,7 @@ EOF
   if output=$(run_lua "$scratch/$kind-first.lua") && latency=$(marker_value "$output" CORVANE_LATENCY) &&
      count=$(marker_value "$output" CORVANE_CONTROLS); then
     note "$kind: Corvane inserted, set, exported and saved ($(elapsed "$started")); $count controls, latency $latency"
+    listed_defaults "$output" >"$scratch/defaults-$kind.txt"
     [ "$count" = "$controls" ] || bad "$kind: Ardour offers $count controls, the product has $controls"
     [ -z "$rendered_latency" ] || [ "$latency" = "$rendered_latency" ] \
       || bad "$kind: Ardour's latency of the insert is $latency, the render's $rendered_latency"
@@ -481,6 +502,15 @@ main() {
   done
   compare "VST3 export against VST2" "$(exported_file "$scratch/export-VST3-1" || true)" \
     "$(exported_file "$scratch/export-VST2-1" || true)" || true
+  # A default reaches both formats as the same value: VST3 lists it, VST2 a new instance reads it.
+  local defaults_differ
+  if [ ! -s "$scratch/defaults-VST2.txt" ] || [ ! -s "$scratch/defaults-VST3.txt" ]; then
+    bad "the defaults Ardour lists: not compared, a list is missing"
+  elif defaults_differ=$(diff "$scratch/defaults-VST2.txt" "$scratch/defaults-VST3.txt" | grep '^[<>]' | paste -sd ' '); [ -n "$defaults_differ" ]; then
+    bad "the defaults Ardour lists differ between VST2 (<) and VST3 (>), index and value: $defaults_differ"
+  else
+    note "the defaults Ardour lists: the same over VST2 and VST3 in all $(grep -c . "$scratch/defaults-VST2.txt") rows"
+  fi
 
   # Both formats again with Ardour at a block size the render does not use: their exports must
   # still be the render's. The render at Ardour's size beside them tells a sound that follows the
