@@ -2,7 +2,8 @@
 // adapters in this process, a set heard with the transport stopped (every block at position 0) is
 // heard exactly as with it rolling, and every automatable MultiParameter set to a value away from
 // its default reads back so through the host and changes the sound, in the default configuration
-// or once the section or style it belongs to is selected.
+// or once the section or style it belongs to is selected; set to the value the host reads of it, it
+// changes nothing at all; and every default reaches both formats as the value inside.
 #include "product/CustomPlugin.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@ struct Script {
   const HostValue* set = nullptr;                  // set before block kSetBlock
   bool drift = true;                               // the drift modulator (LFO0), which follows the position
   const std::vector<HostValue>* between = nullptr;  // set before block kSetBlock, after set
+  bool spread = false;                              // between: the i-th before block 1 + i instead
 };
 
 // A HostValue's value that stands for the row's value as the host reads it at the moment of the set.
@@ -95,11 +97,15 @@ CustomPlugin* NewProduct() {
 // Once the host has initialised the product (its modulators exist from then on).
 void SetDrift(CustomPlugin& plugin, bool on) { plugin.GetModulator(0)->Enabled.SetValue(on); }
 
-// The sets of a script before block kSetBlock: its one set, then those between.
+// The sets of a script before the given block: its one set and those between before block
+// kSetBlock, or the one of those between that is spread to the block.
 template <typename Set>
-void SetBetween(const Script& script, const Set& set) {
-  if (script.set != nullptr) set(*script.set);
-  if (script.between != nullptr) {
+void SetBetween(const Script& script, int32_t block, const Set& set) {
+  if (block == kSetBlock && script.set != nullptr) set(*script.set);
+  if (script.between == nullptr) return;
+  if (script.spread) {
+    if (block >= 1 && block <= static_cast<int32_t>(script.between->size())) set((*script.between)[static_cast<size_t>(block - 1)]);
+  } else if (block == kSetBlock) {
     for (const HostValue& v : *script.between) set(v);
   }
 }
@@ -127,11 +133,11 @@ Take RenderThroughTheRenderHost(Transport transport, const Script& script) {
   if (transport == Transport::Rolling) {
     float* out[2] = {take.left.data(), right.data()};
     host.Render(in, 1, kFrames, out, [&](int64_t done, int64_t) {
-      if (done == int64_t{kSetBlock} * kBlock) SetBetween(script, set);
+      SetBetween(script, static_cast<int32_t>(done / kBlock), set);
     });
   } else {
     for (int32_t b = 0; b < kBlocks; ++b) {
-      if (b == kSetBlock) SetBetween(script, set);
+      SetBetween(script, b, set);
       const float* blockIn[1] = {in[0] + b * kBlock};
       float* out[2] = {take.left.data() + b * kBlock, right.data() + b * kBlock};
       host.Render(blockIn, 1, kBlock, out, nullptr);
@@ -186,7 +192,7 @@ Take RenderThroughVST2(Transport transport, const Script& script) {
   std::vector<float> in = Input();
   std::vector<float> right(kFrames);
   for (int32_t b = 0; b < kBlocks; ++b) {
-    if (b == kSetBlock) SetBetween(script, set);
+    SetBetween(script, b, set);
     SetTime(transport, int64_t{b} * kBlock);
     float* inputs[2] = {in.data() + b * kBlock, in.data() + b * kBlock};
     float* outputs[2] = {take.left.data() + b * kBlock, right.data() + b * kBlock};
@@ -236,7 +242,7 @@ Take RenderThroughVST3(Transport transport, const Script& script) {
   context.timeSigDenominator = 4;
   Vst3StereoBlock block;
   for (int32_t b = 0; b < kBlocks; ++b) {
-    if (b == kSetBlock) SetBetween(script, set);
+    SetBetween(script, b, set);
     const int64_t frame = int64_t{b} * kBlock;
     context.projectTimeSamples = rolling ? frame : 0;
     context.projectTimeMusic = rolling ? static_cast<double>(frame) * 2.0 / kRate : 0.0;
@@ -419,13 +425,14 @@ TEST(CustomPluginHostParameterTest, EveryDefaultReachesTheHostsAsItIsInside) {
 }
 
 // A MultiParameter set to the value the host reads of it changes nothing: not the targets, their
-// ramps, the modules' state nor the sound. Each row alone and every row together, before the first
-// block and between blocks, through the render host and both adapters; each take is the untouched
-// instance's bit for bit.
+// ramps, the modules' state nor the sound. Each row alone and every row together before the first
+// block, every row together and one row per block between blocks, through the render host and both
+// adapters; each take is the untouched instance's bit for bit.
 TEST(CustomPluginHostParameterTest, EveryParameterSetToItsOwnValueLeavesTheSound) {
   std::unique_ptr<CustomPlugin> product(NewProduct());
   product->Initialize();
   const int32_t automatable = product->GetAutomatableParameterCount();
+  ASSERT_LT(automatable, kBlocks) << "a block for each row's set";
   std::vector<HostValue> all;
   for (int32_t row = 0; row < automatable; ++row) all.push_back({row, kOwnValue});
   for (const Host host : {Host::Render, Host::VST2, Host::VST3}) {
@@ -436,10 +443,10 @@ TEST(CustomPluginHostParameterTest, EveryParameterSetToItsOwnValueLeavesTheSound
     };
     expectUntouched(Script{&all, nullptr}, "every row before the first block");
     expectUntouched(Script{nullptr, nullptr, true, &all}, "every row between blocks");
+    expectUntouched(Script{nullptr, nullptr, true, &all, true}, "one row after another between blocks");
     for (int32_t row = 0; row < automatable; ++row) {
       const std::vector<HostValue> one{{row, kOwnValue}};
       expectUntouched(Script{&one, nullptr}, "MultiParameter " + std::to_string(row + 1) + " before the first block");
-      expectUntouched(Script{nullptr, &one.front()}, "MultiParameter " + std::to_string(row + 1) + " between blocks");
     }
   }
 }
