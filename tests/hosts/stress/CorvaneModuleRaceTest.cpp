@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,6 +21,9 @@
 #include "hosts/Vst3TestHost.h"
 #include "hosts/stress/CorvaneStressHost.h"
 #include "support/YProgressWatchdog.h"
+
+// The format by its name in failure messages and the test list (CorvaneModuleStressTest.cpp).
+void PrintTo(CorvaneStressHost::Format format, std::ostream* out);
 
 namespace {
 
