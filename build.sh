@@ -78,8 +78,10 @@ run_tests() { # dir [environment for the X11 pass...]
      ctest --output-on-failure -j 1 --timeout 120 -L 'x11|gl')
 }
 
-guards() { # dir: the layer guard on the sources, the tier guards on the built objects, the links of the docs
+guards() { # dir: the layer guard on the sources, the tier guards on the built objects, the links of
+  # the docs, the threaded labels of the tests
   "$ROOT/tools/check_layers.sh" "$ROOT"
+  python3 "$ROOT/tools/check_threaded.py" "$ROOT"
   if [ -x "$ROOT/tools/check_tiers.sh" ]; then
     "$ROOT/tools/check_tiers.sh" "$ROOT/$1"
   fi
@@ -114,8 +116,10 @@ case "$cmd" in
       LD_PRELOAD="$ROOT/build-sanitize/tests/libcorvane_no_dlclose.so" \
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:verify_asan_link_order=0 ;;
   tsan)
-    # ThreadSanitizer over the tests labelled "threaded" (the list is in tests/CMakeLists.txt).
+    # ThreadSanitizer over the tests labelled "threaded" (the list is in tests/CMakeLists.txt); first
+    # the guard that every test starting a thread has that label.
     deps
+    python3 "$ROOT/tools/check_threaded.py" "$ROOT"
     configure build-tsan -DCMAKE_BUILD_TYPE=RelWithAssert -DCORVANE_TSAN=ON -DCORVANE_BENCH=OFF
     cmake --build build-tsan -j "$JOBS"
     # The g++ 12 runtime knows only the usual address layout; on kernels with more mmap randomisation
