@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@
 #include "product/ProductImages.h"
 #include "render/YRenderHost.h"
 #include "support/YTempDataFolders.h"
+#include "hosts/Vst3TestHost.h"
+#include "vst2/VST2Interface.h"
+#include "vst2/YAudioPluginVSTAdapter.h"
 #include "vst3/VST3Interface.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 #include "vst3/YAudioPluginVST3AdapterEditor.h"
@@ -525,6 +529,78 @@ TEST_F(CustomPluginEditorTest, A100PixelDragMovesAContinuousKnobAboutFourTenthsO
     hand.DragUp(YEditorHand::Centre(*knob), 100, true);
     EXPECT_NEAR(value.GetNormalized() - before, coarse / 4, 0.01) << target;
   }
+}
+
+// What a host hears of the product's edits, in order: 'b'egin, 'p'erform and 'e'nd with the
+// parameter they name.
+struct HostEdit {
+  char kind;
+  int32_t id;
+  bool operator==(const HostEdit&) const = default;
+};
+void PrintTo(const HostEdit& edit, std::ostream* out) { *out << edit.kind << edit.id; }
+std::vector<HostEdit> gVst2Edits;
+
+intptr_t RecordVst2Edits(vst2::Effect*, int32_t opcode, int32_t index, intptr_t, void*, float) {
+  if (opcode == vst2::kHostBeginEdit) gVst2Edits.push_back({'b', index});
+  if (opcode == vst2::kHostAutomate) gVst2Edits.push_back({'p', index});
+  if (opcode == vst2::kHostEndEdit) gVst2Edits.push_back({'e', index});
+  return opcode == vst2::kHostVersion ? 2400 : 0;
+}
+
+// A drag on the British low shelf gain (the MultiParameter at position 7, the host's row 7) is one
+// gesture on that row in a VST3 host as in a VST2 host: beginEdit, the drag's values, endEdit. A
+// host records automation and groups undo by it.
+TEST_F(CustomPluginEditorTest, AKnobDragIsOneGestureOnItsRowInEitherHost) {
+  RegisterCatalogueModules();
+  std::vector<HostEdit> heard[2];
+  for (const bool vst3 : {true, false}) {
+    SCOPED_TRACE(vst3 ? "VST3" : "VST2");
+    auto* plugin = new CustomPlugin(Info());
+    Vst3TestHost::ComponentHandler handler;
+    vst3::IComponent* component = nullptr;
+    YAudioPluginVSTAdapter* vst2Adapter = nullptr;
+    if (vst3) {
+      auto* adapter = new YAudioPluginVST3Adapter(plugin);
+      adapter->StopInterfaceTick();
+      component = static_cast<vst3::IComponent*>(adapter);
+      ASSERT_EQ(component->initialize(nullptr), vst3::kResultOk);
+      adapter->setComponentHandler(&handler);
+    } else {
+      vst2Adapter = new YAudioPluginVSTAdapter(&RecordVst2Edits, plugin, 0x436f7276);
+      vst2Adapter->StopInterfaceTick();
+    }
+    ASSERT_EQ(plugin->FindParameterIndexFast(&plugin->GetMultiParameter(7)->GetValueParameter()), 7);
+    YEditorHand hand(OpenShownEditor(*plugin));
+    ASSERT_TRUE(hand.Ready());
+    const YControlPlacement* knob = hand.Find("8", false);
+    ASSERT_NE(knob, nullptr);
+    handler.Clear();
+    gVst2Edits.clear();
+    hand.DragUp(YEditorHand::Centre(*knob), 40, false);
+    std::vector<HostEdit>& edits = heard[vst3 ? 0 : 1];
+    if (vst3) {
+      for (const Vst3TestHost::ComponentHandler::Call& call : handler.Calls()) {
+        edits.push_back({call.kind, static_cast<int32_t>(call.id)});
+      }
+    } else {
+      edits = gVst2Edits;
+    }
+    ASSERT_GE(edits.size(), 3u);
+    EXPECT_EQ(edits.front(), (HostEdit{'b', 7}));
+    EXPECT_EQ(edits.back(), (HostEdit{'e', 7}));
+    for (size_t i = 1; i + 1 < edits.size(); ++i) EXPECT_EQ(edits[i], (HostEdit{'p', 7})) << i;
+    plugin->DestroyPluginWindow();
+    if (vst3) {
+      static_cast<YAudioPluginVST3Adapter*>(component)->setComponentHandler(nullptr);
+      component->terminate();
+      component->release();
+    } else {
+      vst2::Effect* effect = vst2Adapter->GetEffect();
+      effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+    }
+  }
+  EXPECT_EQ(heard[0], heard[1]);
 }
 
 // The console and oversampling selectors select the state under the pointer (a third of the strip
