@@ -36,6 +36,7 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "modules/catalogue/ModuleRegistration.h"
 #include "plugin/modular/YAudioPluginWithFX.h"
+#include "plugin/presets/YPresetButton.h"
 #include "product/CorvaneProductData.h"
 #include "product/CustomPlugin.h"
 #include "product/CustomPluginTestSupport.h"
@@ -749,6 +750,53 @@ TEST_F(CustomPluginEditorTest, AHostSizeOfAnotherShapeShowsTheWholeEditorCentred
   }
 }
 
+// The preset box shows the current preset's name at the size it opened at, after a resize to that
+// same size and at other sizes. The tests' data folders hold no font at all, as a machine without
+// Roboto installed: the text comes from the face the product's style carries.
+TEST_F(CustomPluginEditorTest, ThePresetBoxShowsThePresetsNameAtEverySize) {
+  CustomPlugin& product = Product();
+  ASSERT_TRUE(product.CreateEditor());
+  product.CreateEditorWindow(false);
+  auto& editor = static_cast<YPluginWindow&>(*product.GetPluginWindow());
+  editor.Open();
+  YPresetButton* box = nullptr;
+  for (int32_t i = 0; i < editor.GetPlacementCount() && box == nullptr; ++i) {
+    box = dynamic_cast<YPresetButton*>(editor.GetPlacement(i).control);
+  }
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->GetLabel().ToUTF8(), "INIT");
+  // The box's pixels, and how many of them are the light text on its dark face.
+  const auto Shoot = [&](std::vector<uint32_t>& pixels) {
+    YBitmap shot;
+    CaptureWindowToBitmap(editor, shot);
+    const YPoint at = box->GetPosition();
+    const YSize size = box->GetSize();
+    pixels.clear();
+    int32_t light = 0;
+    for (int32_t y = at.y; y < at.y + size.height; ++y) {
+      for (int32_t x = at.x; x < at.x + size.width; ++x) {
+        const uint32_t p = shot.Pixel(x, y);
+        pixels.push_back(p);
+        if (((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3 > 150) ++light;
+      }
+    }
+    return light;
+  };
+  const YSize own = editor.GetSize();
+  std::vector<uint32_t> opened, again;
+  EXPECT_GE(Shoot(opened), 40);
+  editor.SetSize(own);
+  editor.UpdateAppearanceTree();
+  EXPECT_GE(Shoot(again), 40);
+  EXPECT_EQ(opened, again);
+  for (const YSize size : {YSize{1400, 900}, YSize{1200, 1100}, own}) {
+    editor.SetSize(size);
+    editor.UpdateAppearanceTree();
+    EXPECT_GE(Shoot(again), 40) << size.width;
+  }
+  EXPECT_EQ(opened, again);
+}
+
 // A VST3 host that asks before it resizes is answered the editor's own shape inside its offer.
 TEST_F(CustomPluginEditorTest, TheVst3ViewAnswersTheAspectKeptSize) {
   RegisterCatalogueModules();
@@ -808,3 +856,4 @@ TEST_F(CustomPluginEditorTest, NestedModulesNeverOpenAnEditor) {
 }
 
 }  // namespace
+
