@@ -20,6 +20,7 @@
 namespace {
 
 using gui_test::gNow;
+using Call = Vst3TestHost::ComponentHandler::Call;
 
 // An editor window that keeps the 4:3 shape of its layout, as the plug-in window does, and
 // records what the host's adapter answers each size change of the window.
@@ -361,6 +362,46 @@ TEST_F(YAudioPluginVST3AdapterEditorTest, KeysReachTheEditorAsVst2KeysDo) {
   EXPECT_EQ(plugin_->keys->keys, (std::vector<int32_t>{37, -37, 'B'}));
   view->removed();
   view->release();
+}
+
+// A drag on a knob is one gesture on its row's id, as a host records automation and groups undo:
+// the press opens it, every value of the drag is an edit inside it, the release closes it. A right
+// or middle press (the host's menu, none here) opens no gesture.
+TEST_F(YAudioPluginVST3AdapterEditorTest, AKnobDragIsOneGestureOnItsRowsId) {
+  Vst3TestHost::ComponentHandler handler;
+  adapter_->setComponentHandler(&handler);
+  plugin_->RebuildParameterTable();
+  YRangeParameterOf<>& row = plugin_->rows[5];
+  ASSERT_EQ(plugin_->FindParameterIndexFast(&row), 5);
+  vst3::IPlugView* view = MakeView();
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(kHostWindow), "X11EmbedWindowID"), vst3::kResultOk);
+  Pump();
+  handler.Clear();
+  const auto Forward = [&](int32_t kind) {
+    YInputEvent event{kind};
+    ForwardControlInputToParameter(row, YControlInputArgs{nullptr, plugin_->knob, &event, 0});
+  };
+  Forward(YInputEvent::kMiddlePress);
+  Forward(YInputEvent::kMiddleRelease);
+  Forward(YInputEvent::kLeftPress);
+  // Each move of the drag: the control writes the value and tells its parameter.
+  for (const double value : {0.25, 0.5, 0.75}) {
+    row.GetSetting()->SetNormalized(value);
+    row.NotifyValueChanged(YValueNotice::ChangeEvent | YValueNotice::PostEdited);
+  }
+  Forward(YInputEvent::kLeftRelease);
+  const auto calls = handler.Calls();
+  const Call expected[] = {{'b', 5, 0.0}, {'p', 5, 0.25}, {'p', 5, 0.5}, {'p', 5, 0.75}, {'e', 5, 0.0}};
+  ASSERT_EQ(calls.size(), std::size(expected));
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(calls[i].id, expected[i].id) << i;
+    EXPECT_NEAR(calls[i].value, expected[i].value, 1e-9) << i;
+  }
+  EXPECT_EQ(adapter_->GetTouchCount(), 0);
+  view->removed();
+  view->release();
+  adapter_->setComponentHandler(nullptr);
 }
 
 // The editor's bypass switch edits the host's bypass parameter: a click is one gesture on its id
