@@ -58,6 +58,9 @@ void YMenuList::BuildMenuWindow(YControl& owner, int32_t closeControlType) {
   SetControlType(kControlType);
   SetCaptionType(0);
   SetMinimumClientSize({kMinimumClientWidth, GetMinimumClientSize().height});
+  // The window is as large as its rows measure: laid out before it shows, it opens at that size
+  // (a window sized only by hand would keep the one pixel it was made with).
+  SizeFromContent();
   SetPopupWindowFlags();
   auto* close = new YButton(this, YString("Close"), YStandardButton::Close);
   close->SetFramed(false);
