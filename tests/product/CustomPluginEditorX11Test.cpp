@@ -1,8 +1,9 @@
 // The product's editor on the X server DISPLAY names (label "x11", run under Xvfb), opened in a
 // host's window as the adapters open it and pumped as a host's run loop pumps it: a right click on
 // its background shows the settings menu as a mapped window of its real size while every pump
-// returns at once, Esc closes it, and closing the editor with the menu open ends the menu first.
-// The host's side (its window, the clicks and keys) is a connection of the test's own.
+// returns at once, and Esc closes it; the editor's other popups (message box, text entry) opened
+// inside a pump likewise; closing the editor with the menu open ends the menu first. The host's
+// side (its window, the clicks and keys) is a connection of the test's own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,9 @@
 
 #include "core/system/YModule.h"
 #include "editor/window/YPluginWindow.h"
+#include "gui/controls/captions/YCaptionRef.h"
+#include "gui/dialogs/YEditDialog.h"
+#include "gui/dialogs/YMessageBox.h"
 #include "gui/system/YGuiPump.h"
 #include "gui/system/YWindowSystemModel.h"
 #include "gui/system/YWindows.h"
@@ -85,6 +89,16 @@ void SendKey(Display* display, Window window, KeySym symbol) {
   }
   XSync(display, False);
 }
+
+// Runs what the test gives it when its message comes, as a control's handler runs in a pump.
+class OpenerProcedure : public YWindowProcedure {
+ public:
+  int64_t HandleMessage(const YMessage& message) override {
+    if (message.message == kMessageUser + 1 && open) open();
+    return YWindowProcedure::HandleMessage(message);
+  }
+  std::function<void()> open;
+};
 
 class CustomPluginEditorX11Test : public ::testing::Test {
  protected:
@@ -207,6 +221,41 @@ TEST_F(CustomPluginEditorX11Test, ARightClickShowsTheSettingsMenuAtItsSizeWhileE
 
   if (!ShownPopups().empty()) SendKey(display_, ShownPopups()[0].window, XK_Escape);
   EXPECT_TRUE(PumpUntil([&] { return ShownPopups().empty() && !YGuiPump::HasWaitingModalLoop(); }));
+}
+
+// What opens each popup from inside a handler, and its name for the failure text.
+struct PopupCase {
+  const char* name;
+  void (*open)(YPluginWindow& editor);
+};
+const PopupCase kPopups[] = {
+    {"error box", [](YPluginWindow& editor) {
+       ShowErrorMessage(editor, YCaptionRef(YString("The preset file could not be read."), 8), YString("Error"));
+     }},
+    {"text entry", [](YPluginWindow& editor) {
+       YString name("Preset 1");
+       ShowEditDialog(editor, YString("Enter the name of the new preset"), name, true);
+     }},
+    {"settings menu", [](YPluginWindow& editor) { YPluginWindow::ShowSettingsMenu(editor); }},
+};
+
+TEST_F(CustomPluginEditorX11Test, EachPopupOpenedInAPumpShowsAtItsSizeAndEscClosesIt) {
+  YPluginWindow& editor = OpenEditor();
+  OpenerProcedure procedure;
+  const YWindowHandle opener = YMessageQueue::CreateWindow(&procedure, YWindowKind::Unmapped);
+  for (const PopupCase& popup : kPopups) {
+    procedure.open = [&] { popup.open(editor); };
+    YMessageQueue::PostMessage(opener, kMessageUser + 1, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !ShownPopups().empty(); })) << popup.name;
+    const std::vector<MappedWindow> shown = ShownPopups();
+    ASSERT_EQ(shown.size(), 1u) << popup.name;
+    EXPECT_GT(shown[0].width, 50) << popup.name;
+    EXPECT_GT(shown[0].height, 50) << popup.name;
+    EXPECT_TRUE(YGuiPump::HasWaitingModalLoop()) << popup.name;
+    SendKey(display_, shown[0].window, XK_Escape);
+    EXPECT_TRUE(PumpUntil([&] { return ShownPopups().empty() && !YGuiPump::HasWaitingModalLoop(); })) << popup.name;
+  }
+  YMessageQueue::DestroyWindow(opener);
 }
 
 TEST_F(CustomPluginEditorX11Test, ClosingTheEditorWithTheMenuOpenClosesTheMenuFirst) {

@@ -49,6 +49,12 @@ void YWindowSystemModel::RunModalLoop(YControl& window) {
     RunModalLoopOnPumpFiber(window);
     return;
   }
+  // A loop waits on the fiber, so this thread's loop is a host's, and this call came from the
+  // host's own stack (a host callback): a loop here would hold the host. It ends at once, cancelled.
+  if (YGuiPump::HasWaitingModalLoop()) {
+    if (window.GetModalResult() == 0) window.SetModalResult(2);
+    return;
+  }
   YMessageQueue& queue = YMessageQueue::ForCurrentThread();
   YMessage message;
   for (;;) {

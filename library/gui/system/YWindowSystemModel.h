@@ -37,7 +37,8 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   // window, or from another thread) goes back to the front of the queue undispatched, so no posted
   // call or show request is lost; the loop's own end message is consumed. On the pump fiber of a
   // host's turn (YGuiPump) the loop never waits: with nothing to do it hands the thread back to the
-  // host and goes on in the next turn.
+  // host and goes on in the next turn. While such a loop waits, one asked for off the fiber (from
+  // a host's callback) would hold the host: it ends at once with result 2.
   void RunModalLoop(YControl& window) override;
   // Stores the result unless one is set, then posts kMessageUser carrying the window to its model
   // window (to the calling thread's queue when it has none), which wakes the loop.

@@ -157,6 +157,25 @@ TEST_F(YGuiPumpTest, NestedModalLoopsWaitOnTheSameFiberAndEndInnermostFirst) {
   EXPECT_FALSE(YGuiPump::HasWaitingModalLoop());
 }
 
+TEST_F(YGuiPumpTest, WhileALoopWaitsOneAskedForFromTheHostsOwnStackEndsAtOnce) {
+  YControl menu, second;
+  procedure_.onMessage = [&](const YMessage& message) {
+    if (message.message == kMessageUser + 1) system_.RunModalLoop(menu);
+    if (message.message == kMessageUser + 3) system_.EndModalLoop(menu, 1);
+  };
+  Post(kMessageUser + 1);
+  pump_.PumpOnce(10);
+  ASSERT_TRUE(YGuiPump::HasWaitingModalLoop());
+  // A host callback's code (a key the host hands over, a flush of deferred calls): no loop of its
+  // own on the host's stack, which would hold the host until it ended.
+  system_.RunModalLoop(second);
+  EXPECT_EQ(second.GetModalResult(), 2);
+  Post(kMessageUser + 3);
+  pump_.PumpOnce(10);
+  EXPECT_EQ(menu.GetModalResult(), 1);
+  EXPECT_FALSE(YGuiPump::HasWaitingModalLoop());
+}
+
 TEST_F(YGuiPumpTest, FinishModalLoopsCancelsEveryLoopAndLetsTheirHandlersReturn) {
   YControl menu, box, later;
   std::vector<std::string> events;
