@@ -1,5 +1,6 @@
 #include "gui/system/YGuiPump.h"
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <new>
@@ -34,13 +35,43 @@ struct PumpFiberState {
   bool finishing = false;
 };
 
-// No destructor at thread exit (it would tie the library to the thread's exit list): the state is
-// released by FinishModalLoops, which every editor's close runs.
+// The fiber a turn of this thread runs on, from the turn's start until it is over (a modal loop
+// waiting in it keeps it). No destructor at thread exit: that would tie the library to the thread's
+// exit list. Between turns the fiber waits in the process's spare slot for the next turn of any
+// thread, so a turn costs no new stack.
 thread_local constinit PumpFiberState* tPumpFiber = nullptr;
+std::atomic<PumpFiberState*> gSparePumpFiber{nullptr};
 
-PumpFiberState& ThreadPumpFiber() {
-  if (tPumpFiber == nullptr) tPumpFiber = new PumpFiberState;
-  return *tPumpFiber;
+struct SparePumpFiberReaper {
+  ~SparePumpFiberReaper() { delete gSparePumpFiber.exchange(nullptr); }
+};
+SparePumpFiberReaper gSparePumpFiberReaper;
+
+// The thread's fiber for a new turn: the spare one, or a new one (null when no stack can be had).
+PumpFiberState* TakePumpFiber() {
+  if (tPumpFiber != nullptr) return tPumpFiber;
+  PumpFiberState* state = gSparePumpFiber.exchange(nullptr);
+  if (state == nullptr) {
+    try {
+      auto made = std::make_unique<PumpFiberState>();
+      made->fiber = std::make_unique<YPlatformFiber>();
+      state = made.release();
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  tPumpFiber = state;
+  return state;
+}
+
+// A turn that is over (no modal loop waits in it) gives the fiber back.
+void ReleasePumpFiber() {
+  PumpFiberState* state = tPumpFiber;
+  if (state == nullptr || state->fiber->IsSuspended()) return;
+  tPumpFiber = nullptr;
+  state->modals.clear();
+  PumpFiberState* empty = nullptr;
+  if (!gSparePumpFiber.compare_exchange_strong(empty, state)) delete state;
 }
 
 void RunPumpRounds(YWindowSystem& system, uint32_t budgetMs, int32_t& total) {
@@ -89,21 +120,21 @@ void EndPumpModalLoops(PumpFiberState& pump) {
 int32_t YGuiPump::PumpOnce(uint32_t budgetMs) {
   if (YMessageQueue::GetDispatchDepth() > 0 || YPlatformFiber::Current() != nullptr)
     return system_->ProcessPendingMessages();
-  PumpFiberState& pump = ThreadPumpFiber();
-  if (pump.fiber != nullptr && pump.fiber->IsSuspended()) return RunPumpTurn(pump, false);
-  if (pump.fiber == nullptr) {
-    try {
-      pump.fiber = std::make_unique<YPlatformFiber>();
-    } catch (const std::bad_alloc&) {
-      // No stack for a fiber: the turn runs here, and a modal loop in it waits as in a loop of ours.
-      int32_t total = 0;
-      RunPumpRounds(*system_, budgetMs, total);
-      return total;
-    }
+  const bool waiting = HasWaitingModalLoop();
+  PumpFiberState* pump = TakePumpFiber();
+  if (pump == nullptr) {
+    // No stack for a fiber: the turn runs here, and a modal loop in it waits as in a loop of ours.
+    int32_t total = 0;
+    RunPumpRounds(*system_, budgetMs, total);
+    return total;
   }
-  pump.system = system_;
-  pump.budgetMs = budgetMs;
-  return RunPumpTurn(pump, true);
+  struct Release {
+    ~Release() { ReleasePumpFiber(); }
+  } release;
+  if (waiting) return RunPumpTurn(*pump, false);
+  pump->system = system_;
+  pump->budgetMs = budgetMs;
+  return RunPumpTurn(*pump, true);
 }
 
 bool YGuiPump::IsOnPumpFiber() noexcept {
@@ -137,17 +168,18 @@ bool YGuiPump::FinishModalLoops() {
     pump->finishing = false;
     if (pump->fiber->IsSuspended()) return false;
   }
-  delete pump;
-  tPumpFiber = nullptr;
+  ReleasePumpFiber();
   if (firstError != nullptr) std::rethrow_exception(firstError);
   return true;
 }
 
 YGuiPump::ModalLoopScope::ModalLoopScope(YWindowSystem& system, YControl& window) : window_(&window) {
-  PumpFiberState& pump = ThreadPumpFiber();
-  pump.modals.push_back({&system, &window});
+  // Made only on the fiber, whose turn holds the state.
+  PumpFiberState* pump = tPumpFiber;
+  if (pump == nullptr) return;
+  pump->modals.push_back({&system, &window});
   // A loop started while the host closes: it ends at once.
-  if (pump.finishing) system.EndModalLoop(window, kPumpCancelled);
+  if (pump->finishing) system.EndModalLoop(window, kPumpCancelled);
 }
 
 YGuiPump::ModalLoopScope::~ModalLoopScope() {

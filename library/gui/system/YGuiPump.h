@@ -43,7 +43,7 @@ class YGuiPump {
   static bool HasWaitingModalLoop() noexcept;
   // Ends every modal loop running on this thread's pump fiber with result 2 (cancelled, as Esc
   // would) and carries the fiber on until the handlers that opened them have returned; a modal loop
-  // started meanwhile ends at once. Then the fiber's stack is released. A host's editor calls this
+  // started meanwhile ends at once. A host's editor calls this
   // before it closes the editor or destroys the instance. Answers false when a handler still waits
   // (one that keeps opening loops): its fiber is then kept and never carried on. On the fiber itself
   // it only ends the loops and answers false.
