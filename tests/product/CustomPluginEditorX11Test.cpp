@@ -1,7 +1,7 @@
 // The product's editor on the X server DISPLAY names (label "x11", run under Xvfb), opened in a
 // host's window as the adapters open it and pumped as a host's run loop pumps it: a right click on
 // its background shows the settings menu as a mapped window of its real size while every pump
-// returns at once, and Esc closes it; the editor's other popups (message box, text entry) opened
+// returns at once, and a press outside closes it; the editor's popups (message box, text entry) opened
 // inside a pump likewise; closing the editor with the menu open ends the menu first. The host's
 // side (its window, the clicks and keys) is a connection of the test's own.
 #include <gtest/gtest.h>
@@ -201,7 +201,7 @@ class CustomPluginEditorX11Test : public ::testing::Test {
   std::unique_ptr<YRenderHost> renderHost_;
 };
 
-TEST_F(CustomPluginEditorX11Test, ARightClickShowsTheSettingsMenuAtItsSizeWhileEveryPumpReturnsAndEscClosesIt) {
+TEST_F(CustomPluginEditorX11Test, ARightClickShowsTheSettingsMenuAtItsSizeWhileEveryPumpReturnsAndAPressOutsideClosesIt) {
   YPluginWindow& editor = OpenEditor();
   RightClick(editor);
   ASSERT_TRUE(PumpUntil([&] { return !ShownPopups().empty(); })) << "no menu shown";
@@ -219,7 +219,10 @@ TEST_F(CustomPluginEditorX11Test, ARightClickShowsTheSettingsMenuAtItsSizeWhileE
   for (int idle = 0; idle < 5; ++idle) Pump();
   EXPECT_LE(ShownPopups().size(), 1u);
 
-  if (!ShownPopups().empty()) SendKey(display_, ShownPopups()[0].window, XK_Escape);
+  // A press outside every window of ours, as the server hands it to the menu that holds the grab.
+  ASSERT_EQ(ShownPopups().size(), 1u);
+  SendButton(display_, ShownPopups()[0].window, Button1, -20, -20, true);
+  SendButton(display_, ShownPopups()[0].window, Button1, -20, -20, false);
   EXPECT_TRUE(PumpUntil([&] { return ShownPopups().empty() && !YGuiPump::HasWaitingModalLoop(); }));
 }
 
