@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -166,16 +167,20 @@ class CustomPluginEditorX11Test : public ::testing::Test {
   Window EditorXWindow(YPluginWindow& window) {
     return static_cast<Window>(backEnd_->GetXWindow(system_->GetNativeHandle(window)));
   }
-  // A point of the editor's own background: no control of the layout under it.
+  // A point of the editor's own background (no control of the layout under it), a new one for each
+  // click: two presses at one spot would make a double click.
   bool BackgroundPoint(YPluginWindow& window, int& x, int& y) {
     const YSize size = window.GetSize();
     for (int py = 4; py < size.height; py += 7) {
       for (int px = 4; px < size.width; px += 7) {
-        if (window.DeepestChildAt(YPoint{px, py}) == &window) {
-          x = px;
-          y = py;
-          return true;
-        }
+        if (window.DeepestChildAt(YPoint{px, py}) != &window) continue;
+        bool far = true;
+        for (const YPoint& used : clicked_) far = far && (std::abs(used.x - px) > 20 || std::abs(used.y - py) > 20);
+        if (!far) continue;
+        clicked_.push_back({px, py});
+        x = px;
+        y = py;
+        return true;
       }
     }
     return false;
@@ -199,6 +204,7 @@ class CustomPluginEditorX11Test : public ::testing::Test {
   Window host_ = 0;
   CustomPlugin* plugin_ = nullptr;
   std::unique_ptr<YRenderHost> renderHost_;
+  std::vector<YPoint> clicked_;
 };
 
 TEST_F(CustomPluginEditorX11Test, ARightClickShowsTheSettingsMenuAtItsSizeWhileEveryPumpReturnsAndAPressOutsideClosesIt) {
@@ -214,16 +220,25 @@ TEST_F(CustomPluginEditorX11Test, ARightClickShowsTheSettingsMenuAtItsSizeWhileE
   for (int idle = 0; idle < 5; ++idle) Pump();
   EXPECT_EQ(ShownPopups().size(), 1u);
 
-  // A second right click on the editor does not put a menu over the first.
+  // A second right click on the editor closes the menu and puts no other over it.
   RightClick(editor);
+  EXPECT_TRUE(PumpUntil([&] { return ShownPopups().empty() && !YGuiPump::HasWaitingModalLoop(); }));
   for (int idle = 0; idle < 5; ++idle) Pump();
-  EXPECT_LE(ShownPopups().size(), 1u);
+  EXPECT_TRUE(ShownPopups().empty());
 
-  // A press outside every window of ours, as the server hands it to the menu that holds the grab.
+  // Opened again (by the right click's handler itself: a click so soon after a popup went is
+  // ignored), then a press outside every window of ours, as the server hands it to the menu that
+  // holds the grab.
+  OpenerProcedure procedure;
+  procedure.open = [&] { YPluginWindow::ShowSettingsMenu(editor); };
+  const YWindowHandle opener = YMessageQueue::CreateWindow(&procedure, YWindowKind::Unmapped);
+  YMessageQueue::PostMessage(opener, kMessageUser + 1, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !ShownPopups().empty(); }));
   ASSERT_EQ(ShownPopups().size(), 1u);
   SendButton(display_, ShownPopups()[0].window, Button1, -20, -20, true);
   SendButton(display_, ShownPopups()[0].window, Button1, -20, -20, false);
   EXPECT_TRUE(PumpUntil([&] { return ShownPopups().empty() && !YGuiPump::HasWaitingModalLoop(); }));
+  YMessageQueue::DestroyWindow(opener);
 }
 
 // What opens each popup from inside a handler, and its name for the failure text.

@@ -121,6 +121,21 @@ void YX11WindowBackEnd::OnEvent(const YPlatformX11Event& event) {
         }
         return;
       }
+      // So does a press on another window of ours (the editor below the menu): the press only
+      // closes the menu, and its release goes with it.
+      if (menuGrab_ != 0 && (window.flags & kNativeMenu) == 0) {
+        if (down) {
+          input.kind = YNativeInput::Kind::Close;
+          input.window = menuGrab_;
+          Deliver(input);
+          releaseTaken_ = true;
+        }
+        return;
+      }
+      if (!down && releaseTaken_) {
+        releaseTaken_ = false;
+        return;
+      }
       input.kind = down ? YNativeInput::Kind::ButtonDown : YNativeInput::Kind::ButtonUp;
       input.button = event.button == 1 ? YMouseButton::Left : event.button == 2 ? YMouseButton::Middle
                                                                                  : YMouseButton::Right;

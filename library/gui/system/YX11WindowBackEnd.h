@@ -9,8 +9,9 @@
 // Embedded windows are children of the host's window: the host places them, we size them. Free
 // windows (dialogs) are top levels without decorations, transient for the host's top level. Popup
 // menus (kNativeMenu) are placed by us alone, never managed by the window manager; the first one
-// shown takes the pointer and the keyboard until the last one goes, and a press outside all our
-// windows comes to it as a close request (the menu ends, cancelled).
+// shown takes the pointer and the keyboard until the last one goes, and a press outside the menus
+// (elsewhere on the screen, or on the editor below) comes to it as a close request (the menu ends,
+// cancelled) and reaches nothing else.
 // The connection's events are read on the thread that made the back end (its queue's event source),
 // which is the GUI thread; every call runs there. Made, it also serves the system clipboard.
 #pragma once
@@ -110,6 +111,7 @@ class YX11WindowBackEnd final : public YWindowBackEnd {
   YWindowHandle foreground_ = 0;
   YWindowHandle capture_ = 0;
   YWindowHandle menuGrab_ = 0;  // the menu holding the pointer and keyboard grab
+  bool releaseTaken_ = false;   // the press that closed a menu was ours: so is its release
   std::map<YSystemCursor, uint64_t> systemCursors_;
   std::set<uint64_t> imageCursors_;
   uint64_t cursor_ = 0;  // the X cursor shown now (0: the parent's)

@@ -496,8 +496,9 @@ bool YPlatformX11Display::GrabForMenu(uint64_t window) {
   // Events in our other windows stay theirs; a press anywhere else comes to the menu.
   const bool pointer = XGrabPointer(d, window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-  const bool keyboard = XGrabKeyboard(d, window, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-  return pointer && keyboard;
+  // The keys are asked for too; a menu without them still closes by the pointer.
+  XGrabKeyboard(d, window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+  return pointer;
 }
 
 void YPlatformX11Display::UngrabForMenu() {

@@ -97,7 +97,8 @@ class YPlatformX11Display {
   // manager, typed as a popup menu. Set before the window is mapped.
   void SetPopupMenu(uint64_t window, bool menu);
   // The pointer and the keyboard for a mapped menu: events in our other windows still go to them,
-  // everything else to the menu. False when the server refused either (another client holds one).
+  // everything else to the menu. False when the server refused the pointer (another client holds
+  // it); the keyboard is taken when it can be.
   bool GrabForMenu(uint64_t window);
   void UngrabForMenu();
   // The window's size limits and its place on the screen (x, y), the place given as the user's, so a
