@@ -166,7 +166,12 @@ bool YGuiPump::FinishModalLoops() {
       }
     }
     pump->finishing = false;
-    if (pump->fiber->IsSuspended()) return false;
+    if (pump->fiber->IsSuspended()) {
+      // Its frames hold what the host is taking down: the fiber is left as it is, never carried
+      // on (its memory is given up), and the next turn starts on a new one.
+      tPumpFiber = nullptr;
+      return false;
+    }
   }
   ReleasePumpFiber();
   if (firstError != nullptr) std::rethrow_exception(firstError);

@@ -43,10 +43,10 @@ class YGuiPump {
   static bool HasWaitingModalLoop() noexcept;
   // Ends every modal loop running on this thread's pump fiber with result 2 (cancelled, as Esc
   // would) and carries the fiber on until the handlers that opened them have returned; a modal loop
-  // started meanwhile ends at once. A host's editor calls this
-  // before it closes the editor or destroys the instance. Answers false when a handler still waits
-  // (one that keeps opening loops): its fiber is then kept and never carried on. On the fiber itself
-  // it only ends the loops and answers false.
+  // started meanwhile ends at once. A host's editor calls this before it closes the editor or
+  // destroys the instance. Answers false when a handler still waits (one that keeps opening loops):
+  // its fiber is then left as it is, never carried on. On the fiber itself it only ends the loops
+  // and answers false.
   static bool FinishModalLoops();
 
   // ---- the modal loop's side (YWindowSystemModel) ----
