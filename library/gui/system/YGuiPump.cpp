@@ -121,6 +121,11 @@ int32_t YGuiPump::PumpOnce(uint32_t budgetMs) {
   if (YMessageQueue::GetDispatchDepth() > 0 || YPlatformFiber::Current() != nullptr)
     return system_->ProcessPendingMessages();
   const bool waiting = HasWaitingModalLoop();
+  if (!waiting) {
+    // Nothing to dispatch: no switch of stacks (each costs the system's signal-mask calls).
+    YMessage next;
+    if (!YMessageQueue::ForCurrentThread().Peek(next, false)) return 0;
+  }
   PumpFiberState* pump = TakePumpFiber();
   if (pump == nullptr) {
     // No stack for a fiber: the turn runs here, and a modal loop in it waits as in a loop of ours.
