@@ -1,15 +1,19 @@
 // The VST3 editor view on the headless window system: the platform type it takes, embedding at
-// attached, the host run loop's timer and descriptor pumping the editor, removed taking it all back,
-// a frame without a run loop, and the sizes, keys, parameters and scale the view trades with the
-// host.
+// attached, the host run loop's timer and descriptor pumping the editor, a popup menu the editor
+// opens inside that pump (the host's loop keeps running, removed closes the menu first), removed
+// taking it all back, a frame without a run loop, and the sizes, keys, parameters and scale the
+// view trades with the host.
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "gui/controls/base/YAttachedParameter.h"
+#include "gui/controls/menus/YMenuItem.h"
+#include "gui/controls/menus/YPopupMenu.h"
 #include "gui/controls/values/YParameterAttachment.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "model/parameters/YParameter.h"
+#include "gui/system/YGuiPump.h"
 #include "gui/system/YSharedMessageThread.h"
 #include "gui/system/YWindowSystemNativeTestSupport.h"
 #include "hosts/Vst3TestHost.h"
@@ -201,6 +205,51 @@ TEST_F(YAudioPluginVST3AdapterEditorTest, AttachedEmbedsAndTheRunLoopPumpsTheEdi
   EXPECT_EQ(YAudioPluginInterface::GetBoundEditorCount(), 0);
   view->release();
   EXPECT_EQ(frame_.references.load(), 0);
+}
+
+// Opens a popup menu of the editor when its message comes, as a right click's handler does.
+class MenuOpener : public YWindowProcedure {
+ public:
+  int64_t HandleMessage(const YMessage& message) override {
+    if (message.message == kMessageUser + 1 && editor != nullptr) {
+      YPopupMenu menu(*editor, YString("menu"));
+      new YMenuItem(menu, YString("Copy settings"), YString(), YMenuItem::kNoIcon, 1);
+      new YMenuItem(menu, YString("Paste settings"), YString(), YMenuItem::kNoIcon, 2);
+      results.push_back(menu.ShowModal());
+    }
+    return YWindowProcedure::HandleMessage(message);
+  }
+  YControl* editor = nullptr;
+  std::vector<int32_t> results;
+};
+
+TEST_F(YAudioPluginVST3AdapterEditorTest, AMenuOpenedInTheRunLoopsPumpLeavesTheLoopRunningAndRemovedClosesIt) {
+  vst3::IPlugView* view = MakeView();
+  view->setFrame(&frame_);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(kHostWindow), "X11EmbedWindowID"), vst3::kResultOk);
+  MenuOpener opener;
+  opener.editor = plugin_->GetPluginWindow();
+  const YWindowHandle handle = YMessageQueue::CreateWindow(&opener, YWindowKind::Unmapped);
+  YMessageQueue::PostMessage(handle, kMessageUser + 1, 0, 0);
+  frame_.FireTimers();
+  // The timer's call came back with the menu open, and the next calls still paint the editor.
+  ASSERT_TRUE(YGuiPump::HasWaitingModalLoop());
+  EXPECT_TRUE(opener.results.empty());
+  plugin_->probe->clips.clear();
+  plugin_->probe->InvalidateSelf();
+  gNow += GetGUITimerPeriod();
+  frame_.FireTimers();
+  EXPECT_FALSE(plugin_->probe->clips.empty());
+  EXPECT_TRUE(YGuiPump::HasWaitingModalLoop());
+
+  // The host closes the editor: the menu ends cancelled and its handler returns before the window goes.
+  const YWindowHandle editor = EditorHandle();
+  EXPECT_EQ(view->removed(), vst3::kResultFalse);
+  EXPECT_EQ(opener.results, (std::vector<int32_t>{2}));
+  EXPECT_FALSE(YGuiPump::HasWaitingModalLoop());
+  EXPECT_FALSE(YMessageQueue::IsWindow(editor));
+  YMessageQueue::DestroyWindow(handle);
+  view->release();
 }
 
 TEST_F(YAudioPluginVST3AdapterEditorTest, ReleasingAnAttachedViewUnregistersEverything) {
