@@ -147,22 +147,22 @@ void X11TestHost::MoveTo(uint64_t window, int32_t x, int32_t y) {
   Window child = 0;
   XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
   XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
-  XSync(display_, False);
+  Sync();
 }
 
 void X11TestHost::MoveBy(int32_t dx, int32_t dy) {
   XTestFakeRelativeMotionEvent(display_, dx, dy, CurrentTime);
-  XSync(display_, False);
+  Sync();
 }
 
 void X11TestHost::Press(int32_t button) {
   XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
-  XSync(display_, False);
+  Sync();
 }
 
 void X11TestHost::Release(int32_t button) {
   XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
-  XSync(display_, False);
+  Sync();
 }
 
 void X11TestHost::Click(uint64_t window, int32_t x, int32_t y, int32_t button) {
@@ -199,12 +199,12 @@ void X11TestHost::Drag(uint64_t window, int32_t x, int32_t y, int32_t dx, int32_
 
 void X11TestHost::KeyDown(Key key) {
   XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, SymOf(key)), True, CurrentTime);
-  XSync(display_, False);
+  Sync();
 }
 
 void X11TestHost::KeyUp(Key key) {
   XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, SymOf(key)), False, CurrentTime);
-  XSync(display_, False);
+  Sync();
 }
 
 void X11TestHost::Tap(Key key) {
@@ -212,7 +212,12 @@ void X11TestHost::Tap(Key key) {
   KeyUp(key);
 }
 
-void X11TestHost::Sync() { XSync(display_, False); }
+// Twice: the server sends the events that a request made to other clients when it has no more
+// requests to read, so after the second reply the plug-in's connection has them.
+void X11TestHost::Sync() {
+  XSync(display_, False);
+  XSync(display_, False);
+}
 
 bool X11TestHost::Capture(uint64_t window, Image& out, int32_t x, int32_t y, int32_t width, int32_t height) {
   XSync(display_, False);

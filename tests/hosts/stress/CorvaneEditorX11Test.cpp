@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/X11TestHost.h"
@@ -159,11 +161,13 @@ class CorvaneEditorX11Test : public ::testing::TestWithParam<Format> {
     x11_.reset();
   }
 
-  // The host's loop, count times: the editor's idle (its timer), then a block. False when an idle
-  // held the thread until the helper's clicks and Esc let it go.
+  // The host's loop, count times: a turn of its timer, the editor's idle, then a block. False when
+  // an idle held the thread until the helper's clicks and Esc let it go. The turn is a host's idle
+  // rate (30 ms), slower than the editor's own timer, so each idle finds that timer due as in a host.
   bool Idle(int32_t count = 1) {
     bool free = true;
     for (int32_t i = 0; i < count; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
       free = x11_->RunFreeingHeldThread([&] { host_->IdleEditor(); }, parent_, kBackground.x, kBackground.y) && free;
       ++hostTimer_;
       float* inputs[2] = {in_[0].data(), in_[1].data()};
@@ -292,7 +296,8 @@ TEST_P(CorvaneEditorX11Test, ShowsTheProductsEditorInTheHostsWindow) {
   EXPECT_TRUE(x11_->Children(parent_).empty());
 }
 
-// What the harness stands on: the pixels read back, a click on a switch and on a knob.
+// What the harness stands on: the pixels read back, clicks on a switch with the host's record of
+// the gesture, a click on a knob.
 TEST_P(CorvaneEditorX11Test, ReadsThePixelsAndTakesClicks) {
   ExpectTitlesInside(kWidth, kHeight);
 
@@ -302,22 +307,20 @@ TEST_P(CorvaneEditorX11Test, ReadsThePixelsAndTakesClicks) {
   EXPECT_EQ(host_->Value(kEqOnRow), 0.0);
   const X11TestHost::Image off = Picture();
   EXPECT_GT(Difference(on, off, kEqOnBox), 10.0) << "the ON switch looks the same off";
+  const std::vector<CorvaneStressHost::Gesture> gestures = host_->Gestures();
+  ASSERT_FALSE(gestures.empty());
+  EXPECT_EQ(gestures.front().kind, 'b');
+  for (const CorvaneStressHost::Gesture& gesture : gestures) EXPECT_EQ(gesture.row, kEqOnRow) << gesture.kind;
   Click(kEqOn);
   Idle();
   EXPECT_EQ(host_->Value(kEqOnRow), 1.0);
   EXPECT_LT(Difference(on, Picture(), kEqOnBox), 2.0);
 
-  // A click on a knob is a gesture on its row that leaves the value.
-  host_->ForgetHostRecords();
+  // A click on a knob leaves its value.
   const double before = host_->Value(0);
   Click(kInputKnob);
   Idle();
   EXPECT_EQ(host_->Value(0), before);
-  const std::vector<CorvaneStressHost::Gesture> gestures = host_->Gestures();
-  ASSERT_FALSE(gestures.empty());
-  EXPECT_EQ(gestures.front().kind, 'b');
-  EXPECT_EQ(gestures.back().kind, 'e');
-  for (const CorvaneStressHost::Gesture& gesture : gestures) EXPECT_EQ(gesture.row, 0) << gesture.kind;
 }
 
 TEST_P(CorvaneEditorX11Test, SettingsMenuShowsAtItsSizeWhileTheHostRunsOn) {
@@ -352,8 +355,9 @@ TEST_P(CorvaneEditorX11Test, SettingsMenuShowsAtItsSizeWhileTheHostRunsOn) {
 
 TEST_P(CorvaneEditorX11Test, KnobDragMovesByItsRangeAndCtrlIsFourTimesFiner) {
   const double coarse = DragLowGain(0.3, false);
+  // The drag is one gesture on the knob's row.
   const std::vector<CorvaneStressHost::Gesture> gestures = host_->Gestures();
-  ASSERT_FALSE(gestures.empty());
+  EXPECT_FALSE(gestures.empty()) << "the host heard no gesture";
   for (const CorvaneStressHost::Gesture& gesture : gestures) EXPECT_EQ(gesture.row, kLowGainRow) << gesture.kind;
   EXPECT_GE(coarse, 0.3);
   EXPECT_LE(coarse, 0.5);

@@ -292,11 +292,13 @@ class Vst3Backend final : public CorvaneStressHost::Backend {
     view_ = nullptr;
     return false;
   }
+  // One turn of a host's run loop: what its descriptors have ready (the X connection's input), then
+  // the timer that came due meanwhile.
   void IdleEditor() override {
-    frame_.FireTimers();
     for (const Vst3TestHost::PlugFrame::Handler& entry : std::vector<Vst3TestHost::PlugFrame::Handler>(frame_.handlers)) {
       frame_.FireDescriptor(entry.fd);
     }
+    frame_.FireTimers();
   }
   void CloseEditor() override {
     if (view_ == nullptr) return;
