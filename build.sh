@@ -189,7 +189,8 @@ case "$cmd" in
     run_release_tool gallery "$@" ;;
   screenshot)
     # The product's editor opened headless as a host opens it, written as a PNG (OUT.png, default
-    # corvane-editor.png in the caller's folder). Built in Release (build-release/), silently
+    # corvane-editor.png in the caller's folder); with --all [DIR] one PNG per style combination,
+    # bypassed and not (DIR default screenshots/). Built in Release (build-release/), silently
     # unless the build fails.
     shift
     run_release_tool screenshot "$@" ;;
