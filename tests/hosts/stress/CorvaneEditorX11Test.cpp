@@ -170,12 +170,17 @@ class CorvaneEditorX11Test : public ::testing::TestWithParam<Format> {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
       free = x11_->RunFreeingHeldThread([&] { host_->IdleEditor(); }, parent_, kBackground.x, kBackground.y) && free;
       ++hostTimer_;
-      float* inputs[2] = {in_[0].data(), in_[1].data()};
-      float* outputs[2] = {out_[0].data(), out_[1].data()};
-      host_->Process(inputs, outputs, 256);
+      Block();
     }
     EXPECT_TRUE(free) << "an idle call held the host's thread until the user clicked and pressed Esc";
     return free;
+  }
+
+  // One block of the host's audio thread, which applies what the host set since the last one.
+  void Block() {
+    float* inputs[2] = {in_[0].data(), in_[1].data()};
+    float* outputs[2] = {out_[0].data(), out_[1].data()};
+    host_->Process(inputs, outputs, 256);
   }
 
   X11TestHost::Image Picture() {
@@ -222,7 +227,9 @@ class CorvaneEditorX11Test : public ::testing::TestWithParam<Format> {
         if (byClick) {
           Click({SelectorX(selector, style), kSelectorY});
         } else {
+          // The host's audio thread runs on meanwhile: the value reaches the plug-in with a block.
           host_->SetFromHostThread(selector.row, value);
+          Block();
         }
         Idle();
         EXPECT_NEAR(host_->Value(selector.row), value, 1e-3);
