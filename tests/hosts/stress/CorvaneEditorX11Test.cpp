@@ -207,7 +207,9 @@ class CorvaneEditorX11Test : public ::testing::TestWithParam<Format> {
   // host set it; with Ctrl held when fine.
   double DragLowGain(double from, bool fine) {
     host_->SetFromHostThread(kLowGainRow, from);
-    Idle();
+    // A hand's pause between two drags: a press within the double-click time (500 ms) of the last
+    // one at the same spot is a double click, which opens the value's text entry instead.
+    Idle(18);
     if (fine) x11_->KeyDown(Key::kControl);
     x11_->Drag(parent_, kLowGainKnob.x, kLowGainKnob.y, 0, -100, 10, 1, [&] { Idle(); });
     if (fine) x11_->KeyUp(Key::kControl);
@@ -355,7 +357,9 @@ TEST_P(CorvaneEditorX11Test, SettingsMenuShowsAtItsSizeWhileTheHostRunsOn) {
       // Far from where the menu opened, on the editor's lower left corner.
       Click({20, 612});
     }
-    Idle(2);
+    // Long enough for the next right-click to count: presses within 100 ms of a popup closing
+    // belong to the gesture that closed it.
+    Idle(5);
     EXPECT_TRUE(Popups().empty()) << "the menu stayed open";
   }
 }
