@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
   setenv("CORVANE_WINDOW_SYSTEM", "headless", 1);
   try {
     if (all) {
-      const YString folder = YString::FromUTF8(argc == 3 ? argv[2] : "screenshots");
+      // Against the current folder: the folder calls take whole paths.
+      const YString folder = YFile::GetAbsolutePath(YString::FromUTF8(argc == 3 ? argv[2] : "screenshots"));
       if (!YFile::DirectoryExists(folder)) YFile::CreateDirectory(folder);
       WriteEditorPictures(AllCombinations(), [&](const Combination& c) { return YFile::CombinePath(folder, PictureName(c)); });
     } else {
