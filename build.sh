@@ -17,7 +17,7 @@ PACKAGES=(
   ccache locales
   libflac-dev libmad0-dev pkg-config
   fonts-roboto-unhinted
-  libx11-dev libxext-dev xvfb xauth
+  libx11-dev libxext-dev libxtst-dev xvfb xauth
   libgl-dev libglx-dev libgl1-mesa-dri libglx-mesa0 libglew-dev
 )
 
@@ -71,15 +71,18 @@ run_tests() { # dir [environment for the X11 pass...]
   # Everything but the X11 and OpenGL tests, then those on a virtual X server of their own (xvfb-run
   # -a picks a free display number, so parallel runs do not meet). One at a time: they read back
   # pixels that another test's window would cover, and one sets the server's resources. Their waits
-  # are bounded; the timeout is the last guard against a hang.
+  # are bounded; the timeout is the last guard against a hang. The screen holds the product's editor
+  # at the largest size its test gives it (the server has no pixels off the screen to read back).
   (cd "$ROOT/$1" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE 'x11|gl')
   local dir=$1; shift
-  (cd "$ROOT/$dir" && env "$@" xvfb-run -a -s "-screen 0 1280x800x24" \
+  (cd "$ROOT/$dir" && env "$@" xvfb-run -a -s "-screen 0 2048x2048x24" \
      ctest --output-on-failure -j 1 --timeout 120 -L 'x11|gl')
 }
 
-guards() { # dir: the layer guard on the sources, the tier guards on the built objects, the links of the docs
+guards() { # dir: the layer guard on the sources, the tier guards on the built objects, the links of
+  # the docs, the threaded labels of the tests
   "$ROOT/tools/check_layers.sh" "$ROOT"
+  python3 "$ROOT/tools/check_threaded.py" "$ROOT"
   if [ -x "$ROOT/tools/check_tiers.sh" ]; then
     "$ROOT/tools/check_tiers.sh" "$ROOT/$1"
   fi
@@ -114,8 +117,10 @@ case "$cmd" in
       LD_PRELOAD="$ROOT/build-sanitize/tests/libcorvane_no_dlclose.so" \
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:verify_asan_link_order=0 ;;
   tsan)
-    # ThreadSanitizer over the tests labelled "threaded" (the list is in tests/CMakeLists.txt).
+    # ThreadSanitizer over the tests labelled "threaded" (the list is in tests/CMakeLists.txt); first
+    # the guard that every test starting a thread has that label.
     deps
+    python3 "$ROOT/tools/check_threaded.py" "$ROOT"
     configure build-tsan -DCMAKE_BUILD_TYPE=RelWithAssert -DCORVANE_TSAN=ON -DCORVANE_BENCH=OFF
     cmake --build build-tsan -j "$JOBS"
     # The g++ 12 runtime knows only the usual address layout; on kernels with more mmap randomisation
@@ -188,7 +193,8 @@ case "$cmd" in
     run_release_tool gallery "$@" ;;
   screenshot)
     # The product's editor opened headless as a host opens it, written as a PNG (OUT.png, default
-    # corvane-editor.png in the caller's folder). Built in Release (build-release/), silently
+    # corvane-editor.png in the caller's folder); with --all [DIR] one PNG per style combination,
+    # bypassed and not (DIR default screenshots/). Built in Release (build-release/), silently
     # unless the build fails.
     shift
     run_release_tool screenshot "$@" ;;

@@ -5,6 +5,8 @@
 #include "aax/YAudioPluginAAXAdapter.h"
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "core/system/YSystem.h"
+#include "core/threads/YLock.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "plugin/core/YAudioPlugin.h"
 
@@ -21,6 +23,7 @@ YAAXGUI::~YAAXGUI() {
   if (adapter_ == nullptr) return;
   if (adapter_->GetView() == this) adapter_->SetView(nullptr);
   YGuarded("YAAXGUI::~YAAXGUI", [&] {
+    YScopedLock gui(GetSystem().GetWindowMessageLock());
     if (YAudioPlugin* plugin = adapter_->GetPlugin()) plugin->DestroyPluginWindow();
   });
 }
@@ -51,6 +54,9 @@ void YAAXGUI::CreateViewContents() {
 void YAAXGUI::CreateViewContainer() {
   CreateViewContents();
   YGuarded("YAAXGUI::CreateViewContainer", [&] {
+    // The shared message thread ticks the open editors under the GUI lock: this one is built,
+    // shown and taken down under it too, as the other formats' editors are.
+    YScopedLock gui(GetSystem().GetWindowMessageLock());
     aax::ViewContainer* container = GetViewContainer();
     YAudioPlugin* plugin = adapter_ != nullptr ? adapter_->GetPlugin() : nullptr;
     if (container == nullptr || plugin == nullptr) return;
@@ -70,6 +76,7 @@ void YAAXGUI::CreateViewContainer() {
 
 void YAAXGUI::DeleteViewContainer() {
   YGuarded("YAAXGUI::DeleteViewContainer", [&] {
+    YScopedLock gui(GetSystem().GetWindowMessageLock());
     YAudioPlugin* plugin = adapter_ != nullptr ? adapter_->GetPlugin() : nullptr;
     if (plugin != nullptr && plugin->GetPluginWindow() != nullptr) plugin->SetEditorOpen(false);
   });

@@ -1,6 +1,8 @@
 #include <cstdint>
 
 #include "core/system/YException.h"
+#include "core/system/YSystem.h"
+#include "core/threads/YLock.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YGuiPump.h"
 #include "gui/system/YMessageLoopCounterGuard.h"
@@ -37,6 +39,9 @@ bool YAudioPluginVSTAdapter::YEditor::open(void* parent) {
   bool answer = false;
   bool guardTaken = false;
   YGuarded("YAudioPluginVSTAdapter::YEditor::open", [&] {
+    // Until the ticks move here, the shared message thread runs them against this editor: it is
+    // built and shown under their GUI lock.
+    YScopedLock gui(GetSystem().GetWindowMessageLock());
     systemWindow_ = parent;
     YAudioPlugin* plugin = adapter_->GetPlugin();
     if (plugin == nullptr || !plugin->CreateEditor()) return;
@@ -63,6 +68,7 @@ bool YAudioPluginVSTAdapter::YEditor::open(void* parent) {
 
 void YAudioPluginVSTAdapter::YEditor::close() {
   YGuarded("YAudioPluginVSTAdapter::YEditor::close", [&] {
+    YScopedLock gui(GetSystem().GetWindowMessageLock());
     YAudioPlugin* plugin = adapter_->GetPlugin();
     shown_ = false;
     if (plugin != nullptr && plugin->GetPluginWindow() != nullptr) plugin->SetEditorOpen(false);

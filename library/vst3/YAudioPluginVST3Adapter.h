@@ -305,8 +305,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   // entries (MakeHostMenuItem) with a YPluginContextMenuTarget and pops up at the event's point;
   // the event's kind becomes kConsumed, and so does the right release that follows for the row.
   // Any other event, or a host without the interface or a menu, leaves the event as it was. Every
-  // reference taken is released on every path. No gestures here: they reach the host through the
-  // core's touches.
+  // reference taken is released on every path. A left press and a left release first open and close
+  // the row's touch (YAudioPluginInterface::TouchAutomation: beginEdit, endEdit), as every adapter's
+  // gestures do.
   void TouchAutomation(int32_t index, YInputEvent& event) override;
   // The host's item for one core entry: a separator (flags 1, empty name) for a negative command,
   // else the text's first 127 units with a terminator, the command as tag, flags 0; the rest zero.

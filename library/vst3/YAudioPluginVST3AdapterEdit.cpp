@@ -116,6 +116,10 @@ void YAudioPluginVST3Adapter::AddHostMenuItems(vst3::IContextMenu& menu, const Y
 
 void YAudioPluginVST3Adapter::TouchAutomation(int32_t index, YInputEvent& event) {
   YGuarded("YAudioPluginVST3Adapter::TouchAutomation", [&] {
+    // A left press and release open and close the row's touch (beginEdit, endEdit), so the values of
+    // a drag reach the host inside one gesture: a host records automation and groups undo by it.
+    // The first value of a drag would otherwise open a touch that only the expiry timer ends.
+    YAudioPluginInterface::TouchAutomation(index, event);
     // The release of a right press that opened the host's menu: the core must not open its own.
     if (event.kind == YInputEvent::kRightRelease && hostMenuRow_ >= 0) {
       const bool same = hostMenuRow_ == index;

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "core/system/YException.h"
+#include "core/system/YSystem.h"
+#include "core/threads/YLock.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YGuiPump.h"
 #include "gui/system/YMessageQueue.h"
@@ -83,6 +85,9 @@ vst3::tresult YAudioPluginVST3Adapter::YEditor::attached(void* parent, vst3::FID
   vst3::tresult answer = vst3::kResultFalse;
   bool guardTaken = false;
   YGuarded("YAudioPluginVST3Adapter::YEditor::attached", [&] {
+    // Without a run loop the shared message thread keeps the ticks, which reach this editor: it is
+    // built, shown and taken down under their GUI lock.
+    YScopedLock gui(GetSystem().GetWindowMessageLock());
     YAudioPlugin* plugin = adapter_.GetPlugin();
     if (plugin == nullptr || !plugin->CreateEditor()) return;
     int32_t expected = 0;
@@ -110,6 +115,7 @@ vst3::tresult YAudioPluginVST3Adapter::YEditor::attached(void* parent, vst3::FID
 vst3::tresult YAudioPluginVST3Adapter::YEditor::removed() {
   Unregister();
   YGuarded("YAudioPluginVST3Adapter::YEditor::removed", [&] {
+    YScopedLock gui(GetSystem().GetWindowMessageLock());
     YAudioPlugin* plugin = adapter_.GetPlugin();
     if (plugin != nullptr && plugin->GetPluginWindow() != nullptr) plugin->SetEditorOpen(false);
   });

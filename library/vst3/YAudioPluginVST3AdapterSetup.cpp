@@ -17,8 +17,13 @@ uint32_t YAudioPluginVST3Adapter::getLatencySamples() {
   YAudioPlugin* plugin = GetPlugin();
   uint32_t latency = 0;
   if (plugin != nullptr) {
-    YGuarded("YAudioPluginVST3Adapter::getLatencySamples",
-             [&] { latency = static_cast<uint32_t>(std::max(plugin->GetReportedLatency(), 0)); });
+    // A host asks from any thread, also while another loads a state: read under the plug-in lock.
+    YGuarded("YAudioPluginVST3Adapter::getLatencySamples", [&] {
+      int32_t total = 0;
+      int32_t reported = 0;
+      plugin->ReadLatency(total, &reported, true);
+      latency = static_cast<uint32_t>(std::max(reported, 0));
+    });
   }
   // What the host reads it knows: no notice is due until the latency moves from here.
   SetToldLatency(static_cast<int32_t>(latency));

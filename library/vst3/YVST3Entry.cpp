@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
@@ -58,6 +59,8 @@ vst3::PClassInfo2 YVST3ClassInfo(const YProductIdentity& identity) noexcept {
 }
 
 vst3::IPluginFactory* YVST3GetPluginFactory(const YProductIdentity& identity) {
+  // Hosts scan and create on several threads: one factory, made by the first of them.
+  std::lock_guard<std::mutex> hold(yvst3::gPluginFactoryMutex);
   if (yvst3::gPluginFactory != nullptr) {
     yvst3::gPluginFactory->addRef();
     return yvst3::gPluginFactory;
@@ -66,7 +69,8 @@ vst3::IPluginFactory* YVST3GetPluginFactory(const YProductIdentity& identity) {
   try {
     factory->RegisterClass(YVST3ClassInfo(identity), &CreateForIdentity, const_cast<YProductIdentity*>(&identity));
   } catch (...) {
-    factory->release();
+    // Not yet published, so its last release needs no hold (the one held here is not recursive).
+    delete factory;
     return nullptr;
   }
   yvst3::gPluginFactory = factory;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,12 +39,16 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "modules/catalogue/ModuleRegistration.h"
 #include "plugin/modular/YAudioPluginWithFX.h"
+#include "plugin/presets/YPresetButton.h"
 #include "product/CorvaneProductData.h"
 #include "product/CustomPlugin.h"
 #include "product/CustomPluginTestSupport.h"
 #include "product/ProductImages.h"
 #include "render/YRenderHost.h"
 #include "support/YTempDataFolders.h"
+#include "hosts/Vst3TestHost.h"
+#include "vst2/VST2Interface.h"
+#include "vst2/YAudioPluginVSTAdapter.h"
 #include "vst3/VST3Interface.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 #include "vst3/YAudioPluginVST3AdapterEditor.h"
@@ -835,6 +840,78 @@ TEST_F(CustomPluginEditorTest, A100PixelDragMovesAContinuousKnobAboutFourTenthsO
   }
 }
 
+// What a host hears of the product's edits, in order: 'b'egin, 'p'erform and 'e'nd with the
+// parameter they name.
+struct HostEdit {
+  char kind;
+  int32_t id;
+  bool operator==(const HostEdit&) const = default;
+};
+void PrintTo(const HostEdit& edit, std::ostream* out) { *out << edit.kind << edit.id; }
+std::vector<HostEdit> gVst2Edits;
+
+intptr_t RecordVst2Edits(vst2::Effect*, int32_t opcode, int32_t index, intptr_t, void*, float) {
+  if (opcode == vst2::kHostBeginEdit) gVst2Edits.push_back({'b', index});
+  if (opcode == vst2::kHostAutomate) gVst2Edits.push_back({'p', index});
+  if (opcode == vst2::kHostEndEdit) gVst2Edits.push_back({'e', index});
+  return opcode == vst2::kHostVersion ? 2400 : 0;
+}
+
+// A drag on the British low shelf gain (the MultiParameter at position 7, the host's row 7) is one
+// gesture on that row in a VST3 host as in a VST2 host: beginEdit, the drag's values, endEdit. A
+// host records automation and groups undo by it.
+TEST_F(CustomPluginEditorTest, AKnobDragIsOneGestureOnItsRowInEitherHost) {
+  RegisterCatalogueModules();
+  std::vector<HostEdit> heard[2];
+  for (const bool vst3 : {true, false}) {
+    SCOPED_TRACE(vst3 ? "VST3" : "VST2");
+    auto* plugin = new CustomPlugin(Info());
+    Vst3TestHost::ComponentHandler handler;
+    vst3::IComponent* component = nullptr;
+    YAudioPluginVSTAdapter* vst2Adapter = nullptr;
+    if (vst3) {
+      auto* adapter = new YAudioPluginVST3Adapter(plugin);
+      adapter->StopInterfaceTick();
+      component = static_cast<vst3::IComponent*>(adapter);
+      ASSERT_EQ(component->initialize(nullptr), vst3::kResultOk);
+      adapter->setComponentHandler(&handler);
+    } else {
+      vst2Adapter = new YAudioPluginVSTAdapter(&RecordVst2Edits, plugin, 0x436f7276);
+      vst2Adapter->StopInterfaceTick();
+    }
+    ASSERT_EQ(plugin->FindParameterIndexFast(&plugin->GetMultiParameter(7)->GetValueParameter()), 7);
+    YEditorHand hand(OpenShownEditor(*plugin));
+    ASSERT_TRUE(hand.Ready());
+    const YControlPlacement* knob = hand.Find("8", false);
+    ASSERT_NE(knob, nullptr);
+    handler.Clear();
+    gVst2Edits.clear();
+    hand.DragUp(YEditorHand::Centre(*knob), 40, false);
+    std::vector<HostEdit>& edits = heard[vst3 ? 0 : 1];
+    if (vst3) {
+      for (const Vst3TestHost::ComponentHandler::Call& call : handler.Calls()) {
+        edits.push_back({call.kind, static_cast<int32_t>(call.id)});
+      }
+    } else {
+      edits = gVst2Edits;
+    }
+    ASSERT_GE(edits.size(), 3u);
+    EXPECT_EQ(edits.front(), (HostEdit{'b', 7}));
+    EXPECT_EQ(edits.back(), (HostEdit{'e', 7}));
+    for (size_t i = 1; i + 1 < edits.size(); ++i) EXPECT_EQ(edits[i], (HostEdit{'p', 7})) << i;
+    plugin->DestroyPluginWindow();
+    if (vst3) {
+      static_cast<YAudioPluginVST3Adapter*>(component)->setComponentHandler(nullptr);
+      component->terminate();
+      component->release();
+    } else {
+      vst2::Effect* effect = vst2Adapter->GetEffect();
+      effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+    }
+  }
+  EXPECT_EQ(heard[0], heard[1]);
+}
+
 // The console and oversampling selectors select the state under the pointer (a third of the strip
 // each for the consoles); BYPASS toggles from a click anywhere, its centre included.
 TEST_F(CustomPluginEditorTest, SelectorsSelectByPositionAndBypassTogglesOnAClick) {
@@ -981,6 +1058,53 @@ TEST_F(CustomPluginEditorTest, AHostSizeOfAnotherShapeShowsTheWholeEditorCentred
   }
 }
 
+// The preset box shows the current preset's name at the size it opened at, after a resize to that
+// same size and at other sizes. The tests' data folders hold no font at all, as a machine without
+// Roboto installed: the text comes from the face the product's style carries.
+TEST_F(CustomPluginEditorTest, ThePresetBoxShowsThePresetsNameAtEverySize) {
+  CustomPlugin& product = Product();
+  ASSERT_TRUE(product.CreateEditor());
+  product.CreateEditorWindow(false);
+  auto& editor = static_cast<YPluginWindow&>(*product.GetPluginWindow());
+  editor.Open();
+  YPresetButton* box = nullptr;
+  for (int32_t i = 0; i < editor.GetPlacementCount() && box == nullptr; ++i) {
+    box = dynamic_cast<YPresetButton*>(editor.GetPlacement(i).control);
+  }
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->GetLabel().ToUTF8(), "INIT");
+  // The box's pixels, and how many of them are the light text on its dark face.
+  const auto Shoot = [&](std::vector<uint32_t>& pixels) {
+    YBitmap shot;
+    CaptureWindowToBitmap(editor, shot);
+    const YPoint at = box->GetPosition();
+    const YSize size = box->GetSize();
+    pixels.clear();
+    int32_t light = 0;
+    for (int32_t y = at.y; y < at.y + size.height; ++y) {
+      for (int32_t x = at.x; x < at.x + size.width; ++x) {
+        const uint32_t p = shot.Pixel(x, y);
+        pixels.push_back(p);
+        if (((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3 > 150) ++light;
+      }
+    }
+    return light;
+  };
+  const YSize own = editor.GetSize();
+  std::vector<uint32_t> opened, again;
+  EXPECT_GE(Shoot(opened), 40);
+  editor.SetSize(own);
+  editor.UpdateAppearanceTree();
+  EXPECT_GE(Shoot(again), 40);
+  EXPECT_EQ(opened, again);
+  for (const YSize size : {YSize{1400, 900}, YSize{1200, 1100}, own}) {
+    editor.SetSize(size);
+    editor.UpdateAppearanceTree();
+    EXPECT_GE(Shoot(again), 40) << size.width;
+  }
+  EXPECT_EQ(opened, again);
+}
+
 // A VST3 host that asks before it resizes is answered the editor's own shape inside its offer.
 TEST_F(CustomPluginEditorTest, TheVst3ViewAnswersTheAspectKeptSize) {
   RegisterCatalogueModules();
@@ -1040,3 +1164,4 @@ TEST_F(CustomPluginEditorTest, NestedModulesNeverOpenAnEditor) {
 }
 
 }  // namespace
+

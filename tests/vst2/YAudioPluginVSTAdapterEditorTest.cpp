@@ -1,5 +1,6 @@
 // The VST2 editor on the headless window system: the rectangle each editor reports, embedding into
-// the host's window, the host's idle calls pumping the editor's thread, the GUI timer moving to the
+// the host's window, the host's idle calls pumping the editor's thread (a menu opened in one lets
+// the call return, and the instance's close ends it first), the GUI timer moving to the
 // host's thread while an editor is open and back when the last one closes, the host's keys as the
 // editor's input events, and the editor's size changes towards the host.
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "gui/controls/menus/YMenuItem.h"
+#include "gui/controls/menus/YPopupMenu.h"
+#include "gui/system/YGuiPump.h"
 #include "gui/system/YSharedMessageThread.h"
 #include "platform/YPlatformThread.h"
 #include "gui/controls/values/YParameterAttachment.h"
@@ -246,6 +250,40 @@ TEST_F(YAudioPluginVSTAdapterEditorTest, IdleDispatchesPostedMessagesAndTicksOnT
   YSharedMessageThread::Sync();
   ASSERT_EQ(ticks.threads.size(), 1u);
   EXPECT_NE(ticks.threads[0], YPlatformGetThreadId());
+}
+
+// Opens a popup menu of the editor when its message comes, as a right click's handler does.
+class MenuOpener : public YWindowProcedure {
+ public:
+  int64_t HandleMessage(const YMessage& message) override {
+    if (message.message == kMessageUser + 1 && editor != nullptr) {
+      YPopupMenu menu(*editor, YString("menu"));
+      new YMenuItem(menu, YString("Copy settings"), YString(), YMenuItem::kNoIcon, 1);
+      results.push_back(menu.ShowModal());
+    }
+    return YWindowProcedure::HandleMessage(message);
+  }
+  YControl* editor = nullptr;
+  std::vector<int32_t> results;
+};
+
+TEST_F(YAudioPluginVSTAdapterEditorTest, AMenuOpenedInAnIdleCallLetsItReturnAndClosingTheInstanceEndsIt) {
+  vst2::Effect* effect = MakeEffect({400, 300});
+  ASSERT_EQ(Dispatch(effect, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow)), 1);
+  MenuOpener opener;
+  opener.editor = PluginOf(effect).GetPluginWindow();
+  const YWindowHandle handle = YMessageQueue::CreateWindow(&opener, YWindowKind::Unmapped);
+  YMessageQueue::PostMessage(handle, kMessageUser + 1, 0, 0);
+  Dispatch(effect, vst2::kEffectEditIdle);
+  ASSERT_TRUE(YGuiPump::HasWaitingModalLoop());
+  Dispatch(effect, vst2::kEffectEditIdle);
+  EXPECT_TRUE(opener.results.empty());
+  // The host destroys the instance with its editor and the menu open.
+  Dispatch(effect, vst2::kEffectClose);
+  effects_.clear();
+  EXPECT_EQ(opener.results, (std::vector<int32_t>{2}));
+  EXPECT_FALSE(YGuiPump::HasWaitingModalLoop());
+  YMessageQueue::DestroyWindow(handle);
 }
 
 TEST_F(YAudioPluginVSTAdapterEditorTest, TheGuiTimerGoesBackOnlyWhenTheLastEditorCloses) {

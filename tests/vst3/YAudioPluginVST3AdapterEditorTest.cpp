@@ -1,15 +1,19 @@
 // The VST3 editor view on the headless window system: the platform type it takes, embedding at
-// attached, the host run loop's timer and descriptor pumping the editor, removed taking it all back,
-// a frame without a run loop, and the sizes, keys, parameters and scale the view trades with the
-// host.
+// attached, the host run loop's timer and descriptor pumping the editor, a popup menu the editor
+// opens inside that pump (the host's loop keeps running, removed closes the menu first), removed
+// taking it all back, a frame without a run loop, and the sizes, keys, parameters and scale the
+// view trades with the host.
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "gui/controls/base/YAttachedParameter.h"
+#include "gui/controls/menus/YMenuItem.h"
+#include "gui/controls/menus/YPopupMenu.h"
 #include "gui/controls/values/YParameterAttachment.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "model/parameters/YParameter.h"
+#include "gui/system/YGuiPump.h"
 #include "gui/system/YSharedMessageThread.h"
 #include "gui/system/YWindowSystemNativeTestSupport.h"
 #include "hosts/Vst3TestHost.h"
@@ -20,6 +24,7 @@
 namespace {
 
 using gui_test::gNow;
+using Call = Vst3TestHost::ComponentHandler::Call;
 
 // An editor window that keeps the 4:3 shape of its layout, as the plug-in window does, and
 // records what the host's adapter answers each size change of the window.
@@ -202,6 +207,51 @@ TEST_F(YAudioPluginVST3AdapterEditorTest, AttachedEmbedsAndTheRunLoopPumpsTheEdi
   EXPECT_EQ(frame_.references.load(), 0);
 }
 
+// Opens a popup menu of the editor when its message comes, as a right click's handler does.
+class MenuOpener : public YWindowProcedure {
+ public:
+  int64_t HandleMessage(const YMessage& message) override {
+    if (message.message == kMessageUser + 1 && editor != nullptr) {
+      YPopupMenu menu(*editor, YString("menu"));
+      new YMenuItem(menu, YString("Copy settings"), YString(), YMenuItem::kNoIcon, 1);
+      new YMenuItem(menu, YString("Paste settings"), YString(), YMenuItem::kNoIcon, 2);
+      results.push_back(menu.ShowModal());
+    }
+    return YWindowProcedure::HandleMessage(message);
+  }
+  YControl* editor = nullptr;
+  std::vector<int32_t> results;
+};
+
+TEST_F(YAudioPluginVST3AdapterEditorTest, AMenuOpenedInTheRunLoopsPumpLeavesTheLoopRunningAndRemovedClosesIt) {
+  vst3::IPlugView* view = MakeView();
+  view->setFrame(&frame_);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(kHostWindow), "X11EmbedWindowID"), vst3::kResultOk);
+  MenuOpener opener;
+  opener.editor = plugin_->GetPluginWindow();
+  const YWindowHandle handle = YMessageQueue::CreateWindow(&opener, YWindowKind::Unmapped);
+  YMessageQueue::PostMessage(handle, kMessageUser + 1, 0, 0);
+  frame_.FireTimers();
+  // The timer's call came back with the menu open, and the next calls still paint the editor.
+  ASSERT_TRUE(YGuiPump::HasWaitingModalLoop());
+  EXPECT_TRUE(opener.results.empty());
+  plugin_->probe->clips.clear();
+  plugin_->probe->InvalidateSelf();
+  gNow += GetGUITimerPeriod();
+  frame_.FireTimers();
+  EXPECT_FALSE(plugin_->probe->clips.empty());
+  EXPECT_TRUE(YGuiPump::HasWaitingModalLoop());
+
+  // The host closes the editor: the menu ends cancelled and its handler returns before the window goes.
+  const YWindowHandle editor = EditorHandle();
+  EXPECT_EQ(view->removed(), vst3::kResultFalse);
+  EXPECT_EQ(opener.results, (std::vector<int32_t>{2}));
+  EXPECT_FALSE(YGuiPump::HasWaitingModalLoop());
+  EXPECT_FALSE(YMessageQueue::IsWindow(editor));
+  YMessageQueue::DestroyWindow(handle);
+  view->release();
+}
+
 TEST_F(YAudioPluginVST3AdapterEditorTest, ReleasingAnAttachedViewUnregistersEverything) {
   vst3::IPlugView* view = MakeView();
   view->setFrame(&frame_);
@@ -361,6 +411,46 @@ TEST_F(YAudioPluginVST3AdapterEditorTest, KeysReachTheEditorAsVst2KeysDo) {
   EXPECT_EQ(plugin_->keys->keys, (std::vector<int32_t>{37, -37, 'B'}));
   view->removed();
   view->release();
+}
+
+// A drag on a knob is one gesture on its row's id, as a host records automation and groups undo:
+// the press opens it, every value of the drag is an edit inside it, the release closes it. A right
+// or middle press (the host's menu, none here) opens no gesture.
+TEST_F(YAudioPluginVST3AdapterEditorTest, AKnobDragIsOneGestureOnItsRowsId) {
+  Vst3TestHost::ComponentHandler handler;
+  adapter_->setComponentHandler(&handler);
+  plugin_->RebuildParameterTable();
+  YRangeParameterOf<>& row = plugin_->rows[5];
+  ASSERT_EQ(plugin_->FindParameterIndexFast(&row), 5);
+  vst3::IPlugView* view = MakeView();
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(kHostWindow), "X11EmbedWindowID"), vst3::kResultOk);
+  Pump();
+  handler.Clear();
+  const auto Forward = [&](int32_t kind) {
+    YInputEvent event{kind};
+    ForwardControlInputToParameter(row, YControlInputArgs{nullptr, plugin_->knob, &event, 0});
+  };
+  Forward(YInputEvent::kMiddlePress);
+  Forward(YInputEvent::kMiddleRelease);
+  Forward(YInputEvent::kLeftPress);
+  // Each move of the drag: the control writes the value and tells its parameter.
+  for (const double value : {0.25, 0.5, 0.75}) {
+    row.GetSetting()->SetNormalized(value);
+    row.NotifyValueChanged(YValueNotice::ChangeEvent | YValueNotice::PostEdited);
+  }
+  Forward(YInputEvent::kLeftRelease);
+  const auto calls = handler.Calls();
+  const Call expected[] = {{'b', 5, 0.0}, {'p', 5, 0.25}, {'p', 5, 0.5}, {'p', 5, 0.75}, {'e', 5, 0.0}};
+  ASSERT_EQ(calls.size(), std::size(expected));
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(calls[i].id, expected[i].id) << i;
+    EXPECT_NEAR(calls[i].value, expected[i].value, 1e-9) << i;
+  }
+  EXPECT_EQ(adapter_->GetTouchCount(), 0);
+  view->removed();
+  view->release();
+  adapter_->setComponentHandler(nullptr);
 }
 
 // The editor's bypass switch edits the host's bypass parameter: a click is one gesture on its id

@@ -113,6 +113,16 @@ YModule::~YModule() {
   }
 }
 
+void YModule::SetName(const YString& name) {
+  YScopedLock hold(GetSystem().GetModuleLock());
+  if (name_ != name) name_ = name;
+}
+
+YString YModule::GetName() const {
+  YScopedLock hold(GetSystem().GetModuleLock());
+  return name_;
+}
+
 void YModule::Initialize() {
   YGuarded("YModule::Initialize", [this] {
     const std::string file = yplatform::GetModuleFilePath(gInstance.load(std::memory_order_acquire));

@@ -46,8 +46,11 @@ class YModule : public YEventReceiver {
   YModule(const YModule&) = delete;
   YModule& operator=(const YModule&) = delete;
 
-  // The key under which the module registry holds the module (the product name).
-  virtual void SetName(const YString& name) { name_ = name; }
+  // The key under which the module registry holds the module (the product name). Every plug-in
+  // instance names its module as it initialises, and hosts create instances on several threads at
+  // once: the name is set and read under the system's module lock, and setting the name it already
+  // has writes nothing.
+  virtual void SetName(const YString& name);
   // Finds the library file, names the module after it when no name was set, and loads the
   // resource library file beside it ("<library>.yrf") when it exists and nothing was embedded. A
   // damaged file is dropped silently; whatever was set before a failure stays set.
@@ -56,7 +59,8 @@ class YModule : public YEventReceiver {
   uint64_t GetMainThreadId() const noexcept { return mainThreadId_; }
   YConsoleStream& GetConsole() noexcept { return console_; }
   int32_t GetReferenceCount() const noexcept { return references_.load(std::memory_order_acquire); }
-  const YString& GetName() const noexcept { return name_; }
+  // A copy, taken under the module lock (another instance may be setting it).
+  YString GetName() const;
   // The name of the module's data folders.
   void SetModuleName(const YString& moduleName) { moduleName_ = moduleName; }
   const YString& GetModuleName() const noexcept { return moduleName_; }

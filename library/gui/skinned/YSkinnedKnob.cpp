@@ -332,7 +332,7 @@ void YSkinnedKnob::PaintValueText(YDrawer& drawer) {
     text = value->GetText();
   }
   if (text.IsEmpty()) return;
-  textStyle_.UpdateFont(lookScale_);
+  textStyle_.UpdateFont(lookScale_, StyleFallbackFont(*this));
   const uint32_t depth = dragging ? 255 : unitsInsideDepth_;
   uint8_t textAlpha = WeightAlpha(unitsInsideColor_ >> 24, depth);
   uint8_t boxAlpha = WeightAlpha(unitsInsideBgColor_ >> 24, depth);

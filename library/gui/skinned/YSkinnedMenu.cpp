@@ -100,7 +100,7 @@ bool YSkinnedMenu::Paint(YDrawer& drawer) {
     if (at >= 0) paintText_.Remove(0, at + kCategorySeparator.Length());
   }
   textStyle_.TransformText(paintText_);
-  textStyle_.UpdateFont(lookScale_);
+  textStyle_.UpdateFont(lookScale_, StyleFallbackFont(*this));
 
   const int32_t ci = SkinRound(contentCorner_.x * lookScale_.x * resize_);
   const int32_t hx = SkinRound(textStyle_.shift.x * lookScale_.x), hy = SkinRound(textStyle_.shift.y * lookScale_.y);

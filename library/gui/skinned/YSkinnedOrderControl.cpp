@@ -107,7 +107,7 @@ void YSkinnedOrderControl::CreateCells(const YXMLItem& element) {
 
 bool YSkinnedOrderControl::PaintFrame(YDrawer& drawer) {
   (void)drawer;
-  if (images_.Count() == 0) textStyle_.UpdateFont(lookScale_);
+  if (images_.Count() == 0) textStyle_.UpdateFont(lookScale_, StyleFallbackFont(*this));
   return true;
 }
 

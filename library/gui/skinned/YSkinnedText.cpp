@@ -29,7 +29,7 @@ YRect YSkinnedText::GetTextBox() const noexcept {
 
 bool YSkinnedText::Paint(YDrawer& drawer) {
   if (text_.IsEmpty()) return false;
-  textStyle_.UpdateFont(lookScale_);
+  textStyle_.UpdateFont(lookScale_, StyleFallbackFont(*this));
   YColor colour = textStyle_.color;
   if (!IsEnabled())
     colour = (colour & 0x00FFFFFFu) | (uint32_t{WeightAlpha(colour >> 24, textStyle_.disabledAlpha)} << 24);

@@ -104,7 +104,7 @@ bool YSkinnedValueDisplay::Paint(YDrawer& drawer) {
     }
   }
 
-  textStyle_.UpdateFont(lookScale_);
+  textStyle_.UpdateFont(lookScale_, StyleFallbackFont(*this));
   PaintHighlight(drawer, r);
 
   const uint32_t textAlphaBase = textStyle_.color >> 24;

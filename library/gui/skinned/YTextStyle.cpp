@@ -9,7 +9,10 @@
 #include "core/text/YFormat.h"
 #include "core/text/YKeywordSet.h"
 #include "core/text/YNumberText.h"
+#include "core/streams/YMemoryStream.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/controls/captions/YCaption.h"
+#include "gui/style/YStyle.h"
 #include "gui/drawers/base/YDrawer.h"
 
 namespace {
@@ -122,7 +125,7 @@ void YTextStyle::SelectFont(const YFontDescription& description) {
   font.Select(description);
 }
 
-void YTextStyle::UpdateFont(YPointF scale) {
+void YTextStyle::UpdateFont(YPointF scale, const YFont* fallback) {
   if (font.GetFace() == nullptr || std::fabs(scale.x - lastScale.x) >= kScaleTolerance ||
       std::fabs(scale.y - lastScale.y) >= kScaleTolerance) {
     lastScale = scale;
@@ -130,9 +133,19 @@ void YTextStyle::UpdateFont(YPointF scale) {
     try {
       SelectFont(description);
     } catch (const YException&) {
-      // A layout may name a family this machine lacks; the product's own family is always there.
+      // A layout may name a family this machine lacks; Roboto is usually installed, and the
+      // product's style carries it for a machine where it is not.
       description.family = YString(kFallbackFamily);
-      SelectFont(description);
+      try {
+        SelectFont(description);
+      } catch (const YException&) {
+        YFontFace* carried = fallback != nullptr ? fallback->GetFace() : nullptr;
+        if (carried == nullptr || carried->Bytes().Size() == 0) throw;
+        ++selectCount_;
+        YMemoryStream& bytes = carried->Bytes();
+        bytes.Seek(0, kSeekStart);
+        font.SelectFromStream(bytes, description.bold, description.italic, description.height, description.width);
+      }
     }
   }
   // 26.6 fixed point, the scaled spacing taken in single precision first (times 64 stays exact).
@@ -160,8 +173,9 @@ const YString& YTextStyle::TransformText(YString& text) const {
   return text;
 }
 
-void YTextStyle::PaintText(YDrawer& drawer, const YRect& rectangle, YString& text, YPointF scale, uint8_t opacity) {
-  UpdateFont(scale);
+void YTextStyle::PaintText(YDrawer& drawer, const YRect& rectangle, YString& text, YPointF scale, uint8_t opacity,
+                           const YFont* fallback) {
+  UpdateFont(scale, fallback);
   TransformText(text);
   const int32_t dx = RoundEven(shift.x * scale.x);
   const int32_t dy = RoundEven(shift.y * scale.y);
@@ -170,4 +184,12 @@ void YTextStyle::PaintText(YDrawer& drawer, const YRect& rectangle, YString& tex
   const uint32_t alpha = (((color >> 24) + 1) * opacity) >> 8;
   const YColor weighted = (color & 0x00FFFFFFu) | (alpha << 24);
   YDrawer::AlignedTextOut(drawer, &font, area, text, alignment, weighted, kDrawAlphaBlend);
+}
+
+const YFont* StyleFallbackFont(const YControl& control) noexcept {
+  YStyle* style = control.GetStyle();
+  if (style == nullptr) return nullptr;
+  const YFont& font = style->GetBaseFont(0);
+  YFontFace* face = font.GetFace();
+  return face != nullptr && face->path.IsEmpty() && face->Bytes().Size() > 0 ? &font : nullptr;
 }

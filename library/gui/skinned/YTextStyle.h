@@ -24,6 +24,7 @@
 #include "core/system/YColorConversion.h"
 #include "core/text/YString.h"
 
+class YControl;
 class YDrawer;
 class YXMLItem;
 
@@ -54,11 +55,13 @@ class YTextStyle {
   // Brings the font in line with scale (x, y) before a paint. When the font has no face yet or a
   // component moved by kScaleTolerance or more, selects face (bold, italic, another style of the
   // family accepted) at fontHeight x scale.y and fontWidth x scale.x; a family that cannot be
-  // selected is replaced by "Roboto" once (face keeps its name), and a second failure's YException
-  // goes to the caller. Always, even when the font stays: its letter spacing, vertical shift and
-  // line spacing follow the scale (nearest, ties to even). Otherwise two comparisons and three
-  // stores: it runs in every paint.
-  void UpdateFont(YPointF scale);
+  // selected is replaced by "Roboto" once (face keeps its name); when that fails too, the face of
+  // fallback (a font read from bytes, such as the style's embedded Roboto: StyleFallbackFont) is
+  // opened at the size; without one a second failure's YException goes to the caller. So a machine
+  // without either family still shows the text. Always, even when the font stays: its letter
+  // spacing, vertical shift and line spacing follow the scale (nearest, ties to even). Otherwise two
+  // comparisons and three stores: it runs in every paint.
+  void UpdateFont(YPointF scale, const YFont* fallback = nullptr);
 
   // Turns text, in place, into the text to draw and returns it: " # " becomes one blank, "^" a line
   // break, then upperCase, spaceIsNewline (each unit of spaceChars a line break), removeUnits (cut
@@ -66,10 +69,11 @@ class YTextStyle {
   // "1.50 dB" is "1 dB", "12.5" is "12"), each when set, in that order.
   const YString& TransformText(YString& text) const;
 
-  // What a skinned control does to draw its text: UpdateFont(scale), TransformText(text), then the
+  // What a skinned control does to draw its text: UpdateFont(scale, fallback), TransformText(text), then the
   // text aligned in rectangle moved by shift x scale (rounded) in color with its alpha weighted by
   // opacity ((alpha + 1) x opacity >> 8; 255 keeps it), draw mode 1. Throws what UpdateFont throws.
-  void PaintText(YDrawer& drawer, const YRect& rectangle, YString& text, YPointF scale, uint8_t opacity);
+  void PaintText(YDrawer& drawer, const YRect& rectangle, YString& text, YPointF scale, uint8_t opacity,
+                 const YFont* fallback = nullptr);
 
   // How many font selections UpdateFont has made (a retry with "Roboto" counts as one more): each
   // is a system font look-up, which a paint at an unchanged scale must not cost.
@@ -100,6 +104,11 @@ class YTextStyle {
 
   int32_t selectCount_ = 0;
 };
+
+// The font of control's style whose face UpdateFont falls back on: the style's first base font when
+// its face was read from bytes (the product's style carries Roboto), else null (no style, or a face
+// of the system's, which the family look-up finds itself).
+const YFont* StyleFallbackFont(const YControl& control) noexcept;
 
 // The opacity (0 to 255) of item's control while it is disabled: 30, replaced by the "disabledalpha"
 // of item's parent when it has one, replaced in turn by item's own (each the low byte of

@@ -687,3 +687,5 @@ void YMessageQueue::SetIdleHook(IdleHook hook, void* context) noexcept {
 uint64_t YMessageQueue::GetWakeCount() const noexcept { return state_->wake.GetWakeCount(); }
 
 int32_t YMessageQueue::GetDispatchDepth() noexcept { return tDispatchDepth; }
+
+int32_t YMessageQueue::ExchangeDispatchDepth(int32_t depth) noexcept { return std::exchange(tDispatchDepth, depth); }

@@ -153,6 +153,9 @@ class YMessageQueue {
   // How many procedures (window procedures and ticks) run on the calling thread now: above 0 inside
   // a handler, where pumps only dispatch.
   static int32_t GetDispatchDepth() noexcept;
+  // For a pump that switches the thread between stacks (YGuiPump's fiber): the depth of the stack
+  // it switches to; answers the depth of the one it leaves.
+  static int32_t ExchangeDispatchDepth(int32_t depth) noexcept;
   // Times the owner came back from a wait because of a wake (diagnostics and tests).
   uint64_t GetWakeCount() const noexcept;
 

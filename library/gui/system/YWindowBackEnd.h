@@ -27,6 +27,9 @@ enum YNativeWindowFlag : uint32_t {
   kNativeToolWindow = 0x04,  // kept off the task bar
   kNativeTopmost = 0x08,
   kNativeAcceptsFiles = 0x10,
+  // A popup (a menu, a value chooser): where we put it, above everything, with the pointer and the
+  // keys while it shows; a press outside every window of ours is a close request for it.
+  kNativeMenu = 0x20,
 };
 
 // The pointer shapes behind cursor kinds 0 to 15.

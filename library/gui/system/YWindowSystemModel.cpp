@@ -2,6 +2,7 @@
 
 #include "core/system/YModule.h"
 #include "gui/controls/base/YControl.h"
+#include "gui/system/YGuiPump.h"
 #include "gui/system/YMessageLoopCounterGuard.h"
 #include "gui/system/YMessageQueue.h"
 #include "platform/YPlatformThread.h"
@@ -44,6 +45,16 @@ int32_t YWindowSystemModel::ProcessPendingMessages() {
 
 void YWindowSystemModel::RunModalLoop(YControl& window) {
   SetModalLoopStart(GetMillisecondTimer());
+  if (YGuiPump::IsOnPumpFiber()) {
+    RunModalLoopOnPumpFiber(window);
+    return;
+  }
+  // A loop waits on the fiber, so this thread's loop is a host's, and this call came from the
+  // host's own stack (a host callback): a loop here would hold the host. It ends at once, cancelled.
+  if (YGuiPump::HasWaitingModalLoop()) {
+    if (window.GetModalResult() == 0) window.SetModalResult(2);
+    return;
+  }
   YMessageQueue& queue = YMessageQueue::ForCurrentThread();
   YMessage message;
   for (;;) {
@@ -55,6 +66,39 @@ void YWindowSystemModel::RunModalLoop(YControl& window) {
     if (IsEndOf(message, window)) return;
     queue.Dispatch(message);
     if (window.GetModalResult() != 0) return;
+  }
+}
+
+// The loop above, inside a turn of a host's loop: it never waits. With nothing to do, or after as
+// much as one pump takes, it gives the thread back to the host until the next turn.
+void YWindowSystemModel::RunModalLoopOnPumpFiber(YControl& window) {
+  const YGuiPump::ModalLoopScope scope(*this, window);
+  YMessageQueue& queue = YMessageQueue::ForCurrentThread();
+  YMessage message;
+  int32_t taken = 0;
+  int32_t run = 0;
+  for (;;) {
+    if (!queue.Peek(message, true)) {
+      if (window.GetModalResult() != 0) return;
+      YGuiPump::YieldToHost();
+      taken = run = 0;
+      continue;
+    }
+    if (message.message == kMessageQuit) return;
+    if (window.GetModalResult() != 0) {
+      if (!IsEndOf(message, window)) queue.PutBack(message);
+      return;
+    }
+    if (IsEndOf(message, window)) return;
+    const bool paintOrTimer = message.message == kMessagePaint || message.message == kMessageTimer;
+    queue.Dispatch(message);
+    YGuiPump::CountDispatched();
+    if (window.GetModalResult() != 0) return;
+    run = paintOrTimer ? run + 1 : 0;
+    if (++taken >= kMaxMessagesPerPump || run > kMaxPaintTimerRun) {
+      YGuiPump::YieldToHost();
+      taken = run = 0;
+    }
   }
 }
 

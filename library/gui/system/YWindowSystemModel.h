@@ -35,7 +35,10 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   int32_t ProcessPendingMessages() override;
   // A message fetched when the result is already set (an EndModalLoop from a handler of another
   // window, or from another thread) goes back to the front of the queue undispatched, so no posted
-  // call or show request is lost; the loop's own end message is consumed.
+  // call or show request is lost; the loop's own end message is consumed. On the pump fiber of a
+  // host's turn (YGuiPump) the loop never waits: with nothing to do it hands the thread back to the
+  // host and goes on in the next turn. While such a loop waits, one asked for off the fiber (from
+  // a host's callback) would hold the host: it ends at once with result 2.
   void RunModalLoop(YControl& window) override;
   // Stores the result unless one is set, then posts kMessageUser carrying the window to its model
   // window (to the calling thread's queue when it has none), which wakes the loop.
@@ -163,6 +166,7 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   void PaintWindow(YControl& window, const YRect& update) override;
 
  private:
+  void RunModalLoopOnPumpFiber(YControl& window);
   void OnNativeInput(const YNativeInput& input) override;
   void OnPointerInput(const YNativeInput& input);
   void OnKeyInput(const YNativeInput& input);

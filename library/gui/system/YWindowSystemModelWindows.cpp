@@ -315,6 +315,13 @@ void YWindowSystemModel::ShowFromAnyThread(YControl& window) {
   const YWin32WindowData* data = CheckedData(window);
   if (data == nullptr) return;
   if (YPlatformGetThreadId() == guiThread_) {
+    // A free window that cannot be moved is a popup (YControl::SetPopupWindowFlags): the display's
+    // popup menu, with the pointer and the keys while it shows.
+    const uint32_t flags = backEnd_->GetFlags(data->nativeWindow);
+    const bool popup = !data->embedded && !window.HasFlag(YControlFlag::Movable) &&
+                       !window.HasFlag(YControlFlag::EmbeddedInHost);
+    const uint32_t wanted = popup ? flags | kNativeMenu : flags & ~uint32_t{kNativeMenu};
+    if (wanted != flags) backEnd_->SetFlags(data->nativeWindow, wanted);
     backEnd_->SetVisible(data->nativeWindow, true);
     return;
   }

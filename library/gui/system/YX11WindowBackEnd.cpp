@@ -111,6 +111,31 @@ void YX11WindowBackEnd::OnEvent(const YPlatformX11Event& event) {
         return;
       }
       if (event.button < 1 || event.button > 3) return;
+      // Grabbed for a menu, a press that lands outside our windows comes here: the menu closes, and
+      // neither the press nor its release reaches a control.
+      if (handle == menuGrab_ && (event.x < 0 || event.y < 0 || event.x >= WidthOf(window.rect) ||
+                                  event.y >= HeightOf(window.rect))) {
+        if (down) {
+          input.kind = YNativeInput::Kind::Close;
+          Deliver(input);
+        }
+        return;
+      }
+      // So does a press on another window of ours (the editor below the menu): the press only
+      // closes the menu, and its release goes with it.
+      if (menuGrab_ != 0 && (window.flags & kNativeMenu) == 0) {
+        if (down) {
+          input.kind = YNativeInput::Kind::Close;
+          input.window = menuGrab_;
+          Deliver(input);
+          releaseTaken_ = true;
+        }
+        return;
+      }
+      if (!down && releaseTaken_) {
+        releaseTaken_ = false;
+        return;
+      }
       input.kind = down ? YNativeInput::Kind::ButtonDown : YNativeInput::Kind::ButtonUp;
       input.button = event.button == 1 ? YMouseButton::Left : event.button == 2 ? YMouseButton::Middle
                                                                                  : YMouseButton::Right;
@@ -229,7 +254,7 @@ bool YX11WindowBackEnd::GetMonitorDpi(const YPoint* point, int32_t& dpi) {
 // ---- windows ----
 
 void YX11WindowBackEnd::ApplyFreeHints(const Window& window) {
-  if (window.parent != 0 || (window.flags & kNativeChild) != 0) return;
+  if (window.parent != 0 || (window.flags & (kNativeChild | kNativeMenu)) != 0) return;
   const uint64_t top = host_ != 0 ? display_->GetTopLevel(host_) : 0;
   display_->SetFreeWindowHints(window.xid, (window.flags & kNativeToolWindow) != 0,
                                (window.flags & kNativeTopmost) != 0, top);
@@ -267,6 +292,7 @@ void YX11WindowBackEnd::DestroyNativeWindow(YWindowHandle window) {
     display_->UngrabPointer();
     capture_ = 0;
   }
+  if (menuGrab_ == window) UpdateMenuGrab();
   if (foreground_ == window) foreground_ = 0;
   YMessageQueue::DestroyWindow(window);
 }
@@ -306,7 +332,10 @@ uint32_t YX11WindowBackEnd::GetFlags(YWindowHandle window) {
 void YX11WindowBackEnd::SetFlags(YWindowHandle window, uint32_t flags) {
   Window* record = Find(window);
   if (record == nullptr) return;
+  const bool menu = (flags & kNativeMenu) != 0;
+  const bool wasMenu = (record->flags & kNativeMenu) != 0;
   record->flags = flags;
+  if (menu != wasMenu) display_->SetPopupMenu(record->xid, menu && record->parent == 0);
   ApplyFreeHints(*record);
 }
 
@@ -369,7 +398,27 @@ void YX11WindowBackEnd::SetVisible(YWindowHandle window, bool visible) {
   if (visible) UpdateSizeHints(window, *record);
   display_->SetMapped(record->xid, visible);
   if (visible) record->minimized = false;
+  record->mapped = visible;
+  if ((record->flags & kNativeMenu) != 0) {
+    if (visible) display_->Raise(record->xid);
+    UpdateMenuGrab();
+  }
   YMessageQueue::SetWindowVisible(window, visible);
+}
+
+void YX11WindowBackEnd::UpdateMenuGrab() {
+  if (menuGrab_ != 0) {
+    const Window* holder = Find(menuGrab_);
+    if (holder != nullptr && holder->mapped && (holder->flags & kNativeMenu) != 0) return;
+    display_->UngrabForMenu();
+    menuGrab_ = 0;
+  }
+  for (const auto& [handle, window] : windows_) {
+    if (window.xid == 0 || !window.mapped || (window.flags & kNativeMenu) == 0) continue;
+    // A grab another client holds (a host's own menu) is left to it: the menu still shows.
+    if (display_->GrabForMenu(window.xid)) menuGrab_ = handle;
+    return;
+  }
 }
 
 void YX11WindowBackEnd::SetMinimized(YWindowHandle window, bool minimized) {
@@ -423,6 +472,11 @@ void YX11WindowBackEnd::SetCapture(YWindowHandle window) {
   // Released (or refused): the implicit grab of a held button still keeps the pointer's events ours.
   if (capture_ != 0) display_->UngrabPointer();
   capture_ = 0;
+  // A shown menu keeps its own grab beyond a control's capture.
+  if (menuGrab_ != 0) {
+    menuGrab_ = 0;
+    UpdateMenuGrab();
+  }
 }
 
 void YX11WindowBackEnd::ApplyCursor(uint64_t cursor) {

@@ -7,7 +7,11 @@
 //   system.AttachToHostWindow(editor, hostXWindow);      // the editor becomes a child of the host
 //
 // Embedded windows are children of the host's window: the host places them, we size them. Free
-// windows (dialogs, menus) are top levels without decorations, transient for the host's top level.
+// windows (dialogs) are top levels without decorations, transient for the host's top level. Popup
+// menus (kNativeMenu) are placed by us alone, never managed by the window manager; the first one
+// shown takes the pointer and the keyboard until the last one goes, and a press outside the menus
+// (elsewhere on the screen, or on the editor below) comes to it as a close request (the menu ends,
+// cancelled) and reaches nothing else.
 // The connection's events are read on the thread that made the back end (its queue's event source),
 // which is the GUI thread; every call runs there. Made, it also serves the system clipboard.
 #pragma once
@@ -83,6 +87,7 @@ class YX11WindowBackEnd final : public YWindowBackEnd {
     uint64_t parent = 0;  // the X parent, 0 for the root
     uint32_t flags = 0;
     bool minimized = false;
+    bool mapped = false;
     YRect rect;           // the last geometry known, in screen coordinates
   };
   void OnEvent(const YPlatformX11Event& event);
@@ -90,6 +95,9 @@ class YX11WindowBackEnd final : public YWindowBackEnd {
   void UpdateSizeHints(YWindowHandle handle, const Window& window);
   void ApplyCursor(uint64_t cursor);
   Window* Find(YWindowHandle window);
+  // The grab of the shown menus: taken by the first, handed to another shown menu when its holder
+  // goes, released with the last.
+  void UpdateMenuGrab();
 
   std::unique_ptr<YPlatformX11Display> display_;
   std::shared_ptr<YPlatformX11EventSource> source_;
@@ -102,6 +110,8 @@ class YX11WindowBackEnd final : public YWindowBackEnd {
   uint64_t host_ = 0;               // the last host window we were embedded into
   YWindowHandle foreground_ = 0;
   YWindowHandle capture_ = 0;
+  YWindowHandle menuGrab_ = 0;  // the menu holding the pointer and keyboard grab
+  bool releaseTaken_ = false;   // the press that closed a menu was ours: so is its release
   std::map<YSystemCursor, uint64_t> systemCursors_;
   std::set<uint64_t> imageCursors_;
   uint64_t cursor_ = 0;  // the X cursor shown now (0: the parent's)

@@ -53,8 +53,13 @@ void YParameterInterface::Store(const YStoreContext& context, YStoreForm form) {
 }
 
 void YParameterInterface::SetFlag(YParameterFlag flag, bool on) noexcept {
-  uint8_t& byte = flags_[Byte(flag)];
-  byte = on ? static_cast<uint8_t>(byte | Bit(flag)) : static_cast<uint8_t>(byte & ~Bit(flag));
+  // One atomic step, so two threads changing different flags of a byte both keep theirs.
+  std::atomic_ref<uint8_t> byte(flags_[Byte(flag)]);
+  if (on) {
+    byte.fetch_or(static_cast<uint8_t>(Bit(flag)), std::memory_order_relaxed);
+  } else {
+    byte.fetch_and(static_cast<uint8_t>(~Bit(flag)), std::memory_order_relaxed);
+  }
 }
 
 void YParameterInterface::NotifyValueListeners() {

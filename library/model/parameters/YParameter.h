@@ -192,10 +192,12 @@ class YParameterInterface : public YEventReceiver {
   YEvent<YParameterGestureArgs>& TouchEvent() noexcept { return touchEvent_; }
 
   // ---- Flags ----
-  bool HasFlag(YParameterFlag flag) const noexcept { return (flags_[Byte(flag)] & Bit(flag)) != 0; }
+  // Relaxed atomic bytes: a table rebuild sets and clears InHostTable while an editor's edit or a
+  // host's value reads it on another thread; each reader sees the old or the new flag.
+  bool HasFlag(YParameterFlag flag) const noexcept { return (LoadRelaxed(flags_[Byte(flag)]) & Bit(flag)) != 0; }
   void SetFlag(YParameterFlag flag, bool on) noexcept;
-  uint8_t GetFlagByte(YFlagByte which) const noexcept { return flags_[static_cast<int>(which)]; }
-  void SetFlagByte(YFlagByte which, uint8_t value) noexcept { flags_[static_cast<int>(which)] = value; }
+  uint8_t GetFlagByte(YFlagByte which) const noexcept { return LoadRelaxed(flags_[static_cast<int>(which)]); }
+  void SetFlagByte(YFlagByte which, uint8_t value) noexcept { StoreRelaxed(flags_[static_cast<int>(which)], value); }
 
   // ---- Fields ----
   YPluginComponentHost* GetOwner() const noexcept { return owner_; }
@@ -222,7 +224,8 @@ class YParameterInterface : public YEventReceiver {
 
  private:
   int32_t version_ = 0;
-  // Plain bytes: flags change during set-up and table rebuilds, while no value is being changed.
+  // Changed during set-up and table rebuilds, read by any thread: every access goes through the
+  // relaxed cells of HasFlag, SetFlag and the byte accessors.
   uint8_t flags_[6];
   YPluginComponentHost* owner_ = nullptr;
   int32_t hostIndex_ = 0;

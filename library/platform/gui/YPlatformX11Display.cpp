@@ -107,7 +107,7 @@ struct YPlatformX11Display::Native {
   XIM im = nullptr;
   XIC ic = nullptr;
   Atom wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8 = 0, motifHints = 0, windowType = 0, typeUtility = 0,
-       typeDialog = 0, wmState = 0, stateAbove = 0, workArea = 0, currentDesktop = 0, clipboard = 0, targets = 0,
+       typeDialog = 0, typePopupMenu = 0, wmState = 0, stateAbove = 0, workArea = 0, currentDesktop = 0, clipboard = 0, targets = 0,
        transfer = 0;
   // The shared-memory segment of the fast path, grown to the largest area so far.
   XShmSegmentInfo shm{};
@@ -187,6 +187,7 @@ std::unique_ptr<YPlatformX11Display> YPlatformX11Display::Open(const char* name)
   n.windowType = atom("_NET_WM_WINDOW_TYPE");
   n.typeUtility = atom("_NET_WM_WINDOW_TYPE_UTILITY");
   n.typeDialog = atom("_NET_WM_WINDOW_TYPE_DIALOG");
+  n.typePopupMenu = atom("_NET_WM_WINDOW_TYPE_POPUP_MENU");
   n.wmState = atom("_NET_WM_STATE");
   n.stateAbove = atom("_NET_WM_STATE_ABOVE");
   n.workArea = atom("_NET_WORKAREA");
@@ -471,6 +472,39 @@ void YPlatformX11Display::SetFreeWindowHints(uint64_t window, bool tool, bool to
   } else {
     XDeleteProperty(n.display, window, XA_WM_TRANSIENT_FOR);
   }
+}
+
+void YPlatformX11Display::SetPopupMenu(uint64_t window, bool menu) {
+  if (IsGone(window)) return;
+  Batch batch(*this);
+  Native& n = *native_;
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = menu ? True : False;
+  // Saved under: the windows below need no repaint when a menu goes.
+  attributes.save_under = menu ? True : False;
+  XChangeWindowAttributes(n.display, window, CWOverrideRedirect | CWSaveUnder, &attributes);
+  if (menu) {
+    XChangeProperty(n.display, window, n.windowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&n.typePopupMenu), 1);
+  }
+}
+
+bool YPlatformX11Display::GrabForMenu(uint64_t window) {
+  if (IsGone(window)) return false;
+  Batch batch(*this);
+  Display* d = native_->display;
+  // Events in our other windows stay theirs; a press anywhere else comes to the menu.
+  const bool pointer = XGrabPointer(d, window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+  // The keys are asked for too; a menu without them still closes by the pointer.
+  XGrabKeyboard(d, window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+  return pointer;
+}
+
+void YPlatformX11Display::UngrabForMenu() {
+  Batch batch(*this);
+  XUngrabPointer(native_->display, CurrentTime);
+  XUngrabKeyboard(native_->display, CurrentTime);
 }
 
 void YPlatformX11Display::SetSizeHints(uint64_t window, int32_t minWidth, int32_t minHeight, int32_t maxWidth,

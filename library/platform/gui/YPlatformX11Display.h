@@ -93,6 +93,14 @@ class YPlatformX11Display {
   // A free window: no decorations (we draw the frame), utility or dialog type, above the others on
   // request, transient for a top level (0: none), close requests delivered.
   void SetFreeWindowHints(uint64_t window, bool tool, bool topmost, uint64_t transientFor);
+  // A popup menu (menu true): placed where we put it, never managed or decorated by the window
+  // manager, typed as a popup menu. Set before the window is mapped.
+  void SetPopupMenu(uint64_t window, bool menu);
+  // The pointer and the keyboard for a mapped menu: events in our other windows still go to them,
+  // everything else to the menu. False when the server refused the pointer (another client holds
+  // it); the keyboard is taken when it can be.
+  bool GrabForMenu(uint64_t window);
+  void UngrabForMenu();
   // The window's size limits and its place on the screen (x, y), the place given as the user's, so a
   // window manager keeps it.
   void SetSizeHints(uint64_t window, int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight,

@@ -1020,10 +1020,16 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
 
   // ---- Latency of the whole plug-in (YAudioPluginSetup.cpp) ----
   // L = GetPluginLatency / oversampling factor (truncating), plus the oversampler's latency at a
-  // factor of 2 or more.
+  // factor of 2 or more. What it is made of (the factor, the plug-in's own latency, the oversampler)
+  // is written by set-ups, state loads and routing passes under the PluginLock: a thread that may
+  // meet one (a timer, a host query, the block road) reads it through ReadLatency.
   virtual int32_t GetLatency();
   // 0 while "EnableLatencyReporting" is off, else GetLatency.
   int32_t GetReportedLatency();
+  // GetLatency (into latency) and, when reported is given, GetReportedLatency's answer, both read
+  // under the PluginLock. wait false (the timer, the audio thread): false, with nothing read, while
+  // another thread holds the lock; the caller tries again later rather than wait.
+  bool ReadLatency(int32_t& latency, int32_t* reported, bool wait);
   // Makes sure the oversampler exists; with setUp, sets it up and sizes its states.
   void RebuildOversampler(bool setUp);
   // Setup, then the latency report: the host interface is told its latency changed.

@@ -5,6 +5,7 @@
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
+#include "gui/system/YGuiPump.h"
 #include "gui/system/YWindowsModule.h"
 #include "model/base/YPluginConfiguration.h"
 #include "model/multiparameters/YMultiParameter.h"
@@ -71,6 +72,9 @@ void YAudioPlugin::SetEditorOpen(bool open) {
   GetEngineSettings().EditorShown = open ? 1 : 0;
   YPluginWindowBase* window = GetPluginWindow();
   if (open || window == nullptr || !window->HasFlag(YControlFlag::NativeWindow)) return;
+  // A menu or dialog the editor opened inside the host's loop waits on the pump's fiber with the
+  // window below it: it closes (cancelled) and its handler returns before the window goes.
+  YGuarded("YAudioPlugin::SetEditorOpen", [] { YGuiPump::FinishModalLoops(); });
   EditorClosing();
   window->OnClose();
   window->SetHostWindow(0);

@@ -6,6 +6,7 @@
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "core/threads/YRelaxedCell.h"
 #include "gui/system/YBitwigHostFlag.h"
 #include "gui/system/YInputEvent.h"
 #include "platform/YBlockPath.h"
@@ -99,8 +100,15 @@ void YAudioPluginInterface::UpdateChannelsAndLatency(bool onlyIfChanged) {
 }
 
 void YAudioPluginInterface::ReportCurrentLatency() {
-  plugin_->latency = plugin_->GetLatency();
-  if (plugin_->GetHostInterface() != nullptr) ReportLatency(plugin_->GetReportedLatency());
+  int32_t latency = 0;
+  int32_t reported = 0;
+  plugin_->ReadLatency(latency, &reported, true);
+  TellLatency(latency, reported);
+}
+
+void YAudioPluginInterface::TellLatency(int32_t latency, int32_t reported) {
+  StoreRelaxed(plugin_->latency, latency);
+  if (plugin_->GetHostInterface() != nullptr) ReportLatency(reported);
   plugin_->CancelLatencyCheck();
 }
 
@@ -184,18 +192,18 @@ void YAudioPluginInterface::ExpireTouches() {
   }
   const uint8_t pending = GetLatencyReportPending();
   if (pending == 0 || plugin_ == nullptr) return;
-  // A set-up writes what the latency is made of under the plug-in lock; while one runs, the report
-  // waits for the next tick rather than read it half-written.
-  YLockable& pluginLock = plugin_->GetPluginLock();
-  if (!pluginLock.Lock(false)) return;
-  const int32_t reported = plugin_->GetReportedLatency();
-  pluginLock.Unlock();
+  // A set-up or a state load writes what the latency is made of under the plug-in lock; while one
+  // runs, the report waits for the next tick rather than read it half-written. What the host is
+  // told is what was read under the lock.
+  int32_t latency = 0;
+  int32_t reported = 0;
+  if (!plugin_->ReadLatency(latency, &reported, false)) return;
   if (pending == 1 && reported == timerLatency_) {
     SetLatencyReportPending(0);
     return;
   }
   timerLatency_ = reported;
-  ReportCurrentLatency();
+  TellLatency(latency, reported);
   SetLatencyReportPending(0);
 }
 

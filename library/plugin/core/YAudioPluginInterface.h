@@ -193,8 +193,10 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   // Removes record i, giving heap storage back down to the power of two that fits (inline at 16 or
   // fewer).
   void RemoveTouch(int32_t i);
-  // Total latency, and what the host is told (0 while "EnableLatencyReporting" is off).
+  // Total latency, and what the host is told (0 while "EnableLatencyReporting" is off), read under
+  // the plug-in lock (waited for); TellLatency stores and reports what a caller read so.
   void ReportCurrentLatency();
+  void TellLatency(int32_t latency, int32_t reported);
 
   YInlineArray<TouchRecord, 16, false> touches_;
   mutable YLock touchLock_;

@@ -9,6 +9,7 @@
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "gui/system/YGuiPump.h"
 #include "model/base/YParameterTableRebuildGuard.h"
 #include "model/parameters/YParameterLock.h"
 #include "model/controllers/YMIDIController.h"
@@ -387,6 +388,7 @@ void YAudioPlugin::DestroyPluginWindow() {
   undoButton_ = nullptr;
   redoButton_ = nullptr;
   YGuarded("YAudioPlugin::DestroyPluginWindow", [&] {
+    if (editor_ != nullptr) YGuiPump::FinishModalLoops();
     YScopedLock hold(GetEditorLock());
     DestroyEditorContents();
     ++settingsBlock_->EditorGeneration;

@@ -288,9 +288,12 @@ bool YAudioPlugin::FinishSleepState(const float* const* inputs, const float* con
 
 bool YAudioPlugin::CheckLatencyChange(bool withLocks, bool force) {
   if (withLocks && !IsLatencyCheckAllowed()) return false;
-  const int32_t current = GetLatency();
-  if (force || current != latency) {
-    latency = current;
+  int32_t current = 0;
+  // The block road never waits: a set-up or load holding the PluginLock declines the check, and the
+  // next block tries again.
+  if (!ReadLatency(current, nullptr, !withLocks)) return false;
+  if (force || current != LoadRelaxed(latency)) {
+    StoreRelaxed(latency, current);
     if (YAudioPluginInterface* host = GetHostInterface()) {
       host->DeliverLatency(PluginSwitches.EnableLatencyReporting ? current : 0);
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "core/system/YException.h"
 #include "model/multiparameters/YMultiParameter.h"
@@ -307,6 +308,15 @@ int32_t YAudioPlugin::GetLatency() {
 
 int32_t YAudioPlugin::GetReportedLatency() { return PluginSwitches.EnableLatencyReporting ? GetLatency() : 0; }
 
+bool YAudioPlugin::ReadLatency(int32_t& latency, int32_t* reported, bool wait) {
+  std::optional<YScopedLock> hold =
+      wait ? std::optional<YScopedLock>(std::in_place, GetPluginLock()) : YScopedLock::TryAcquireOptional(&GetPluginLock());
+  if (!hold.has_value()) return false;
+  latency = GetLatency();
+  if (reported != nullptr) *reported = PluginSwitches.EnableLatencyReporting ? latency : 0;
+  return true;
+}
+
 int32_t YAudioPlugin::GetTailLength() {
   const int32_t t = GetPluginTail();
   if (t < 0) return -1;
@@ -374,17 +384,20 @@ void YAudioPlugin::ResetProcessing() {
   YScopedLock processing(GetProcessingLock());
   YScopedLock locked(GetPluginLock());
   Setup();
-  latency = GetLatency();
-  if (YAudioPluginInterface* host = GetHostInterface()) host->ReportLatency(PluginSwitches.EnableLatencyReporting ? latency : 0);
+  const int32_t now = GetLatency();
+  StoreRelaxed(latency, now);
+  if (YAudioPluginInterface* host = GetHostInterface()) host->ReportLatency(PluginSwitches.EnableLatencyReporting ? now : 0);
   CancelLatencyCheck();
   YAudioPluginBase::ResetProcessing();
 }
 
 void YAudioPlugin::UpdateLatency() {
   Setup();
-  latency = GetLatency();
+  int32_t now = 0;
+  ReadLatency(now, nullptr, true);
+  StoreRelaxed(latency, now);
   YAudioPluginInterface* host = GetHostInterface();
-  if (host != nullptr) host->ReportLatency(PluginSwitches.EnableLatencyReporting ? latency : 0);
+  if (host != nullptr) host->ReportLatency(PluginSwitches.EnableLatencyReporting ? now : 0);
   CancelLatencyCheck();
   if (host != nullptr) host->SetLatencyReportPending(1);
   // A nested plug-in's parent hears of it when attached to forward the latency event.

@@ -69,7 +69,7 @@ bool YPresetButton::PaintFrame(YDrawer& drawer) {
   }
   if (label.IsEmpty()) return painted;
   if (textStyle_.upperCase != 0) label.ToUpperASCII();
-  textStyle_.UpdateFont(GetLookScale());
+  textStyle_.UpdateFont(GetLookScale(), StyleFallbackFont(*this));
   const YSize size = GetSize();
   YRect area{0, 0, size.width - 1, size.height - 1};
   // The shadow under the text is the drawer's (a control's paint drawer carries the window's).

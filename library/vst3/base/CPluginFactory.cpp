@@ -5,6 +5,7 @@
 namespace yvst3 {
 
 CPluginFactory* gPluginFactory = nullptr;
+std::mutex gPluginFactoryMutex;
 
 namespace {
 
@@ -20,6 +21,12 @@ CPluginFactory::CPluginFactory(const vst3::PFactoryInfo& info) noexcept : info_(
 CPluginFactory::~CPluginFactory() {
   if (hostContext_ != nullptr) hostContext_->release();
   if (gPluginFactory == this) gPluginFactory = nullptr;
+}
+
+uint32_t CPluginFactory::release() {
+  // The count reaches 0 and the destructor clears the global pointer within one hold.
+  std::lock_guard<std::mutex> hold(gPluginFactoryMutex);
+  return FObject::release();
 }
 
 vst3::tresult CPluginFactory::queryInterface(const vst3::TUID interfaceId, void** object) {

@@ -3,7 +3,8 @@
 // host gives through setHostContext (one reference kept).
 //
 //   auto* factory = new yvst3::CPluginFactory(factoryInfo);   // count 1
-//   yvst3::gPluginFactory = factory;                           // cleared again by the destructor
+//   yvst3::gPluginFactory = factory;                           // under gPluginFactoryMutex;
+//                                                              // cleared again by the last release
 //   factory->RegisterClass(classInfo, &CreateInstance, nullptr);
 //   return factory;                                            // the host releases it
 //
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "vst3/base/FObject.h"
@@ -28,7 +30,9 @@ class CPluginFactory : public FObject, public vst3::IPluginFactory3 {
 
   vst3::tresult queryInterface(const vst3::TUID interfaceId, void** object) override;
   uint32_t addRef() override { return FObject::addRef(); }
-  uint32_t release() override { return FObject::release(); }
+  // The last release clears gPluginFactory under gPluginFactoryMutex, so a host thread that asks for
+  // the factory meanwhile never takes a reference to one being deleted.
+  uint32_t release() override;
 
   void RegisterClass(const vst3::PClassInfo2& info, CreateFunction create, void* context);
 
@@ -61,6 +65,8 @@ class CPluginFactory : public FObject, public vst3::IPluginFactory3 {
 };
 
 // The module's one factory while a host holds it; null before the first and after the last release.
+// Hosts ask for it on several threads at once: read and written under gPluginFactoryMutex.
 extern CPluginFactory* gPluginFactory;
+extern std::mutex gPluginFactoryMutex;
 
 }  // namespace yvst3

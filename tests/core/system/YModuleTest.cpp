@@ -5,9 +5,11 @@
 #include <dlfcn.h>
 #include <time.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/YCoreTestSupport.h"
@@ -18,6 +20,7 @@
 #include "core/system/YStartupHooks.h"
 #include "core/system/YSystem.h"
 #include "platform/YPlatformModule.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -165,6 +168,29 @@ TEST_F(YModuleRegistryTest, RequestsDifferingInCaseShareOneModuleBuiltOnce) {
   EXPECT_EQ(gCounts.constructed, 1);
   EXPECT_EQ(gCounts.initialized, 1);
   EXPECT_TRUE(GetSystem().IsStarted());
+}
+
+// Instances created at once on several host threads each name the module they share, while the
+// registry reads the name: the name stays whole and the module stays registered under it.
+TEST_F(YModuleRegistryTest, NamesSetByInstancesOnTwoThreadsAtOnceThreads) {
+  YModule* module = YModuleGetOrCreate(Text("Corvane"));
+  std::atomic<int32_t> wrongNames{0};
+  YProgressWatchdog watchdog("module names set at once", 2, "instance thread");
+  auto instance = [&](size_t which) {
+    for (int32_t i = 0; i < 200; ++i) {
+      module->SetName(Text("Corvane"));
+      if (module->GetName().ToUTF8() != "Corvane") ++wrongNames;
+      if (YModuleFind(Text("Corvane")) != module) ++wrongNames;
+      watchdog.Advance(which);
+    }
+    watchdog.Done(which);
+  };
+  std::thread first(instance, 0);
+  std::thread second(instance, 1);
+  first.join();
+  second.join();
+  EXPECT_EQ(wrongNames.load(), 0);
+  EXPECT_EQ(YModuleCount(), 1);
 }
 
 TEST_F(YModuleRegistryTest, TheLastReleaseDeletesTheModuleAndShutsTheSystemDown) {

@@ -8,12 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "core/font/YFontEngine.h"
 #include "core/image/YBitmap.h"
+#include "core/streams/YFileStream.h"
+#include "core/system/YException.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "support/YRobotoFontFolder.h"
+#include "support/YTempDataFolders.h"
 
 namespace {
 
@@ -233,6 +237,39 @@ TEST_F(YTextStyleFontTest, AFaceNotInstalledDrawsInRobotoAndKeepsItsName) {
   EXPECT_EQ(style.font.GetDescription().width, 12.0);
   style.UpdateFont({2.0, 1.5});
   EXPECT_EQ(style.GetSelectCount(), 2);
+}
+
+// A machine with neither the layout's family nor Roboto installed (data folders without a font):
+// the text is drawn in the face a fallback font was read from (the style's own), at the scaled
+// size, selected once per scale; without a fallback the failure reaches the caller.
+TEST(YTextStyleTest, WithoutAnyFamilyInstalledTheFallbacksFaceIsTaken) {
+  test_support::YTempDataFolders noFonts;
+  YFontEngineStart();
+  {
+    YFont carried;
+    {
+      YFileStream file(YString::FromUTF8(CORVANE_ROBOTO_DIR "/Roboto-Regular.ttf"), YFileStream::kOpenRead);
+      carried.SelectFromStream(file, false, false, 12.0, 0.0);
+    }
+    YTextStyle style;
+    style.face = YString("Corvane No Such Face");
+    EXPECT_THROW(style.UpdateFont({1.0, 1.0}), YException);
+    EXPECT_EQ(style.font.GetFace(), nullptr);
+
+    style.UpdateFont({2.0, 2.0}, &carried);
+    ASSERT_NE(style.font.GetFace(), nullptr);
+    EXPECT_NE(style.font.GetFace(), carried.GetFace());
+    EXPECT_EQ(style.GetSelectCount(), 5);
+    const int32_t wide = style.font.GetTextWidth(YString("INIT"));
+    EXPECT_GT(wide, 0);
+    style.UpdateFont({2.0, 2.0}, &carried);
+    EXPECT_EQ(style.GetSelectCount(), 5);
+    style.UpdateFont({1.0, 1.0}, &carried);
+    EXPECT_EQ(style.GetSelectCount(), 8);
+    // Half the size, about half the width (advances round per glyph).
+    EXPECT_NEAR(static_cast<double>(style.font.GetTextWidth(YString("INIT"))) / wide, 0.5, 0.1);
+  }
+  YFontEngineRelease();
 }
 
 TEST_F(YTextStyleFontTest, SpacingShiftAndLineSpaceFollowEveryScale) {

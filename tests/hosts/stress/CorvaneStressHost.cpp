@@ -36,6 +36,10 @@ class CorvaneStressHost::Backend {
   virtual bool OpenEditor(uint64_t parent) = 0;
   virtual void IdleEditor() = 0;
   virtual void CloseEditor() = 0;
+  virtual bool ResizeEditor(int32_t& width, int32_t& height) = 0;
+  virtual std::vector<CorvaneStressHost::Gesture> Gestures() = 0;
+  virtual std::vector<CorvaneStressHost::Size> ResizeRequests() = 0;
+  virtual int32_t BypassRow() = 0;
   virtual void ForgetHostRecords() = 0;
 };
 
@@ -124,6 +128,28 @@ class Vst2Backend final : public CorvaneStressHost::Backend {
   }
   void IdleEditor() override { host_.Dispatch(vst2::kEffectEditIdle); }
   void CloseEditor() override { host_.Dispatch(vst2::kEffectEditClose); }
+  bool ResizeEditor(int32_t&, int32_t&) override { return false; }
+  std::vector<CorvaneStressHost::Gesture> Gestures() override {
+    std::vector<CorvaneStressHost::Gesture> out;
+    const int32_t rows = host_.effect()->numParams;
+    for (const Vst2TestHost::Call& call : host_.Calls()) {
+      char kind = 0;
+      if (call.opcode == vst2::kHostBeginEdit) kind = 'b';
+      if (call.opcode == vst2::kHostAutomate) kind = 'p';
+      if (call.opcode == vst2::kHostEndEdit) kind = 'e';
+      if (kind == 0) continue;
+      out.push_back({kind, call.index >= 0 && call.index < rows ? call.index : -1, call.index, call.opt});
+    }
+    return out;
+  }
+  std::vector<CorvaneStressHost::Size> ResizeRequests() override {
+    std::vector<CorvaneStressHost::Size> out;
+    for (const Vst2TestHost::Call& call : host_.Calls()) {
+      if (call.opcode == vst2::kHostSizeWindow) out.push_back({call.index, static_cast<int32_t>(call.value)});
+    }
+    return out;
+  }
+  int32_t BypassRow() override { return -1; }
   void ForgetHostRecords() override { host_.ClearCalls(); }
 
  private:
@@ -266,11 +292,13 @@ class Vst3Backend final : public CorvaneStressHost::Backend {
     view_ = nullptr;
     return false;
   }
+  // One turn of a host's run loop: what its descriptors have ready (the X connection's input), then
+  // the timer that came due meanwhile.
   void IdleEditor() override {
-    frame_.FireTimers();
     for (const Vst3TestHost::PlugFrame::Handler& entry : std::vector<Vst3TestHost::PlugFrame::Handler>(frame_.handlers)) {
       frame_.FireDescriptor(entry.fd);
     }
+    frame_.FireTimers();
   }
   void CloseEditor() override {
     if (view_ == nullptr) return;
@@ -279,7 +307,51 @@ class Vst3Backend final : public CorvaneStressHost::Backend {
     view_->release();
     view_ = nullptr;
   }
-  void ForgetHostRecords() override { host_.handler.Clear(); }
+  bool ResizeEditor(int32_t& width, int32_t& height) override {
+    if (view_ == nullptr) return false;
+    vst3::ViewRect rect{0, 0, width, height};
+    if (view_->canResize() == vst3::kResultOk && view_->checkSizeConstraint(&rect) == vst3::kResultOk) {
+      width = rect.right - rect.left;
+      height = rect.bottom - rect.top;
+    }
+    rect = vst3::ViewRect{0, 0, width, height};
+    view_->onSize(&rect);
+    return true;
+  }
+  std::vector<CorvaneStressHost::Gesture> Gestures() override {
+    std::vector<CorvaneStressHost::Gesture> out;
+    for (const Vst3TestHost::ComponentHandler::Call& call : host_.handler.Calls()) {
+      if (call.kind != 'b' && call.kind != 'p' && call.kind != 'e') continue;
+      const auto row = std::find(rows_.begin(), rows_.end(), call.id);
+      out.push_back({call.kind, row != rows_.end() ? static_cast<int32_t>(row - rows_.begin()) : -1, call.id,
+                     call.value});
+    }
+    return out;
+  }
+  std::vector<CorvaneStressHost::Size> ResizeRequests() override {
+    std::vector<CorvaneStressHost::Size> out;
+    for (const vst3::ViewRect& rect : frame_.resizes) {
+      out.push_back({rect.right - rect.left, rect.bottom - rect.top});
+    }
+    return out;
+  }
+  int32_t BypassRow() override {
+    for (size_t row = 0; row < rows_.size(); ++row) {
+      const int32_t count = host_.controller->getParameterCount();
+      for (int32_t i = 0; i < count; ++i) {
+        vst3::ParameterInfo info{};
+        if (host_.controller->getParameterInfo(i, info) == vst3::kResultOk && info.id == rows_[row] &&
+            (info.flags & vst3::kIsBypass) != 0) {
+          return static_cast<int32_t>(row);
+        }
+      }
+    }
+    return -1;
+  }
+  void ForgetHostRecords() override {
+    host_.handler.Clear();
+    frame_.resizes.clear();
+  }
 
  private:
   vst3::ParamID Id(int32_t index) const noexcept { return rows_[static_cast<size_t>(index)]; }
@@ -334,4 +406,8 @@ bool CorvaneStressHost::HasEditor() { return backend_->HasEditor(); }
 bool CorvaneStressHost::OpenEditor(uint64_t parent) { return backend_->OpenEditor(parent); }
 void CorvaneStressHost::IdleEditor() { backend_->IdleEditor(); }
 void CorvaneStressHost::CloseEditor() { backend_->CloseEditor(); }
+bool CorvaneStressHost::ResizeEditor(int32_t& width, int32_t& height) { return backend_->ResizeEditor(width, height); }
+std::vector<CorvaneStressHost::Gesture> CorvaneStressHost::Gestures() { return backend_->Gestures(); }
+std::vector<CorvaneStressHost::Size> CorvaneStressHost::ResizeRequests() { return backend_->ResizeRequests(); }
+int32_t CorvaneStressHost::BypassRow() { return backend_->BypassRow(); }
 void CorvaneStressHost::ForgetHostRecords() { backend_->ForgetHostRecords(); }

@@ -86,6 +86,29 @@ class CorvaneStressHost {
   void IdleEditor();
   void CloseEditor();
 
+  // The host's resize of the open editor to width x height, as a user drags the host's window: VST3
+  // asks checkSizeConstraint (width and height become its answer) and gives the plug-in that size
+  // through onSize, true; VST2 has no such call (its host sizes the windows itself), false.
+  bool ResizeEditor(int32_t& width, int32_t& height);
+
+  // What the plug-in told the host since the last ForgetHostRecords: its edit gestures, begin ('b'),
+  // a value ('p', with it) and end ('e'), naming the host's row (-1 when the host has no row for
+  // it; raw is the index or id the plug-in sent), and its requests for a new editor size.
+  struct Gesture {
+    char kind = 0;
+    int32_t row = -1;
+    int64_t raw = 0;
+    double value = 0.0;
+  };
+  std::vector<Gesture> Gestures();
+  struct Size {
+    int32_t width = 0, height = 0;
+  };
+  std::vector<Size> ResizeRequests();
+  // The host's row of the plug-in's bypass (VST3 the parameter flagged bypass); -1 where the format
+  // has none among its rows (VST2, whose bypass is effSetBypass).
+  int32_t BypassRow();
+
   // The host side's own records (callbacks, edits) emptied, so a long run keeps no growing lists.
   void ForgetHostRecords();
 

@@ -621,6 +621,41 @@ TEST_F(YAudioPluginProcessTest, TheHostHearsOfALatencyChangeFromTheTimerNeverFro
   EXPECT_EQ(adapter_->GetLatencyReportPending(), 0);
 }
 
+// A host thread sets the plug-in up again and again, as every state load does, while the timer's
+// tick reports the latency (a report pending each round): the tick reads what the set-ups write
+// (the oversampling factor, the plug-in's latency) only under the plug-in lock, skipping a round
+// while a set-up holds it, and every report it makes tells the set-up's latency.
+TEST_F(YAudioPluginProcessTest, TheTimersLatencyReportBesideSetUpsOnAHostThreadThreads) {
+  // This thread is the timer: the interface's own tick would report beside it.
+  adapter_->StopInterfaceTick();
+  plugin_->pluginLatency = 96;
+  adapter_->reports.clear();
+  // Enough rounds of each that the two threads meet, whichever runs first.
+  constexpr size_t kReports = 40;
+  constexpr int32_t kSetUps = 40;
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> setUps{0};
+  YProgressWatchdog watchdog("latency reports beside set-ups", {"timer", "host thread"});
+  std::thread host([&] {
+    while (!done.load()) {
+      plugin_->Setup();
+      ++setUps;
+      watchdog.Advance(1);
+    }
+    watchdog.Done(1);
+  });
+  while (adapter_->reports.size() < kReports || setUps.load() < kSetUps) {
+    adapter_->SetLatencyReportPending(2);
+    adapter_->ExpireTouches();
+    watchdog.Advance(0);
+  }
+  watchdog.Done(0);
+  done = true;
+  host.join();
+  for (const LatencyRecordingAdapter::Report& report : adapter_->reports) EXPECT_EQ(report.latency, 96);
+  EXPECT_EQ(plugin_->latency, 96);
+}
+
 // ---- nested entry ----
 
 TEST_F(YAudioPluginProcessTest, ProcessLockedClearsWhenBusyAndEndsAYExceptionWithTheLocksFreeThreads) {

@@ -37,6 +37,9 @@ int32_t ClampToInt32(int64_t v) noexcept {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// The menus running modally on this thread now.
+thread_local constinit int32_t tModalMenus = 0;
+
 bool IsMenuKey(int32_t key) noexcept {
   return key == kKeyEnter || key == kKeySpace || key == kKeyEscape || key == kKeyLeft || key == kKeyRight;
 }
@@ -58,6 +61,9 @@ void YMenuList::BuildMenuWindow(YControl& owner, int32_t closeControlType) {
   SetControlType(kControlType);
   SetCaptionType(0);
   SetMinimumClientSize({kMinimumClientWidth, GetMinimumClientSize().height});
+  // The window is as large as its rows measure: laid out before it shows, it opens at that size
+  // (a window sized only by hand would keep the one pixel it was made with).
+  SizeFromContent();
   SetPopupWindowFlags();
   auto* close = new YButton(this, YString("Close"), YStandardButton::Close);
   close->SetFramed(false);
@@ -115,7 +121,12 @@ void YMenuList::PrepareForOwner(YControl* owner) noexcept {
 }
 
 int32_t YMenuList::ShowModal() {
+  if (tModalMenus > 0) return 2;
   PlaceAtPointer();
+  ++tModalMenus;
+  struct Leave {
+    ~Leave() { --tModalMenus; }
+  } leave;
   YControl::ShowModal();
   return chosenValue_ != -1 ? 1 : 2;
 }

@@ -50,7 +50,9 @@ class YMenuList : public YListBox {
 
   // Before an owner shows the list itself: nothing chosen, no parent, owner reported to.
   void PrepareForOwner(YControl* owner) noexcept;
-  // Places the list at the pointer and runs it modally: 1 when a row was chosen, else 2.
+  // Places the list at the pointer and runs it modally: 1 when a row was chosen, else 2. A menu is
+  // never shown over another that runs modally on this thread (a second right click whose call
+  // comes while the first menu is open): that request answers 2 at once.
   int32_t ShowModal();
   // Places the list at the pointer and shows it modelessly.
   void Open();
