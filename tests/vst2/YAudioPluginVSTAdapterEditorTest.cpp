@@ -11,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "gui/controls/menus/YMenuItem.h"
-#include "gui/controls/menus/YPopupMenu.h"
 #include "gui/system/YGuiPump.h"
 #include "gui/system/YSharedMessageThread.h"
 #include "platform/YPlatformThread.h"
@@ -23,6 +21,7 @@
 #include "plugin/YAudioPluginRoadTestSupport.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
+#include "support/YMenuOpener.h"
 
 namespace {
 
@@ -252,25 +251,10 @@ TEST_F(YAudioPluginVSTAdapterEditorTest, IdleDispatchesPostedMessagesAndTicksOnT
   EXPECT_NE(ticks.threads[0], YPlatformGetThreadId());
 }
 
-// Opens a popup menu of the editor when its message comes, as a right click's handler does.
-class MenuOpener : public YWindowProcedure {
- public:
-  int64_t HandleMessage(const YMessage& message) override {
-    if (message.message == kMessageUser + 1 && editor != nullptr) {
-      YPopupMenu menu(*editor, YString("menu"));
-      new YMenuItem(menu, YString("Copy settings"), YString(), YMenuItem::kNoIcon, 1);
-      results.push_back(menu.ShowModal());
-    }
-    return YWindowProcedure::HandleMessage(message);
-  }
-  YControl* editor = nullptr;
-  std::vector<int32_t> results;
-};
-
 TEST_F(YAudioPluginVSTAdapterEditorTest, AMenuOpenedInAnIdleCallLetsItReturnAndClosingTheInstanceEndsIt) {
   vst2::Effect* effect = MakeEffect({400, 300});
   ASSERT_EQ(Dispatch(effect, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow)), 1);
-  MenuOpener opener;
+  YMenuOpener opener;
   opener.editor = PluginOf(effect).GetPluginWindow();
   const YWindowHandle handle = YMessageQueue::CreateWindow(&opener, YWindowKind::Unmapped);
   YMessageQueue::PostMessage(handle, kMessageUser + 1, 0, 0);

@@ -8,8 +8,6 @@
 #include <thread>
 
 #include "gui/controls/base/YAttachedParameter.h"
-#include "gui/controls/menus/YMenuItem.h"
-#include "gui/controls/menus/YPopupMenu.h"
 #include "gui/controls/values/YParameterAttachment.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "model/parameters/YParameter.h"
@@ -20,6 +18,7 @@
 #include "plugin/YAudioPluginRoadTestSupport.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 #include "vst3/YAudioPluginVST3AdapterEditor.h"
+#include "support/YMenuOpener.h"
 
 namespace {
 
@@ -207,27 +206,11 @@ TEST_F(YAudioPluginVST3AdapterEditorTest, AttachedEmbedsAndTheRunLoopPumpsTheEdi
   EXPECT_EQ(frame_.references.load(), 0);
 }
 
-// Opens a popup menu of the editor when its message comes, as a right click's handler does.
-class MenuOpener : public YWindowProcedure {
- public:
-  int64_t HandleMessage(const YMessage& message) override {
-    if (message.message == kMessageUser + 1 && editor != nullptr) {
-      YPopupMenu menu(*editor, YString("menu"));
-      new YMenuItem(menu, YString("Copy settings"), YString(), YMenuItem::kNoIcon, 1);
-      new YMenuItem(menu, YString("Paste settings"), YString(), YMenuItem::kNoIcon, 2);
-      results.push_back(menu.ShowModal());
-    }
-    return YWindowProcedure::HandleMessage(message);
-  }
-  YControl* editor = nullptr;
-  std::vector<int32_t> results;
-};
-
 TEST_F(YAudioPluginVST3AdapterEditorTest, AMenuOpenedInTheRunLoopsPumpLeavesTheLoopRunningAndRemovedClosesIt) {
   vst3::IPlugView* view = MakeView();
   view->setFrame(&frame_);
   ASSERT_EQ(view->attached(reinterpret_cast<void*>(kHostWindow), "X11EmbedWindowID"), vst3::kResultOk);
-  MenuOpener opener;
+  YMenuOpener opener;
   opener.editor = plugin_->GetPluginWindow();
   const YWindowHandle handle = YMessageQueue::CreateWindow(&opener, YWindowKind::Unmapped);
   YMessageQueue::PostMessage(handle, kMessageUser + 1, 0, 0);

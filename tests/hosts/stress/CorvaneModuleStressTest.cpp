@@ -57,18 +57,7 @@ using Render = std::vector<float>;
 
 // The host's test signal: noise and a tone at about -20 dBFS, different on each channel, the same
 // for a seed every time.
-Render Signal(int32_t frames, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::normal_distribution<float> noise(0.0f, 0.05f);
-  Render signal(2 * static_cast<size_t>(frames));
-  for (int32_t c = 0; c < 2; ++c) {
-    const double step = 2.0 * 3.141592653589793 * (c == 0 ? 997.0 : 211.0) / kRate;
-    for (int32_t i = 0; i < frames; ++i) {
-      signal[static_cast<size_t>(c * frames + i)] = noise(random) + 0.1f * static_cast<float>(std::sin(step * i));
-    }
-  }
-  return signal;
-}
+Render Signal(int32_t frames, uint32_t seed) { return StressSignal(frames, seed, 0.1f, kRate); }
 
 bool SameBits(const Render& a, const Render& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;

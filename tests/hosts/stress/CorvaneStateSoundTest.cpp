@@ -55,18 +55,7 @@ constexpr int32_t kBritishThreshold = 35;
 using Frames = std::vector<float>;
 
 // Noise and two tones near -20 dBFS, different on each channel, the same for a seed every time.
-Frames TestSignal(int32_t frames, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::normal_distribution<float> noise(0.0f, 0.05f);
-  Frames signal(2 * static_cast<size_t>(frames));
-  for (int32_t c = 0; c < 2; ++c) {
-    const double step = 2.0 * 3.141592653589793 * (c == 0 ? 997.0 : 211.0) / kSampleRate;
-    for (int32_t i = 0; i < frames; ++i) {
-      signal[static_cast<size_t>(c * frames + i)] = noise(random) + 0.3f * static_cast<float>(std::sin(step * i));
-    }
-  }
-  return signal;
-}
+Frames TestSignal(int32_t frames, uint32_t seed) { return StressSignal(frames, seed, 0.3f, kSampleRate); }
 
 // The first sample that differs in its bits, with both values, or "".
 std::string FirstDifference(const Frames& expected, const Frames& actual) {

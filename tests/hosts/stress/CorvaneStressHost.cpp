@@ -6,11 +6,25 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <random>
 #include <utility>
 
 #include "hosts/Vst2TestHost.h"
 #include "hosts/Vst3TestHost.h"
 #include "hosts/Vst3TestHostProcess.h"
+
+std::vector<float> StressSignal(int32_t frames, uint32_t seed, float toneLevel, double rate) {
+  std::mt19937 random(seed);
+  std::normal_distribution<float> noise(0.0f, 0.05f);
+  std::vector<float> signal(2 * static_cast<size_t>(frames));
+  for (int32_t c = 0; c < 2; ++c) {
+    const double step = 2.0 * 3.141592653589793 * (c == 0 ? 997.0 : 211.0) / rate;
+    for (int32_t i = 0; i < frames; ++i) {
+      signal[static_cast<size_t>(c * frames + i)] = noise(random) + toneLevel * static_cast<float>(std::sin(step * i));
+    }
+  }
+  return signal;
+}
 
 class CorvaneStressHost::Backend {
  public:

@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+// The stress tests' input: noise (standard deviation 0.05) and a tone of toneLevel, 997 Hz on the
+// left and 211 Hz on the right, both channels one after the other; the same for a seed every time.
+std::vector<float> StressSignal(int32_t frames, uint32_t seed, float toneLevel, double rate);
+
 class CorvaneStressHost {
  public:
   enum class Format { kVST2, kVST3 };
