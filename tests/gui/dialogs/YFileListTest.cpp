@@ -54,14 +54,18 @@ std::string FileListBoxBody(YControl& box) {
 class YFileListTest : public ::testing::Test {
  protected:
   YFileListTest() {
+    // The listed folder sits one level down in a folder of the test's own, so what a name that
+    // leaves the folder would make ("../x") is the test's to look for and to remove.
     char pattern[] = "/tmp/corvane-filelist-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
-    dir_ = pattern;
+    root_ = pattern;
+    dir_ = root_ + "/list";
+    fs::create_directory(dir_);
   }
   ~YFileListTest() override {
     delete list_;
     std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    fs::remove_all(root_, ignored);
   }
   void Touch(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
@@ -108,6 +112,7 @@ class YFileListTest : public ::testing::Test {
     return *body;
   }
 
+  std::string root_;
   std::string dir_;
   YControlTestWindow window_{{400, 300}};
   YModalScript script_{window_.BackEnd()};
