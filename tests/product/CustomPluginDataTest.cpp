@@ -225,6 +225,20 @@ TEST(CustomPluginDataTest, TheEqualizersAndSideChainsCarryTheirBands) {
       EXPECT_NEAR(YEqualizerBand::QualityOf(band.Q), 1.0 / std::sqrt(2.0), 1e-4);
     }
   }
+  // Every band of the strip's equalizers, loaded from the chain, draws its equalizer's picture of
+  // its slot in an editor.
+  const auto expectPictures = [](const YEqualizer& eq) {
+    ASSERT_GT(eq.bands.Count(), 0);
+    for (int32_t i = 0; i < eq.bands.Count(); ++i) EXPECT_EQ(eq.bands[i].HandleImage, &eq.bandImages[i]) << i;
+  };
+  for (const char* slot : {"EQ US", "EQ BR", "EQ GE"}) {
+    SCOPED_TRACE(slot);
+    expectPictures(equalizer(slot));
+  }
+  for (const char* slot : {"Comp BR", "Comp US", "Comp GE"}) {
+    SCOPED_TRACE(slot);
+    expectPictures(dynamic_cast<YFXMultiFollowerCompressor&>(*ChainSlot(*plugin, slot)->Module).preprocessors[0].Equalizer);
+  }
 }
 
 // Every image the editor registers (the product's embedded images).

@@ -6,13 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <memory>
 #include <string>
 
 #include "core/system/YException.h"
 #include "editor/manual/YManualExport.h"
-#include "editor/window/YPluginWindow.h"
-#include "gui/system/YWindowsModule.h"
+#include "core/system/YModule.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
 #include "model/base/YPluginCreateInfo.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YProductIdentity.h"
@@ -20,23 +19,35 @@
 
 namespace {
 
-// The editor opened and exported; 0 or 1 as RunManualExport answers (its message in error).
+// The editor opened as a host opens it and exported; 0 or 1 as RunManualExport answers (its
+// message in error). The product registers its pictures and resources with its module, which the
+// instance must be given, as the host entries give it.
 int32_t ExportProductManual(const YString& folder, std::string& error) {
-  YRenderHost host;
-  const YPluginCreateInfo info{nullptr, YString("Corvane"), YString()};
-  host.Attach(CreateProductInstance(info));
-  YAudioPlugin& plugin = *host.GetPlugin();
-  YWindowsModule module;
-  YString product = plugin.GetPluginText(YAudioPlugin::YPluginText::FolderName);
-  if (product.IsEmpty()) product = info.name;
-  // The editor goes before its module and its plug-in.
-  std::unique_ptr<YPluginWindow> editor(new YPluginWindow(&module.GetRootControl(), product, &plugin, false));
-  editor->YPluginGUIBuilder(nullptr);
-  editor->InitWindow(nullptr, product, false, {}, editor->GetSize(), false);
-  editor->Open();
-  editor->RecalculateWindowLayout();
-  MarkEditorForManual(*editor);
-  return RunManualExport(*editor, folder, product, error);
+  YModule* module = YModuleGetOrCreate(YString("Corvane"));
+  YModuleIncRef(module);
+  int32_t code = 1;
+  try {
+    YRenderHost host;
+    const YPluginCreateInfo info{module, YString("Corvane"), YString()};
+    host.Attach(CreateProductInstance(info));
+    YAudioPlugin& plugin = *host.GetPlugin();
+    YString product = plugin.GetPluginText(YAudioPlugin::YPluginText::FolderName);
+    if (product.IsEmpty()) product = info.name;
+    if (!plugin.CreateEditor()) throw YException(YString("The editor could not be opened."));
+    plugin.CreateEditorWindow(false);
+    YPluginWindowBase& editor = *plugin.GetPluginWindow();
+    editor.Open();
+    editor.RecalculateWindowLayout();
+    MarkEditorForManual(editor);
+    code = RunManualExport(editor, folder, product, error);
+    // The editor goes before its plug-in, and both before the module.
+    plugin.DestroyPluginWindow();
+  } catch (...) {
+    YModuleDecRef(module);
+    throw;
+  }
+  YModuleDecRef(module);
+  return code;
 }
 
 }  // namespace

@@ -336,7 +336,8 @@ void BackupAllPresets(YPresetsWindowControl& window) {
     ReportFailure(window, failure);
     return;
   }
-  ShowInformationMessage(Owner(window), report, YString(kBackupTitle));
+  // A list of every file can be long: the viewer scrolls, where a box would grow off the screen.
+  ShowEditDialogMultiLine(Owner(window), YString(kBackupTitle), report);
 }
 
 void RestoreAllPresets(YPresetsWindowControl& window) {

@@ -42,6 +42,7 @@ void DeletePreset(YPresetsWindowControl& window);
 void EditPresetInformation(YPresetsWindowControl& window);
 
 // ---- every preset file of the vendor ----
+// Each reports the files it handled in the multi-line viewer ("Backup", "Restore from backup").
 void BackupAllPresets(YPresetsWindowControl& window);
 void RestoreAllPresets(YPresetsWindowControl& window);
 

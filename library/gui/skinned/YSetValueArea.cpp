@@ -5,11 +5,14 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YInputEvent.h"
+#include "core/system/YTeardownTrace.h"
 #include "gui/skinned/YSkinnedAttributes.h"
 #include "model/parameters/YParameter.h"
 
 YSetValueArea::YSetValueArea(YControl* parent, const YString& name, YParameterInterface* parameter)
     : YControl(parent, name), parameter_(parameter) {}
+
+YSetValueArea::~YSetValueArea() { TraceTeardown("YSetValueArea"); }
 
 void YSetValueArea::ReadLook(const YXMLItem& element, YImageRegistry*) {
   static const YHashedName kValueKey(YString::FromStaticText("value"));

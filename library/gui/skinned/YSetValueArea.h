@@ -7,7 +7,8 @@
 //
 // A press sets the value, brings it into effect and notifies it as an edit does; a press at the
 // value the parameter has already (within kSameValue) changes nothing. Shows the hand cursor, paints
-// nothing. GUI thread only.
+// nothing. It is the layout's skinned ratio element (type "set"): beside the control base it owns
+// only its value text. GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@ class YSetValueArea : public YControl {
 
   // parameter (not owned, may be null: the area does nothing) is the value it sets.
   YSetValueArea(YControl* parent, const YString& name, YParameterInterface* parameter);
+  // Releases the value text, then the control base; reported to the teardown trace
+  // (core/system/YTeardownTrace.h) as "YSetValueArea".
+  ~YSetValueArea() override;
 
   // Reads the required "value" (as text), "ratio" (-1 when absent: the text is used) and the
   // required "size". Throws YException "Could not find required attribute (name)." for a missing one.

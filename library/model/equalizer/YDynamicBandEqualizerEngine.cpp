@@ -138,6 +138,7 @@ void YDynamicBandEqualizer::SetBandCount(bool force) {
       SetSpreadBands(bands);
     }
   }
+  AttachBandImages();
   TakeOverBandSettings();
   bandParameters.BindBands();
   // A host resets a band's switch to the state the default set gives it, and a freshly laid-out set

@@ -113,6 +113,11 @@ class YEqEditorGraph : public YGraphObject {
   YEqualizerBandList& Bands() const noexcept { return bands_; }
   // The band list's limits as (X minimum, X maximum, Y minimum, Y maximum).
   void GetRange(double& xMin, double& xMax, double& yMin, double& yMax) const noexcept;
+  // The same for an editor that takes the graph's ranges as its own (its axes and readout then
+  // read log10 Hz and dB).
+  void GetRange(double& xMin, double& xMax, double& yMin, double& yMax) override {
+    static_cast<const YEqEditorGraph&>(*this).GetRange(xMin, xMax, yMin, yMax);
+  }
   // The editor's mapping onto the band list, following the zoom per the graph's flags.
   bool UpdateMapping(const YGraphSurface& surface) noexcept;
   // The bands as "point" children of item; true.

@@ -109,6 +109,11 @@ void YEqualizer::SetSampleRate(int32_t channels, double rate) {
   updatePending.store(true);
 }
 
+void YEqualizer::AttachBandImages() noexcept {
+  const int32_t n = bands.Count();
+  for (int32_t i = 0; i < n; ++i) bands[i].HandleImage = i < kBandImageCount ? &bandImages[i] : nullptr;
+}
+
 void YEqualizer::TakeOverBandSettings() noexcept {
   for (int32_t i = 0; i < bands.Count(); ++i) bands[i].TakeOverSettings();
 }

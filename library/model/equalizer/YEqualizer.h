@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/image/YBitmap.h"
 #include "core/threads/YEvent.h"
 #include "core/threads/YEventReceiver.h"
 #include "core/threads/YLock.h"
@@ -60,6 +61,8 @@ class YEqualizer : public YEventReceiver {
  public:
   static constexpr int32_t kPassSectionCount = YEqualizerChannelState::kPassSectionCount;
   static constexpr int32_t kPassTypeCount = 12;
+  // One picture per band slot: an equalizer has at most this many bands with a picture.
+  static constexpr int32_t kBandImageCount = 32;
 
   // A side-chain equalizer's core (bands of the side-chain kind).
   YEqualizer();
@@ -94,6 +97,9 @@ class YEqualizer : public YEventReceiver {
 
   // Every band takes over its current settings into its applied copies.
   void TakeOverBandSettings() noexcept;
+  // Band i draws bandImages[i] in the editor (a band beyond the pictures draws its point); the
+  // band set-ups run it on every band they keep or make.
+  void AttachBandImages() noexcept;
   // Posts changedEvent unless nothing listens or a record is still pending (under the global lock;
   // on the audio thread only when the lock is free at once, else left to the next RefreshGraph).
   void PostChanged(YParameterInterface* parameter);
@@ -108,6 +114,9 @@ class YEqualizer : public YEventReceiver {
   bool IsBandListened() const noexcept;
 
   int32_t bandCount = 0;
+  // The pictures the editor draws in place of the band points, band i on image i; empty (so the
+  // editor draws the points) until an owner paints them. GUI thread.
+  YBitmap bandImages[kBandImageCount];
   YEvent<YEqualizerChangeArgs> changedEvent;
   YEqualizerView* view = nullptr;  // not owned; null while no editor shows the equalizer
   std::atomic<bool> viewDirty{false};  // set by every update, cleared by RefreshGraph

@@ -93,6 +93,7 @@ void YSideChainEqualizer::ResetBands(bool force) {
       }
     }
   }
+  AttachBandImages();
   TakeOverBandSettings();
   bandParameters.BindToBands();
 }

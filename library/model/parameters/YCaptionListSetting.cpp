@@ -5,29 +5,6 @@
 
 #include "core/text/YShortString.h"
 
-// ---- YListCaption ----
-
-std::shared_ptr<const YListCaption> YListCaption::MakeText(const YString& text, uint8_t alignment) {
-  auto caption = std::make_shared<YListCaption>();
-  caption->text_ = text;
-  caption->alignment_ = alignment;
-  return caption;
-}
-
-std::shared_ptr<const YListCaption> YListCaption::MakeRichText(const YString& markup,
-                                                               std::shared_ptr<YCaptionContent> content) {
-  auto caption = std::make_shared<YListCaption>();
-  caption->markup_ = markup;
-  caption->content_ = std::move(content);
-  caption->rich_ = true;
-  return caption;
-}
-
-YString YListCaption::GetText() const {
-  if (rich_) return content_ != nullptr ? content_->GetText() : YString();
-  return text_;
-}
-
 // ---- YCaptionListSetting ----
 
 YCaptionListSetting::YCaptionListSetting(const YListCaptionArray* captions, int32_t defaultIndex, int32_t currentIndex)
@@ -48,6 +25,11 @@ YString YCaptionListSetting::FormatValue() const {
 YListCaptionRef YCaptionListSetting::GetValueCaption() const {
   const int32_t index = GetValue();
   if (!HasEntries() || index < 0 || index >= GetCount()) return std::make_shared<const YListCaption>();
+  return (*captions_)[static_cast<size_t>(index)];
+}
+
+YListCaptionRef YCaptionListSetting::GetValueCaption(int32_t index) const {
+  if (!HasEntries() || index < 0 || index >= GetCount()) return YEnumSetting::GetValueCaption(index);
   return (*captions_)[static_cast<size_t>(index)];
 }
 

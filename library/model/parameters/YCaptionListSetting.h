@@ -19,40 +19,8 @@
 #include <vector>
 
 #include "core/text/YString.h"
+#include "model/parameters/YListCaption.h"
 #include "model/parameters/YSetting.h"
-
-// Rich caption content made by the editor; the model asks it only for its plain text.
-class YCaptionContent {
- public:
-  virtual ~YCaptionContent() = default;
-  virtual YString GetText() const = 0;
-};
-
-class YListCaption {
- public:
-  // An empty caption.
-  YListCaption() = default;
-  static std::shared_ptr<const YListCaption> MakeText(const YString& text, uint8_t alignment);
-  // Rich text from markup; content is what the editor made of it (null when no editor is there).
-  static std::shared_ptr<const YListCaption> MakeRichText(const YString& markup, std::shared_ptr<YCaptionContent> content);
-
-  // The plain text: the text, or the rich content's text (empty while there is none).
-  YString GetText() const;
-  bool IsRichText() const noexcept { return rich_; }
-  const YString& GetMarkup() const noexcept { return markup_; }
-  const std::shared_ptr<YCaptionContent>& GetContent() const noexcept { return content_; }
-  uint8_t GetAlignment() const noexcept { return alignment_; }
-
- private:
-  YString text_;
-  YString markup_;
-  std::shared_ptr<YCaptionContent> content_;
-  uint8_t alignment_ = 0;
-  bool rich_ = false;
-};
-
-using YListCaptionRef = std::shared_ptr<const YListCaption>;
-using YListCaptionArray = std::vector<YListCaptionRef>;
 
 class YCaptionListSetting : public YEnumSetting {
  public:
@@ -76,6 +44,8 @@ class YCaptionListSetting : public YEnumSetting {
   bool SetFromText(const YString& text);
   // The selected caption, shared; a new empty one without entries.
   [[nodiscard]] YListCaptionRef GetValueCaption() const;
+  // Caption index itself, shared; outside the list the plain caption of its (empty) text.
+  [[nodiscard]] YListCaptionRef GetValueCaption(int32_t index) const override;
   [[nodiscard]] YListCaptionRef GetCaptionAtNormalized(double position) const;
   // Caption i, shared; i must be within the list.
   [[nodiscard]] YListCaptionRef GetCaption(int32_t index) const { return (*captions_)[static_cast<size_t>(index)]; }

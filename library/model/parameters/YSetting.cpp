@@ -74,6 +74,10 @@ YShortString YValueSettingBase::GetIndexText(int32_t index) const {
   return FormatNormalizedShort(n < 2 ? 0.0 : static_cast<double>(index) / (n - 1));
 }
 
+YListCaptionRef YValueSettingBase::GetValueCaption(int32_t index) const {
+  return YListCaption::MakeText(GetIndexText(index).ToString(), kListCaptionAlignment);
+}
+
 bool YValueSettingBase::SetIndex(int32_t index) {
   const int32_t n = GetIndexCount();
   return SetNormalized(n < 2 ? 0.0 : static_cast<double>(index) / (n - 1));

@@ -26,6 +26,7 @@
 #include "core/text/YShortString.h"
 #include "core/text/YString.h"
 #include "core/threads/YRelaxedCell.h"
+#include "model/parameters/YListCaption.h"
 
 class YXMLItem;
 class YCharacterFilter;
@@ -108,6 +109,9 @@ class YValueSettingBase : public YSetting {
   virtual double GetReferencePosition() const = 0;
   virtual int32_t GetIndexCount() const = 0;
   virtual YShortString GetIndexText(int32_t index) const;
+  // The caption a choice control shows for value index: here a new plain caption of GetIndexText
+  // with kListCaptionAlignment; settings whose values have captions of their own share those.
+  [[nodiscard]] virtual YListCaptionRef GetValueCaption(int32_t index) const;
   virtual bool SetIndex(int32_t index);
   // Adds the panel that helps entering this kind of value to the value entry dialog (the GUI's,
   // through model/parameters/YEntryPanels.h); the base adds none.

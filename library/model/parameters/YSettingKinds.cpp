@@ -177,10 +177,10 @@ YString YSpecialIntSetting::FormatNormalized(double position) const {
   return ValueAt(position) == special_ ? specialText_ : YIntSetting::FormatNormalized(position);
 }
 
-YString YSpecialIntSetting::GetValueCaption(int32_t index) const {
+YShortString YSpecialIntSetting::GetIndexText(int32_t index) const {
   const int32_t count = GetIndexCount();
   const double position = count < 2 ? 0.0 : static_cast<double>(index) / (count - 1);
-  return FormatNormalized(position);
+  return YShortString(FormatNormalized(position));
 }
 
 void YSpecialIntSetting::Bind(int32_t* bound) noexcept {

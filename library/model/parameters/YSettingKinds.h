@@ -218,10 +218,9 @@ class YSpecialIntSetting : public YIntSetting {
   // The special text at the special value, else the integer's text.
   YString FormatValue() const override;
   YString FormatNormalized(double position) const override;
-  // The caption of value index i (0 .. count - 1): the special text for the special value, else the
-  // text at i / (count - 1), or at 0 with fewer than two values.
-  YString GetValueCaption(int32_t index) const;
-  YShortString GetIndexText(int32_t index) const override { return YShortString(GetValueCaption(index)); }
+  // The text of value index i (0 .. count - 1), which its caption shows too: the special text for
+  // the special value, else the text at i / (count - 1), or at 0 with fewer than two values.
+  YShortString GetIndexText(int32_t index) const override;
 
   // Points the setting at another integer (null: its own), clamped into the range; the default stays.
   void Bind(int32_t* bound) noexcept;

@@ -356,6 +356,22 @@ TEST(YEnumTypeSettingTest, ThreadPriorityCases) {
   }
 }
 
+// The caption a choice control shows for each position: the name there, one line centred
+// vertically (alignment 24), whatever the current value; nothing outside the list.
+TEST(YEnumTypeSettingTest, ThreadPriorityValueCaptionsNameTheirPositions) {
+  const auto priority = MakeEnum("threadpriority", {{"value", "Low"}});
+  const char* const names[] = {"Idle", "Lowest", "Low", "Normal", "High", "Highest", "Critical"};
+  for (int32_t i = 0; i < 7; ++i) {
+    const YListCaptionRef caption = priority->GetValueCaption(i);
+    ASSERT_NE(caption, nullptr) << i;
+    EXPECT_EQ(caption->GetText().ToUTF8(), names[i]) << i;
+    EXPECT_EQ(caption->GetAlignment(), 24) << i;
+    EXPECT_FALSE(caption->IsRichText()) << i;
+  }
+  for (const int32_t outside : {-1, 7}) EXPECT_EQ(priority->GetValueCaption(outside)->GetText().ToUTF8(), "") << outside;
+  EXPECT_EQ(ValueName(*priority), "Low");
+}
+
 // A position from outside is made usable before it picks a name, as SetNormalized takes it: NaN
 // reads as 0, the infinities as the ends.
 TEST(YEnumTypeSettingTest, NamesAtPositionsFromOutsideAreSanitized) {

@@ -607,7 +607,7 @@ TEST_F(YPresetsWindowActionsTest, BackupThenRestoreGivesEveryFileBackAndMergesIn
   Choose(kBackupWindowTitle, documents, "all");
   std::vector<std::string> log = Run(&BackupAllPresets);
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].rfind("message: Backup has been successful, processed 3 preset files:\n\n", 0), 0u) << log[0];
+  EXPECT_EQ(log[0].rfind("viewer: Backup: Backup has been successful, processed 3 preset files:\n\n", 0), 0u) << log[0];
   EXPECT_EQ(GetCursorOverride(), kCursorOverrideNone);
 
   // Into an emptied data folder: every file comes back as it was, without safety copies.
@@ -683,7 +683,7 @@ TEST_F(YPresetsWindowActionsTest, TheCursorComesBackAfterFailuresAndCancelsAndCa
     log = Run(&BackupAllPresets);
   }
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].find("message: Backup"), std::string::npos) << log[0];
+  EXPECT_EQ(log[0].find("Backup has been successful"), std::string::npos) << log[0];
   EXPECT_EQ(GetCursorOverride(), kCursorOverrideNone);
 
   // A restore of a file that is no archive fails inside the core; the window shows the store again.

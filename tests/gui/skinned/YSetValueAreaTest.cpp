@@ -1,6 +1,6 @@
 // The set area: the target a press sets (the ratio, else the parameter's reading of the value
 // text), the set, commit and change notice it gives the parameter, the press at the value it has
-// already, the hand cursor and the nothing it paints.
+// already, the hand cursor, the nothing it paints and its teardown.
 #include "gui/skinned/YSetValueArea.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "gui/kit/YControlTestWindow.h"
 #include "model/parameters/YParameter.h"
 #include "gui/skinned/YSkinnedTestSupport.h"
+#include "support/YTeardownLog.h"
 
 namespace {
 
@@ -120,6 +121,15 @@ TEST_F(YSetValueAreaTest, TheHandCursorNothingPaintedAndOtherEventsPassOn) {
   release.y = 15;
   area->HandleEvent(release);
   EXPECT_TRUE(parameter.log.empty());
+}
+
+// The area owns one text: its teardown comes before the control base's, each once.
+TEST_F(YSetValueAreaTest, TeardownReleasesTheValueTextBeforeTheControlBase) {
+  YSetValueArea* area = Make({{"value", "40"}, {"ratio", "0.25"}, {"size", "30,12"}});
+  ASSERT_EQ(area->GetValueText().ToUTF8(), "40");
+  test_support::YTeardownLog trace;
+  delete area;
+  EXPECT_EQ(trace.Only({"YSetValueArea", "YControl"}), (std::vector<std::string>{"YSetValueArea", "YControl"}));
 }
 
 }  // namespace

@@ -25,6 +25,16 @@ class YDynamicBandEqualizerSetupTest : public model_test::YSystemTest {
   YDynamicBandEqualizer eq;
 };
 
+// Up to the largest count every band draws the engine's picture of its slot, also after a count
+// that shrinks the set.
+TEST_F(YDynamicBandEqualizerSetupTest, BandsDrawThePictureOfTheirSlot) {
+  for (const int32_t n : {5, YDynamicBandEqualizer::kMaximumBandCount, 3}) {
+    Count(n);
+    ASSERT_EQ(eq.bands.Count(), n);
+    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(eq.bands[i].HandleImage, &eq.bandImages[i]) << n << " " << i;
+  }
+}
+
 TEST_F(YDynamicBandEqualizerSetupTest, ThreeBandsGetTheHandSetAndKeepTheirOtherFields) {
   Count(3);
   const struct {

@@ -101,6 +101,22 @@ class YEqualizerTest : public model_test::YSystemTest {
 
 // ---- cascades ----
 
+// Every band the set-up made draws the equalizer's picture of its slot; the pictures are empty
+// until an owner paints them, so the editor shows the points.
+TEST_F(YEqualizerTest, BandsDrawThePictureOfTheirSlot) {
+  ASSERT_EQ(eq.bands.Count(), 6);
+  for (int32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(eq.bands[i].HandleImage, &eq.bandImages[i]) << i;
+    EXPECT_EQ(eq.bandImages[i].Width(), 0) << i;
+  }
+  // A band replaced by a list load has no picture until the owner sets the bands up again.
+  eq.bands.Truncate(5);
+  eq.bands.Add(new YEqualizerBand);
+  EXPECT_EQ(eq.bands[5].HandleImage, nullptr);
+  eq.ResetBands(false);
+  EXPECT_EQ(eq.bands[5].HandleImage, &eq.bandImages[5]);
+}
+
 TEST_F(YEqualizerTest, HighPassCascadesMatchTheirAnalyticResponses) {
   eq.SetSampleRate(1, 48000.0);
   SetCascades(1000.0, 3, 20000.0, 0);  // HP 24: two second-order sections

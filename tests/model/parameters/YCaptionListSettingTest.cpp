@@ -70,6 +70,8 @@ TEST_F(YCaptionListSettingTest, CaptionsAreSharedAndAnEmptyListGivesAFreshEmptyO
     EXPECT_EQ(shared, captions[2]);
     EXPECT_EQ(captions[2].use_count(), before + 1);
     EXPECT_EQ(setting.GetCaption(0), captions[0]);
+    // By index, through the setting's caption operation, whatever is selected.
+    EXPECT_EQ(static_cast<const YValueSettingBase&>(setting).GetValueCaption(1), captions[1]);
   }
   EXPECT_EQ(captions[2].use_count(), before);
 

@@ -18,9 +18,9 @@ TEST(YSpecialIntSettingTest, TheSpecialValueReadsAsItsText) {
   EXPECT_EQ(setting.FormatNormalized(0.0).ToUTF8(), "Off");
   EXPECT_EQ(setting.FormatNormalized(1.0).ToUTF8(), "100");
   // Value captions by index: index 0 is the value 1, index 99 the value 100.
-  EXPECT_EQ(setting.GetValueCaption(0).ToUTF8(), "Off");
-  EXPECT_EQ(setting.GetValueCaption(2).ToUTF8(), "3");
-  EXPECT_EQ(setting.GetValueCaption(99).ToUTF8(), "100");
+  EXPECT_EQ(setting.GetValueCaption(0)->GetText().ToUTF8(), "Off");
+  EXPECT_EQ(setting.GetValueCaption(2)->GetText().ToUTF8(), "3");
+  EXPECT_EQ(setting.GetValueCaption(99)->GetText().ToUTF8(), "100");
   EXPECT_EQ(setting.GetIndexText(1).ToString().ToUTF8(), "2");
 }
 

@@ -90,12 +90,7 @@ YCaptionRef MakeValueCaption(const YValueSettingBase& value) {
 }
 
 YCaptionRef MakeStepCaption(const YValueSettingBase& value, int32_t index) {
-  if (const auto* list = dynamic_cast<const YCaptionListSetting*>(&value)) {
-    const YListCaptionArray* captions = list->GetCaptions();
-    if (captions != nullptr && index >= 0 && index < static_cast<int32_t>(captions->size()))
-      return CaptionOfListEntry(*list->GetCaption(index));
-  }
-  return YCaptionRef(value.GetIndexText(index).ToString(), YParameterControl::kValueCaptionAlignment);
+  return CaptionOfListEntry(*value.GetValueCaption(index));
 }
 
 YParameterControl::YParameterControl(YControl* parent, const YString& name, YValueSettingBase* value, bool ownsValue,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gui/controls/captions/YCaptionControl.h"
+#include "model/parameters/YListCaption.h"
 #include "model/parameters/YParameterControlBase.h"
 
 class YEditorPanel;
@@ -55,6 +56,7 @@ class YParameterControl : public YCaptionControl, public virtual YParameterContr
   // The text alignment of value captions (one line, vertically centred) and of the shown one
   // (centred both ways too).
   static constexpr uint8_t kValueCaptionAlignment = kTextAlignVCenter | kTextAlignSingleLine;
+  static_assert(kValueCaptionAlignment == kListCaptionAlignment, "the model's value captions align as the GUI's");
   static constexpr uint8_t kShownAlignment = kValueCaptionAlignment | kTextAlignCenter;
 
   // value and maximum may be null; the owned flags say whether the control deletes them.
@@ -230,6 +232,6 @@ YCaptionRef MakeListEntryCaption(const YListCaption& entry);
 // The caption a value shows: its text on one line, vertically centred; a caption list setting's
 // own caption (its text, or its mark-up).
 YCaptionRef MakeValueCaption(const YValueSettingBase& value);
-// The caption of the value's item index: a caption list setting's own caption, else the item's
-// text.
+// The caption of the value's item index, as the setting gives it (YValueSettingBase::GetValueCaption:
+// a caption list setting's own caption, else the item's text).
 YCaptionRef MakeStepCaption(const YValueSettingBase& value, int32_t index);
