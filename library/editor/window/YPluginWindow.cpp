@@ -9,6 +9,7 @@
 #include "core/image/YBitmap.h"
 #include "core/image/YImageEntry.h"
 #include "editor/manual/YManualWriter.h"
+#include "gui/controls/entry/YMultiParameterPanelFactory.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/skinned/YSkinnedAttributes.h"
 #include "gui/drawers/software/YBlitOperators.h"
@@ -43,6 +44,9 @@ YPluginWindow::YPluginWindow(YControl* parent, const YString& title, YAudioPlugi
   SetCaptionType(0);
   // The caption panel's Ctrl+Shift click and the controls' sub-window export reach the manual.
   InstallManualWriterHooks();
+  // The MultiParameters' rich captions and the input panels of their typed values (a time's
+  // tempo sync, a frequency's piano) are the GUI's to make.
+  InstallMultiParameterPanels();
   // Not embedded, the settings menu and the GUI-variant switch join the menu callbacks and
   // guiSwitchEvent here (the commands' sources add them).
   if (!embedded_) {
