@@ -199,6 +199,19 @@ void YPluginWindow::UpdateAppearance() {
   int32_t cw = current.width;
   int32_t ch = current.height;
   if (embedded_) {
+    // The fit below sizes this window; with its window's automatic re-layout on, that size change
+    // would lay the window out again from inside this update, and a host frame that sizes the
+    // editor as its client would run this update again, without end. Off for the step, then back.
+    YControl* host = GetWindow();
+    const bool relayout = host != nullptr && host->HasFlag(YControlFlag::WindowShown);
+    struct RelayoutScope {
+      YControl* window;
+      bool on;
+      ~RelayoutScope() {
+        if (window != nullptr) window->SetFlag(YControlFlag::WindowShown, on);
+      }
+    } scope{host, relayout};
+    if (host != nullptr) host->SetFlag(YControlFlag::WindowShown, false);
     if (!hasBackground) {
       scale_ = {1.0, 1.0};
     } else {
