@@ -27,7 +27,11 @@
 #include "editor/window/YWindowCapture.h"
 #include "gui/style/YStyle.h"
 #include "core/system/YPrompts.h"
+#include "gui/controls/entry/YNoteToFrequencyControl.h"
+#include "gui/controls/panels/YPanel.h"
+#include "gui/controls/text/YEdit.h"
 #include "gui/controls/values/YDragControl.h"
+#include "gui/dialogs/YEditDialog.h"
 #include "gui/skinned/YSkinnedSwitch.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
 #include "gui/system/YMessageQueue.h"
@@ -765,6 +769,21 @@ class YEditorHand {
     Button(true, at, YMouseButton::Left);
     Button(false, at, YMouseButton::Left);
   }
+  void ShiftClick(YPoint at) {
+    gClock += 1000;
+    Key(kVkShift, true);
+    Button(true, at, YMouseButton::Left);
+    Button(false, at, YMouseButton::Left);
+    Key(kVkShift, false);
+  }
+  // Two clicks on one tick of the clock: a double click.
+  void DoubleClick(YPoint at) {
+    gClock += 1000;
+    for (int32_t i = 0; i < 2; ++i) {
+      Button(true, at, YMouseButton::Left);
+      Button(false, at, YMouseButton::Left);
+    }
+  }
   void CtrlRightClick(YPoint at) {
     gClock += 1000;
     Key(kVkControl, true);
@@ -837,6 +856,83 @@ TEST_F(CustomPluginEditorTest, A100PixelDragMovesAContinuousKnobAboutFourTenthsO
     const double before = value.GetNormalized();
     hand.DragUp(YEditorHand::Centre(*knob), 100, true);
     EXPECT_NEAR(value.GetNormalized() - before, coarse / 4, 0.01) << target;
+  }
+}
+
+// Typing a value, by Shift-click or double click on its knob, opens the value entry with the panel
+// that fits its unit: the note lengths at the host's tempo for a time (the British attack, 10 ms),
+// the piano for a frequency (the British low shelf, 100 Hz), none for a gain (the low shelf's, dB).
+// The editor with each entry over it is written as a PNG.
+TEST_F(CustomPluginEditorTest, TypingATimeOrAFrequencyOffersTheTempoSyncOrThePianoPanel) {
+  enum class Panel { None, TempoSync, Piano };
+  struct Case {
+    const char* target;
+    bool shift;  // else a double click
+    Panel panel;
+  };
+  const Case cases[] = {{"38", true, Panel::TempoSync}, {"38", false, Panel::TempoSync}, {"9", true, Panel::Piano},
+                        {"9", false, Panel::Piano},     {"8", true, Panel::None}};
+  CustomPlugin& product = Product();
+  YPluginWindow& editor = OpenShownEditor(product);
+  YEditorHand hand(editor);
+  ASSERT_TRUE(hand.Ready());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + (c.shift ? " Shift-click" : " double click"));
+    const YControlPlacement* placed = hand.Find(c.target, false);
+    ASSERT_NE(placed, nullptr);
+    auto* knob = dynamic_cast<YParameterControl*>(placed->control);
+    ASSERT_NE(knob, nullptr);
+    const YPoint at = YEditorHand::Centre(*placed);
+    if (c.shift) {
+      hand.ShiftClick(at);
+    } else {
+      hand.DoubleClick(at);
+    }
+    auto* entry = dynamic_cast<YEditDialog*>(knob->GetValueEntryDialog());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetEditor().GetText(), knob->GetValueObject()->GetText());
+    int32_t tempoSync = 0, piano = 0;
+    for (YControl* child : entry->GetPanel().GetChildren()) {
+      const bool isTempoSync = dynamic_cast<YTempoSyncControl*>(child) != nullptr;
+      const bool isPiano = dynamic_cast<YNoteToFrequencyControl*>(child) != nullptr;
+      if (!isTempoSync && !isPiano) continue;
+      tempoSync += isTempoSync ? 1 : 0;
+      piano += isPiano ? 1 : 0;
+      // Laid out with the entry, not left at no size below its keypad.
+      EXPECT_GT(child->GetSize().width, entry->GetSize().width / 2);
+      EXPECT_GT(child->GetSize().height, 40);
+      if (isPiano) {
+        EXPECT_EQ(child->GetClientControl()->GetSize().width, child->GetSize().width) << "the keyboard's width";
+      }
+    }
+    EXPECT_EQ(tempoSync, c.panel == Panel::TempoSync ? 1 : 0) << entry->GetEditor().GetText().ToUTF8();
+    EXPECT_EQ(piano, c.panel == Panel::Piano ? 1 : 0) << entry->GetEditor().GetText().ToUTF8();
+    if (c.shift) {
+      // The editor's picture with the entry's own over it, where the entry opened (it may reach
+      // below the editor, as it does on a screen).
+      YBitmap shot, popup;
+      CaptureWindowToBitmap(editor, shot);
+      CaptureWindowToBitmap(*entry, popup);
+      ASSERT_GT(popup.Width(), 0);
+      const YPoint offset{entry->GetPosition().x - editor.GetPosition().x, entry->GetPosition().y - editor.GetPosition().y};
+      YBitmap both(YSize{std::max(shot.Width(), offset.x + popup.Width()), std::max(shot.Height(), offset.y + popup.Height())});
+      both.Fill(0xFF000000u);
+      const auto paste = [&both](const YBitmap& from, YPoint at) {
+        for (int32_t y = 0; y < from.Height(); ++y) {
+          for (int32_t x = 0; x < from.Width(); ++x) {
+            if (at.x + x >= 0 && at.y + y >= 0) both.Pixels()[int64_t{at.y + y} * both.Width() + at.x + x] = from.Pixel(x, y);
+          }
+        }
+      };
+      paste(shot, {0, 0});
+      paste(popup, offset);
+      const char* out = std::getenv("CORVANE_TEST_OUTPUT");
+      const std::filesystem::path folder = out != nullptr ? out : std::filesystem::temp_directory_path();
+      std::filesystem::create_directories(folder);
+      const std::string name = std::string("corvane-editor-entry-") + c.target + ".png";
+      both.SavePNGFile(YString((folder / name).string().c_str()));
+    }
+    knob->SetValueEntryDialog(nullptr);
   }
 }
 

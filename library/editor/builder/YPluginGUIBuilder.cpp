@@ -307,7 +307,11 @@ void YPluginWindow::YPluginGUIBuilder(const YXMLItem* layoutRoot) {
             element.kind == YGUIElementKind::Set || element.followsPreviousKnob) {
           showHelp = false;
         }
-        if (showHelp) control->SetHelp(multiParameter->GetHelpText());
+        if (showHelp) {
+          control->SetHelp(multiParameter->GetHelpText());
+          // Whether the manual gives the control a section of its own.
+          control->SetFlag(YControlFlag::ManualSection, multiParameter->editor.generateDoc);
+        }
         if (ReadIntAttribute(*item, "hideonbypass", 0) != 0) {
           multiParameter->hideOnBypass = 1;
           bypassHiding_.AddUniqueCallback(this, &YPluginWindow::OnBypassHiding);

@@ -19,6 +19,8 @@
 #include "editor/manual/YManualWriter.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/system/YManualExportMode.h"
+#include "model/multiparameters/YMultiParameter.h"
+#include "model/multiparameters/YMultiParameterValue.h"
 
 namespace {
 
@@ -110,8 +112,16 @@ void WriteControlTypes(YManualWriter& writer, YMemoryStream& page) {
 void MarkEditorForManual(YControl& editor) {
   editor.SetFlag(YControlFlag::HelpRoot, true);
   editor.SetFlag(YControlFlag::ManualSubControls, true);
-  for (YControl* child : editor.GetChildren())
-    if (!child->GetHelpText().IsEmpty()) child->SetFlag(YControlFlag::ManualSection, true);
+  for (YControl* child : editor.GetChildren()) {
+    if (child->GetHelpText().IsEmpty()) continue;
+    // The builder copied a MultiParameter's "GenerateDoc" into its control's flag: one left out of
+    // the manual stays out.
+    const auto* value = dynamic_cast<const YMultiParameterValue*>(child->GetAttachedParameter());
+    if (value != nullptr && value->GetMultiParameter() != nullptr && !value->GetMultiParameter()->editor.generateDoc) {
+      continue;
+    }
+    child->SetFlag(YControlFlag::ManualSection, true);
+  }
 }
 
 YString ManualPageHead(const YString& productName) {

@@ -23,7 +23,8 @@ class YControl;
 void ExportManual(YControl& editor, const YString& folder, const YString& productName);
 
 // Marks a built editor for its manual: the editor is a help root that lists its children, and each
-// child with a help text of its own gets a section.
+// child with a help text of its own gets a section, but for a control of a MultiParameter whose
+// "GenerateDoc" is off.
 void MarkEditorForManual(YControl& editor);
 
 // The command's exit code for ExportManual: 0 when the page was written; 1 with the failure's

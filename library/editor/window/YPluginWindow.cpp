@@ -9,6 +9,7 @@
 #include "core/image/YBitmap.h"
 #include "core/image/YImageEntry.h"
 #include "editor/manual/YManualWriter.h"
+#include "gui/controls/entry/YMultiParameterPanelFactory.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/skinned/YSkinnedAttributes.h"
 #include "gui/drawers/software/YBlitOperators.h"
@@ -43,6 +44,9 @@ YPluginWindow::YPluginWindow(YControl* parent, const YString& title, YAudioPlugi
   SetCaptionType(0);
   // The caption panel's Ctrl+Shift click and the controls' sub-window export reach the manual.
   InstallManualWriterHooks();
+  // The MultiParameters' rich captions and the input panels of their typed values (a time's
+  // tempo sync, a frequency's piano) are the GUI's to make.
+  InstallMultiParameterPanels();
   // Not embedded, the settings menu and the GUI-variant switch join the menu callbacks and
   // guiSwitchEvent here (the commands' sources add them).
   if (!embedded_) {
@@ -195,6 +199,19 @@ void YPluginWindow::UpdateAppearance() {
   int32_t cw = current.width;
   int32_t ch = current.height;
   if (embedded_) {
+    // The fit below sizes this window; with its window's automatic re-layout on, that size change
+    // would lay the window out again from inside this update, and a host frame that sizes the
+    // editor as its client would run this update again, without end. Off for the step, then back.
+    YControl* host = GetWindow();
+    const bool relayout = host != nullptr && host->HasFlag(YControlFlag::WindowShown);
+    struct RelayoutScope {
+      YControl* window;
+      bool on;
+      ~RelayoutScope() {
+        if (window != nullptr) window->SetFlag(YControlFlag::WindowShown, on);
+      }
+    } scope{host, relayout};
+    if (host != nullptr) host->SetFlag(YControlFlag::WindowShown, false);
     if (!hasBackground) {
       scale_ = {1.0, 1.0};
     } else {

@@ -1,8 +1,9 @@
 // What a MultiParameter needs the editor to make: rich-text captions and the input panels of value
-// edit controls. Those objects are GUI classes, which this layer may not name; the editor installs a
-// factory at start-up and the model asks it.
+// edit controls. Those objects are GUI classes, which this layer may not name; the GUI's factory
+// (YMultiParameterPanelFactory) is installed by the plug-in window when it is made, and the model
+// asks it.
 //
-//   class EditorFactory : public YMultiParameterEditorFactory { ... };   // in the editor
+//   class EditorFactory : public YMultiParameterEditorFactory { ... };   // in the GUI
 //   SetMultiParameterEditorFactory(&factory);                            // before any editor opens
 //
 // Without a factory nothing is made: captions keep their markup (YListCaption::GetMarkup) for a

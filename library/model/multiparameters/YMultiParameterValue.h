@@ -33,8 +33,8 @@ class YMultiParameterValueSetting : public YValueSetting {
   // Takes the parsed position when it differs from the value by 1e-10 or more: stored, marked
   // changed and limited to the range (true); otherwise nothing changes (false).
   bool ParseText(const YString& text) override;
-  // The input panels of the edit control of this value.
-  void AddInputPanels(YParameterControlBase& control);
+  // The input panels of the edit control of this value (YMultiParameter::AddInputPanels).
+  void AddInputPanels(YParameterControlBase& control) override;
 
   YMultiParameter* GetMultiParameter() const noexcept { return multiParameter_; }
   void SetMultiParameter(YMultiParameter* owner) noexcept { multiParameter_ = owner; }

@@ -31,6 +31,7 @@
 class YXMLItem;
 class YCharacterFilter;
 class YEditDialog;
+class YParameterControlBase;
 
 // A position from outside made usable: false for NaN, ±inf taken as 1 and 0.
 inline bool SanePosition(double& position) noexcept {
@@ -116,6 +117,10 @@ class YValueSettingBase : public YSetting {
   // Adds the panel that helps entering this kind of value to the value entry dialog (the GUI's,
   // through model/parameters/YEntryPanels.h); the base adds none.
   virtual void CreateEntryPanel(YEditDialog& dialog) const { (void)dialog; }
+  // Adds the input panels that the value's owner wants to the value entry that control, the edit
+  // control bound to this value, is opening; the base adds none (a MultiParameter's value adds them
+  // by the unit of its text).
+  virtual void AddInputPanels(YParameterControlBase& control) { (void)control; }
   // The columns of the value chooser's panel of buttons; 0 chooses from a menu.
   virtual int32_t GetChooserColumns() const { return 0; }
   // 1 for settings whose values form a list of named items (the enumerated kinds), else 0.

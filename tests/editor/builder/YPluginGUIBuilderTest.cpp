@@ -4,6 +4,8 @@
 // steps are fixture steps that make probe controls; the plug-in is a road plug-in with 52
 // MultiParameters and a background in its image registry.
 #include "editor/builder/YPluginGUIBuilder.h"
+#include "editor/manual/YManualExport.h"
+#include "gui/controls/values/YParameterAttachment.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +304,30 @@ TEST_F(YPluginGUIBuilderTest, SortIndexStaticAndHelpAreApplied) {
   EXPECT_EQ(Text(window_->GetPlacement(0).control->GetHelpText()), "Input gain.");
   EXPECT_TRUE(window_->GetPlacement(2).control->GetHelpText().IsEmpty()) << "ShowHelp 0";
   EXPECT_TRUE(window_->GetPlacement(3).control->GetHelpText().IsEmpty()) << "a text takes no help";
+}
+
+// A control that takes its MultiParameter's help takes its "GenerateDoc" as its documentation flag
+// (the manual's section of its own), and the manual's marking of the editor keeps it.
+TEST_F(YPluginGUIBuilderTest, GenerateDocBecomesTheDocumentationFlagOfAControlWithHelp) {
+  for (int32_t i = 0; i < 3; ++i) plugin_->GetMultiParameter(i)->info = YString("Help.");
+  plugin_->GetMultiParameter(1)->editor.generateDoc = false;
+  Build(R"(<Layout><control target="1"/><control target="2"/><control target="3" ShowHelp="0"/></Layout>)");
+  // Bound to their values as the product's creating steps bind them.
+  for (int32_t i = 0; i < 3; ++i) {
+    AttachParameterToControl(plugin_->GetMultiParameter(i)->GetValueParameter(), *window_->GetPlacement(i).control);
+  }
+  struct Case {
+    int32_t placement;
+    bool documented;
+  };
+  const Case cases[] = {{0, true}, {1, false}, {2, false}};
+  for (const bool marked : {false, true}) {
+    if (marked) MarkEditorForManual(*window_);
+    for (const Case& c : cases) {
+      EXPECT_EQ(window_->GetPlacement(c.placement).control->HasFlag(YControlFlag::ManualSection), c.documented)
+          << c.placement << (marked ? " marked for the manual" : " built");
+    }
+  }
 }
 
 TEST_F(YPluginGUIBuilderTest, HideOnBypassHidesTheControlsWhileBypassed) {

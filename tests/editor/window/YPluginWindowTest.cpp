@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -260,6 +261,43 @@ TEST_F(YPluginWindowTest, EmbeddedTheContentFitsTheAreaItIsGiven) {
   EXPECT_EQ(window.GetSize(), (YSize{900, 900}));
   EXPECT_DOUBLE_EQ(window.GetScale().x, 2.25);
   EXPECT_EQ(window.GetContentRect(), (YRect{0, 0, 899, 674}));
+}
+
+// The embedded fit gives the window its size without starting another layout of the window it is
+// in: the host's frame lays the editor out once per resize, and the fit's own size change does not
+// run the editor's appearance update again from inside it. The window it is in lays out as before.
+TEST_F(YPluginWindowTest, TheEmbeddedFitStartsNoLayoutOfItsWindowFromInside) {
+  class YCountingWindow final : public YPluginWindow {
+   public:
+    using YPluginWindow::YPluginWindow;
+    void UpdateAppearance() override {
+      ++depth;
+      deepest = std::max(deepest, depth);
+      YPluginWindow::UpdateAppearance();
+      --depth;
+    }
+    int32_t depth = 0;
+    int32_t deepest = 0;
+  };
+  Background(400, 300);
+  auto* counting = new YCountingWindow(&kit_.Root(), YString("Editor"), plugin_, true);
+  window_ = counting;
+  LoadSkinImage(window_->background, YString("plugin"), &plugin_->GetImageRegistry(), YColorAdjustment(), YString());
+  // The editor fills its host frame, as a host's embedding gives it all of its area.
+  kit_.Root().SetClientControl(counting);
+  ASSERT_TRUE(kit_.Root().HasFlag(YControlFlag::WindowShown));
+  // A resize of the editor, then one of the frame's own layouts.
+  for (const bool frame : {false, true}) {
+    counting->deepest = 0;
+    if (frame) {
+      kit_.Root().UpdateAppearanceTree();
+    } else {
+      Resize({800, 500});
+    }
+    EXPECT_EQ(counting->deepest, 1) << frame;
+    EXPECT_DOUBLE_EQ(counting->GetScale().x, counting->GetSize().width / 400.0) << frame;
+    EXPECT_TRUE(kit_.Root().HasFlag(YControlFlag::WindowShown)) << "restored";
+  }
 }
 
 // A window of another shape than the picture (a host's size): the picture whole at the largest

@@ -437,6 +437,42 @@ TEST(YOscillatorEditorTest, TheMenuOffersTheSixteenShapesAndOnlyAChoiceChangesTh
   }
 }
 
+// The Shape knob's left double click belongs to its listeners: it opens the signal type menu and
+// no value entry of the knob's own; with Ctrl it resets the phase instead.
+TEST(YOscillatorEditorTest, ADoubleClickOnTheShapeKnobOpensTheMenuOrWithCtrlResetsThePhase) {
+  for (const bool ctrl : {false, true}) {
+    SCOPED_TRACE(ctrl ? "Ctrl" : "plain");
+    OscillatorFixture f;
+    YSignalGenerator& g = f.Generator();
+    g.EditSettings.Phase = 0.37;
+    YKnob* knob = f.editor->GetShapeKnob();
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(knob->GetParameterFlags() & YParameterControl::kTextEntry, 0) << "the knob takes typed values";
+    // The kit's style gives a knob no size of its own.
+    f.window.Style().SetKnobTextSize({40, 16});
+    f.window.Layout();
+    f.window.Tick();
+    // On the dial, the square at the knob's left (a click on the value text beside it types).
+    const YPoint at{knob->GetWindowOrigin().x + 8, knob->GetWindowOrigin().y + 8};
+    ASSERT_FALSE(knob->IsOnValueText({8, 8}));
+    const uint8_t mods = ctrl ? static_cast<uint8_t>(kKeyModifierControl) : uint8_t{0};
+    f.window.DoubleClick(at.x, at.y, YMouseButton::Left, mods);
+    GetDeferredCallQueue().Flush();
+    f.window.Tick();
+    EXPECT_EQ(knob->GetValueEntryDialog(), nullptr);
+    if (ctrl) {
+      EXPECT_EQ(f.editor->GetSignalTypeMenu(), nullptr);
+      EXPECT_EQ(g.EditSettings.Phase, 0.0);
+    } else {
+      ASSERT_NE(f.editor->GetSignalTypeMenu(), nullptr);
+      EXPECT_TRUE(f.editor->GetSignalTypeMenu()->IsVisible());
+      EXPECT_EQ(g.EditSettings.Phase, 0.37);
+      f.editor->GetSignalTypeMenu()->Cancel();
+      GetDeferredCallQueue().Flush();
+    }
+  }
+}
+
 TEST(YOscillatorEditorTest, AnotherOpeningReplacesTheMenuAndKeepsTheIcons) {
   OscillatorFixture f;
   const YControlClickArgs click{nullptr, f.editor->GetViewer(), 5, 5, 1, 0};

@@ -361,7 +361,10 @@ void YCaption::Paint(const YCaptionRef& handle, YDrawer& drawer, const YRect& re
     if ((textAlignment_ & kTextAlignSingleLine) == 0 && line > 0 && r.bottom >= r.top) {
       const int32_t room = r.bottom - r.top + 1;
       int32_t widest = 0;
-      if (YPlainTextSource(text, font).GetHeightForWidth(r.right - r.left + 1, &widest, textAlignment_) > room) {
+      const int32_t height = YPlainTextSource(text, font).GetHeightForWidth(r.right - r.left + 1, &widest, textAlignment_);
+      // A single line keeps its own alignment even where it is a little taller than its room (a
+      // 17-pixel line in 16 pixels would otherwise drop to the top): whole lines are for wrapped text.
+      if (height > room && height > line) {
         // More lines than the room holds: as many whole lines as fit, from the top, and none cut
         // through its glyphs.
         YRect whole = r;

@@ -63,6 +63,22 @@ void PlaceInPanelArea(YControl& area, YControl& panel) {
   (new YSideLayout(area, YSideLayout::kTop))->AddControlNoSpace(panel);
 }
 
+// The panels and their rows are built in code after the dialog sized its own parts: each takes its
+// minimal size from its content as the dialog's parts do, or the dialog's first layout, which
+// follows, would give them none and show nothing of them.
+void SizePanelArea(YControl& area) {
+  for (YControl* child : area.GetChildren()) child->SizeTreeFromContent();
+  area.Invalidate();
+}
+
+// A panel around a piano, and the piano in it, take the dialog's whole width, as its edit field
+// does: the keyboard scrolls within it, and its own minimal width is a few keys.
+void SizePianoPanel(YControl& area, YControl& panel, YControl& piano) {
+  SizePanelArea(area);
+  panel.SizeFromContent(YControl::YContentFit::FillPlace);
+  piano.SizeFromContent(YControl::YContentFit::FillPlace);
+}
+
 YLayout& LastLayoutOrColumn(YControl& owner) {
   if (owner.GetLayouts().empty()) return *new YGridLayout(owner, 1);
   return *owner.GetLayouts().back();
@@ -130,7 +146,7 @@ YNoteToFrequencyControl::YNoteToFrequencyControl(YEditDialog& dialog, double low
     YButton* shift = AddPanelButton(area, octave.text, this, &YNoteToFrequencyControl::OnOctaveButton);
     shift->SetTaggedValue(kDirectionTag, new YTaggedNumber(octave.direction), YObjectKind::Owned);
   }
-  area.Invalidate();
+  SizePianoPanel(area, *this, *piano_);
 }
 
 double YNoteToFrequencyControl::GetEditFrequency() const {
@@ -192,7 +208,7 @@ YTempoSyncControl::YTempoSyncControl(YEditDialog& dialog)
 
   YControl& area = PanelArea(dialog);
   PlaceInPanelArea(area, *this);
-  area.Invalidate();
+  SizePanelArea(area);
 }
 
 double YTempoSyncControl::NoteDuration(int32_t index, double bpm) noexcept {
@@ -242,7 +258,7 @@ YNoteNumberControl::YNoteNumberControl(YEditDialog& dialog)
   MarkEditKey();
   YControl& area = PanelArea(dialog);
   PlaceInPanelArea(area, *this);
-  area.Invalidate();
+  SizePianoPanel(area, *this, *piano_);
 }
 
 void YNoteNumberControl::OnPianoKey(const YControlArgs&) {

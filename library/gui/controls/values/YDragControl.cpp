@@ -179,6 +179,13 @@ int32_t YDragControl::HandleEvent(YInputEvent& event) {
       if (alt) {
         Tap(true, false);
       } else if ((dragFlags_ & kClickChooses) != 0) {
+      } else if (DoubleClicked.GetCallbackCount() > 0) {
+        // The owner gave the double click a meaning of its own (the oscillator's Shape knob opens
+        // its signal type menu): no value entry opens over it, and the dial, which lies outside
+        // the frame area that the base posts clicks for, tells the listeners too.
+        if (!GetFrameArea().Contains(point)) {
+          DoubleClicked.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, this, event.x, event.y, 0, event.modifiers});
+        }
       } else if (typed) {
         ChooseOrEnter();
       } else {

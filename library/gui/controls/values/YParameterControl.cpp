@@ -283,6 +283,7 @@ void YParameterControl::ShowValueEntry(bool which) {
     YEditDialog& shown = *dialog;
     entryDialog_ = std::move(dialog);
     shown.AddEntryPanelFor(*value_);
+    value_->AddInputPanels(*this);
     if (shown.IsWindow()) shown.ShowAsPopup(*this, false);
     shown.Confirmed.AddCallback(this, &YParameterControl::OnValueTextEntered);
     shown.Open();

@@ -424,6 +424,39 @@ TEST_F(YCaptionPaintTest, TextAndPictureSplitTheRectangleAndMissedClipsPaintNoth
   EXPECT_EQ(drawer.GetClipRect(), (YRect{0, 0, 50, 50}));
 }
 
+// Only a text that wraps to more lines than its room holds is drawn as whole lines from the top; a
+// single line a pixel taller than its room keeps its own vertical alignment in the room.
+TEST_F(YCaptionPaintTest, OnlyWrappedTextTooTallForItsRoomIsDrawnAsWholeLinesFromTheTop) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int32_t width;       // of the rectangle
+    int32_t roomHeight;  // inside the borders
+    uint8_t alignment;
+    int32_t drawnBottom;  // of the text's rectangle, inside the borders' top at 1
+    uint8_t drawnFlags;
+  };
+  const int32_t line = lineHeight;
+  const Case cases[] = {
+      {"one line, a pixel too tall, centred", "Gain", 100, line - 1, kTextAlignVCenter, line - 1, kTextAlignVCenter},
+      {"one line, a pixel too tall, at the bottom", "Gain", 100, line - 1, kTextAlignBottom, line - 1, kTextAlignBottom},
+      {"one line that fits", "Gain", 100, line + 3, kTextAlignVCenter, line + 3, kTextAlignVCenter},
+      {"three lines in the room of one and a half", "Input gain and output level", 50, line + line / 2,
+       kTextAlignVCenter, line, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptionDrawer drawer(font);
+    YCaption caption;
+    caption.SetText(YString(c.text));
+    caption.SetAlignment(c.alignment);
+    caption.Paint(none, drawer, {0, 0, c.width - 1, c.roomHeight + 1}, nullptr, 255);
+    ASSERT_EQ(drawer.Drawn().size(), 1u);
+    EXPECT_EQ(drawer.Drawn()[0], "Text 4,1," + std::to_string(c.width - 5) + "," + std::to_string(c.drawnBottom) + " '" +
+                                     c.text + "' f" + std::to_string(c.drawnFlags) + " FF112233 m1");
+  }
+}
+
 TEST_F(YCaptionPaintTest, PixelsMatchTheTextAndMaskDrawnByHand) {
   YBitmap actual(YSize{100, 40});
   actual.Fill(0xFF000000u);

@@ -356,7 +356,7 @@ TEST_F(YNoteNumberControlTest, InAShownDialogTheFieldAndThePianoFollowEachOther)
   YEditDialog shown(&window.Root(), YString("ValueByText"), YString("Enter new value"), YString("0 (C-1)"));
   auto* panel = new YNoteNumberControl(shown);
   YPiano& piano = panel->GetPiano();
-  // Made in code, the parts measure themselves only when asked; the piano asks for its width.
+  // Made in code, the dialog's parts measure themselves only when asked; the piano asks for its width.
   for (YControl* part : {static_cast<YControl*>(&shown), static_cast<YControl*>(&shown.GetEditor()),
                          static_cast<YControl*>(&shown.GetPanel()), static_cast<YControl*>(panel),
                          static_cast<YControl*>(&piano)}) {
