@@ -467,6 +467,54 @@ TEST_F(CustomPluginProductStateTest, ALoadOverDisabledMultiParametersSetsEveryRo
   }
 }
 
+// The same over the two preset loads: the per-item apply of a captured preset (the preset
+// windows, "Paste settings", a settings file) and the MultiParameter-only form a plug-in with
+// presetsOnlyMultiParameters stores. Both push every value, disabled ones too: the loaded
+// instance agrees with a new one row for row, and its make-up gains with an instance set in the
+// plain order (Output, then the switch).
+TEST_F(CustomPluginProductStateTest, APresetOverDisabledMultiParametersSetsEveryRowAsInANewInstance) {
+  for (const bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "MultiParameter-only preset" : "per-item preset apply");
+    auto used = Product();
+    auto fresh = Product();
+    auto plain = Product();
+    for (CustomPlugin* plugin : {used.get(), fresh.get()}) plugin->Features.presetsOnlyMultiParameters = compact;
+    Move(*plain, 32, 0.9);
+    Move(*plain, 34, 0.0);
+    // Output (32) drives the compressors' make-up gain whatever the section switch says: moved
+    // while the section is off it pushed nothing, so only a preset that pushes disabled ones too
+    // brings its gain.
+    Move(*used, 32, 0.2);
+    Move(*used, 34, 0.0);
+    Move(*used, 32, 0.9);
+    YXMLItem tree(YString("Preset"));
+    if (compact) {
+      used->StorePreset(YStoreContext{YStoreContext::kSaving, &tree});
+      ASSERT_NE(tree.FindSubitem(YString("MP")), nullptr);
+      fresh->StorePreset(YStoreContext{0, &tree});
+      used->StorePreset(YStoreContext{0, &tree});
+    } else {
+      used->CapturePreset(tree, YString());
+      fresh->ApplyPreset(tree, YString());
+      used->ApplyPreset(tree, YString());
+    }
+    ASSERT_EQ(used->GetHostParameterCount(), fresh->GetHostParameterCount());
+    for (int32_t row = 0; row < fresh->GetHostParameterCount(); ++row) {
+      EXPECT_EQ(used->GetHostParameter(row)->GetNormalized(), fresh->GetHostParameter(row)->GetNormalized())
+          << row << " " << fresh->GetParameterKey(row).ToUTF8();
+    }
+    // Output's targets hold its 0.9, as in an instance that never saw it disabled.
+    int32_t gains = 0;
+    for (int32_t row = 0; row < plain->GetHostParameterCount(); ++row) {
+      const std::string key = plain->GetParameterKey(row).ToUTF8();
+      if (key.find("General parameters - Final gain") == std::string::npos) continue;
+      ++gains;
+      EXPECT_DOUBLE_EQ(used->GetHostParameter(row)->GetNormalized(), plain->GetHostParameter(row)->GetNormalized()) << key;
+    }
+    EXPECT_EQ(gains, 3) << "the British, American and German compressors";
+  }
+}
+
 // Every row but the MultiParameters' own Values, stored and current, bit for bit.
 void ExpectSameRows(CustomPlugin& expected, CustomPlugin& actual) {
   ASSERT_EQ(expected.GetHostParameterCount(), actual.GetHostParameterCount());

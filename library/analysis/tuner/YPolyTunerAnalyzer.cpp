@@ -45,6 +45,10 @@ void YPolyTunerAnalyzer::SetSampleRate(double sampleRate) {
   analysis.productRounds = 0;
   analysis.Configure(kOverlap, sampleRate, frame);
   peaks_.Resize(std::max(frame / 2, 1));
+  smoothedCount_ = 0;
+  smoothed_.Resize(std::max(frame / 2, 1));
+  std::fill(smoothed_.GetData(), smoothed_.GetData() + frame / 2, 0.0f);
+  smoothedCount_ = frame / 2;
 }
 
 void YPolyTunerAnalyzer::OnSpectrum(int32_t frameSize, float* spectrum) {
@@ -61,6 +65,7 @@ void YPolyTunerAnalyzer::ProcessFrame(const float* spectrum) {
   if (half < 1 || analysis.geometry.frameSize != GetGeometry().frameSize) return;
   analysis.AnalyzeSpectrum(spectrum, 1, half);
   const float* magnitudes = analysis.magnitudes.GetData();
+  SmoothSpectrum(magnitudes, smoothed_.GetData(), half, sampleRate_);
   const int32_t peakCount = FindSpectralPeaks(magnitudes, half, peaks_.GetData(), nullptr, half);
   float largest = 0.0f;
   for (int32_t p = 0; p < peakCount; ++p) largest = std::max(largest, magnitudes[peaks_[p]]);

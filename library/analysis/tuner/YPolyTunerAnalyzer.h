@@ -1,6 +1,8 @@
 // YPolyTunerAnalyzer: checks up to eight strings of a fixed tuning at once. Every frame's spectral
 // peaks are matched, string by string, against the string's harmonic series near its target; a
-// string whose series is found is flagged with its deviation in semitones (positive: sharp).
+// string whose series is found is flagged with its deviation in semitones (positive: sharp). Each
+// frame also leaves a smoothed copy of its magnitude spectrum, the same width in hertz at every
+// frame size and rate (SmoothSpectrum), for a view of the spectrum behind the strings.
 //
 //   YPolyTunerAnalyzer poly;            // reads its own settings until pointed elsewhere
 //   poly.SetSampleRate(48000.0);        // GUI thread, allocates
@@ -53,8 +55,14 @@ class YPolyTunerAnalyzer : public YSpectralFrameProcessor {
   }
 
   // The frame analysis on a Perm spectrum of the current frame size: magnitudes, phase-based bin
-  // frequencies, peaks, and the strings' flags and deviations.
+  // frequencies, the smoothed copy of the magnitudes, peaks, and the strings' flags and deviations.
   void ProcessFrame(const float* spectrum);
+
+  // The last frame's smoothed magnitudes, GetSmoothedCount() of them (frame size / 2; 0 before a
+  // rate is set), all 0 before the first frame. Written by the frame analysis: read on the thread
+  // that feeds the analyzer, or while no block runs.
+  [[nodiscard]] const float* GetSmoothedSpectrum() const noexcept { return smoothed_.GetData(); }
+  [[nodiscard]] int32_t GetSmoothedCount() const noexcept { return smoothedCount_; }
 
   YSpectralFrameSettings analysis;
   YPitchDetectorSettings ownSettings;
@@ -74,6 +82,8 @@ class YPolyTunerAnalyzer : public YSpectralFrameProcessor {
 
   double sampleRate_ = 0.0;
   YAlignedArray<int32_t> peaks_;  // N / 2 peak bins of a frame
+  YAlignedArray<float> smoothed_;  // N / 2 smoothed magnitudes of the last frame
+  int32_t smoothedCount_ = 0;
   Candidate candidates_[kMaxCandidates] = {};
   std::atomic<double> stringFrequencies_[kStringCount];
   std::atomic<double> deviations_[kStringCount];

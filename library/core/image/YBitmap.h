@@ -185,6 +185,13 @@ class YBitmap : public YImageBase {
   // keeps its palette. Clip the whole bitmap, marked changed. Throws std::bad_alloc (the bitmap then
   // unchanged).
   void RotateClockwise();
+  // This bitmap turned as RotateClockwise turns it, written into turned (its old pixels freed);
+  // this bitmap unchanged. Throws std::bad_alloc (turned then empty or as it was). With
+  // TakePixelsFrom, how a caller turns several pictures all or none.
+  void TurnClockwiseInto(YBitmap& turned) const;
+  // Frees this bitmap, then takes over from's pixels, form and native objects (from is left empty);
+  // clip the whole bitmap, marked changed.
+  void TakePixelsFrom(YBitmap& from) noexcept;
   // The copy member of the rotated blit: every pixel of dest (clipped in place) is mapped linearly
   // onto src's rectangle (x0, y0)-(x1, y1), measured from dest's corner as given so clipping never
   // moves the picture, and turned by angle (radians, anticlockwise on screen) about the rectangle's
@@ -242,9 +249,6 @@ class YBitmap : public YImageBase {
 
   // Frees the pixel block (the pointer first cleared).
   void FreePixels() noexcept;
-  // Frees this bitmap, then takes over from's pixels, form and native objects (from is left empty);
-  // clip the whole bitmap, marked changed.
-  void TakePixelsFrom(YBitmap& from) noexcept;
 
   uint8_t* IndexPlane() const noexcept;
   // A paletted block for width x height indices, its index pointer aimed at its own plane. Throws

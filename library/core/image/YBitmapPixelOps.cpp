@@ -84,8 +84,15 @@ void YBitmap::FlipVertical() noexcept {
 
 void YBitmap::RotateClockwise() {
   if (pixels_ == nullptr) return SetChanged(true);
-  const int32_t oldWidth = Width(), oldHeight = Height();
   YBitmap turned;
+  TurnClockwiseInto(turned);
+  TakePixelsFrom(turned);
+}
+
+void YBitmap::TurnClockwiseInto(YBitmap& turned) const {
+  turned.Free();
+  if (pixels_ == nullptr) return;
+  const int32_t oldWidth = Width(), oldHeight = Height();
   // New pixel (x', y') is old pixel (y', oldHeight - 1 - x').
   if (paletted_ != 0) {
     turned.SetSizePaletted(YSize{oldHeight, oldWidth});
@@ -100,7 +107,6 @@ void YBitmap::RotateClockwise() {
       for (int32_t x = 0; x < oldHeight; ++x)
         turned.pixels_[int64_t{y} * oldHeight + x] = pixels_[int64_t{oldHeight - 1 - x} * oldWidth + y];
   }
-  TakePixelsFrom(turned);
 }
 
 void YBitmap::RotatedCopy(YRect& dest, const YBitmap& src, float x0, float y0, float x1, float y1, float angle,

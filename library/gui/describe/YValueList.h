@@ -176,11 +176,18 @@ class YValueList {
   static YValueList BuildBeatScale();
 
  private:
+  // A label LayoutLabels has placed: its pixel and the pixels its caption covers along the axis.
+  struct PlacedRange {
+    double pixel;
+    int64_t start;
+    int64_t end;
+  };
   void AddUnlocked(const char* text, double position, int8_t tickLevel);
   void BuildIntegerEntries(int32_t min, int32_t max, int32_t major, const char* suffix, bool stepScale);
 
   YLock lock_;
   std::vector<std::unique_ptr<YValueListItem>> items_;
+  std::vector<PlacedRange> placed_;  // LayoutLabels' work list, kept for the next layout
 };
 
 // The nine fixed scales of the level meters, chosen by type; each list is built the first time its

@@ -29,12 +29,6 @@ namespace {
 constexpr double kPixelTolerance = 1e-10;
 
 // A placed label along the axis, before a vertical axis is turned.
-struct YPlacedRange {
-  double pixel;
-  int64_t start;
-  int64_t end;
-};
-
 int32_t ClampToInt32(int64_t v) noexcept {
   return static_cast<int32_t>(
       std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -89,7 +83,9 @@ bool YValueList::LayoutLabels(YDrawer& drawer, const YRect& area, YScaleAxis axi
   // 8. The final pixel of an axis pixel.
   const auto shown = [&](double px) { return horizontal ? px : static_cast<double>(area.bottom) - px; };
 
-  std::vector<YPlacedRange> placed;
+  // The list's own scratch, under its lock: a repaint of an unchanged axis allocates nothing.
+  std::vector<PlacedRange>& placed = placed_;
+  placed.clear();
   placed.reserve(static_cast<size_t>(std::min(n, 64)));
   const size_t labelBase = result.Labels.size();
   int32_t visible = 0;
@@ -108,7 +104,7 @@ bool YValueList::LayoutLabels(YDrawer& drawer, const YRect& area, YScaleAxis axi
   // the tolerance goes before the one already there.
   const auto place = [&](YValueListItem& item, double px, int64_t start, int64_t end) {
     const auto at = std::find_if(placed.begin(), placed.end(),
-                                 [&](const YPlacedRange& r) { return r.pixel >= px - kPixelTolerance; });
+                                 [&](const PlacedRange& r) { return r.pixel >= px - kPixelTolerance; });
     const auto index = at - placed.begin();
     placed.insert(at, {px, start, end});
     if (horizontal) {
@@ -153,8 +149,8 @@ bool YValueList::LayoutLabels(YDrawer& drawer, const YRect& area, YScaleAxis axi
         ++visible;
         // The neighbours: the last placed label before px and the one after it; the first two when
         // none is before, the last two when px is not before the last.
-        const YPlacedRange* left = nullptr;
-        const YPlacedRange* right = nullptr;
+        const PlacedRange* left = nullptr;
+        const PlacedRange* right = nullptr;
         if (placed.size() >= 2) {
           size_t l = 0;
           if (!(px < placed.back().pixel - kPixelTolerance)) {

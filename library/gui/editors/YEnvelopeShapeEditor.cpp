@@ -76,6 +76,12 @@ YEnvelopeShapeEditor::~YEnvelopeShapeEditor() { DisconnectAll(); }
 void YEnvelopeShapeEditor::BuildContents() {
   SetFlag(YControlFlag::SaveSubControlState, false);
   SetCaptionType(kCaptionType);
+  // Of the help flags only the help button: the window's page is its own (not its owner's, not
+  // listed on another page, no detached page) and names no sub-controls, only the graph's own help.
+  SetTitleButtons(static_cast<uint8_t>(GetTitleButtons() | kTitleButtonHelp));
+  for (YControlFlag flag : {YControlFlag::UseParentHelp, YControlFlag::InParentHelpPage, YControlFlag::HelpRoot,
+                            YControlFlag::ShowSubControlHelp})
+    SetFlag(flag, false);
 
   {
     // Read under the lock: the audio side may be loading the envelope.

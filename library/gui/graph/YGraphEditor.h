@@ -351,4 +351,14 @@ class YGraphEditor : public YEventControl, public YGraphSurface {
   YPaintValues paint_;
   // Kept per axis so that a paint reuses their storage.
   YScaleLabels scaleLabels_[3];
+  // A scale label's caption as this editor paints it (its alignment and colour): made once per
+  // caption of the scale, which source keeps from being replaced unseen, and painted again while the
+  // label shows the same caption.
+  struct YPaintedCaption {
+    YCaptionRef source;
+    YCaptionRef painted;
+  };
+  std::vector<YPaintedCaption> paintedCaptions_[3];
+  // The objects as the paint found them (a painter may detach one), kept for the next paint.
+  std::vector<YGraphObject*> paintObjects_;
 };

@@ -63,7 +63,8 @@ void YGraphEditor::PaintContent(YDrawer& drawer) {
   mousePosition_ = GetCursorPos();
 
   // A copy: a painter may detach an object.
-  const std::vector<YGraphObject*> objects(objects_);
+  std::vector<YGraphObject*>& objects = paintObjects_;
+  objects.assign(objects_.begin(), objects_.end());
   bool anyOnTop = false;
   for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
     YGraphObject& object = **it;
@@ -211,9 +212,22 @@ bool YGraphEditor::PaintScaleAxis(YDrawer& drawer, YAxis axis, const YRect& labe
   drawer.SetClipRect(inside);
   try {
     if (showLabels) {
-      for (YScaleLabel& label : placed.Labels) {
+      std::vector<YPaintedCaption>& painted = paintedCaptions_[Index(axis)];
+      if (painted.size() > placed.Labels.size()) painted.resize(placed.Labels.size());
+      for (size_t j = 0; j < placed.Labels.size(); ++j) {
+        const YScaleLabel& label = placed.Labels[j];
         if (label.Caption.IsNull()) continue;
-        YCaption& caption = label.Caption.Edit();
+        if (j >= painted.size()) painted.emplace_back();
+        YPaintedCaption& own = painted[j];
+        // The scale's caption stays the scale's: the editor paints a copy of its own, made when the
+        // label shows another caption than at the last paint.
+        if (own.source.IsNull() || &own.source.Get() != &label.Caption.Get()) {
+          YCaptionRef copy = label.Caption;
+          (void)copy.Edit();
+          own.painted = std::move(copy);
+          own.source = label.Caption;
+        }
+        YCaption& caption = own.painted.Edit();
         if (axis == YAxis::Y) caption.SetAlignment(2);
         if (axis == YAxis::RightY) {
           caption.SetAlignment(1);
@@ -221,7 +235,7 @@ bool YGraphEditor::PaintScaleAxis(YDrawer& drawer, YAxis axis, const YRect& labe
         }
         caption.SetColorIndex(-1);
         caption.SetTextColor(paint_.label);
-        caption.Paint(label.Caption, drawer, label.Rectangle, nullptr, 255);
+        caption.Paint(own.painted, drawer, label.Rectangle, nullptr, 255);
       }
     }
     if (grid) PaintScaleGrid(drawer, placed, axis == YAxis::X);

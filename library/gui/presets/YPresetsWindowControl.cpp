@@ -690,12 +690,13 @@ void YPresetsWindowControl::OnListDragFinished(bool accepted) {
   const int32_t to = dragTo_;
   dragFrom_ = dragTo_ = -1;
   if (RebuildIfStale()) return;
+  // A drag over the tree took its current node along; the list's folder comes back, also when the
+  // drag came back to the list and ends there as a move of the row.
+  if (currentFolder_ != nullptr && currentFolder_ != tree_->GetCurrentNode()) tree_->SetCurrentNode(currentFolder_);
   if (!accepted && from >= 0 && to >= 0 && from != to) {
     OnPresetRowMoved(from, to);
     return;
   }
-  // A drag over the tree took its current node along; the list's folder comes back.
-  if (currentFolder_ != nullptr && currentFolder_ != tree_->GetCurrentNode()) tree_->SetCurrentNode(currentFolder_);
   Refresh();
 }
 

@@ -220,10 +220,20 @@ void YStyleStateSet::Reset() noexcept {
 }
 
 void YStyleStateSet::Transpose() {
+  // Every picture is turned into a side copy before anything changes: only the copies can run out of
+  // memory, so a failure leaves the set as it was.
+  int32_t count = 0;
+  for (const YStyleState& state : states) count += state.images.Count();
+  std::unique_ptr<YBitmap[]> turned(new YBitmap[static_cast<size_t>(count)]);
+  int32_t n = 0;
+  for (const YStyleState& state : states)
+    for (int32_t i = 0; i < state.images.Count(); ++i) state.images[i]->bitmap.TurnClockwiseInto(turned[n++]);
+
+  n = 0;
   for (YStyleState& state : states) {
     for (int32_t i = 0; i < state.images.Count(); ++i) {
       YStyleImageEntry& entry = *state.images[i];
-      entry.bitmap.RotateClockwise();
+      entry.bitmap.TakePixelsFrom(turned[n++]);
       // Variants were made from the unturned picture.
       entry.variants.Clear(YKeep::Destroy, YFreeStorage::Yes);
       std::swap(entry.settings.minw, entry.settings.minh);

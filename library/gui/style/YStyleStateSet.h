@@ -70,8 +70,7 @@ class YStyleStateSet {
   // bitmap turned (its variants dropped), its minw and minh swapped and its hcorner and vcorner;
   // each state's minw and minh, hfill and vfill, shape width and height, rectangle borders and
   // offsets swapped; then the set's borders, offsets and layout borders. Opacities stay. Throws
-  // std::bad_alloc from turning a picture: the images turned until then stay turned with their own
-  // numbers, nothing else is swapped (Reset and load again).
+  // std::bad_alloc when a turned picture finds no memory: the set is then as it was.
   void Transpose();
 
   YStyleState states[kStateCount];

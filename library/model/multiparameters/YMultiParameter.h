@@ -196,8 +196,9 @@ class YMultiParameter : public YPluginComponent {
   void Randomize(RandomizeRange range);
   // The Value as attribute Index + 1 ("0.2500000000"); nothing unless storable in that scope.
   void StorePresetValue(YXMLItem& item, ValueScope scope) const;
-  // Reads it back (a missing attribute: DefaultValue) and propagates at once; nothing while the
-  // ExternalLock is engaged. values, when given, receives the normalized value at Index.
+  // Reads it back (a missing attribute: DefaultValue) and propagates at once, also while Enabled is
+  // off (PropagateRecalledValue); nothing while the ExternalLock is engaged. values, when given,
+  // receives the normalized value at Index.
   void ApplyPresetValue(const YXMLItem& item, double* values, ValueScope scope);
   // A link's value at position x of the banks, and at bank i + fraction f (r: the nearest bank);
   // BankValuePower and the link's shape applied.

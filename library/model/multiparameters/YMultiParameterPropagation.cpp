@@ -407,5 +407,7 @@ void YMultiParameter::ApplyPresetValue(const YXMLItem& item, double* values, Val
     value_.WriteLoaded(value_.GetSetting()->GetDefault());
   }
   if (values != nullptr) values[index_] = value_.GetNormalized();
-  if (!(mode == YMultiParameterMode::Trigger && randomizer)) PropagateValue(Propagate::Immediate);
+  // Pushed also while a switch disables it, as a state's recall pushes: its targets take the
+  // preset's value, not whatever it pushed before it was disabled.
+  if (!(mode == YMultiParameterMode::Trigger && randomizer)) PropagateRecalledValue(Propagate::Immediate);
 }

@@ -1494,8 +1494,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void StorePreset(const YStoreContext& context) override;
   // "#", the plug-in-wide keys (not in presets), the engine switches and one child "MP" holding the
   // MultiParameters' values as little-endian doubles. A load of a tree without "MP" is a full-form
-  // tree and runs Store. A value shorter than the MultiParameter count throws "Value doesn't have
-  // correct format." before any MultiParameter changes. The flag carries no meaning.
+  // tree and runs Store. A load writes every value, then pushes each, disabled ones too. A value
+  // shorter than the MultiParameter count throws "Value doesn't have correct format." before any
+  // MultiParameter changes. The flag carries no meaning.
   void StoreMultiParameterPreset(const YStoreContext& context, bool flag);
   // The first step of a load (nothing on a save): every MultiParameter and modulator drops its
   // links, the controllers and note controllers return to their initial state (MIDI controllers

@@ -157,14 +157,16 @@ void YAudioPlugin::StoreMultiParameterPreset(const YStoreContext& context, bool 
     multi.Refresh();
     loaded.push_back(&multi);
   }
+  // Every loaded value is pushed, also where a switch disables it, as a state's recall pushes: the
+  // targets of a disabled MultiParameter take the preset's value, not the instance's past.
   for (YMultiParameter* multi : loaded) {
     if (multi->editor.controlsMPs) continue;
     multi->GetValueParameter().NotifyValueChanged(YValueNotice::ChangeEvent);
-    multi->PropagateValue(YMultiParameter::Propagate::Immediate);
+    multi->PropagateRecalledValue(YMultiParameter::Propagate::Immediate);
   }
   // MultiParameters that drive others settle only once those have their values.
   for (YMultiParameter* multi : loaded) {
-    if (!multi->editor.controlsMPs) multi->PropagateValue(YMultiParameter::Propagate::Immediate);
+    if (!multi->editor.controlsMPs) multi->PropagateRecalledValue(YMultiParameter::Propagate::Immediate);
   }
   applyPendingAutomation.store(true, std::memory_order_relaxed);
   Setup();

@@ -1,4 +1,5 @@
-// The poly-tuner: its frame rule, string targets and the matching of harmonic series to strings.
+// The poly-tuner: its frame rule, string targets, the matching of harmonic series to strings and
+// the smoothed copy each frame leaves.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "analysis/tuner/YPolyTunerAnalyzer.h"
+#include "dsp/spectral/YSpectralPeaks.h"
 
 namespace {
 
@@ -69,6 +71,26 @@ TEST(YPolyTunerAnalyzerTest, HarmonicToneIsFoundOnTheStringsItsSeriesFits) {
   // silence then clears every flag
   Feed(poly, std::vector<float>(48000, 0.0f));
   for (int32_t i = 0; i < 8; ++i) EXPECT_FALSE(poly.IsDetected(i)) << i;
+}
+
+TEST(YPolyTunerAnalyzerTest, EachFrameLeavesTheSmoothedCopyOfItsMagnitudes) {
+  for (const double rate : {48000.0, 96000.0}) {
+    YPolyTunerAnalyzer poly;
+    EXPECT_EQ(poly.GetSmoothedCount(), 0);
+    poly.SetSampleRate(rate);
+    const int32_t half = poly.GetGeometry().frameSize / 2;
+    ASSERT_EQ(poly.GetSmoothedCount(), half) << rate;
+    EXPECT_EQ(poly.GetSmoothedSpectrum()[half / 2], 0.0f) << "no frame yet";
+    Feed(poly, HarmonicTone(rate, 110.0, 6, 0.5));
+    std::vector<float> expected(static_cast<size_t>(half));
+    SmoothSpectrum(poly.analysis.magnitudes.GetData(), expected.data(), half, rate);
+    const float* smoothed = poly.GetSmoothedSpectrum();
+    int32_t differing = 0;
+    for (int32_t i = 0; i < half; ++i) differing += smoothed[i] != expected[i];
+    EXPECT_EQ(differing, 0) << rate;
+    const int32_t bin = static_cast<int32_t>(std::lround(110.0 * 2 * half / rate));
+    EXPECT_NE(smoothed[bin], poly.analysis.magnitudes.GetData()[bin]) << "a smoothed copy, not the plain one";
+  }
 }
 
 TEST(YPolyTunerAnalyzerTest, TooFewPeaksClearAndUnusedStringsKeepTheirFlags) {

@@ -1,6 +1,6 @@
 // The layout's command buttons at work: A/B, copy and the settings files by modifier, undo and
-// redo, the help and mail addresses, randomizing, preset steps, oversampling, section switches and
-// the bypass sent to the host.
+// redo, the help and mail addresses, randomizing, preset steps, panic, oversampling, section
+// switches and the bypass sent to the host.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -202,6 +202,18 @@ TEST_F(YPluginWindowCommandsTest, OversamplingButtonSetsTheFactor) {
   EXPECT_EQ(plugin_->oversamplingFactor, 2);
   Click("oversampling");
   EXPECT_EQ(plugin_->oversamplingFactor, 4);
+}
+
+// "panic" resets the processing as a host's reset does: the plug-in is set up again, and the next
+// block applies the automation still pending.
+TEST_F(YPluginWindowCommandsTest, PanicResetsTheProcessing) {
+  BuildButtons({"panic"});
+  plugin_->applyPendingAutomation.store(false);
+  SetValue(0, 0.6);
+  Click("panic");
+  EXPECT_TRUE(plugin_->applyPendingAutomation.load());
+  EXPECT_DOUBLE_EQ(Value(0), 0.6) << "values stay";
+  EXPECT_FALSE(plugin_->CanUndo()) << "no undo step";
 }
 
 // A "Title enable button" MultiParameter enables the unnamed MultiParameters after it.

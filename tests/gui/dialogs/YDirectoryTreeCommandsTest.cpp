@@ -1,5 +1,6 @@
 // YDirectoryTree's command buttons and favourites on temporary trees, answered through the modal
-// script: create, rename, delete, the shortcut strip, the drives menu and the favourites file.
+// script: create, rename, delete, the shortcut strip, the drives menu and the favourites file, and
+// rows of both menus picked with the pointer while the menu is open.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -355,6 +356,49 @@ TEST_F(YDirectoryTreeCommandsTest, FavouritesMenuAndFile) {
   // Remove the selected one.
   tree_->OnFavouriteChosen(YDirectoryTree::kRemoveFavourite);
   EXPECT_TRUE(FileRows().empty());
+  EXPECT_EQ(script_.GetPendingStepCount(), 0u);
+}
+
+// Both menus as a user works them: the menu open over the tree, a row clicked with the pointer in
+// the menu's own window; the menu's closing hands the row to the tree.
+TEST_F(YDirectoryTreeCommandsTest, ARowPickedInTheOpenMenuReachesTheTree) {
+  Open("");
+  fs::create_directories(Disk("m/Samples"));
+  Select(Disk("m/Samples"));
+  tree_->OnFavouriteChosen(YDirectoryTree::kAddFavourite);
+  Select(Disk("home"));
+  const auto pickRow = [&](int32_t row) {
+    YPopupMenu* menu = tree_->GetPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->HasFlag(YControlFlag::WindowOpen)) << "the menu is open";
+    const YRect cell = menu->GetItemRect(row);
+    ASSERT_LE(cell.left, cell.right) << row;
+    const YPoint origin = menu->GetWindowOrigin();
+    const YPoint middle{origin.x + (cell.left + cell.right) / 2, origin.y + (cell.top + cell.bottom) / 2};
+    const uint64_t handle = menu->GetWindowSystem()->GetNativeHandle(*menu);
+    ASSERT_NE(handle, 0u);
+    YControlTestWindow::Advance(600);  // past the double-click time: two picks stay two clicks
+    window_.BackEnd().InjectMove(handle, middle);
+    window_.BackEnd().InjectButton(handle, YMouseButton::Left, true, middle);
+    window_.BackEnd().InjectButton(handle, YMouseButton::Left, false, middle);
+    window_.Tick(2);
+  };
+
+  tree_->OnDrivesMenu(Click(YModalScript::FindControl(*tree_, "Drives")));
+  int32_t tmp = -1;
+  for (int32_t i = 0; i < tree_->GetMenuPaths().Count(); ++i)
+    if (tree_->GetMenuPaths()[i] == YString("/tmp")) tmp = i;
+  ASSERT_GE(tmp, 0);
+  pickRow(tmp);
+  EXPECT_EQ(tree_->GetRootPath().ToUTF8(), "/tmp");
+  EXPECT_EQ(Events(), "change,sel");
+
+  tree_->OnFavouritesMenu(Click(YModalScript::FindControl(*tree_, "Favourites")));
+  ASSERT_EQ(MenuRows().size(), 4u);
+  EXPECT_EQ(MenuRows()[0], Disk("m/Samples") + "=0");
+  pickRow(0);
+  EXPECT_EQ(tree_->GetRootCaption().GetText().ToUTF8(), "Root");
+  EXPECT_EQ(Current(), Disk("m/Samples"));
   EXPECT_EQ(script_.GetPendingStepCount(), 0u);
 }
 

@@ -197,7 +197,7 @@ TEST_F(YFileSelectionWindowTest, OpenModeNamesOnlyAListedFile) {
   EXPECT_EQ(window.GetFilePath().ToUTF8(), dir_ + "/files/Empty");
   window.GoToDirectory(YString(""), true);
   SelectInList(window, "notes.txt");
-  script_.When("Import").Expect([&](YControl&) { PressOk(window); });
+  script_.When("Import").Click("Ok");  // the click as a user makes it, delivered at the next tick
   EXPECT_EQ(window.ShowModal(), 1);
   EXPECT_EQ(window.GetFilePath().ToUTF8(), dir_ + "/files/notes.txt");
 }

@@ -1,4 +1,4 @@
-// The envelope shape editor window: its parts, "Cancel" after edits (the envelope as it was at
+// The envelope shape editor window: its parts and help flags, "Cancel" after edits (the envelope as it was at
 // opening, one change told, the envelope's own options and lock kept), "Ok" keeping the edits.
 #include <gtest/gtest.h>
 
@@ -61,6 +61,14 @@ TEST_F(YEnvelopeShapeEditorTest, TheWindowHoldsTheGraphOkCancelAndThePresetBar) 
     EXPECT_NE(editor->GetPresetBar().Find(name), nullptr) << name;
   EXPECT_NE(gui_kit::YModalScript::FindControl(*editor, "Ok"), nullptr);
   EXPECT_NE(gui_kit::YModalScript::FindControl(*editor, "Cancel"), nullptr);
+}
+
+TEST_F(YEnvelopeShapeEditorTest, OfItsHelpFlagsOnlyShowHelpIsSet) {
+  const auto editor = Make();
+  EXPECT_NE(editor->GetTitleButtons() & YControl::kTitleButtonHelp, 0);
+  for (YControlFlag flag : {YControlFlag::UseParentHelp, YControlFlag::InParentHelpPage, YControlFlag::HelpRoot,
+                            YControlFlag::ShowSubControlHelp})
+    EXPECT_FALSE(editor->HasFlag(flag)) << static_cast<int>(flag);
 }
 
 TEST_F(YEnvelopeShapeEditorTest, CancelRestoresTheEnvelopeOnceAndOkKeepsTheEdits) {

@@ -1,6 +1,7 @@
 // The envelope graph's context menu: which controls it builds for a point set, the curvature icons,
 // running it modally ("Clear points", "Insert points", the step sequencer, the snap-units popup),
-// the commands on the envelope, a lock that refuses, and points replaced while the menu is open.
+// the commands on the envelope, a lock that refuses, points replaced while the menu is open, and the
+// menu's page in the manual.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,8 @@
 #include "gui/graph/YGraphEditor.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "gui/kit/YModalScript.h"
+#include "gui/controls/base/YControlStructure.h"
+#include "gui/system/YManualExportMode.h"
 #include "gui/system/YWindowMessages.h"
 
 namespace envelope_graph_menu_test {
@@ -503,6 +506,46 @@ TEST_F(YEnvelopeGraphMenuTest, RightClickOpensTheMenuOverTheEditor) {
   window.Click(300, 30, YMouseButton::Right);
   EXPECT_EQ(title, "Properties of all points");
   EXPECT_EQ(script.GetPendingStepCount(), 0u);
+}
+
+std::vector<std::string> gManualPages;
+
+// The manual documents the menu of the whole point set as a sub-window of the graph's page: shown
+// while its page is written, closed after; an export that leaves sub-windows out (mode 2), or a
+// graph without an envelope, documents none.
+TEST_F(YEnvelopeGraphMenuTest, TheManualExportDocumentsTheMenuOfAllPoints) {
+  static const YManualWriterHooks hooks{
+      nullptr,
+      [](YControl& shown, YManualWriter*, const YString& text, int32_t number, int32_t) {
+        gManualPages.push_back(shown.GetName().ToUTF8() + "|" + shown.GetWindowTitle().ToUTF8() + "|" + text.ToUTF8() +
+                               "|" + std::to_string(number) + (shown.IsNativeWindowVisible() ? "|shown" : "|hidden"));
+      },
+      nullptr};
+  const YManualWriterHooks* previous = SetManualWriterHooks(&hooks);
+  Set({{0.0, 0.0, kNew | kXFix}, {0.5, 0.5}, {1.0, 1.0, kNew | kXFix}});
+  const std::string before = Describe(envelope());
+  struct Case {
+    int32_t mode;
+    bool withEnvelope;
+    std::vector<std::string> pages;
+  };
+  const Case cases[] = {{1, true, {"EnvelopeMenu|Properties of all points||1|shown"}},
+                        {0, true, {"EnvelopeMenu|Properties of all points||1|shown"}},
+                        {2, true, {}},
+                        {1, false, {}}};
+  for (const Case& c : cases) {
+    gManualPages.clear();
+    ManualExportMode.store(c.mode);
+    YEnvelopeGraph bare;
+    YEnvelopeGraph& exported = c.withEnvelope ? graph : bare;
+    if (!c.withEnvelope) bare.SetEnvelope(nullptr, false);
+    exported.ExportSubWindows(*editor, nullptr);
+    ManualExportMode.store(0);
+    EXPECT_EQ(gManualPages, c.pages) << c.mode << " " << c.withEnvelope;
+    EXPECT_EQ(YModalScript::FindShownWindow("EnvelopeMenu"), nullptr) << "the menu is closed again";
+  }
+  SetManualWriterHooks(previous);
+  EXPECT_EQ(Describe(envelope()), before) << "documenting changes no point";
 }
 
 }  // namespace envelope_graph_menu_test

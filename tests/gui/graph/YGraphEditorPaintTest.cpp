@@ -1,5 +1,6 @@
 // The graph editor's painting (axes, linear and scale labels and grid, objects, readout,
-// selection) and its interactive side (Alt gestures, wheel, keys, cursors, help).
+// selection, no allocation after the first paint) and its interactive side (Alt gestures, wheel,
+// keys, cursors, help).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,11 +16,13 @@
 #include "gui/controls/values/YZoomer.h"
 #include "gui/drawers/YRecordingDrawer.h"
 #include "gui/drawers/software/YDrawerToYBitmap.h"
+#include "gui/describe/YValueList.h"
 #include "gui/graph/YGraphEditor.h"
 #include "gui/system/YMessageQueue.h"
 #include "gui/system/YWindowMessages.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "model/graph/YRangedGraphObject.h"
+#include "support/YAllocationCounter.h"
 
 namespace graph_paint_test {
 
@@ -384,6 +387,37 @@ TEST_F(YGraphEditorPaintTest, HugeZoomKeepsDiagonalsSelectionAndReadoutInRange) 
   const Log boxes = drawer.With("Rectangle ");
   ASSERT_FALSE(boxes.empty());
   EXPECT_NE(boxes.back().find("-1073741824"), std::string::npos) << boxes.back();
+}
+
+// Paints nothing and notes nothing: what a repaint allocates is the editor's own.
+class YQuietObject : public YRangedGraphObject {
+ public:
+  void Paint(YGraphSurface&, YDrawer&) override { ++paints; }
+  int32_t paints = 0;
+};
+
+// A repaint of an unchanged editor allocates nothing: the labels' texts, the scale's captions,
+// the grid lists and the objects' list reuse what the first paint made. Into the software drawer,
+// as on screen, with the readout and crosshair under the pointer, right labels and a scale of
+// entries on the left axis.
+TEST_F(YGraphEditorPaintTest, ARepaintAllocatesNothing) {
+  Make(401, 201);
+  YQuietObject objects[4];
+  for (YQuietObject& object : objects) editor->AddGraphObject(object, false);
+  YValueList scale(-24.0, 24.0, 6, YString("dB"));
+  editor->SetScale(YGraphEditor::YAxis::Y, &scale);
+  editor->Options |= AutoReadout | CrosshairVertical | CrosshairHorizontal | LabelsRight;
+  const YRect g = editor->GetGraphArea();
+  window.Move(g.left + 150, g.top + 60);
+  YBitmap bitmap(window.Root().GetSize());
+  YDrawerToYBitmap software(bitmap);
+  software.SetStyle(&window.Style());
+  software.SetClipRect({0, 0, bitmap.Width() - 1, bitmap.Height() - 1});
+  editor->PaintContent(software);
+  EXPECT_EQ(test_support::CountAllocations([&] { editor->PaintContent(software); }), 0);
+  EXPECT_EQ(objects[0].paints, 2) << "the objects were painted";
+  EXPECT_FALSE(editor->GetGridPositionsY().empty()) << "the scale laid out its grid";
+  editor->SetScale(YGraphEditor::YAxis::Y, nullptr);
 }
 
 TEST_F(YGraphEditorPaintTest, RenderedPicture) {

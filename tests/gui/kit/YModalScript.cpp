@@ -47,7 +47,7 @@ YModalScript::YModalScript(YHeadlessWindowBackEnd& backEnd) : backEnd_(backEnd) 
 }
 
 YModalScript::~YModalScript() {
-  EXPECT_EQ(source_->GetPendingStepCount(), 0u) << "steps of the modal script were never run";
+  EXPECT_EQ(GetPendingStepCount(), 0u) << "steps of the modal script were never run";
   YMessageQueue::ForCurrentThread().SetEventSource(nullptr);
 }
 
@@ -69,6 +69,14 @@ void YModalScript::RunNext() {
   }
   ++next_;
   Run(step);
+  if (next_ == steps_.size()) {
+    // The user's pause after the last input: a click delivered at the next tick runs in it.
+    ++pauses_;
+    source_->AddStep([this] {
+      --pauses_;
+      gui_test::gNow += kUserPause;
+    });
+  }
 }
 
 YControl* YModalScript::FindShownWindow(const std::string& window) {

@@ -12,7 +12,11 @@
 // (gui_test::gNow) by 600 ms, past the double-click time, so that the window is laid out and
 // painted; the second finds the innermost shown window whose object name or title is the step's
 // name (a test failure when there is none) and queues its input, which the loop then dispatches.
-// Nested boxes are answered in order. A loop left without steps throws the queue's "Headless
+// After the last step the user waits once more (the clock moves another 600 ms), so that what its
+// input posted runs: a click on a button whose click is delivered at the next tick ("Ok" of a file
+// window) ends the loop as it does on screen. That pause is no step of the script's: it is not
+// counted as pending, and one left unused (the loop ended at once) is the first wait of the next
+// loop. Nested boxes are answered in order. A loop left without steps throws the queue's "Headless
 // message loop would block": an unanswered box fails the test instead of hanging it.
 //
 // Test thread only; one script at a time.
@@ -71,7 +75,7 @@ class YModalScript {
   // The next step: when a window named (or titled) window is shown.
   Step& When(const std::string& window);
   // Steps not run yet.
-  size_t GetPendingStepCount() const noexcept { return source_->GetPendingStepCount(); }
+  size_t GetPendingStepCount() const noexcept { return source_->GetPendingStepCount() - pauses_; }
   YPlatformHeadlessEventSource& GetSource() noexcept { return *source_; }
 
   // The innermost shown window of that name or title, or null.
@@ -88,6 +92,7 @@ class YModalScript {
   std::shared_ptr<YPlatformHeadlessEventSource> source_ = std::make_shared<YPlatformHeadlessEventSource>();
   std::deque<Step> steps_;  // stable addresses: When hands out references
   size_t next_ = 0;
+  size_t pauses_ = 0;  // the pauses after a last step still waiting in the source
 };
 
 }  // namespace gui_kit

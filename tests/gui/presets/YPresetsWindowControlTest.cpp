@@ -369,6 +369,36 @@ TEST_F(YPresetsWindowControlTest, ARowDraggedOntoAFolderRowMovesItThere) {
   EXPECT_EQ(ListNames(list), "A1,A2");
 }
 
+// A drag that crosses the tree (selecting the folder under it on the way) and ends back on the
+// list is a move inside the list: the tree's folder gets nothing and the list's folder comes back.
+TEST_F(YPresetsWindowControlTest, ARowDraggedAcrossTheTreeAndBackMovesInsideTheList) {
+  YPresetsWindowControl& window = Open();
+  YPresetFolderTree& tree = window.GetFolderTree();
+  ShowFolder(window, "Alpha");
+  kit.Tick(2);
+  YPresetListBox& list = window.GetPresetList();
+  auto middle = [](const YControl& control, const YRect& r) {
+    return InWindow(control, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+  const YPoint from = middle(list, list.GetItemRect(0));  // A1
+  const YPoint over = middle(tree, tree.GetRowRect(tree.FindRow(Node(window, "beta"))));
+  const YPoint to = middle(list, list.GetItemRect(2));  // A3
+  const YWindowHandle handle = Handle(window);
+  kit.BackEnd().InjectButton(handle, YMouseButton::Left, true, from);
+  kit.BackEnd().InjectMove(handle, {from.x + 3, from.y});
+  kit.BackEnd().InjectMove(handle, over);
+  kit.Tick(1);
+  EXPECT_EQ(tree.GetCurrentNode(), Node(window, "beta")) << "the folder under the pointer is shown selected";
+  kit.BackEnd().InjectMove(handle, to);
+  kit.BackEnd().InjectButton(handle, YMouseButton::Left, false, to);
+  kit.Tick(2);
+  EXPECT_EQ(Children(Folder(*Stored(), "beta")), "B1");
+  EXPECT_EQ(Children(Folder(*Stored(), "Alpha")), "A2,A3,A1,[Inner]");
+  EXPECT_EQ(window.GetCurrentFolder(), Node(window, "Alpha"));
+  EXPECT_EQ(tree.GetCurrentNode(), Node(window, "Alpha"));
+  EXPECT_EQ(ListNames(list), "A2,A3,A1");
+}
+
 TEST_F(YPresetsWindowControlTest, AReloadBetweenDragOverAndDropMovesNothingAndRebuilds) {
   YPresetsWindowControl& window = Open();
   YPresetFolderTree& tree = window.GetFolderTree();

@@ -17,6 +17,7 @@
 #include "gui/style/YStyleImageEntry.h"
 #include "gui/style/YStyleLookTestSupport.h"
 #include "gui/style/YStyleState.h"
+#include "support/YAllocationCounter.h"
 #include "../drawers/YRecordingDrawer.h"
 
 namespace {
@@ -293,6 +294,43 @@ TEST_F(YStyleStateSetTest, TransposeTurnsPicturesAndSwapsNumbersAndTwiceRestores
   const YBitmap& halfTurn = set_.states[Set::kNormal].images[0]->bitmap;
   ASSERT_EQ(halfTurn.Width(), 8);
   for (int32_t i = 0; i < 48; ++i) EXPECT_EQ(halfTurn.Pixels()[i], original.Pixels()[47 - i]) << i;
+}
+
+TEST_F(YStyleStateSetTest, TransposeThatRunsOutOfMemoryLeavesTheSetAsItWas) {
+  Load("<image borderx=\"1\" bordery=\"2\"><normal minw=\"7\" minh=\"8\"><image id=\"img\" minw=\"13\" minh=\"14\"/>"
+       "</normal><focused minw=\"3\"><image id=\"img\"/></focused></image>");
+  const YBitmap original = set_.states[Set::kNormal].images[0]->bitmap;
+  const auto unchanged = [&](int64_t allowed) {
+    EXPECT_EQ(set_.borderX, 1) << allowed;
+    EXPECT_EQ(set_.states[Set::kNormal].minw, 7) << allowed;
+    EXPECT_EQ(set_.states[Set::kFocused].minw, 3) << allowed;
+    const YStyleImageEntry& first = *set_.states[Set::kNormal].images[0];
+    EXPECT_EQ(first.settings.minw, 13) << allowed;
+    for (int32_t state : {Set::kNormal, Set::kFocused}) {
+      const YBitmap& bitmap = set_.states[state].images[0]->bitmap;
+      ASSERT_EQ(bitmap.Size(), original.Size()) << allowed << " " << state;
+      EXPECT_EQ(bitmap.Pixels()[1], original.Pixels()[1]) << allowed << " " << state;
+    }
+  };
+  int32_t failures = 0;
+  for (int64_t allowed = 0;; ++allowed) {
+    ASSERT_LT(allowed, 100);
+    test_support::FailAllocationAfter(allowed);
+    try {
+      set_.Transpose();
+      test_support::FailAllocationAfter(-1);
+      break;
+    } catch (const std::bad_alloc&) {
+      ++failures;
+    }
+    test_support::FailAllocationAfter(-1);
+    unchanged(allowed);
+  }
+  // The list of the turned copies is the step the counter can fail; the pixels come from malloc,
+  // which it does not reach, and are made in the same stretch, before anything of the set changes.
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(set_.borderY, 1);
+  EXPECT_EQ(set_.states[Set::kFocused].images[0]->bitmap.Width(), original.Height());
 }
 
 }  // namespace

@@ -53,10 +53,11 @@ class YParameterTie final : public YEventReceiver {
 
 void AttachParameterToControl(YParameterInterface& parameter, YControl& control) {
   auto tie = std::make_unique<YParameterTie>(parameter, control);
-  YParameterTie& made = *tie;
-  // Filed first: a full table throws before any callback exists.
+  // Connected before it is filed: when a callback cannot be added (no memory) or the table is full,
+  // the tie is deleted and takes the callbacks it had added with it, so the control and the
+  // parameter are as they were. Nothing can throw once the tie is filed.
+  tie->Connect();
   YAttachedParameter::File(control, &parameter, std::move(tie));
-  made.Connect();
 }
 
 void ForwardControlInputToParameter(YParameterInterface& parameter, const YControlInputArgs& record) {

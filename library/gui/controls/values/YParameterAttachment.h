@@ -13,7 +13,8 @@
 // Every call adds a tie of its own: attaching the same parameter twice notifies it twice. The ties
 // are owned by the control's "PARA" entry and go with it; a parameter that goes first leaves its
 // ties silent. A control whose 16 tagged entries all hold other tags throws "The control's tagged
-// values are full." before anything is attached. GUI thread.
+// values are full."; then, as when memory runs out at any step, nothing is attached: the control's
+// events, the parameter's and the "PARA" entry are as they were. GUI thread.
 #pragma once
 
 #include <cstdint>

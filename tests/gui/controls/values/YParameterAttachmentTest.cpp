@@ -1,6 +1,7 @@
 // The tie between a parameter and the control that shows it: what each flag bit carries, the one
 // "PARA" entry however often it is attached, the refresh a parameter change brings, a parameter
-// that goes first, and a control whose tagged entries are all taken.
+// that goes first, a control whose tagged entries are all taken, and an attachment that runs out of
+// memory at any step.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "gui/controls/base/YControlEvents.h"
 #include "gui/controls/values/YParameterAttachment.h"
 #include "model/parameters/YParameter.h"
+#include "support/YAllocationCounter.h"
 
 namespace {
 
@@ -147,6 +149,37 @@ TEST(YParameterAttachmentTest, AFullTableThrowsBeforeAnythingIsAttached) {
   EXPECT_EQ(full.InputFilter.GetCallbackCount(), 0);
   EXPECT_EQ(parameter.EditedEvent().GetCallbackCount(), 0);
   EXPECT_EQ(AttachedParameterCount(full), 0);
+}
+
+TEST(YParameterAttachmentTest, RunningOutOfMemoryAtAnyStepAttachesNothing) {
+  YRangeParameterOf<> parameter;
+  YRangeParameterOf<> first;
+  YRefreshCounter control;
+  AttachParameterToControl(first, control);  // the entry exists: the later steps are the ones tried
+  int32_t failures = 0;
+  for (int64_t allowed = 0;; ++allowed) {
+    ASSERT_LT(allowed, 1000);
+    test_support::FailAllocationAfter(allowed);
+    try {
+      AttachParameterToControl(parameter, control);
+      test_support::FailAllocationAfter(-1);
+      break;
+    } catch (const std::bad_alloc&) {
+      ++failures;
+    }
+    test_support::FailAllocationAfter(-1);
+    EXPECT_EQ(control.GetAttachedParameter(), &first) << allowed;
+    EXPECT_EQ(AttachedParameterCount(control), 1) << allowed;
+    EXPECT_EQ(control.Changed.GetCallbackCount(), 1) << allowed;
+    EXPECT_EQ(control.InputFilter.GetCallbackCount(), 1) << allowed;
+    EXPECT_EQ(parameter.EditedEvent().GetCallbackCount(), 0) << allowed;
+  }
+  EXPECT_GE(failures, 2) << "each callback list and the entry's tie list grow";
+  EXPECT_EQ(control.GetAttachedParameter(), &parameter);
+  EXPECT_EQ(AttachedParameterCount(control), 2);
+  EXPECT_EQ(control.Changed.GetCallbackCount(), 2);
+  EXPECT_EQ(parameter.EditedEvent().GetCallbackCount(), 1);
+  FlushDeferred();
 }
 
 }  // namespace
