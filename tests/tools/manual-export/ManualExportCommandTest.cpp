@@ -86,10 +86,15 @@ TEST_F(ManualExportCommandTest, TheProductsEditorIsWrittenWithEveryPictureItName
   const std::string page = ReadBytes(folder / "manual.html");
   ASSERT_FALSE(page.empty());
   EXPECT_NE(page.find("<title>Corvane</title>"), std::string::npos);
-  // The product's own help texts, each in the section of its control.
-  for (const char* help : {"The level into the preamp.", "How much the preamp saturates and compresses.",
-                           "Which console equalizer colours the sound."})
+  // The product's own help texts, each in the section of its control, headed by the name its help
+  // gives (the controls themselves are named by number).
+  for (const char* help : {"the level into the preamp.", "how much the preamp saturates and compresses.",
+                           "which console equalizer colours the sound."})
     EXPECT_NE(page.find(help), std::string::npos) << help;
+  for (const char* heading : {"<h2>Preamp input</h2>", "<h2>Mojo</h2>", "<h2>Equalizer style</h2>",
+                              "<h2>British threshold</h2>", "<h2>Volume</h2>"})
+    EXPECT_NE(page.find(heading), std::string::npos) << heading;
+  EXPECT_FALSE(std::regex_search(page, std::regex("<h[0-9]>[0-9]+</h[0-9]>"))) << "a section headed by a number";
 
   // Every picture the page names is there, a PNG with a size; and the pictures are all named.
   std::set<std::string> named;
