@@ -755,6 +755,18 @@ class YEditorHand {
   ~YEditorHand() { SetMillisecondTimerOverride(previousClock_); }
   bool Ready() const { return back_ != nullptr && handle_ != 0; }
 
+  // The shown knob or fader of that name: a panel's static picture carries its group's first name
+  // too, and is the larger of the two.
+  const YControlPlacement* FindKnob(const char* name) const {
+    const YControlPlacement* knob = nullptr;
+    for (int32_t i = 0; i < editor_.GetPlacementCount(); ++i) {
+      const YControlPlacement& p = editor_.GetPlacement(i);
+      if (p.control->GetName().ToUTF8() != name || !p.control->IsShown() || dynamic_cast<YDragControl*>(p.control) == nullptr)
+        continue;
+      if (knob == nullptr || (p.right - p.left) < (knob->right - knob->left)) knob = &p;
+    }
+    return knob;
+  }
   const YControlPlacement* Find(const char* name, bool switches) const {
     for (int32_t i = 0; i < editor_.GetPlacementCount(); ++i) {
       const YControlPlacement& p = editor_.GetPlacement(i);
@@ -791,6 +803,15 @@ class YEditorHand {
     Button(false, at, YMouseButton::Right);
     Key(kVkControl, false);
   }
+  // A drag held: pressed at the point and moved up by `up` window pixels in one move, left down
+  // until Release.
+  void PressAndMoveUp(YPoint at, int32_t up) {
+    gClock += 1000;
+    Button(true, at, YMouseButton::Left);
+    back_->InjectMove(handle_, {at.x / 2, at.y / 2 - up});
+    Pump();
+  }
+  void Release(YPoint at) { Button(false, at, YMouseButton::Left); }
   // Presses at the point, moves up by `up` window pixels in moves of ten (each warped back to the
   // press, as a drag keeps the pointer in place) and releases.
   void DragUp(YPoint at, int32_t up, bool ctrl) {
@@ -1068,6 +1089,68 @@ TEST_F(CustomPluginEditorTest, BypassKeepsTheEqualizerKnobsVisibleAndEditable) {
   auto* knob = dynamic_cast<YDragControl*>(hand.Find("10", false)->control);
   ASSERT_NE(knob, nullptr);
   EXPECT_NE(knob->GetParameterFlags() & YParameterControl::kTextEntry, 0);
+}
+
+// Every knob shows its value as text while a hand turns it, and only then: during the drag the
+// knob's pixels differ from those of the same knob let go at the same value (its readout), after
+// it they do not. Each style's knobs; the dragged pictures are written for a look.
+TEST_F(CustomPluginEditorTest, EveryKnobShowsItsValueWhileItIsDragged) {
+  CustomPlugin& product = Product();
+  YPluginWindow& editor = OpenShownEditor(product);
+  YEditorHand hand(editor);
+  ASSERT_TRUE(hand.Ready());
+  const auto capture = [&] {
+    YWindows::Get()->OnTimer();
+    YBitmap shot;
+    CaptureWindowToBitmap(editor, shot);
+    return shot;
+  };
+  // The pixels of the knob's place (background pixels, shown at half size) that differ clearly.
+  const auto differing = [](const YBitmap& a, const YBitmap& b, const YControlPlacement& p) {
+    int32_t count = 0;
+    for (int32_t y = p.top / 2; y <= p.bottom / 2; ++y) {
+      for (int32_t x = p.left / 2; x <= p.right / 2; ++x) {
+        const uint32_t u = a.Pixel(x, y), v = b.Pixel(x, y);
+        int32_t d = 0;
+        for (int32_t shift : {0, 8, 16}) d += std::abs(static_cast<int32_t>((u >> shift) & 0xFF) - static_cast<int32_t>((v >> shift) & 0xFF));
+        if (d > 60) ++count;
+      }
+    }
+    return count;
+  };
+  // A click on the style's third of the equalizer's and the compressor's selector.
+  const auto selectStyle = [&](int32_t style) {
+    for (const char* selector : {"5", "35"}) {
+      const YControlPlacement* p = hand.Find(selector, true);
+      ASSERT_NE(p, nullptr) << selector;
+      hand.Click({p->left + (p->right - p->left) * (2 * style + 1) / 6, (p->top + p->bottom) / 2});
+    }
+    capture();
+  };
+  struct Case {
+    int32_t style;  // British, American, German
+    std::vector<const char*> knobs;
+  };
+  const Case cases[] = {{0, {"1", "8", "7", "36", "31"}}, {1, {"13", "14", "41"}}, {2, {"27", "44"}}};
+  for (const Case& c : cases) {
+    selectStyle(c.style);
+    for (const char* target : c.knobs) {
+      SCOPED_TRACE(target);
+      const YControlPlacement* knob = hand.FindKnob(target);
+      ASSERT_NE(knob, nullptr);
+      const YPoint at = YEditorHand::Centre(*knob);
+      hand.PressAndMoveUp(at, 8);
+      const YBitmap dragged = capture();
+      hand.Release(at);
+      const YBitmap released = capture();
+      EXPECT_GT(differing(dragged, released, *knob), 40) << "no value text while dragging";
+      EXPECT_EQ(differing(released, capture(), *knob), 0) << "the readout stays after the drag";
+      const char* out = std::getenv("CORVANE_TEST_OUTPUT");
+      const std::filesystem::path folder = out != nullptr ? out : std::filesystem::temp_directory_path();
+      std::filesystem::create_directories(folder);
+      dragged.SavePNGFile(YString((folder / ("corvane-editor-drag-" + std::string(target) + ".png")).string().c_str()));
+    }
+  }
 }
 
 // A host's size of another shape (1400 x 900, 1200 x 1100, and a wide 1600 x 900 whose width alone
