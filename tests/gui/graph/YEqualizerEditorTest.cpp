@@ -48,8 +48,9 @@ class YEqualizerEditorTest : public ::testing::Test {
             static_cast<int32_t>(std::lround(m.YToPixel(eq.bands[i].Y)))};
   }
 
+  // Declared first, so it goes after the window and its editor, as an owner outlives its window.
+  YSideChainEqualizer eq;
   YControlTestWindow window{{320, 220}};
-  YSideChainEqualizer eq;  // outlives the editor, as an owner outlives its window
   YEqualizerEditor* editor = nullptr;
 };
 
