@@ -8,7 +8,10 @@
 // Y_TIER_NS, so no tier's instructions can reach baseline code under a shared name.
 #pragma once
 
+// GCC 12's conversions build their "undefined" source vectors from self-initialised variables,
+// which the uninitialised-use warnings report where they are inlined.
 #pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
