@@ -790,12 +790,12 @@ void UnfusedCascadePerSample(const Sections& all, int32_t sectionCount, const fl
 }
 
 // What the block path leaves: groups of up to four sections, the signal rounded to float between
-// groups; unfused cascades of two or more sections as the wavefront, in double throughout.
+// groups; unfused cascades as the wavefront, in double throughout.
 template <typename Sections>
 void CascadePerSample(const Sections& all, int32_t sectionCount, const float* in, float* out, int32_t count,
                       bool fuse) {
   if (count <= 0) return;
-  if (!fuse && sectionCount >= 2) {
+  if (!fuse) {
     UnfusedCascadePerSample(all, sectionCount, in, out, count);
     return;
   }
@@ -1287,7 +1287,7 @@ void Cascade(const Sections& all, int32_t sectionCount, const float* in, float* 
   int32_t done = 0;
   if (count >= 8) {
     const int32_t whole = count & ~3;
-    if (sectionCount == 1) {
+    if (sectionCount == 1 && fuse) {
       ChunkedCascade(all, sectionCount, false, in, out, whole);
     } else if (!fuse) {
       WaveCascade<2>(all, sectionCount, sectionCount, in, out, whole);

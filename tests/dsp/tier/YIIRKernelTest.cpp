@@ -745,11 +745,11 @@ TEST_P(YIIRKernelTest, UnpreparedCascadesRunTheSameFilterAsPreparedOnes) {
 
 // An unfused cascade (the equalizers' high and low passes) gives the same bits however the host
 // cuts its blocks: the samples after the wavefront's blocks of four take the wavefront's own
-// arithmetic, in double from the first section to the last. Two, three and five sections, from one
-// long block to single samples and sizes that change from block to block.
+// arithmetic, in double from the first section to the last. One, two, three and five sections, from
+// one long block to single samples and sizes that change from block to block.
 TEST_P(YIIRKernelTest, UnfusedCascadesGiveTheSameBitsWhereverTheBlocksEnd) {
   const std::vector<float> in = ToFloat(Noise(3001, 29, 0.5));
-  for (const int32_t sectionCount : {2, 3, 5}) {
+  for (const int32_t sectionCount : {1, 2, 3, 5}) {
     std::vector<YFilterSection> all = FiveSections(false);
     std::vector<YFilterSection> sections(all.begin(), all.begin() + sectionCount);
     const auto run = [&](const std::vector<int32_t>& sizes) {
