@@ -1,7 +1,9 @@
 // One sound whatever the host's block size: the product through the render host plays an input
-// that opens with digital silence, and one with silence in the middle, to the same bits at every
-// block size, in each style with the drift running and with the sections' switches moved. The odd
-// and changing sizes and oversampling 2 are held by disabled tests until they pass.
+// that opens with digital silence, and one with silence in the middle, to the same bits at blocks of
+// 1 to 4096 frames, odd ones included, and at sizes that change from block to block, in each style
+// with the drift running and with the sections' styles, bands, passes and switches moved.
+// Oversampling 2, the British equalizer's boosted bands and the German side-chain high pass are held
+// by disabled tests until they pass.
 #include "product/CustomPlugin.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +113,7 @@ std::string FirstDifference(const std::vector<float>& a, const std::vector<float
 class CustomPluginBlockSizeTest : public ::testing::TestWithParam<StripSettings> {};
 
 // Both inputs at each of blocks against 512 frames, and (at 1x) in the changing sizes.
-void ExpectEveryBlockAlike(const StripSettings& settings, const std::vector<int32_t>& blocks, bool changingSizes) {
+void ExpectEveryBlockAlike(const StripSettings& settings, const std::vector<int32_t>& blocks) {
   std::vector<int32_t> changing(std::begin(kChangingSizes), std::end(kChangingSizes));
   for (const auto& [signalName, input] : {std::pair{"opening silence", OpeningSilence()},
                                           std::pair{"middle silence", MiddleSilence()}}) {
@@ -124,7 +126,7 @@ void ExpectEveryBlockAlike(const StripSettings& settings, const std::vector<int3
           << signalName << ", blocks of " << block << " against 512";
     }
     // A latency compensated per call would break the chain of calls: changing sizes at 1x only.
-    if (changingSizes && settings.oversampling == 1) {
+    if (settings.oversampling == 1) {
       EXPECT_EQ(FirstDifference(reference, Render(settings, input, 0, changing)), "")
           << signalName << ", changing block sizes against 512";
     }
@@ -132,14 +134,7 @@ void ExpectEveryBlockAlike(const StripSettings& settings, const std::vector<int3
 }
 
 TEST_P(CustomPluginBlockSizeTest, EveryBlockSizeRendersTheSameBits) {
-  ExpectEveryBlockAlike(GetParam(), {64, 256, 1024, 2048, 4096}, false);
-}
-
-// Not yet: blocks that are no multiple of the kernels' lane width, and so the changing sizes, still
-// part at -125 ... -170 dBFS in the compressors (some vector kernel still rounds a block's last
-// samples otherwise than its body), and at 2x the oversampled strip parts between block sizes.
-TEST_P(CustomPluginBlockSizeTest, DISABLED_OddAndChangingBlockSizesRenderTheSameBits) {
-  ExpectEveryBlockAlike(GetParam(), {7, 511}, true);
+  ExpectEveryBlockAlike(GetParam(), {1, 7, 64, 256, 511, 1024, 2048, 4096});
 }
 
 const StripSettings kStrips[] = {
@@ -151,6 +146,30 @@ const StripSettings kStrips[] = {
      {"Equalizer/Enable=Off", "PREAMP/Mojo Style=German", "PREAMP/Input=@0.625"}},
     {"CompressorOffMojoFull", YConsoleStyle::American, 1, {"Compressor/Enable=Off", "Mojo=100 %"}},
     {"HalfWetGermanCompressor", YConsoleStyle::German, 1, {"33=50 %", "German Comp/Attack=@0.25"}},
+    // The passes of each equalizer moved, the American bands too, and each compressor's side-chain
+    // high pass.
+    {"BritishPassesMoved", YConsoleStyle::British, 1,
+     {"British/High pass cut freq=@0.5", "British Comp/S/C HPF=@0.5"}},
+    {"AmericanBandsAndPassesMoved", YConsoleStyle::American, 1,
+     {"American EQ/Low shelf gain=@0.8", "American EQ/Peak 2 gain=@0.3", "American EQ/High shelf gain=@0.7",
+      "American EQ/High pass freq=@0.5", "American EQ/Low pass=@0.5", "American Comp/S/C HPF=@0.5"}},
+    {"GermanBandsMoved", YConsoleStyle::German, 1,
+     {"German/Prasenz=@0.8", "German/Low shelf gain 60 Hz=@0.2", "German/High shelf 10 kHz=@0.7"}},
+    // The sections' styles apart: a German equalizer between an American preamp and compressor.
+    {"MixedSectionStyles", YConsoleStyle::British, 1,
+     {"Mojo Style=American", "EQ switcher=German", "Compressor/Switcher=American Compressor"}},
+};
+// Not yet: with the British equalizer's bands boosted, blocks of 1 and 7 frames part from 512 in the
+// middle-silence input, by one ulp in the compressor's output during the silent tail (about
+// -127 dBFS at frame 7540), growing over the next hits to some -17 dBFS as the compressor's gain
+// goes another way; preamp, equalizer and compressor each alone render alike, and the stage that
+// rounds by block was not found yet. The German compressor's side-chain high pass parts at blocks of
+// 1 and 7 and at changing sizes (frame 6009): the side-chain filters still run the single-section
+// kernel, whose step forms begin where each block begins.
+const StripSettings kNotYetAlikeStrips[] = {
+    {"BritishBandsMoved", YConsoleStyle::British, 1,
+     {"British/Low shelf gain=@0.8", "British/Peak  gain=@0.2", "British/High shelf gain=@0.9"}},
+    {"GermanSideChainHighPass", YConsoleStyle::German, 1, {"German Comp/S/CHPF=@0.5"}},
 };
 const StripSettings kOversampledStrips[] = {
     {"BritishOversampled", YConsoleStyle::British, 2, {}},
@@ -160,6 +179,10 @@ const StripSettings kOversampledStrips[] = {
 std::string StripName(const ::testing::TestParamInfo<StripSettings>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Strips, CustomPluginBlockSizeTest, ::testing::ValuesIn(kStrips), StripName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_NotYetAlike, CustomPluginBlockSizeTest, ::testing::ValuesIn(kNotYetAlikeStrips),
+                         StripName);
+// Not yet: at oversampling 2 the preamp's saturator gives other bits at other block sizes, multiples
+// of 8 too, from the first sounding block on (about -130 dBFS).
 INSTANTIATE_TEST_SUITE_P(DISABLED_Oversampled, CustomPluginBlockSizeTest, ::testing::ValuesIn(kOversampledStrips),
                          StripName);
 
