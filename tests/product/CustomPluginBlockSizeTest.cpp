@@ -181,8 +181,12 @@ std::string StripName(const ::testing::TestParamInfo<StripSettings>& info) { ret
 INSTANTIATE_TEST_SUITE_P(Strips, CustomPluginBlockSizeTest, ::testing::ValuesIn(kStrips), StripName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYetAlike, CustomPluginBlockSizeTest, ::testing::ValuesIn(kNotYetAlikeStrips),
                          StripName);
-// Not yet: at oversampling 2 the preamp's saturator gives other bits at other block sizes, multiples
-// of 8 too, from the first sounding block on (about -130 dBFS).
+// Not yet: at oversampling 2 the drift modulator moves the preamp's saturator otherwise at other
+// block sizes, multiples of 8 too (about -130 dBFS from the first sounding frame; with the drift
+// off, 512 and 1024 frames render alike). The strip's latency (768 frames) shifts the song position
+// the plug-in reads but not its sample position, so the drift free-runs while the shifted position
+// is negative and then follows the song position as the sub-blocks advance it, in sums that depend
+// on where the host's blocks begin. Blocks of 7 part further (about -89 dBFS) with the drift off.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Oversampled, CustomPluginBlockSizeTest, ::testing::ValuesIn(kOversampledStrips),
                          StripName);
 
