@@ -2,8 +2,7 @@
 // that opens with digital silence, and one with silence in the middle, to the same bits at blocks of
 // 1 to 4096 frames, odd ones included, and at sizes that change from block to block, in each style
 // with the drift running and with the sections' styles, bands, passes and switches moved.
-// Oversampling 2, the British equalizer's boosted bands and the German side-chain high pass are held
-// by disabled tests until they pass.
+// Oversampling 2 and the German side-chain high pass are held by disabled tests until they pass.
 #include "product/CustomPlugin.h"
 
 #include <gtest/gtest.h>
@@ -146,10 +145,13 @@ const StripSettings kStrips[] = {
      {"Equalizer/Enable=Off", "PREAMP/Mojo Style=German", "PREAMP/Input=@0.625"}},
     {"CompressorOffMojoFull", YConsoleStyle::American, 1, {"Compressor/Enable=Off", "Mojo=100 %"}},
     {"HalfWetGermanCompressor", YConsoleStyle::German, 1, {"33=50 %", "German Comp/Attack=@0.25"}},
-    // The passes of each equalizer moved, the American bands too, and each compressor's side-chain
-    // high pass.
+    // The passes of each equalizer moved, and the British and American compressors' side-chain high
+    // passes.
     {"BritishPassesMoved", YConsoleStyle::British, 1,
      {"British/High pass cut freq=@0.5", "British Comp/S/C HPF=@0.5"}},
+    // The British bands boosted: the compressor's RMS window then decides where its gain goes.
+    {"BritishBandsMoved", YConsoleStyle::British, 1,
+     {"British/Low shelf gain=@0.8", "British/Peak  gain=@0.2", "British/High shelf gain=@0.9"}},
     {"AmericanBandsAndPassesMoved", YConsoleStyle::American, 1,
      {"American EQ/Low shelf gain=@0.8", "American EQ/Peak 2 gain=@0.3", "American EQ/High shelf gain=@0.7",
       "American EQ/High pass freq=@0.5", "American EQ/Low pass=@0.5", "American Comp/S/C HPF=@0.5"}},
@@ -159,16 +161,10 @@ const StripSettings kStrips[] = {
     {"MixedSectionStyles", YConsoleStyle::British, 1,
      {"Mojo Style=American", "EQ switcher=German", "Compressor/Switcher=American Compressor"}},
 };
-// Not yet: with the British equalizer's bands boosted, blocks of 1 and 7 frames part from 512 in the
-// middle-silence input, by one ulp in the compressor's output during the silent tail (about
-// -127 dBFS at frame 7540), growing over the next hits to some -17 dBFS as the compressor's gain
-// goes another way; preamp, equalizer and compressor each alone render alike, and the stage that
-// rounds by block was not found yet. The German compressor's side-chain high pass parts at blocks of
-// 1 and 7 and at changing sizes (frame 6009): the side-chain filters still run the single-section
-// kernel, whose step forms begin where each block begins.
+// Not yet: the German compressor's side-chain high pass parts at blocks of 1 and 7 and at changing
+// sizes (frame 6009 of the middle-silence input): the side-chain filters still run the
+// single-section kernel, whose step forms begin where each block begins.
 const StripSettings kNotYetAlikeStrips[] = {
-    {"BritishBandsMoved", YConsoleStyle::British, 1,
-     {"British/Low shelf gain=@0.8", "British/Peak  gain=@0.2", "British/High shelf gain=@0.9"}},
     {"GermanSideChainHighPass", YConsoleStyle::German, 1, {"German Comp/S/CHPF=@0.5"}},
 };
 const StripSettings kOversampledStrips[] = {
