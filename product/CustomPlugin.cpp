@@ -201,6 +201,10 @@ void CustomPlugin::StoreModular(const YStoreContext& context) {
   // The modules the ceiling belongs to may go; the audio thread must not read it meanwhile.
   YModulatableParameter* const had = ceilingParameter_.exchange(nullptr, std::memory_order_acq_rel);
   YQRS1Plugin::Store(context);
+  // The strip never sleeps on silence: asleep, its stages would stand still where a processed
+  // silence moves them on, and wake where a block starts, so the sound after a silence would
+  // depend on the host's block size. A stored state or chain that asks for it is overruled.
+  PluginSwitches.SleepOnSilence = false;
   if (had != nullptr) {
     YGuarded("CustomPlugin::StoreModular", [&] { ceilingParameter_.store(FindCeilingParameter(), std::memory_order_release); });
   }

@@ -6,6 +6,10 @@
 // beside BM_LoadModular/ProductTopology.
 // BM_RenderProduct/<frames>: the initialised product at 48 kHz rendering stereo blocks of a
 // -30 dBFS 1 kHz tone through its whole chain (the drift modulator running), ns per frame.
+// BM_RenderProductSilence/<input>/<sleep>: the same in 512-frame blocks, input 0 digital silence and
+// 1 the tone; sleep 0 the product as it ships (it never sleeps on silence: asleep its stages would
+// wake where a block starts, and the sound would follow the host's block size) and 1 with sleep on
+// silence forced on, as the product had it before: what keeping the strip running on silence costs.
 // BM_ProductStore/save and /load: the product state of an initialised product saved into a new
 // tree, or that tree loaded back (slots recalled, oversampling applied), µs.
 #include <benchmark/benchmark.h>
@@ -84,6 +88,40 @@ void BM_RenderProduct(benchmark::State& state) {
   SetSystemWarningBoxHook(previous);
 }
 BENCHMARK(BM_RenderProduct)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderProductSilence(benchmark::State& state) {
+  bench_model::SystemRunning system;
+  RegisterCatalogueModules();
+  const YWarningBoxHook previous = SetSystemWarningBoxHook(&IgnoreWarning);
+  auto plugin = std::make_unique<CustomPlugin>(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
+  plugin->Initialize();
+  plugin->hostSampleRate = 48000.0;
+  if (state.range(1) != 0) plugin->PluginSwitches.SleepOnSilence = true;
+  if (!plugin->Setup()) state.SkipWithError("the product does not set up");
+  constexpr int32_t kFrames = 512;
+  std::vector<std::vector<float>> in(12, std::vector<float>(kFrames, 0.0f));
+  std::vector<std::vector<float>> out(12, std::vector<float>(kFrames, 0.0f));
+  if (state.range(0) != 0) {
+    for (int32_t i = 0; i < kFrames; ++i) {
+      in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
+          static_cast<float>(0.0316227766 * std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
+    }
+  }
+  std::vector<float*> inputs, outputs;
+  for (auto& channel : in) inputs.push_back(channel.data());
+  for (auto& channel : out) outputs.push_back(channel.data());
+  YAudioPluginBase::AudioThreadScope audio;
+  for (auto _ : state) {
+    plugin->ProcessDispatch(inputs.data(), outputs.data(), kFrames, YPlaybackInfo{});
+    benchmark::DoNotOptimize(outputs[0][0]);
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+  state.counters["ns/frame"] = benchmark::Counter(static_cast<double>(state.iterations() * kFrames),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  plugin.reset();
+  SetSystemWarningBoxHook(previous);
+}
+BENCHMARK(BM_RenderProductSilence)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_ProductStore(benchmark::State& state, bool load) {
   bench_model::SystemRunning system;

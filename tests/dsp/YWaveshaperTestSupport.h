@@ -39,7 +39,7 @@ inline double Ulp(double v) {
   return static_cast<double>(std::nextafter(f, std::numeric_limits<float>::infinity()) - f);
 }
 
-// 8 ulp + 2e-7 for SSE and single samples, 16 ulp + 2e-7 for the fused tiers' groups.
+// 8 ulp + 2e-7 for SSE, 16 ulp + 2e-7 for the fused tiers, whose groups take every sample.
 inline double Tolerance(double want, bool fusedGroup) { return (fusedGroup ? 16.0 : 8.0) * Ulp(want) + 2e-7; }
 
 // The distance of two finite floats of one sign in units in the last place.
@@ -122,11 +122,10 @@ inline void CheckModelAndOracle(const KernelFamily& f, bool fused) {
           kernel(&w, &state, source.data(), apart.data(), count);
           kernel(&w, &state, inPlace.data(), inPlace.data(), count);
           ASSERT_TRUE(apart.GuardsIntact() && inPlace.GuardsIntact() && source.GuardsIntact()) << count;
-          const int32_t groups = count / 4 * 4;
           for (int32_t i = 0; i < count; ++i) {
             const size_t k = static_cast<size_t>(i);
             const double want = Model(f, kind, w, in[k]);
-            const double tolerance = Tolerance(want, fused && i < groups);
+            const double tolerance = Tolerance(want, fused);
             ASSERT_NEAR(apart.data()[i], want, tolerance) << count << " " << i << " x " << in[k];
             ASSERT_NEAR(apart.data()[i], oracle[k], 2.0 * tolerance) << count << " " << i << " x " << in[k];
             ASSERT_EQ(BitsOf(apart.data()[i]), BitsOf(inPlace.data()[i])) << count << " " << i;
@@ -204,7 +203,7 @@ inline void CheckFixtureCases(const KernelFamily& f, int32_t kind, const YWavesh
       YWaveshaper::ChannelState state{};
       f.kernel(kind)(&w, &state, block.data(), block.data(), count);
       for (int32_t i = 0; i < count; ++i) {
-        EXPECT_NEAR(block[static_cast<size_t>(i)], want, Tolerance(want, fused && i < count / 4 * 4))
+        EXPECT_NEAR(block[static_cast<size_t>(i)], want, Tolerance(want, fused))
             << f.names[kind] << " x " << x << " count " << count << " at " << i;
       }
     }
@@ -223,26 +222,27 @@ inline void CheckSelection(const YWaveshaperBlockKernel* want, std::initializer_
   }
 }
 
-// Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
-// single-sample value at 28-30. Families that divide by a reciprocal estimate start AVX-512's 16-lane
-// groups from a finer estimate than its groups of 8 and 4, so samples 0-15 are held to a 16-sample block.
-inline void CheckWideGroupsAndSingles(const KernelFamily& f) {
+// A block's last samples shape as one more group of the tier's widest lanes, padded: 31 samples of
+// one value, and blocks of 1-3, give at every place the bits of a 16-sample block of that value, so
+// a sample shapes alike wherever the host's block puts it.
+inline void CheckTailsShapeAsTheWidestGroup(const KernelFamily& f) {
   for (int32_t kind = 0; kind < 4; ++kind) {
     const YWaveshaper w = f.shaper(kind, 0.6f, 0.3f);
     const YWaveshaperBlockKernel kernel = f.kernel(kind);
     for (const float x : {0.37f, -0.81f, 1.7f}) {
-      std::vector<float> wide(16, x), group(4, x), single(3, x), block(31, x);
+      std::vector<float> wide(16, x), block(31, x);
       YWaveshaper::ChannelState state{};
       kernel(&w, &state, wide.data(), wide.data(), 16);
-      kernel(&w, &state, group.data(), group.data(), 4);
-      kernel(&w, &state, single.data(), single.data(), 3);
       kernel(&w, &state, block.data(), block.data(), 31);
-      for (int32_t i = 0; i < 31; ++i) {
-        const float want = i < 16 ? wide[0] : i < 28 ? group[0] : single[0];
-        EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(want)) << f.names[kind] << " " << x << " " << i;
-      }
       for (const float v : wide) EXPECT_EQ(BitsOf(v), BitsOf(wide[0]));
-      for (const float v : single) EXPECT_EQ(BitsOf(v), BitsOf(single[0]));
+      for (int32_t i = 0; i < 31; ++i) {
+        EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(wide[0])) << f.names[kind] << " " << x << " " << i;
+      }
+      for (int32_t count = 1; count <= 3; ++count) {
+        std::vector<float> one(static_cast<size_t>(count), x);
+        kernel(&w, &state, one.data(), one.data(), count);
+        for (const float v : one) EXPECT_EQ(BitsOf(v), BitsOf(wide[0])) << f.names[kind] << " " << x << " " << count;
+      }
     }
   }
 }
@@ -273,9 +273,9 @@ inline void CheckSetupReachesOne(int32_t type, const std::vector<float>& inputs,
 }
 
 // Amount 0.999995 caps the knee gain at 100000 while 1 / (1 - T) is about 200000, so between T and 1
-// the groups fold (u - T)·K·(1 - T) and the single samples take (u - T) itself: in a block of five
-// samples x the first four follow the folded model and the last the unfolded one, which differ by at
-// least minGap.
+// the threshold-fold kernels fold (u - T)·K·(1 - T) rather than take (u - T) itself: in a block of
+// five samples x all five follow the folded model (the last one too, shaped in a padded group), which
+// lies at least minGap from the unfolded one.
 struct CappedKnee {
   int32_t type;                   // the set-up type that selects the threshold-fold kernel
   YWaveshaperBlockKernel kernel;  // that kernel of the tier under test
@@ -300,15 +300,14 @@ inline void CheckCappedKnee(const CappedKnee& c, bool fused) {
   const double single = (c.shape(w, d) + t) * g;
   EXPECT_GT(std::fabs(group - single), c.minGap);
   const double groupTolerance = c.tolerance < 0.0 ? Tolerance(group, fused) + 1e-6 : c.tolerance;
-  const double singleTolerance = c.tolerance < 0.0 ? Tolerance(single, false) + 1e-6 : c.tolerance;
-  for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(block[static_cast<size_t>(i)], group, groupTolerance) << i;
-  EXPECT_NEAR(block[4], single, singleTolerance);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_NEAR(block[static_cast<size_t>(i)], group, groupTolerance) << i;
 }
 
 // For families that divide by the reciprocal estimate, the quotient alone at mix 1 without the even
-// term: a group returns y itself, a single sample x + (y - x). Blocks of 1-3 divide exactly, bit for
-// bit with the tier's own single-sample formula (exact(w, v) of the folded magnitude v); every group
-// lies within 2 ulp of that division, AVX-512's 16-lane groups (14-bit estimate) within 1.
+// term (a group returns y itself): every group lies within 2 ulp of the division exact(w, v) of the
+// folded magnitude v, AVX-512's 16-lane groups (14-bit estimate) within 1, and blocks of 1-15 give
+// the bits of a 16-sample block, their last samples shaped in one more padded group of the widest
+// lanes.
 inline void CheckGroupsDivideByEstimate(const KernelFamily& f, int32_t level,
                                         const std::function<float(const YWaveshaper& w, float v)>& exact) {
   for (const int32_t kind : {kPlainKind, kFoldKind}) {
@@ -320,36 +319,24 @@ inline void CheckGroupsDivideByEstimate(const KernelFamily& f, int32_t level,
       const float s = exact(w, kind == kFoldKind ? static_cast<float>(FoldModel(u)) : u);
       return x < 0.0f ? -s : s;
     };
-    int64_t worst[3] = {0, 0, 0};  // groups of 4, 8 and 16
-    int32_t inexact[3] = {0, 0, 0};
+    int64_t worst = 0;
+    int32_t inexact = 0;
     for (const float x : in) {
       const float y = Exact(x);
-      for (const int32_t count : {1, 2, 3}) {
+      std::vector<float> wide(16, x);
+      YWaveshaper::ChannelState state{};
+      kernel(&w, &state, wide.data(), wide.data(), 16);
+      const int64_t distance = UlpDistance(wide[0], y);
+      worst = std::max(worst, distance);
+      inexact += distance != 0 ? 1 : 0;
+      for (const int32_t count : {1, 2, 3, 4, 7, 8, 15}) {
         std::vector<float> block(static_cast<size_t>(count), x);
-        YWaveshaper::ChannelState state{};
         kernel(&w, &state, block.data(), block.data(), count);
-        for (const float v : block) ASSERT_EQ(BitsOf(v), BitsOf(x + (y - x))) << f.names[kind] << " x " << x;
-      }
-      for (int32_t width = 0; width < 3; ++width) {
-        const int32_t count = 4 << width;
-        std::vector<float> block(static_cast<size_t>(count), x);
-        YWaveshaper::ChannelState state{};
-        kernel(&w, &state, block.data(), block.data(), count);
-        const int64_t distance = UlpDistance(block[0], y);
-        worst[width] = std::max(worst[width], distance);
-        inexact[width] += distance != 0 ? 1 : 0;
+        for (const float v : block) ASSERT_EQ(BitsOf(v), BitsOf(wide[0])) << f.names[kind] << " x " << x << " " << count;
       }
     }
-    SCOPED_TRACE(testing::Message() << f.names[kind] << " inexact of 4096: " << inexact[0] << " " << inexact[1]
-                                    << " " << inexact[2]);
-    EXPECT_LE(worst[0], 2);
-    EXPECT_LE(worst[1], 2);
-    if (level >= kLevelAvx512) {
-      EXPECT_LE(worst[2], 1);
-      EXPECT_LT(inexact[2] * 4, inexact[1]);  // the finer estimate misses far less often
-    } else {
-      EXPECT_LE(worst[2], 2);
-    }
+    SCOPED_TRACE(testing::Message() << f.names[kind] << " inexact of 4096: " << inexact);
+    EXPECT_LE(worst, level >= kLevelAvx512 ? 1 : 2);
   }
 }
 

@@ -223,7 +223,11 @@ StereoTake RenderThroughTheRenderHost(const StereoTake& input) {
   return out;
 }
 
-StereoTake RenderThroughVST2(const StereoTake& input, const HostTransport& transport) {
+// The entries' blocks: sizes in turn (repeated), the host prepared for the largest of them.
+const std::vector<int32_t> kRenderBlocks = {kRenderBlock};
+
+StereoTake RenderThroughVST2(const StereoTake& input, const HostTransport& transport,
+                             const std::vector<int32_t>& sizes = kRenderBlocks) {
   Vst2TestHost host;
   StereoTake out;
   if (!host.Load(CORVANE_PRODUCT_VST2_MODULE, Vst2TestHost::DefaultLoadMode())) {
@@ -244,14 +248,14 @@ StereoTake RenderThroughVST2(const StereoTake& input, const HostTransport& trans
   host.timeInfo.flags = vst2::kTimeTempoValid | vst2::kTimeSigValid | vst2::kTimePpqPosValid | vst2::kTimeBarsValid;
   host.Dispatch(vst2::kEffectOpen);
   host.Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, static_cast<float>(kRenderRate));
-  host.Dispatch(vst2::kEffectSetBlockSize, 0, kRenderBlock);
+  host.Dispatch(vst2::kEffectSetBlockSize, 0, *std::max_element(sizes.begin(), sizes.end()));
   host.Dispatch(vst2::kEffectMainsChanged, 0, 1);
   const size_t frames = input.left.size();
   out.left.assign(frames, 0.0f);
   out.right.assign(frames, 0.0f);
   StereoTake in = input;
-  for (size_t at = 0; at < frames; at += kRenderBlock) {
-    const auto n = static_cast<int32_t>(std::min<size_t>(kRenderBlock, frames - at));
+  for (size_t at = 0, k = 0; at < frames; at += static_cast<size_t>(sizes[k++ % sizes.size()])) {
+    const auto n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(sizes[k % sizes.size()]), frames - at));
     host.timeInfo.samplePos = static_cast<double>(at);
     host.timeInfo.ppqPos = SongPosition(static_cast<int64_t>(at), transport);
     float* inputs[2] = {in.left.data() + at, in.right.data() + at};
@@ -263,7 +267,8 @@ StereoTake RenderThroughVST2(const StereoTake& input, const HostTransport& trans
   return out;
 }
 
-StereoTake RenderThroughVST3(const StereoTake& input, const HostTransport& transport) {
+StereoTake RenderThroughVST3(const StereoTake& input, const HostTransport& transport,
+                             const std::vector<int32_t>& sizes = kRenderBlocks) {
   Vst3TestHost host;
   StereoTake out;
   if (!host.Load(std::string(CORVANE_PRODUCT_VST3_BUNDLE) + "/Contents/x86_64-linux/Corvane.so", Vst3TestHost::DefaultLoadMode()) ||
@@ -271,7 +276,8 @@ StereoTake RenderThroughVST3(const StereoTake& input, const HostTransport& trans
     ADD_FAILURE() << host.LastError();
     return out;
   }
-  vst3::ProcessSetup setup = Vst3TestHost::Setup(kRenderRate, vst3::kOffline, vst3::kSample32, kRenderBlock);
+  vst3::ProcessSetup setup =
+      Vst3TestHost::Setup(kRenderRate, vst3::kOffline, vst3::kSample32, *std::max_element(sizes.begin(), sizes.end()));
   host.processor->setupProcessing(setup);
   host.component->setActive(1);
   host.processor->setProcessing(1);
@@ -287,8 +293,8 @@ StereoTake RenderThroughVST3(const StereoTake& input, const HostTransport& trans
   context.timeSigNumerator = 4;
   context.timeSigDenominator = 4;
   Vst3StereoBlock block;
-  for (size_t at = 0; at < frames; at += kRenderBlock) {
-    const auto n = static_cast<int32_t>(std::min<size_t>(kRenderBlock, frames - at));
+  for (size_t at = 0, k = 0; at < frames; at += static_cast<size_t>(sizes[k++ % sizes.size()])) {
+    const auto n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(sizes[k % sizes.size()]), frames - at));
     context.projectTimeSamples = static_cast<vst3::TSamples>(at);
     context.projectTimeMusic = SongPosition(static_cast<int64_t>(at), transport);
     float* inputs[2] = {in.left.data() + at, in.right.data() + at};
@@ -324,6 +330,22 @@ TEST_F(CorvaneModuleTest, AHostThatRoundsItsSongPositionToTicksRendersTheRenderH
   const StereoTake vst3 = RenderThroughVST3(input, ardour);
   EXPECT_TRUE(SameBits(rendered, vst2)) << FirstDifference(rendered, vst2);
   EXPECT_TRUE(SameBits(rendered, vst3)) << FirstDifference(rendered, vst3);
+}
+
+// A host's block size is its own: odd sizes, single frames and sizes that change from block to
+// block give through both entries the bits the render host gives at 512 frames.
+TEST_F(CorvaneModuleTest, TheEntriesRenderTheRenderHostsBitsAtEveryBlockSize) {
+  StereoTake input = RenderInput();
+  input.left.resize(static_cast<size_t>(kRenderRate));  // one second keeps blocks of one frame quick
+  input.right.resize(input.left.size());
+  const StereoTake rendered = RenderThroughTheRenderHost(input);
+  for (const std::vector<int32_t>& sizes : std::vector<std::vector<int32_t>>{{1}, {7}, {511}, {1, 300, 17, 4096, 64, 511, 2, 1000}}) {
+    SCOPED_TRACE(testing::Message() << "blocks from " << sizes[0] << ", " << sizes.size() << " sizes");
+    const StereoTake vst2 = RenderThroughVST2(input, HostTransport{}, sizes);
+    const StereoTake vst3 = RenderThroughVST3(input, HostTransport{}, sizes);
+    EXPECT_TRUE(SameBits(rendered, vst2)) << FirstDifference(rendered, vst2);
+    EXPECT_TRUE(SameBits(rendered, vst3)) << FirstDifference(rendered, vst3);
+  }
 }
 
 }  // namespace

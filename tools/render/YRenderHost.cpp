@@ -97,7 +97,7 @@ void YRenderHost::ProcessBlock(const float* left, const float* right, float* out
 }
 
 void YRenderHost::Render(const float* const* inputs, int32_t inputChannels, int64_t frames, float* const* outputs,
-                         const Progress& progress) {
+                         const Progress& progress, int64_t firstFrame) {
   if (GetPlugin() == nullptr || in_[0].empty()) throw YException(YString("The render host is not prepared."), kErrorGeneral);
   if (inputChannels < 1 || inputChannels > 2) {
     throw YException(YString::FromUTF8(std::to_string(inputChannels) + " channels; only mono and stereo are supported"),
@@ -127,7 +127,7 @@ void YRenderHost::Render(const float* const* inputs, int32_t inputChannels, int6
       }
       out[c] = outputInside ? outputs[c] + written : out_[c].data();
     }
-    ProcessBlock(in[0], in[1], out[0], out[1], n, fed);
+    ProcessBlock(in[0], in[1], out[0], out[1], n, firstFrame + fed);
     // The block's output frames k land at written + k; those before 0 are the latency's.
     if (!outputInside) {
       const int64_t skip = std::clamp<int64_t>(-written, 0, n);

@@ -50,8 +50,10 @@ class YRenderHost final : public YAudioPluginInterface {
   // inputs: inputChannels (1 or 2) arrays of frames samples; a mono input feeds both channels.
   // outputs: 2 arrays of frames samples, written whole. Throws a YException before the first block
   // for another channel count or a host that was not prepared.
+  // firstFrame: the transport position of the first input frame, for a render that continues the
+  // one before it (each call is then one host block of a longer stream).
   void Render(const float* const* inputs, int32_t inputChannels, int64_t frames, float* const* outputs,
-              const Progress& progress);
+              const Progress& progress, int64_t firstFrame = 0);
 
   // The transport of every block: playing, 120 bpm, 4/4, at the block's sample position.
   void SetTransport(int64_t samplePosition) noexcept;

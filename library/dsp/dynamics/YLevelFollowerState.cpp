@@ -14,6 +14,7 @@ void YLevelFollowerState::Prepare() noexcept {
   Average = Envelope = BlockMaximum = 0.0;
   AttackCoefficient = ReleaseCoefficient = AutoReleaseSamples = 0.0;
   ReleaseCounter = 0;
+  LogValid = false;
   RMS.Clear();
   PeakHold.Clear();
 }
@@ -23,6 +24,7 @@ void YLevelFollowerState::Reset() noexcept {
   Average = Envelope = BlockMaximum = 0.0;
   AttackCoefficient = ReleaseCoefficient = AutoReleaseSamples = 0.0;
   ReleaseCounter = 0;
+  LogValid = false;
   Follower = nullptr;
   RMS.Release();
   PeakHold.Free();

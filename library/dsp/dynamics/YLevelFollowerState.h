@@ -76,7 +76,8 @@ class YLevelFollowerState {
   // line and clears the work pointer and count: the record owns nothing any more.
   void Release() noexcept;
   // Clears the follower part: LowestEnvelope -1; Average, Envelope, BlockMaximum, both coefficients,
-  // AutoReleaseSamples and ReleaseCounter 0; both windows emptied at their lengths. Never allocates.
+  // AutoReleaseSamples and ReleaseCounter 0, the carried logarithm invalid; both windows emptied at
+  // their lengths. Never allocates.
   // The follower's InitFollowerState must follow before the next block.
   void Prepare() noexcept;
 
@@ -88,6 +89,13 @@ class YLevelFollowerState {
   double AttackCoefficient = 0.0;   // the follower's, copied by InitFollowerState
   double ReleaseCoefficient = 0.0;  // moved by the release-time rule
   double AutoReleaseSamples = 0.0;  // the automatic rules' release time in samples
+  // The envelope's logarithm as the log curves carried it to the end of the last block, and the
+  // Envelope it belongs to: the next block goes on from it, so the curves do not depend on where
+  // blocks split. Taken afresh (from Envelope) when Envelope is any other value (a linear step last,
+  // a write from outside) or LogValid is clear.
+  double LogEnvelope = 0.0;
+  double LogEnvelopeOf = 0.0;
+  bool LogValid = false;
   YMovingAverage RMS;               // the sliding RMS window
   double RMSLevel = 0.0;
   YPeakHoldWindow PeakHold;         // the sliding hold window

@@ -44,6 +44,7 @@ void YMovingAverage::Release() noexcept {
   position_ = 0;
   reserved_ = 0;
   sum_ = 0.0;
+  groupFill_ = 0;
   ring_.Resize(0);  // frees a heap block; capacity 0 never throws
   ring_.SetLength(0);
 }
@@ -52,6 +53,7 @@ void YMovingAverage::Clear() noexcept {
   const int32_t n = ring_.GetLength();
   position_ = 0;
   sum_ = 0.0;
+  groupFill_ = 0;
   if (n > 0) inverseLength_ = 1.0 / static_cast<double>(n);
   YSignalKit::Zero(ring_.GetData(), n);
 }
@@ -63,6 +65,7 @@ void YMovingAverage::SetLength(double length) {
   inverseLength_ = 1.0 / static_cast<double>(n);
   position_ = 0;
   sum_ = 0.0;
+  groupFill_ = 0;
   YSignalKit::Zero(ring_.GetData(), n);
 }
 
@@ -90,6 +93,7 @@ void YMovingAverage::SetLengthResampled(double length, YNegativeValues negatives
     }
   }
   sum_ = static_cast<double>(YSignalKit::SumAccurate(ring, n));
+  groupFill_ = 0;
   inverseLength_ = 1.0 / static_cast<double>(n);
 }
 
@@ -100,6 +104,7 @@ void YMovingAverage::Push(const float* src, int32_t count) noexcept {
   if (count >= length) {
     YSignalKit::Copy(ring, src + (count - length), length);
     sum_ = static_cast<double>(YSignalKit::SumAccurate(ring, length));
+    groupFill_ = 0;
     position_ = 0;
     return;
   }
@@ -124,6 +129,7 @@ void YMovingAverage::Push(const float* src, int32_t count) noexcept {
     if (p == length) p = 0;
   }
   sum_ = sum;
+  groupFill_ = 0;
   position_ = p;
 }
 
@@ -138,7 +144,8 @@ void YMovingAverage::Process(const float* src, float* dst, int32_t count) noexce
   // Each chunk instead takes the window's changes in one vectorisable pass, folds them into running
   // sums four at a time (the four partial sums hang off the chain, which gets one addition per four
   // samples), and scales and clamps in a last vectorisable pass. Only the grouping of the additions
-  // differs from the recurrence, by a few double roundings, far below a float mean's resolution.
+  // differs from the recurrence, by a few double roundings, far below a float mean's resolution; the
+  // groups are counted from the stream's start, so a block that ends inside one hands it on.
   constexpr int32_t kChunk = 64;
   alignas(32) double sums[kChunk];
   const float scale = static_cast<float>(inverseLength_);
@@ -158,8 +165,18 @@ void YMovingAverage::Process(const float* src, float* dst, int32_t count) noexce
       dst[i] = mean < 0.0f ? 0.0f : mean;
     }
     sum_ = sum;
+    groupFill_ = 0;
     position_ = p;
     return;
+  }
+  // The open group of the block before, when sum_ is still the one it left.
+  double base = sum;
+  double partial = 0.0;
+  int32_t fill = 0;
+  if (groupFill_ > 0 && groupFill_ < 4 && sum == groupBase_ + groupPartial_) {
+    base = groupBase_;
+    partial = groupPartial_;
+    fill = groupFill_;
   }
   for (int32_t i = 0; i < count;) {
     const int32_t stretch = std::min({count - i, length - p, kChunk});
@@ -171,19 +188,29 @@ void YMovingAverage::Process(const float* src, float* dst, int32_t count) noexce
       slot[k] = v;
     }
     int32_t k = 0;
+    // A group the stretch begins inside of, one sample at a time with the group's own additions.
+    for (; k < stretch && fill != 0; ++k) {
+      partial += sums[k];
+      sums[k] = base + partial;
+      if (++fill == 4) {
+        base += partial;
+        fill = 0;
+      }
+    }
     for (; k + 4 <= stretch; k += 4) {
       const double s1 = sums[k] + sums[k + 1];
       const double s2 = s1 + sums[k + 2];
       const double s3 = s2 + sums[k + 3];
-      sums[k] += sum;
-      sums[k + 1] = sum + s1;
-      sums[k + 2] = sum + s2;
-      sum += s3;
-      sums[k + 3] = sum;
+      sums[k] += base;
+      sums[k + 1] = base + s1;
+      sums[k + 2] = base + s2;
+      base += s3;
+      sums[k + 3] = base;
     }
     for (; k < stretch; ++k) {
-      sum += sums[k];
-      sums[k] = sum;
+      partial = fill == 0 ? sums[k] : partial + sums[k];
+      sums[k] = base + partial;
+      ++fill;
     }
     // The input is read in full above, so dst may be src.
     float* out = dst + i;
@@ -195,11 +222,15 @@ void YMovingAverage::Process(const float* src, float* dst, int32_t count) noexce
     p += stretch;
     if (p == length) p = 0;
   }
-  sum_ = sum;
+  groupFill_ = fill;
+  groupBase_ = base;
+  groupPartial_ = partial;
+  sum_ = fill > 0 ? base + partial : base;
   position_ = p;
 }
 
 void YMovingAverage::HoldConstantMean(double mean) noexcept {
   sum_ = mean;
+  groupFill_ = 0;
   inverseLength_ = 1.0;
 }

@@ -14,10 +14,10 @@
 // the reserved one keep the storage as it is, so an owner whose window changes on the audio thread
 // reserves its largest window beforehand. One thread at a time; nothing locks.
 //
-// The sum is carried from sample to sample (Process, for windows of 64 and more, adds each chunk's
-// changes in groups of four, so its chain of additions is not one per sample); a Push of at least one
-// whole window recomputes it from the ring, which is the only place where accumulated rounding is
-// dropped.
+// The sum is carried from sample to sample (Process, for windows of 64 and more, adds the changes in
+// groups of four counted from the stream's start, so its chain of additions is not one per sample
+// and a mean does not depend on where the caller's blocks end); a Push of at least one whole window
+// recomputes it from the ring, which is the only place where accumulated rounding is dropped.
 #pragma once
 
 #include <cstdint>
@@ -82,4 +82,10 @@ class YMovingAverage {
   double sum_ = 0.0;
   double inverseLength_ = 1.0;
   YAlignedArray<float> ring_;
+  // Process's groups of four are counted from the stream's start, not from each block's: a block
+  // that ends inside one leaves the sum before it, its partial sum and how many of its samples are
+  // in, and the next block goes on with that group (while sum_ is still the one Process left).
+  double groupBase_ = 0.0;
+  double groupPartial_ = 0.0;
+  int32_t groupFill_ = 0;
 };

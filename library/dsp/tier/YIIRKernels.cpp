@@ -740,12 +740,65 @@ void CascadeGroup(const Sections& all, int32_t first, int32_t n, const float* in
   }
 }
 
+// One section's sample with the wavefront's arithmetic, held at the limit: in the wide tiers
+// WaveOutput's order (the feed-forward history, the older feedback, the input, the newest feedback
+// last, each a fused multiply-add); SSE's wavefront sums in SectionStep's order already.
+Y_TIER_INLINE double WaveOrderSectionStep(const YFilterSection& s, SectionHistory& h, double x) {
+#if Y_IIR_WIDE
+  double t = s.B1 * h.x1;
+  t = __builtin_fma(s.B2, h.x2, t);
+  t = __builtin_fma(s.C2, h.y2, t);
+  t = __builtin_fma(s.B0, x, t);
+  const double y = Limit(__builtin_fma(s.C1, h.y1, t));
+  h.y2 = h.y1;
+  h.y1 = y;
+  h.x2 = h.x1;
+  h.x1 = x;
+  return y;
+#else
+  return SectionStep(s, h, x);
+#endif
+}
+
+// An unfused cascade's samples after the wavefront's blocks of four, with its arithmetic and, as it
+// does, in double from the first section to the last: a sample comes out alike whether the host's
+// block put it in the wavefront or after it.
+template <typename Sections>
+void UnfusedCascadePerSample(const Sections& all, int32_t sectionCount, const float* in, float* out, int32_t count) {
+  constexpr int32_t kHeld = 16;
+  if (sectionCount <= kHeld) {
+    SectionHistory h[kHeld];
+    for (int32_t j = 0; j < sectionCount; ++j) h[j] = LoadHistory(all.State(j));
+    for (int32_t i = 0; i < count; ++i) {
+      double v = static_cast<double>(in[i]);
+      for (int32_t j = 0; j < sectionCount; ++j) v = WaveOrderSectionStep(*all.Section(j), h[j], v);
+      out[i] = Narrow(v);
+    }
+    for (int32_t j = 0; j < sectionCount; ++j) StoreHistory(all.State(j), h[j]);
+    return;
+  }
+  // Longer cascades sample by sample through every section, the histories in their states.
+  for (int32_t i = 0; i < count; ++i) {
+    double v = static_cast<double>(in[i]);
+    for (int32_t j = 0; j < sectionCount; ++j) {
+      SectionHistory one = LoadHistory(all.State(j));
+      v = WaveOrderSectionStep(*all.Section(j), one, v);
+      StoreHistory(all.State(j), one);
+    }
+    out[i] = Narrow(v);
+  }
+}
+
 // What the block path leaves: groups of up to four sections, the signal rounded to float between
-// groups.
+// groups; unfused cascades as the wavefront, in double throughout.
 template <typename Sections>
 void CascadePerSample(const Sections& all, int32_t sectionCount, const float* in, float* out, int32_t count,
                       bool fuse) {
   if (count <= 0) return;
+  if (!fuse) {
+    UnfusedCascadePerSample(all, sectionCount, in, out, count);
+    return;
+  }
   if (sectionCount <= 4) {
     CascadeGroup(all, 0, sectionCount, in, out, count, fuse);
     return;
@@ -1234,7 +1287,7 @@ void Cascade(const Sections& all, int32_t sectionCount, const float* in, float* 
   int32_t done = 0;
   if (count >= 8) {
     const int32_t whole = count & ~3;
-    if (sectionCount == 1) {
+    if (sectionCount == 1 && fuse) {
       ChunkedCascade(all, sectionCount, false, in, out, whole);
     } else if (!fuse) {
       WaveCascade<2>(all, sectionCount, sectionCount, in, out, whole);

@@ -8,7 +8,10 @@
 // Y_TIER_NS, so no tier's instructions can reach baseline code under a shared name.
 #pragma once
 
+// GCC 12's conversions build their "undefined" source vectors from self-initialised variables,
+// which the uninitialised-use warnings report where they are inlined.
 #pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
@@ -258,34 +261,32 @@ template <bool kEven>
   }
 }
 
-// The staging every waveshaper kernel shares: the widest groups the tier has, then one group of 8 and
-// one of 4 where they fit, then the last count % 4 samples one at a time. Shape offers
+// The staging every waveshaper kernel shares: groups of the widest lanes the tier has, then the last
+// count % lanes samples as one more group of them, padded with zeros. Every sample goes through the
+// same lanes' formula wherever it lies in the block, so a block cut into other lengths (a host's
+// smaller or odd blocks) shapes to the same bits. Shape offers
 // `template <class L> static void GroupOf(params, out, in)` and `static float SingleOf(params, x)`.
 template <class Shape, class Params>
 [[gnu::always_inline]] inline void RunLaneGroups(const Params& p, float* out, const float* in, int32_t n) {
-  int32_t i = 0;
 #if defined(Y_TIER_avx512)
-  for (; i + 16 <= n; i += 16) Shape::template GroupOf<Lanes16>(p, out + i, in + i);
-  if (i + 8 <= n) {
-    Shape::template GroupOf<Lanes8>(p, out + i, in + i);
-    i += 8;
-  }
-  if (i + 4 <= n) {
-    Shape::template GroupOf<Lanes4>(p, out + i, in + i);
-    i += 4;
-  }
+  using Wide = Lanes16;
 #elif defined(Y_TIER_avx2)
-  for (; i + 8 <= n; i += 8) Shape::template GroupOf<Lanes8>(p, out + i, in + i);
-  if (i + 4 <= n) {
-    Shape::template GroupOf<Lanes4>(p, out + i, in + i);
-    i += 4;
-  }
+  using Wide = Lanes8;
 #else
-  for (; i + 4 <= n; i += 4) Shape::template GroupOf<Lanes4>(p, out + i, in + i);
+  using Wide = Lanes4;
 #endif
-  for (; i < n; ++i) out[i] = Shape::SingleOf(p, in[i]);
+  constexpr int32_t kWide = Wide::kLanes;
+  int32_t i = 0;
+  for (; i + kWide <= n; i += kWide) Shape::template GroupOf<Wide>(p, out + i, in + i);
+  if (i < n) {
+    alignas(64) float lanesIn[kWide] = {};
+    alignas(64) float lanesOut[kWide];
+    const int32_t rest = n - i;
+    for (int32_t k = 0; k < rest; ++k) lanesIn[k] = in[i + k];
+    Shape::template GroupOf<Wide>(p, lanesOut, lanesIn);
+    for (int32_t k = 0; k < rest; ++k) out[i + k] = lanesOut[k];
+  }
 }
-
 
 // The four plain kernels of every curve: plain, fold, threshold, threshold and fold.
 enum ShapeVariant : int32_t { kShapePlain, kShapeFold, kShapeThreshold, kShapeThresholdFold };

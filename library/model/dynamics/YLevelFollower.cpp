@@ -53,6 +53,19 @@ double Coefficient(double t) { return std::fabs(t) >= kTiny ? std::exp(-1.0 / t)
 double SaneTime(double t) { return std::isfinite(t) && t > 0.0 ? t : 0.0; }
 double SaneValue(double v) { return std::isfinite(v) ? v : 0.0; }
 
+// The log of the envelope the last block carried, or ln(e + 1e-15) taken afresh.
+double CarriedLog(const YLevelFollowerState& state) {
+  return state.LogValid && state.LogEnvelopeOf == state.Envelope ? state.LogEnvelope
+                                                                 : std::log(state.Envelope + kLogOffset);
+}
+
+// The log a block ends on, kept with the envelope it belongs to.
+void KeepLog(YLevelFollowerState& state, double logEnvelope) {
+  state.LogEnvelope = logEnvelope;
+  state.LogEnvelopeOf = state.Envelope;
+  state.LogValid = true;
+}
+
 }  // namespace
 
 YLevelFollower::YLevelFollower() { ResetCustomShapes(); }
@@ -412,8 +425,9 @@ void YLevelFollower::FollowLogOnePole(YLevelFollowerState* const* states, float*
     run.release = state.ReleaseCoefficient;
     run.floor = raiseToFloor ? LevelFloor : 0.0;
     run.ceiling = clampToOne ? 1.0 : std::numeric_limits<double>::infinity();
-    // Each block takes the log afresh from the envelope, as the curves' first log step does.
-    run.logEnvelope = std::log(state.Envelope + kLogOffset);
+    // The log goes on from where the last block left it; taken afresh from the envelope only when
+    // the envelope is not the one it belongs to, as the curves' first log step does.
+    run.logEnvelope = CarriedLog(state);
     run.first = true;
   }
   // Two channels' logarithms share the stack one run of kLogRun takes alone.
@@ -436,6 +450,7 @@ void YLevelFollower::FollowLogOnePole(YLevelFollowerState* const* states, float*
     YLevelFollowerState& state = *states[c];
     state.Envelope = runs[c].envelope;
     state.BlockMaximum = runs[c].highest;
+    KeepLog(state, runs[c].logEnvelope);
     DropNonFiniteState(state);
   }
 }
@@ -468,8 +483,14 @@ void YLevelFollower::ProcessBlock(YLevelFollowerState& state, float* q, int32_t 
   const bool useLog = AttackInLog || ReleaseInLog;
   double e = state.Envelope;
   double h = state.ReleaseCoefficient;
+  // The log the last block ended on, when it belongs to this envelope; else taken from the envelope
+  // when a log curve first needs it.
   double le = 0.0;
-  bool stale = useLog;  // taken from the envelope when a log curve first needs it
+  bool stale = useLog;
+  if (useLog && state.LogValid && state.LogEnvelopeOf == e) {
+    le = state.LogEnvelope;
+    stale = false;
+  }
   float logs[kLogRun];
   float highest = 0.0f;
   for (int32_t start = 0; start < n; start += kLogRun) {
@@ -483,6 +504,11 @@ void YLevelFollower::ProcessBlock(YLevelFollowerState& state, float* q, int32_t 
   state.Envelope = e;
   state.ReleaseCoefficient = h;
   state.BlockMaximum = highest;
+  if (useLog && !stale) {
+    KeepLog(state, le);
+  } else {
+    state.LogValid = false;
+  }
   DropNonFiniteState(state);
 }
 

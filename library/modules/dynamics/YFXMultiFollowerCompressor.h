@@ -27,6 +27,7 @@
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
 #include "dsp/dynamics/YLevelFollowerState.h"
+#include "dsp/filters/YAlignedSectionState.h"
 #include "dsp/filters/YDelayLine.h"
 #include "dsp/filters/YFilterSection.h"
 #include "dsp/memory/YInlineObjectArray.h"
@@ -135,12 +136,9 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
     YPercentParameter harmonicLevels[4];  // 2nd to 5th
   };
 
-  // The waveshaper memory and the DC blocker memory of one channel of a saturator.
+  // The waveshaper memory of one channel of a saturator.
   struct ShaperMemory {
     double values[3];
-  };
-  struct DCBlockerMemory {
-    double values[4];
   };
 
   explicit YFXMultiFollowerCompressor(const YPluginCreateInfo& info);
@@ -304,11 +302,12 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
 
   // ---- the saturators ----
   YInlineRecordArray24<ShaperMemory> saturatorShaperStates[kSaturatorCount];
-  // The 10 Hz high-pass both saturators share, designed by the set-up.
+  // The 10 Hz high-pass both saturators share, designed by the set-up; its histories run in groups
+  // counted from the set-up, so the host's block sizes do not move its output.
   static constexpr double kDCBlockerFrequency = 10.0;
   static constexpr double kDCBlockerQ = 0.7071067811865476;
   YFilterSection dcBlocker{};
-  YInlineRecordArray32<DCBlockerMemory> dcBlockerStates[kSaturatorCount];
+  YInlineRecordArray64<YAlignedSectionState> dcBlockerStates[kSaturatorCount];
 
   YDynamicBandEqualizer equalizer;
   YSpectrumAnalyzer analyzer;

@@ -44,8 +44,8 @@ SatRamp SatRampOf(YRangeParameter& parameter, int32_t n) noexcept {
   return ramp;
 }
 
-// The record layouts of the set-up's stores are the shaper's and the filter's own; copying them in
-// and out keeps each store's type its own.
+// The shaper's store keeps the record's layout in values of its own; copying them in and out keeps
+// the store's type its own.
 YWaveshaper::ChannelState SatLoad(const YFXMultiFollowerCompressor::ShaperMemory& m) noexcept {
   return {m.values[0], m.values[1], m.values[2]};
 }
@@ -54,21 +54,6 @@ void SatSave(YFXMultiFollowerCompressor::ShaperMemory& m, const YWaveshaper::Cha
   m.values[1] = s.f;
   m.values[2] = s.q;
 }
-YFilterState SatLoad(const YFXMultiFollowerCompressor::DCBlockerMemory& m) noexcept {
-  YFilterState s;
-  s.Y1 = m.values[0];
-  s.X1 = m.values[1];
-  s.Y2 = m.values[2];
-  s.X2 = m.values[3];
-  return s;
-}
-void SatSave(YFXMultiFollowerCompressor::DCBlockerMemory& m, const YFilterState& s) noexcept {
-  m.values[0] = s.Y1;
-  m.values[1] = s.X1;
-  m.values[2] = s.Y2;
-  m.values[3] = s.X2;
-}
-
 }  // namespace
 
 void YFXMultiFollowerCompressor::ProcessSaturator(int32_t index, float* const* buffers, int32_t count,
@@ -131,10 +116,7 @@ void YFXMultiFollowerCompressor::ProcessSaturator(int32_t index, float* const* b
 
   if (s.dcBlocker.GetValue()) {
     for (int32_t c = 0; c < channels; ++c) {
-      DCBlockerMemory& memory = dcBlockerStates[index][c];
-      YFilterState state = SatLoad(memory);
-      YVectorKernelTable::ProcessFilterSection(&dcBlocker, &state, buffers[c], buffers[c], count);
-      SatSave(memory, state);
+      dcBlockerStates[index][c].Process(dcBlocker, buffers[c], buffers[c], count);
     }
   }
 

@@ -579,6 +579,13 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   bool modulatorsRunning = false;
   int32_t modulatorSubBlockLimit = 1024;
   int32_t modulatorGranularity = 32;
+  // Whether the sub-blocks keep to the modulators' cells: while modulators or MultiParameter
+  // ramps run, parts end where a cell does and the modulators move their targets once per cell.
+  bool modulatorCells = false;
+  // Frames the sub-block stage has run (at its own rate, asleep too) since the last play-state
+  // reset. The cells are the stretches of modulatorGranularity frames counted from it, so the
+  // targets move at the same frames whatever blocks the host sends.
+  int64_t modulatorClock = 0;
   // The capture bits, the sleep switches, the parent test, the bypass lines' count and whether an
   // analyzer block is fed.
   uint16_t blockConfiguration = 0;  // bits: kBlockCaptureBits
@@ -769,7 +776,11 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // Effective maximum block = max(1, host maximum), limited to 512, 256 and 128 samples at 8, 16
   // and 32 processed channels per bus and more.
   virtual void UpdateMaxBlockSize();
-  virtual void ResetPlayState() { ResetArpeggiator(); }
+  // The arpeggiator, and the modulators' cells start again from the next processed frame.
+  virtual void ResetPlayState() {
+    ResetArpeggiator();
+    modulatorClock = 0;
+  }
   // Without a host rate (below 1) nothing happens: false. Otherwise Setup_Locked runs under
   // ProcessingLock, then PluginLock, in the guard "YAudioPlugin::Setup": true.
   virtual bool Setup();
@@ -1447,9 +1458,14 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // most maxLength, up to the next event ahead and, with limitToPoints, the next automation point.
   // The remaining events move that length closer.
   int32_t ProcessDueMIDIEvents(int32_t maxLength, bool limitToPoints);
-  // The activity flags (modulators, MultiParameter ramps and meters) and the two modulator sizes.
-  // The length is not read.
+  // The activity flags (modulators, MultiParameter ramps and meters), the two modulator sizes and
+  // whether parts keep to the cells. The length is not read.
   virtual void UpdateModulatorBlockSize(int32_t length = 0);
+  // Frames from the clock to the end of its modulator cell while parts keep to the cells, else a
+  // length no block reaches.
+  int32_t ModulatorCellRoom() const noexcept;
+  // True when the part starting now opens a modulator cell (or parts do not keep to the cells).
+  bool IsModulatorCellStart() const noexcept;
 
   // Whether the plug-in may sleep in this block: the process-wide option, "SleepOnSilence", the
   // kept sleep state and, for a nested plug-in, its own reset.

@@ -1,5 +1,7 @@
 // The plug-in's share of the modulators' block processing: the per-block preparation, the
 // phase-sync registry and the feedback channels the modulators may analyse.
+#include <algorithm>
+
 #include "core/system/YException.h"
 #include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
@@ -17,10 +19,13 @@ void YAudioPlugin::ProcessAudio_Prepare(const float* const* inputs, int32_t n) {
       settings.ResetPhaseSyncGroups();
     }
 
-    if (IsAnyModulatorActive()) {
+    // The modulators move their targets once per cell, at its first frame, and their phases by the
+    // whole cell: a cell the host's blocks cut into parts moves as one the host sent whole.
+    if (IsAnyModulatorActive() && IsModulatorCellStart()) {
+      const int32_t span = modulatorCells ? std::max(modulatorGranularity, n) : n;
       for (const auto& modulator : modulators_) {
         if (!modulator->Enabled.GetValue() || modulator->IsSuspended() || modulator->IsBusy()) continue;
-        modulator->ProcessBlock(inputs, n, processedChannels);
+        modulator->ProcessBlock(inputs, n, processedChannels, span);
       }
     }
     // The flags come from the block's activity check; the steps themselves run here.

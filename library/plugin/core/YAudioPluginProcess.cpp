@@ -165,6 +165,7 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
       UpdateModulatorBlockSize(k);
       ProcessMultiParameterSteps(k);
       ProcessArp(k);
+      modulatorClock += k;
     }
     return true;
   }
@@ -249,11 +250,12 @@ void YAudioPlugin::ProcessPlainSubBlocks(float* const* inputs, float* const* out
   BeforeSubBlocks();
   // RunSubBlocks without queued MIDI.
   int32_t limit = modulatorSubBlockLimit;
-  const int32_t first = std::max(InterpolationPrepare(n, limit, modulatorGranularity), 1);
+  const int32_t first = std::max(std::min(InterpolationPrepare(n, limit, modulatorGranularity), ModulatorCellRoom()), 1);
   subBlockStart = 0;
   if (first >= n) {
     if (HasScheduledAutomation()) InterpolationProcess(n, n);
     ProcessAudio(inputs, outputs, n);
+    modulatorClock += n;
   } else {
     RunSplitSubBlocks(inputs, outputs, n, first, kNoEventAhead, limit);
   }
@@ -471,7 +473,7 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
 Y_BLOCK_PATH
 void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int32_t n, bool fitsStack) {
   int32_t limit = modulatorSubBlockLimit;
-  int32_t first = InterpolationPrepare(n, limit, modulatorGranularity);
+  int32_t first = std::min(InterpolationPrepare(n, limit, modulatorGranularity), ModulatorCellRoom());
   if (first < 1) first = 1;
   if (GetScheduledMIDIEventCount() > 1) SortScheduledMIDIEvents();
   int32_t eventAhead = kNoEventAhead;
@@ -486,6 +488,7 @@ void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int3
     if (GetScheduledMIDIEventCount() > 0) ProcessDueMIDIEvents(n, false);
     if (HasScheduledAutomation()) InterpolationProcess(n, n);
     ProcessAudio(input, outputs, n);
+    modulatorClock += n;
   } else {
     RunSplitSubBlocks(input, outputs, n, first, eventAhead, limit);
   }
@@ -507,9 +510,10 @@ void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int3
   while (left > 0) {
     int32_t part = std::max(1, std::min(allowed, left));
     part = ProcessDueMIDIEvents(part, true);
-    part = std::clamp(part, 1, left);
+    part = std::clamp(std::min(part, ModulatorCellRoom()), 1, left);
     allowed = InterpolationProcess(part, limit);
     ProcessAudio(input != nullptr ? workIn : nullptr, workOut, part);
+    modulatorClock += part;
     left -= part;
     if (left <= 0) break;
     playbackInfo.SamplePosition += part;
@@ -568,6 +572,21 @@ void YAudioPlugin::UpdateModulatorBlockSize(int32_t length) {
   int32_t most = settings.MaxLFOBlockSize;
   if (offline) most = std::min(most, settings.MaxLFOBlockSizeOffline);
   const int32_t block = GetEffectiveMaxBlockSize();
-  modulatorGranularity = std::min(most, block);
+  // The cells do not follow the host's block: a smaller block runs a cell in several parts, and
+  // the targets still move once per cell.
+  modulatorGranularity = std::max(most, 1);
   modulatorSubBlockLimit = active ? std::min(most, block) : block;
+  modulatorCells = active;
+}
+
+Y_BLOCK_PATH
+int32_t YAudioPlugin::ModulatorCellRoom() const noexcept {
+  if (!modulatorCells) return kNoEventAhead;
+  const int64_t cell = std::max(modulatorGranularity, 1);
+  return static_cast<int32_t>(cell - modulatorClock % cell);
+}
+
+Y_BLOCK_PATH
+bool YAudioPlugin::IsModulatorCellStart() const noexcept {
+  return !modulatorCells || modulatorClock % std::max(modulatorGranularity, 1) == 0;
 }

@@ -196,8 +196,9 @@ class YAudioPlugin::YLFO : public YLFOComponentBase, public YMIDITrigger {
   // target moved to it under the component lock. channels holds channelCount pointers (the main
   // input, then the side chain at the owner's first side-chain channel) or is null. Audio thread,
   // under the plug-in lock; allocates nothing but the detector on first need; never throws on
-  // ordinary input.
-  void ProcessBlock(const float* const* channels, int32_t count, int32_t channelCount);
+  // ordinary input. span (when not negative) is how far the phase and the free-running position
+  // move on, when the modulator's cell is longer than the samples it is given to analyse.
+  void ProcessBlock(const float* const* channels, int32_t count, int32_t channelCount, int32_t span = -1);
   // The shape (Signal's table) at x cycles, linear between the 8192 points in single precision.
   // x wraps by a floor modulo; a non-finite x reads as 0.
   double ReadShape(double x) const noexcept;

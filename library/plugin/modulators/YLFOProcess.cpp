@@ -110,9 +110,10 @@ double YLFO::NormalizeFollowerLevel(double level, int32_t mode, double levelMin,
 
 // ---- the block ----
 
-void YLFO::ProcessBlock(const float* const* channels, int32_t count, int32_t channelCount) {
+void YLFO::ProcessBlock(const float* const* channels, int32_t count, int32_t channelCount, int32_t span) {
   count = std::max(count, 0);
   channelCount = std::max(channelCount, 0);
+  const int32_t advance = span >= 0 ? span : count;
 
   // Before set-up (or from a broken host) the rate may be below 1: the phase then stands instead
   // of running at an infinite increment.
@@ -124,7 +125,7 @@ void YLFO::ProcessBlock(const float* const* channels, int32_t count, int32_t cha
 
   // PhaseSyncGroup is stored unchecked; the owner keeps four groups.
   if (PhaseSyncGroup > 0 && PhaseSyncGroup <= YPluginEngineSettings::kPhaseSyncGroupCount && !Sync.Enabled.GetValue()) {
-    owner_.SyncPhaseGroup(PhaseSyncGroup - 1, Phase, PhaseIncrement, count);
+    owner_.SyncPhaseGroup(PhaseSyncGroup - 1, Phase, PhaseIncrement, advance);
   }
 
   const YPlaybackInfo& transport = owner_.playbackInfo;
@@ -171,7 +172,7 @@ void YLFO::ProcessBlock(const float* const* channels, int32_t count, int32_t cha
       slots[0] = ProcessEnvelope(lfo, analysed, analysedCount, analysedChannels);
       break;
     case YLFOMode::Random:
-      ProcessRandom(lfo, count, perTarget, slots);
+      ProcessRandom(lfo, advance, perTarget, slots);
       break;
     case YLFOMode::Pitch: {
       const double p = GetPitchValue(analysed, analysedCount, false);
@@ -183,7 +184,7 @@ void YLFO::ProcessBlock(const float* const* channels, int32_t count, int32_t cha
       break;
   }
 
-  Phase += count * PhaseIncrement;
+  Phase += advance * PhaseIncrement;
   WriteTargets(slots, perTarget);
 }
 

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -179,6 +181,41 @@ TEST(YMovingAverageTest, ProcessMatchesTheSampleBySampleRecurrenceOverRandomSpli
         ASSERT_EQ(a.GetPosition(), position);
       }
       EXPECT_EQ(Ring(a), ring);
+    }
+  }
+}
+
+// The means do not depend on where the blocks end: one long block, single samples, odd sizes and
+// sizes that change from block to block give the same bits, the groups of four running on across the
+// cuts, for windows below and above the grouped form's 64 samples.
+TEST(YMovingAverageTest, EveryWayOfCuttingTheBlocksGivesTheSameBits) {
+  uint32_t seed = 4242;
+  std::vector<float> in(5000);
+  for (float& x : in) {
+    seed = seed * 1664525u + 1013904223u;
+    const float s = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0);
+    x = s * s;
+  }
+  for (const int32_t length : {5, 64, 96, 4801}) {
+    const auto run = [&](const std::vector<int32_t>& sizes) {
+      YMovingAverage a;
+      a.SetLength(length);
+      std::vector<float> out(in.size());
+      const auto total = static_cast<int32_t>(in.size());
+      for (int32_t done = 0, k = 0; done < total; ++k) {
+        const int32_t n = std::min(sizes[static_cast<size_t>(k) % sizes.size()], total - done);
+        a.Process(in.data() + done, out.data() + done, n);
+        done += n;
+      }
+      return std::pair{out, a.GetSum()};
+    };
+    const auto [whole, sum] = run({5000});
+    for (const std::vector<int32_t>& sizes : std::vector<std::vector<int32_t>>{{1}, {7}, {511}, {3, 300, 17, 64, 2, 1000}}) {
+      const auto [cut, cutSum] = run(sizes);
+      EXPECT_EQ(cutSum, sum) << length << " " << sizes[0];
+      for (size_t i = 0; i < in.size(); ++i) {
+        ASSERT_EQ(cut[i], whole[i]) << "length " << length << ", blocks from " << sizes[0] << ", sample " << i;
+      }
     }
   }
 }

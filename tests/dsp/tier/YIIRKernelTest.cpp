@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "dsp/filters/YFilterSection.h"
@@ -737,6 +738,40 @@ TEST_P(YIIRKernelTest, UnpreparedCascadesRunTheSameFilterAsPreparedOnes) {
       for (int32_t k = 0; k < count; ++k) {
         EXPECT_NEAR(b[k].X1, a[k].X1, 1e-11);
         EXPECT_NEAR(b[k].Y1, a[k].Y1, 1e-11);
+      }
+    }
+  }
+}
+
+// An unfused cascade (the equalizers' high and low passes) gives the same bits however the host
+// cuts its blocks: the samples after the wavefront's blocks of four take the wavefront's own
+// arithmetic, in double from the first section to the last. One, two, three and five sections, from
+// one long block to single samples and sizes that change from block to block.
+TEST_P(YIIRKernelTest, UnfusedCascadesGiveTheSameBitsWhereverTheBlocksEnd) {
+  const std::vector<float> in = ToFloat(Noise(3001, 29, 0.5));
+  for (const int32_t sectionCount : {1, 2, 3, 5}) {
+    std::vector<YFilterSection> all = FiveSections(false);
+    std::vector<YFilterSection> sections(all.begin(), all.begin() + sectionCount);
+    const auto run = [&](const std::vector<int32_t>& sizes) {
+      std::vector<YFilterState> states(sections.size());
+      std::vector<float> out(in.size(), 0.0f);
+      const auto total = static_cast<int32_t>(in.size());
+      for (int32_t done = 0, k = 0; done < total; ++k) {
+        const int32_t n = std::min(sizes[static_cast<size_t>(k) % sizes.size()], total - done);
+        YVectorKernelTable::ProcessFilterCascade(sections.data(), states.data(), sectionCount, in.data() + done,
+                                                 out.data() + done, n, 0);
+        done += n;
+      }
+      return out;
+    };
+    const std::vector<float> whole = run({3001});
+    for (const std::vector<int32_t>& sizes : std::vector<std::vector<int32_t>>{{1}, {7}, {511}, {3, 300, 17, 64, 2}}) {
+      const std::vector<float> cut = run(sizes);
+      for (size_t i = 0; i < in.size(); ++i) {
+        uint32_t a, b;
+        std::memcpy(&a, &whole[i], sizeof a);
+        std::memcpy(&b, &cut[i], sizeof b);
+        ASSERT_EQ(a, b) << sectionCount << " sections, blocks from " << sizes[0] << ", sample " << i;
       }
     }
   }

@@ -1,6 +1,6 @@
 // The cubic soft-clip waveshaper's plain kernels (types 1 and 7) on every processor tier: selection,
 // a double model of their formulas and the scalar oracle (every count, alignment and in place), the
-// curve's fixtures, the split between groups and single samples, and the set-up's full-scale value.
+// curve's fixtures, a block's last samples shaped as the widest group, and the set-up's full-scale value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,7 +70,7 @@ TEST_P(YWaveshaperCubicKernelTest, KernelsMatchTheModelAndTheOracleForEveryCount
 
 // Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
 // single-sample value at 28-30, whatever the tier's group widths.
-TEST_P(YWaveshaperCubicKernelTest, LastCountModFourSamplesGoOneAtATime) {
+TEST_P(YWaveshaperCubicKernelTest, BlockTailsShapeAsTheWidestGroup) {
   for (int32_t kind = 0; kind < 4; ++kind) {
     const YWaveshaper w = CubicShaper(kind, 0.6f, 0.3f);
     for (const float x : {0.37f, -0.81f, 1.7f}) {
@@ -110,7 +110,7 @@ TEST_P(YWaveshaperCubicKernelTest, CurveFixtures) {
        1.0f,
        1.0f,
        {{0.25f, 0.25}, {0.5f, 0.5}, {0.75f, c25 + 0.5}, {-0.75f, -(c25 + 0.5)}, {1.0f, C}, {2.0f, C}, {0.0f, 0.0}}},
-      // At exactly 1 the single samples take w = 1 - t unfolded, the groups F(1) = 1: both 0.5.
+      // At exactly 1 the unfolded form takes w = 1 - t unfolded, the groups F(1) = 1: both 0.5.
       {kThresholdFoldKind,
        0.5f,
        1.0f,
@@ -144,7 +144,7 @@ TEST_P(YWaveshaperCubicKernelTest, CurveFixtures) {
 
 TEST_P(YWaveshaperCubicKernelTest, MixZeroSignedZeroNaNAndOddness) { waveshaper_test::CheckSymmetry(kCubicFamily); }
 
-TEST_P(YWaveshaperCubicKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
+TEST_P(YWaveshaperCubicKernelTest, SetupReachesOneAndACappedKneeShrinksTheFoldZone) {
   waveshaper_test::CheckSetupReachesOne(1, {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f});
   waveshaper_test::CheckSetupReachesOne(7, {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f}, 1.2e-7f);
   waveshaper_test::CheckCappedKnee({7, CubicKernel(kThresholdFoldKind), kCubicFamily.shape, 0.9999975f, 1e-7, -1.0},

@@ -1,5 +1,5 @@
 // The waveshaper's tier kernels: the selection table of slot 147, the sine family's plain kernels
-// against a double model of their formulas (groups and single samples, every count and alignment),
+// against a double model of their formulas (every count and alignment),
 // VectorSine's accuracy, and the seven anti-aliased kernels against the scalar oracle and their
 // analytic values. Every test runs on every processor tier the machine has.
 #include <gtest/gtest.h>
@@ -205,10 +205,9 @@ TEST_P(YWaveshaperKernelTest, SineKernelsMatchTheModelForEveryCountAlignmentAndP
         kernel(&w, &state, source.data(), apart.data(), count);
         kernel(&w, &state, inPlace.data(), inPlace.data(), count);
         ASSERT_TRUE(apart.GuardsIntact() && inPlace.GuardsIntact() && source.GuardsIntact()) << count;
-        const int32_t groups = count / 4 * 4;
         for (int32_t i = 0; i < count; ++i) {
           const double want = SineModel(kind, w, in[static_cast<size_t>(i)]);
-          ASSERT_NEAR(apart[i], want, Tolerance(want, Fused() && i < groups)) << count << " " << i << " x " << in[i];
+          ASSERT_NEAR(apart[i], want, Tolerance(want, Fused())) << count << " " << i << " x " << in[i];
           ASSERT_EQ(BitsOf(apart[i]), BitsOf(inPlace[i])) << count << " " << i;
           ASSERT_EQ(BitsOf(source[i]), BitsOf(in[static_cast<size_t>(i)]));
         }
@@ -224,20 +223,20 @@ TEST_P(YWaveshaperKernelTest, SineKernelsMatchTheModelForEveryCountAlignmentAndP
   }
 }
 
-// Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
-// single-sample value at 28-30, whatever the tier's group widths.
-TEST_P(YWaveshaperKernelTest, LastCountModFourSamplesGoOneAtATime) {
+// A block's last samples shape as one more group of the tier's widest lanes, padded: 31 samples of
+// one value, and a single sample, give at every place the bits of a 16-sample block of that value.
+TEST_P(YWaveshaperKernelTest, BlockTailsShapeAsTheWidestGroup) {
   for (int32_t kind = 0; kind < 4; ++kind) {
     const YWaveshaper w = SineShaper(kind, 0.6f, 0.3f);
     for (const float x : {0.37f, -0.81f, 1.7f}) {
-      std::vector<float> group(4, x), single(1, x), block(31, x);
+      std::vector<float> wide(16, x), single(1, x), block(31, x);
       State state{};
-      SineKernel(kind)(&w, &state, group.data(), group.data(), 4);
+      SineKernel(kind)(&w, &state, wide.data(), wide.data(), 16);
       SineKernel(kind)(&w, &state, single.data(), single.data(), 1);
       SineKernel(kind)(&w, &state, block.data(), block.data(), 31);
+      EXPECT_EQ(BitsOf(single[0]), BitsOf(wide[0])) << kSineNames[kind] << " " << x;
       for (int32_t i = 0; i < 31; ++i) {
-        EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(i < 28 ? group[0] : single[0]))
-            << kSineNames[kind] << " " << x << " " << i;
+        EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(wide[0])) << kSineNames[kind] << " " << x << " " << i;
       }
     }
   }
@@ -284,7 +283,7 @@ TEST_P(YWaveshaperKernelTest, SineFixtures) {
         State state{};
         SineKernel(f.kind)(&w, &state, block.data(), block.data(), count);
         for (int32_t i = 0; i < count; ++i) {
-          EXPECT_NEAR(block[static_cast<size_t>(i)], want, Tolerance(want, Fused() && i < count / 4 * 4) + 1e-7)
+          EXPECT_NEAR(block[static_cast<size_t>(i)], want, Tolerance(want, Fused()) + 1e-7)
               << kSineNames[f.kind] << " x " << x << " count " << count << " at " << i;
         }
       }
@@ -363,7 +362,7 @@ TEST_P(YWaveshaperKernelTest, EvenWeightChoosesTheBodyAndAddsAnEvenTerm) {
   }
 }
 
-TEST_P(YWaveshaperKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
+TEST_P(YWaveshaperKernelTest, SetupReachesOneAndACappedKneeShrinksTheFoldZone) {
   waveshaper_test::CheckSetupReachesOne(0, {1.0f, -1.0f, 0.9999999f, 1.5f, 1.0f, -1.0f, 0.9999999f});
   waveshaper_test::CheckCappedKnee({0, SineKernel(kThresholdFoldKind),
                                     [](const YWaveshaper& w, double v) { return std::sin(v * w.drive) * w.curveScale; },

@@ -127,7 +127,7 @@ TEST_P(YWaveshaperKneeKernelTest, CurveFixturesAtUnitScales) {
   }
 }
 
-TEST_P(YWaveshaperKneeKernelTest, CappedKneeGainShrinksOnlyTheGroupsZone) {
+TEST_P(YWaveshaperKneeKernelTest, CappedKneeGainShrinksTheFoldZone) {
   waveshaper_test::CheckCappedKnee({kKneeType, KneeKernel(kThresholdFoldKind), kKneeFamily.shape, 0.9999975f, 1e-7, -1.0},
                                    Fused());
 }

@@ -1,6 +1,6 @@
 // The quadratic waveshaper's plain kernels (type 2) on every processor tier: selection, a double
 // model of their formulas and the scalar oracle (every count, alignment and in place), the curve's
-// fixtures, the split between groups and single samples, and the set-up's full-scale value.
+// fixtures, a block's last samples shaped as the widest group, and the set-up's full-scale value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,29 +69,8 @@ TEST_P(YWaveshaperQuadraticKernelTest, KernelsMatchTheModelAndTheOracleForEveryC
   waveshaper_test::CheckModelAndOracle(kQuadraticFamily, Fused());
 }
 
-// Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
-// single-sample value at 28-30, whatever the tier's group widths. Only AVX-512's 16-lane fold rounds
-// differently from its narrower groups, so samples 0-15 are held to a 16-sample block.
-TEST_P(YWaveshaperQuadraticKernelTest, LastCountModFourSamplesGoOneAtATime) {
-  for (int32_t kind = 0; kind < 4; ++kind) {
-    const YWaveshaper w = QuadraticShaper(kind, 0.6f, 0.3f);
-    for (const float x : {0.37f, -0.81f, 1.7f}) {
-      std::vector<float> wide(16, x), group(4, x), single(3, x), block(31, x);
-      State state{};
-      QuadraticKernel(kind)(&w, &state, wide.data(), wide.data(), 16);
-      QuadraticKernel(kind)(&w, &state, group.data(), group.data(), 4);
-      QuadraticKernel(kind)(&w, &state, single.data(), single.data(), 3);
-      QuadraticKernel(kind)(&w, &state, block.data(), block.data(), 31);
-      for (int32_t i = 0; i < 31; ++i) {
-        const float want = i < 16 ? wide[0] : i < 28 ? group[0] : single[0];
-        EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(want)) << kQuadraticNames[kind] << " " << x << " " << i;
-      }
-      for (const float v : wide) EXPECT_EQ(BitsOf(v), BitsOf(wide[0]));
-      if (kind != kFoldKind || !Fused()) {
-        EXPECT_EQ(BitsOf(wide[0]), BitsOf(group[0])) << kQuadraticNames[kind] << " " << x;
-      }
-    }
-  }
+TEST_P(YWaveshaperQuadraticKernelTest, BlockTailsShapeAsTheWidestGroup) {
+  waveshaper_test::CheckTailsShapeAsTheWidestGroup(kQuadraticFamily);
 }
 
 struct QuadraticFixture {
@@ -110,7 +89,7 @@ TEST_P(YWaveshaperQuadraticKernelTest, CurveFixtures) {
        0.25f,
        0.75f,
        {{0.25f, 0.25}, {0.5f, 0.5}, {0.75f, 0.6875}, {-0.75f, -0.6875}, {1.0f, 0.75}, {0.0f, 0.0}}},
-      // At exactly 1 the single samples take u - T unfolded, the groups fold((u - T)·K)·(1 - T): both 1/2.
+      // At exactly 1 the unfolded form takes u - T unfolded, the groups fold((u - T)·K)·(1 - T): both 1/2.
       {kThresholdFoldKind,
        0.5f,
        2.0f,
@@ -145,8 +124,8 @@ TEST_P(YWaveshaperQuadraticKernelTest, MixZeroSignedZeroNaNAndOddness) {
 }
 
 // Normalized, the plain and threshold forms reach the clip level 1 at full scale; with a capped knee
-// gain the threshold-fold groups shrink the zone from T to 1 and the single samples do not.
-TEST_P(YWaveshaperQuadraticKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
+// gain the threshold-fold groups shrink the zone from T to 1 and so do a block's last samples.
+TEST_P(YWaveshaperQuadraticKernelTest, SetupReachesOneAndACappedKneeShrinksTheFoldZone) {
   waveshaper_test::CheckSetupReachesOne(2, {1.0f, -1.0f, 0.9999999f, -0.9999999f, 1.0f, -1.0f, 0.9999999f});
   waveshaper_test::CheckCappedKnee(
       {2, QuadraticKernel(kThresholdFoldKind), kQuadraticFamily.shape, 0.9999975f, 1e-7, -1.0}, Fused());

@@ -1,7 +1,7 @@
 // The rational waveshaper's plain kernels (type 3) on every processor tier: selection, a double model
 // of their formulas and the scalar oracle (every count, alignment and in place), the curve's fixtures,
-// the split between groups and single samples, the groups' division by the reciprocal estimate
-// against the single samples' exact one, and the set-up's full-scale value.
+// a block's last samples shaped as the widest group, the groups' division by the reciprocal estimate
+// against the exact division, and the set-up's full-scale value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,14 +70,14 @@ TEST_P(YWaveshaperRationalKernelTest, KernelsMatchTheModelAndTheOracleForEveryCo
   waveshaper_test::CheckModelAndOracle(kRationalFamily, Fused());
 }
 
-TEST_P(YWaveshaperRationalKernelTest, LastCountModFourSamplesGoOneAtATime) {
-  waveshaper_test::CheckWideGroupsAndSingles(kRationalFamily);
+TEST_P(YWaveshaperRationalKernelTest, BlockTailsShapeAsTheWidestGroup) {
+  waveshaper_test::CheckTailsShapeAsTheWidestGroup(kRationalFamily);
 }
 
-// The quotient alone, at mix 1 without the even term: a group returns y itself, a single sample
-// x + (y - x). Blocks of 1-3 divide exactly, bit for bit with the tier's own single-sample formula;
-// every group lies within 2 ulp of that division, AVX-512's 16-lane groups (14-bit estimate) within 1.
-TEST_P(YWaveshaperRationalKernelTest, GroupsDivideWithinAFewUlpAndShortBlocksExactly) {
+// The quotient alone, at mix 1 without the even term: every group lies within 2 ulp of the
+// division (AVX-512's 16-lane groups, with their 14-bit estimate, within 1), and short blocks give
+// the bits of a long one.
+TEST_P(YWaveshaperRationalKernelTest, GroupsDivideWithinAFewUlpOfTheDivision) {
   waveshaper_test::CheckGroupsDivideByEstimate(kRationalFamily, GetParam().level, [&](const YWaveshaper& w, float v) {
     const float kv = w.drive * v;
     const float den = Fused() ? std::fmaf(kv, kv, 1.0f) : kv * kv + 1.0f;
@@ -142,8 +142,8 @@ TEST_P(YWaveshaperRationalKernelTest, MixZeroSignedZeroNaNAndOddness) {
 
 // Normalized, the plain and threshold forms reach the clip level 1 at full scale and the curve meets
 // it with zero slope; with a capped knee gain the threshold-fold groups shrink the zone from T to 1
-// and the single samples do not.
-TEST_P(YWaveshaperRationalKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
+// and so do a block's last samples.
+TEST_P(YWaveshaperRationalKernelTest, SetupReachesOneAndACappedKneeShrinksTheFoldZone) {
   waveshaper_test::CheckSetupReachesOne(3, {1.0f, -1.0f, 0.9999999f, -0.9999999f, 1.0f, -1.0f, 0.9999999f});
   waveshaper_test::CheckCappedKnee(
       {3, RationalKernel(kThresholdFoldKind), kRationalFamily.shape, 0.9999985f, 5e-7, 2.5e-7}, Fused());

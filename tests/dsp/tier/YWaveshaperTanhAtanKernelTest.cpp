@@ -1,6 +1,6 @@
 // The hyperbolic tangent (type 4) and arctangent (types 6 and 8) waveshaper plain kernels on every
 // processor tier: selection, a double model of their formulas and the scalar oracle (every count,
-// alignment and in place), each family's fixtures, the split between groups and single samples,
+// alignment and in place), each family's fixtures, a block's last samples shaped as the widest group,
 // symmetry, the set-up's full-scale value, the capped knee gain, and the accuracy and special values
 // of the groups' inline tanh and arctangent.
 #include <gtest/gtest.h>
@@ -119,39 +119,10 @@ void CheckSelection(const Family& f, int32_t level) {
   }
 }
 
-// Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
-// single-sample value at 28-30; a block of 1-3 is single samples only. Samples 16-27 are groups of 8
-// or 4 in every tier, with the 4-lane group's reciprocal estimate; the first 16 may be AVX-512's
-// 16-lane loop, whose finer estimate may move the last bit.
-void CheckGroupsAndSingles(const Family& f) {
-  for (int32_t kind = 0; kind < 4; ++kind) {
-    const YWaveshaper w = Shaper(f, kind, 0.6f, 0.3f);
-    for (const float x : {0.37f, -0.81f, 1.7f}) {
-      std::vector<float> group(4, x), single(3, x), block(31, x);
-      State state{};
-      KernelOf(f, kind)(&w, &state, group.data(), group.data(), 4);
-      KernelOf(f, kind)(&w, &state, single.data(), single.data(), 3);
-      KernelOf(f, kind)(&w, &state, block.data(), block.data(), 31);
-      for (int32_t i = 0; i < 31; ++i) {
-        const float y = block[static_cast<size_t>(i)];
-        if (i < 16) {
-          EXPECT_LE(UlpDistance(y, group[0]), 1) << f.names[kind] << " " << x << " " << i;
-        } else {
-          EXPECT_EQ(BitsOf(y), BitsOf(i < 28 ? group[0] : single[0])) << f.names[kind] << " " << x << " " << i;
-        }
-      }
-      for (int32_t count = 1; count <= 3; ++count) {
-        std::vector<float> one(static_cast<size_t>(count), x);
-        KernelOf(f, kind)(&w, &state, one.data(), one.data(), count);
-        for (const float y : one) EXPECT_EQ(BitsOf(y), BitsOf(single[0])) << f.names[kind] << " " << x;
-      }
-    }
-  }
-}
-
-// With unit scales and full mix a single sample is the library's float function of |x|·drive with
-// the sign of x, blended as x + (y - x): blocks of 1-3 samples call the library in every tier.
-void CheckShortBlocksUseTheLibrary(const Family& f, float (*library)(float)) {
+// Blocks of 1-3 samples shape in one padded group of the tier's widest lanes, with the group's
+// vector curve: with unit scales and full mix each sample lies within 2 ulp of the library's float
+// function of |x|·drive with the sign of x.
+void CheckShortBlocksFollowTheLibrary(const Family& f, float (*library)(float)) {
   const YWaveshaper w = UnitShaper(f.type, 3.0f);
   const std::vector<float> in = Sweep(3, 5, 1.0f);
   for (int32_t count = 1; count <= 3; ++count) {
@@ -162,8 +133,7 @@ void CheckShortBlocksUseTheLibrary(const Family& f, float (*library)(float)) {
       const float x = in[static_cast<size_t>(i)];
       const float s = library(std::fabs(x) * 3.0f);
       const float y = x < 0.0f ? -s : s;
-      const float d = y - x;
-      EXPECT_EQ(BitsOf(out[static_cast<size_t>(i)]), BitsOf(d + x)) << f.names[0] << " x " << x;
+      EXPECT_LE(UlpDistance(out[static_cast<size_t>(i)], y), 2) << f.names[0] << " x " << x;
     }
   }
 }
@@ -232,16 +202,16 @@ TEST_P(YWaveshaperTanhKernelTest, KernelsMatchTheModelAndTheOracleForEveryCountA
   waveshaper_test::CheckModelAndOracle(Shared(kTanh), Fused());
 }
 
-TEST_P(YWaveshaperTanhKernelTest, LastCountModFourSamplesGoOneAtATime) {
-  CheckGroupsAndSingles(kTanh);
-  CheckShortBlocksUseTheLibrary(kTanh, &tanhf);
+TEST_P(YWaveshaperTanhKernelTest, BlockTailsShapeAsTheWidestGroup) {
+  waveshaper_test::CheckTailsShapeAsTheWidestGroup(Shared(kTanh));
+  CheckShortBlocksFollowTheLibrary(kTanh, &tanhf);
 }
 
 TEST_P(YWaveshaperTanhKernelTest, MixZeroSignedZeroNaNOddnessAndTheEvenTerm) { waveshaper_test::CheckSymmetry(Shared(kTanh)); }
 
 TEST_P(YWaveshaperTanhKernelTest, SetupReachesOneAtFullScale) { CheckSetupReachesOne(kTanh); }
 
-TEST_P(YWaveshaperTanhKernelTest, CappedKneeGainShrinksOnlyTheGroupsZone) { CheckCappedKnee(kTanh, Fused()); }
+TEST_P(YWaveshaperTanhKernelTest, CappedKneeGainShrinksTheFoldZone) { CheckCappedKnee(kTanh, Fused()); }
 
 TEST_P(YWaveshaperTanhKernelTest, CurveFixtures) {
   constexpr double C = 0.875;  // the clip level, distinct from every curve value here
@@ -329,16 +299,16 @@ TEST_P(YWaveshaperAtanKernelTest, KernelsMatchTheModelAndTheOracleForEveryCountA
   waveshaper_test::CheckModelAndOracle(Shared(kAtan), Fused());
 }
 
-TEST_P(YWaveshaperAtanKernelTest, LastCountModFourSamplesGoOneAtATime) {
-  CheckGroupsAndSingles(kAtan);
-  CheckShortBlocksUseTheLibrary(kAtan, &atanf);
+TEST_P(YWaveshaperAtanKernelTest, BlockTailsShapeAsTheWidestGroup) {
+  waveshaper_test::CheckTailsShapeAsTheWidestGroup(Shared(kAtan));
+  CheckShortBlocksFollowTheLibrary(kAtan, &atanf);
 }
 
 TEST_P(YWaveshaperAtanKernelTest, MixZeroSignedZeroNaNOddnessAndTheEvenTerm) { waveshaper_test::CheckSymmetry(Shared(kAtan)); }
 
 TEST_P(YWaveshaperAtanKernelTest, SetupReachesOneAtFullScale) { CheckSetupReachesOne(kAtan); }
 
-TEST_P(YWaveshaperAtanKernelTest, CappedKneeGainShrinksOnlyTheGroupsZone) { CheckCappedKnee(kAtan, Fused()); }
+TEST_P(YWaveshaperAtanKernelTest, CappedKneeGainShrinksTheFoldZone) { CheckCappedKnee(kAtan, Fused()); }
 
 TEST_P(YWaveshaperAtanKernelTest, CurveFixtures) {
   // Amount 0: atan(2 pi u) / atan(2 pi) below full scale, 1 from it on; the fold at 2 gives 0 and at

@@ -39,9 +39,11 @@ class YLevelFollowerModel {
   double Envelope() const { return e_; }
   double AutoReleaseSamples() const { return autoRelease_; }
 
-  // One sample; blockStart tells that the follower's block begins here, where it takes the running
-  // logarithm afresh from the envelope.
+  // One sample; blockStart tells that the follower's block begins here. The running logarithm goes
+  // on across blocks (only the first sample takes it from the envelope), so where the blocks begin
+  // changes nothing.
   double Step(float input, bool blockStart) {
+    (void)blockStart;
     const bool decayHold = holdSamples_ > 0 && !sliding_;
     double v = input;
     if (peakOnly_) {
@@ -64,7 +66,8 @@ class YLevelFollowerModel {
     }
     const double x = amplitude;
     const double lx = std::log(static_cast<double>(amplitude + 1e-15f));
-    double le = blockStart ? std::log(e_ + 1e-15) : le_;
+    double le = fresh_ ? std::log(e_ + 1e-15) : le_;
+    fresh_ = false;
     const bool attacking = e_ < x;
     const int32_t mode = attacking ? s_.AttackMode : s_.ReleaseMode;
     const double c = attacking ? attackC_ : h_;
@@ -172,5 +175,6 @@ class YLevelFollowerModel {
   std::deque<double> rms_;
   std::deque<float> hold_;
   double a_ = 0.0, e_ = 0.0, h_ = 0.0, le_ = 0.0, autoRelease_ = 0.0;
+  bool fresh_ = true;
   int32_t counter_ = 0;
 };

@@ -142,7 +142,8 @@ TEST_F(YFXMultiFollowerCompressorSetupTest, ASecondSetUpKeepsTheSizesAndClearsEv
     line.Process(ones, out, 16);
     for (int32_t s = 0; s < Module::kSaturatorCount; ++s) {
       m.saturatorShaperStates[s][k].values[2] = 1.0;
-      m.dcBlockerStates[s][k].values[1] = -1.0;
+      m.dcBlockerStates[s][k].History.X1 = -1.0;
+      m.dcBlockerStates[s][k].OpenCount = 3;
     }
   }
   const float* channel[1] = {ones};
@@ -170,7 +171,8 @@ TEST_F(YFXMultiFollowerCompressorSetupTest, ASecondSetUpKeepsTheSizesAndClearsEv
     EXPECT_EQ(m.followerDelays[1][k].GetData(), nullptr);
     for (int32_t s = 0; s < Module::kSaturatorCount; ++s) {
       EXPECT_EQ(m.saturatorShaperStates[s][k].values[2], 0.0);
-      EXPECT_EQ(m.dcBlockerStates[s][k].values[1], 0.0);
+      EXPECT_EQ(m.dcBlockerStates[s][k].History.X1, 0.0);
+      EXPECT_EQ(m.dcBlockerStates[s][k].OpenCount, 0);
     }
   }
   EXPECT_EQ(analyser->GetMaximum(), analyser->GetResetValue());

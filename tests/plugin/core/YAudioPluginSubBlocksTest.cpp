@@ -111,7 +111,8 @@ TEST_F(YAudioPluginSubBlocksTest, ModulatorBlockSizesFollowTheSettingsTheBlockAn
   const Case cases[] = {
       {32, 2048, 1024, false, false, 32, 1024},
       {32, 2048, 1024, false, true, 32, 32},
-      {2048, 4096, 512, false, true, 512, 512},
+      // The cells keep their size over a smaller host block, which only limits the parts.
+      {2048, 4096, 512, false, true, 2048, 512},
       {256, 64, 1024, true, false, 64, 1024},
       {256, 64, 1024, true, true, 64, 64},
       {64, 256, 1024, true, true, 64, 64},

@@ -1,0 +1,55 @@
+#include "dsp/filters/YAlignedSectionState.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dsp/runtime/YVectorKernelTable.h"
+
+namespace {
+
+constexpr int32_t kGroup = YAlignedSectionState::kGroup;
+
+void CopySamples(float* to, const float* from, int32_t count) noexcept {
+  if (count > 0) std::memmove(to, from, static_cast<size_t>(count) * sizeof(float));
+}
+
+}  // namespace
+
+void YAlignedSectionState::Process(YFilterSection& section, const float* in, float* out, int32_t count) noexcept {
+  if (count <= 0) return;
+  int32_t done = 0;
+  if (OpenCount > 0) {
+    // The open group again from its beginning, with as many of the block's inputs as it takes.
+    const int32_t first = OpenCount;
+    const int32_t take = std::min(count, kGroup - first);
+    float group[kGroup] = {};
+    CopySamples(group, Open, first);
+    CopySamples(group + first, in, take);
+    YFilterState history = History;
+    YVectorKernelTable::ProcessFilterSection(&section, &history, group, group, kGroup);
+    if (first + take == kGroup) {
+      History = history;
+      OpenCount = 0;
+    } else {
+      CopySamples(Open + first, in, take);
+      OpenCount = first + take;
+    }
+    // The inputs are in the group and Open by now, so out may be in.
+    CopySamples(out, group + first, take);
+    done = take;
+  }
+  const int32_t whole = (count - done) / kGroup * kGroup;
+  if (whole > 0) YVectorKernelTable::ProcessFilterSection(&section, &History, in + done, out + done, whole);
+  done += whole;
+  if (done < count) {
+    // A new open group: the block's last inputs, then zeros.
+    const int32_t rest = count - done;
+    float group[kGroup] = {};
+    CopySamples(group, in + done, rest);
+    CopySamples(Open, in + done, rest);
+    OpenCount = rest;
+    YFilterState history = History;
+    YVectorKernelTable::ProcessFilterSection(&section, &history, group, group, kGroup);
+    CopySamples(out + done, group, rest);
+  }
+}

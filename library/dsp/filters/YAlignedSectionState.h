@@ -1,0 +1,40 @@
+// YAlignedSectionState: one channel's history of one filter section run through the single-section
+// kernel (YVectorKernelTable::ProcessFilterSection) so that the output does not depend on where the
+// caller's blocks begin and end.
+//
+// The kernel's step forms compute several samples from the history before them, which rounds
+// otherwise than the sample-by-sample recursion it uses for what is left over; its steps also begin
+// wherever a block begins. Here the kernel only ever sees whole groups of kGroup samples counted
+// from the start of the stream: a block that ends inside a group keeps that group's inputs, shapes
+// them in one group padded with zeros (which the step forms weigh with zero, so those outputs have
+// the group's bits), and the next block runs the group again from its beginning with the inputs it
+// has by then, writing only the samples not yet written. A host's blocks of 1, 7 or 511 frames then
+// give the bits of one long block, at the cost of an extra group or two per block.
+//
+//   YAlignedSectionState state{};                        // silence; zeroed records are silence too
+//   state.Process(section, input, output, count);        // audio thread: out may be in
+//
+// Outputs held at the kernels' limit are the exception: a group whose zeros after the block's
+// inputs would leave the range runs sample by sample, as the kernel does it, and its samples then
+// follow the recursion instead of the step form. A plain record (moved as bytes); one thread at a
+// time.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/filters/YFilterSection.h"
+
+class YAlignedSectionState {
+ public:
+  // The widest step of the kernel in every tier (two blocks of four; SSE's pairs divide it).
+  static constexpr int32_t kGroup = 8;
+
+  // count samples of in through section into out (out may be in); nothing for count <= 0.
+  void Process(YFilterSection& section, const float* in, float* out, int32_t count) noexcept;
+
+  // The history before the open group (after the last whole group).
+  YFilterState History;
+  // The open group's inputs so far, OpenCount of them (0 ... kGroup - 1).
+  float Open[kGroup - 1] = {};
+  int32_t OpenCount = 0;
+};

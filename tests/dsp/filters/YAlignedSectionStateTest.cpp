@@ -1,0 +1,119 @@
+// YAlignedSectionState on every processor tier: the section's output has the same bits however the
+// blocks are cut (single samples, odd sizes, sizes that change from block to block, in place or
+// apart), the bits of one long block through the single-section kernel, and follows the plain
+// recursion within the kernels' own bound.
+#include "dsp/filters/YAlignedSectionState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "dsp/YTierTestSupport.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+
+namespace {
+
+class YAlignedSectionStateTest : public YTierTest {};
+INSTANTIATE_TEST_SUITE_P(Tiers, YAlignedSectionStateTest, testing::ValuesIn(kTierLevels), TierName);
+
+uint32_t BitsOf(float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// Decaying noise bursts after a stretch of silence, as drums after a count-in.
+std::vector<float> Input(int32_t count) {
+  std::vector<float> x(static_cast<size_t>(count), 0.0f);
+  uint32_t seed = 99u;
+  for (int32_t i = 300; i < count; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+    x[static_cast<size_t>(i)] = static_cast<float>(0.8 * noise * std::exp(-((i - 300) % 700) / 90.0));
+  }
+  return x;
+}
+
+// The input through a fresh state in blocks of the sizes (repeated), in place or apart.
+std::vector<float> RunInBlocks(YFilterSection& section, const std::vector<float>& in, const std::vector<int32_t>& sizes,
+                       bool inPlace) {
+  YAlignedSectionState state{};
+  std::vector<float> out(in.size(), 7.0f);
+  std::vector<float> buffer = in;
+  const auto total = static_cast<int32_t>(in.size());
+  for (int32_t done = 0, k = 0; done < total; ++k) {
+    const int32_t n = std::min(sizes[static_cast<size_t>(k) % sizes.size()], total - done);
+    if (inPlace) {
+      state.Process(section, buffer.data() + done, buffer.data() + done, n);
+    } else {
+      state.Process(section, in.data() + done, out.data() + done, n);
+    }
+    done += n;
+  }
+  return inPlace ? buffer : out;
+}
+
+TEST_P(YAlignedSectionStateTest, EveryWayOfCuttingTheBlocksGivesTheBitsOfOneLongBlock) {
+  // The product's DC blocker (10 Hz, Butterworth Q), a resonant low pass and a high shelf.
+  struct Design {
+    YFilterType type;
+    double gain, frequency, q;
+  };
+  const Design designs[] = {{YFilterType::HighPass, 0.0, 10.0, 0.7071067811865476},
+                            {YFilterType::LowPass, 0.0, 2000.0, 4.0},
+                            {YFilterType::HighShelf, 6.0, 8000.0, 0.7}};
+  const std::vector<float> in = Input(4099);
+  for (const Design& d : designs) {
+    YFilterSection section;
+    section.Design(d.type, d.gain, d.frequency, 48000.0, d.q);
+    SCOPED_TRACE(static_cast<int32_t>(d.type));
+    // One long block straight through the kernel, from silence.
+    std::vector<float> want = in;
+    YFilterState plain{};
+    YVectorKernelTable::ProcessFilterSection(&section, &plain, want.data(), want.data(), static_cast<int32_t>(in.size()));
+    const std::vector<std::vector<int32_t>> cuts = {{4099}, {1}, {7}, {511}, {8}, {3, 5}, {1, 300, 17, 4096, 64, 511, 2, 1000}};
+    for (const auto& sizes : cuts) {
+      for (const bool inPlace : {false, true}) {
+        const std::vector<float> got = RunInBlocks(section, in, sizes, inPlace);
+        for (size_t i = 0; i < in.size(); ++i) {
+          ASSERT_EQ(BitsOf(got[i]), BitsOf(want[i])) << "blocks from " << sizes[0] << " (" << sizes.size()
+                                                     << " sizes), in place " << inPlace << ", sample " << i;
+        }
+      }
+    }
+    // The plain recursion in double, within the step forms' rounding.
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0, worst = 0.0;
+    for (size_t i = 0; i < in.size(); ++i) {
+      const double x = in[i];
+      const double y = section.B0 * x + section.B1 * x1 + section.B2 * x2 + section.C1 * y1 + section.C2 * y2;
+      x2 = x1;
+      x1 = x;
+      y2 = y1;
+      y1 = y;
+      worst = std::max(worst, std::fabs(static_cast<double>(want[i]) - y));
+    }
+    EXPECT_LT(worst, 1e-6);
+  }
+}
+
+TEST_P(YAlignedSectionStateTest, NoSamplesLeaveEverythingAsItWas) {
+  YFilterSection section;
+  section.Design(YFilterType::HighPass, 0.0, 10.0, 48000.0, 0.7071067811865476);
+  YAlignedSectionState state{};
+  const float in[3] = {0.5f, -0.25f, 0.125f};
+  float out[3] = {0.0f, 0.0f, 0.0f};
+  state.Process(section, in, out, 3);
+  const YAlignedSectionState before = state;
+  float untouched = 9.0f;
+  state.Process(section, in, &untouched, 0);
+  state.Process(section, in, &untouched, -4);
+  EXPECT_EQ(untouched, 9.0f);
+  EXPECT_EQ(std::memcmp(&before, &state, sizeof state), 0);
+  EXPECT_EQ(state.OpenCount, 3);
+}
+
+}  // namespace
