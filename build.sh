@@ -194,8 +194,8 @@ case "$cmd" in
   screenshot)
     # The product's editor opened headless as a host opens it, written as a PNG (OUT.png, default
     # corvane-editor.png in the caller's folder); with --all [DIR] one PNG per style combination,
-    # bypassed and not (DIR default screenshots/). Built in Release (build-release/), silently
-    # unless the build fails.
+    # bypassed and not (DIR default screenshots/); with --preset NAME [OUT.png] a preset loaded
+    # first. Built in Release (build-release/), silently unless the build fails.
     shift
     run_release_tool screenshot "$@" ;;
   render)

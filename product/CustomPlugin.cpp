@@ -52,6 +52,7 @@ CustomPlugin::CustomPlugin(const YPluginCreateInfo& info)
   ReplaceSettingsBlock(std::make_unique<YSettingsBlock>());
   UpdateCompareSwitches();
   LoadDescription(kProductDescription, kProductDescriptionSize);
+  LoadFactoryBank(kProductFactoryPresets, kProductFactoryPresetsSize);
 }
 
 void CustomPlugin::LoadDescription(const void* data, int64_t size) {

@@ -20,7 +20,9 @@
 
 #include "hosts/Vst2TestHost.h"
 #include "hosts/Vst3TestHost.h"
+#include "core/streams/YMemoryStream.h"
 #include "model/base/YPluginCreateInfo.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "product/CorvaneProduct.h"
 #include "render/YRenderHost.h"
 #include "render/YTestSignal.h"
@@ -210,9 +212,18 @@ double SongPosition(int64_t frame, const HostTransport& transport) {
   return transport.ticks ? std::nearbyint(exact * 1920.0) / 1920.0 : exact;
 }
 
-StereoTake RenderThroughTheRenderHost(const StereoTake& input) {
+// With a factory preset's name, the preset is loaded first, as the preset box loads it, and state
+// receives the host state block the render host then saves (what a session keeps).
+StereoTake RenderThroughTheRenderHost(const StereoTake& input, const char* preset = nullptr,
+                                      std::vector<uint8_t>* state = nullptr) {
   YRenderHost host;
   host.Attach(CreateProductInstance(YPluginCreateInfo{nullptr, YString("Corvane"), YString()}));
+  if (preset != nullptr) host.GetPlugin()->LoadFactoryPreset(YString(preset));
+  if (state != nullptr) {
+    YMemoryStream block;
+    host.SaveStateForHost(block);
+    state->assign(block.GetData(), block.GetData() + block.Size());
+  }
   host.Prepare({kRenderRate, kRenderBlock, 1});
   // Nothing to compensate, so the entries' frame i is the render host's too.
   EXPECT_EQ(host.GetRenderLatency(), 0);
@@ -227,7 +238,8 @@ StereoTake RenderThroughTheRenderHost(const StereoTake& input) {
 const std::vector<int32_t> kRenderBlocks = {kRenderBlock};
 
 StereoTake RenderThroughVST2(const StereoTake& input, const HostTransport& transport,
-                             const std::vector<int32_t>& sizes = kRenderBlocks) {
+                             const std::vector<int32_t>& sizes = kRenderBlocks,
+                             const std::vector<uint8_t>* state = nullptr) {
   Vst2TestHost host;
   StereoTake out;
   if (!host.Load(CORVANE_PRODUCT_VST2_MODULE, Vst2TestHost::DefaultLoadMode())) {
@@ -247,6 +259,10 @@ StereoTake RenderThroughVST2(const StereoTake& input, const HostTransport& trans
   host.timeInfo.timeSigDenominator = 4;
   host.timeInfo.flags = vst2::kTimeTempoValid | vst2::kTimeSigValid | vst2::kTimePpqPosValid | vst2::kTimeBarsValid;
   host.Dispatch(vst2::kEffectOpen);
+  if (state != nullptr) {
+    std::vector<uint8_t> chunk = *state;
+    EXPECT_EQ(host.Dispatch(vst2::kEffectSetChunk, 0, static_cast<intptr_t>(chunk.size()), chunk.data()), 1);
+  }
   host.Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, static_cast<float>(kRenderRate));
   host.Dispatch(vst2::kEffectSetBlockSize, 0, *std::max_element(sizes.begin(), sizes.end()));
   host.Dispatch(vst2::kEffectMainsChanged, 0, 1);
@@ -268,13 +284,19 @@ StereoTake RenderThroughVST2(const StereoTake& input, const HostTransport& trans
 }
 
 StereoTake RenderThroughVST3(const StereoTake& input, const HostTransport& transport,
-                             const std::vector<int32_t>& sizes = kRenderBlocks) {
+                             const std::vector<int32_t>& sizes = kRenderBlocks,
+                             const std::vector<uint8_t>* state = nullptr) {
   Vst3TestHost host;
   StereoTake out;
   if (!host.Load(std::string(CORVANE_PRODUCT_VST3_BUNDLE) + "/Contents/x86_64-linux/Corvane.so", Vst3TestHost::DefaultLoadMode()) ||
       !host.Create()) {
     ADD_FAILURE() << host.LastError();
     return out;
+  }
+  if (state != nullptr) {
+    Vst3TestHost::MemoryStream stream;
+    stream.bytes = *state;
+    EXPECT_EQ(host.component->setState(&stream), vst3::kResultOk);
   }
   vst3::ProcessSetup setup =
       Vst3TestHost::Setup(kRenderRate, vst3::kOffline, vst3::kSample32, *std::max_element(sizes.begin(), sizes.end()));
@@ -346,6 +368,20 @@ TEST_F(CorvaneModuleTest, TheEntriesRenderTheRenderHostsBitsAtEveryBlockSize) {
     EXPECT_TRUE(SameBits(rendered, vst2)) << FirstDifference(rendered, vst2);
     EXPECT_TRUE(SameBits(rendered, vst3)) << FirstDifference(rendered, vst3);
   }
+}
+
+// A factory preset, picked in a session and kept in its state, plays through both entries as the
+// render tool plays it: the same bits, and not the defaults' bits.
+TEST_F(CorvaneModuleTest, AFactoryPresetKeptInTheStatePlaysThroughEveryEntry) {
+  const StereoTake input = RenderInput();
+  std::vector<uint8_t> state;
+  const StereoTake rendered = RenderThroughTheRenderHost(input, "Drum Bus Punch", &state);
+  ASSERT_FALSE(state.empty());
+  EXPECT_FALSE(SameBits(rendered, RenderThroughTheRenderHost(input)));
+  const StereoTake vst2 = RenderThroughVST2(input, HostTransport{}, kRenderBlocks, &state);
+  const StereoTake vst3 = RenderThroughVST3(input, HostTransport{}, kRenderBlocks, &state);
+  EXPECT_TRUE(SameBits(rendered, vst2)) << FirstDifference(rendered, vst2);
+  EXPECT_TRUE(SameBits(rendered, vst3)) << FirstDifference(rendered, vst3);
 }
 
 }  // namespace

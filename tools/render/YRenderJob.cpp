@@ -176,6 +176,8 @@ YRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       o.plots = value();
     } else if (a == "--list") {
       o.list = true;
+    } else if (a == "--save-preset") {
+      o.savePreset = value();
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -253,6 +255,13 @@ int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, c
       for (const std::string& assignment : options.sets) SetRenderParameter(*plugin, assignment);
     } catch (const YException& e) {
       Usage(e.GetMessage().ToUTF8());
+    }
+    if (!options.savePreset.empty()) {
+      try {
+        SaveRenderPreset(*plugin, options.savePreset);
+      } catch (const YException& e) {
+        Usage("cannot write " + Quoted(options.savePreset) + ": " + e.GetMessage().ToUTF8());
+      }
     }
     if (options.list) {
       std::fputs(ListRenderParameters(*plugin).c_str(), out);

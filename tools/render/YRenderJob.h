@@ -2,7 +2,7 @@
 //
 //   render [IN] [OUT] [--preset NAME|FILE.preset] [--set "NAME=VALUE"]... [--style british|american|german]
 //          [--oversampling 1|2|4|8|16] [--block 512] [--rate 48000] [--report text|json]
-//          [--plots DIR] [--list] [--quiet]
+//          [--plots DIR] [--list] [--save-preset FILE.preset] [--quiet]
 //
 // IN is any file LoadAudioFile reads, mono or stereo, at its own rate; OUT defaults to
 // "render-out/<stem>.corvane.wav". Without IN the built-in test signal (YTestSignal.h, at --rate)
@@ -42,6 +42,7 @@ struct YRenderOptions {
   bool json = false;
   std::string plots;
   bool list = false;
+  std::string savePreset;  // where the settings in effect are written as a ".preset" file
   bool quiet = false;
 };
 

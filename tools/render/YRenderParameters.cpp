@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "core/files/YFile.h"
+#include "core/files/YFileReplace.h"
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YFileStream.h"
+#include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YMultiParameterValue.h"
@@ -179,10 +181,26 @@ void LoadRenderPreset(YAudioPlugin& plugin, const std::string& nameOrFile) {
   const YString id = block.GetGroupCount() > 0 ? block.GroupIds[0] : YString();
   YString path = YString::FromUTF8(nameOrFile);
   if (!isFile) {
-    const YString folder = plugin.GetPresetFolder(id, false);
-    path = YFile::CombinePath(folder, YString::FromUTF8(nameOrFile + extension));
-    if (nameOrFile.empty() || nameOrFile == "." || nameOrFile == ".." || !YFile::Exists(path)) {
-      Fail("preset \"" + nameOrFile + "\" not found in " + folder.ToUTF8(), kErrorOpenFailed);
+    const bool usable = !nameOrFile.empty() && nameOrFile != "." && nameOrFile != "..";
+    YString folder;
+    try {
+      folder = plugin.GetPresetFolder(id, false);
+      path = YFile::CombinePath(folder, YString::FromUTF8(nameOrFile + extension));
+    } catch (const YException&) {
+      // A home without a preset folder still has the module's own presets.
+      path = YString();
+    }
+    if (!usable || path.IsEmpty() || !YFile::Exists(path)) {
+      const YString name = YString::FromUTF8(nameOrFile);
+      if (usable && plugin.FindFactoryPreset(name) >= 0) {
+        try {
+          plugin.LoadFactoryPreset(name);
+        } catch (const YException& e) {
+          Fail("cannot load the factory preset \"" + nameOrFile + "\": " + e.GetMessage().ToUTF8(), e.GetCode());
+        }
+        return;
+      }
+      Fail("preset \"" + nameOrFile + "\" not found in " + folder.ToUTF8() + " nor in the factory presets", kErrorOpenFailed);
     }
   }
   if (isFile) {
@@ -202,4 +220,17 @@ void LoadRenderPreset(YAudioPlugin& plugin, const std::string& nameOrFile) {
   }
   item.SetFlags(static_cast<uint8_t>(item.GetFlags() | YPresetManager::PresetFlag));
   plugin.ApplyPreset(item, id);
+}
+
+void SaveRenderPreset(YAudioPlugin& plugin, const std::string& path) {
+  YXMLItem item(YString("preset"));
+  item.SetFlags(static_cast<uint8_t>(item.GetFlags() | YPresetManager::PresetFlag));
+  plugin.CapturePreset(item, YString());
+  // The whole plug-in's group table names no named groups here: the file is the values alone.
+  if (YXMLItem* table = item.FindSubitem(YString("Presets")); table != nullptr && table->GetSubitemCount() == 0) {
+    item.RemoveSubitem(table, false);
+  }
+  YMemoryStream staged;
+  item.SaveAsText(staged, false, false);
+  WriteFileReplacing(YString::FromUTF8(path), staged);
 }

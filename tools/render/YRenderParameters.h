@@ -37,9 +37,13 @@ void SetRenderParameter(YAudioPlugin& plugin, const std::string& assignment);
 void SetConsoleStyle(YAudioPlugin& plugin, YConsoleStyle style);
 // One line per MultiParameter: number, group, name and current text, tab-separated.
 std::string ListRenderParameters(YAudioPlugin& plugin);
-// A ".preset" file (a name ending in ".preset" or holding a '/') or a preset of that name in the
-// product's preset folder, applied to the whole plug-in. A missing file names the folder or the
-// file; a file of no form or cut short is refused before anything changes.
+// A ".preset" file (a name ending in ".preset" or holding a '/'), or a preset of that name in the
+// product's preset folder or, when the folder has none, in its factory bank, applied to the whole
+// plug-in. A missing file names the folder or the file; a file of no form or cut short, or a
+// damaged factory preset, is refused before anything changes.
 void LoadRenderPreset(YAudioPlugin& plugin, const std::string& nameOrFile);
+// The whole plug-in's settings in effect, as the preset box saves them, into a ".preset" text file
+// (replaced whole; a YException from the write passes on).
+void SaveRenderPreset(YAudioPlugin& plugin, const std::string& path);
 // The MultiParameter's position (0 ... 1).
 void SetMultiParameterPosition(YMultiParameter& mp, double position);

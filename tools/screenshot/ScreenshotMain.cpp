@@ -5,6 +5,9 @@
 // (BR, US, GE each), bypassed and not: 54 PNGs in DIR (default "screenshots", made when missing),
 // named "corvane-pre<P>-eq<E>-comp<C>.png" and "...-bypassed.png"; each from an editor opened after
 // the values were set, as a host opens a saved session.
+// screenshot --preset NAME [OUT.png]: the editor with a preset loaded first (a factory preset's
+// name, a name in the presets folder or a ".preset" file, as render --preset takes them), as the
+// preset box leaves it.
 // Exit code 0 when the pictures were written; 1 with the message on standard error for any
 // failure; 2 for a wrong command line.
 #include <algorithm>
@@ -40,6 +43,7 @@ namespace {
 struct Combination {
   int32_t styles[3] = {0, 0, 0};
   bool bypassed = false;
+  std::string preset;  // loaded instead of the styles when not empty
 };
 
 // The MultiParameters (numbers) of the preamp's, the equalizer's and the compressor's style.
@@ -78,7 +82,11 @@ void WriteEditorPictures(const std::vector<Combination>& combinations,
     host.Attach(CreateProductInstance(YPluginCreateInfo{module, YString("Corvane"), YString()}));
     YAudioPlugin& plugin = *host.GetPlugin();
     for (const Combination& combination : combinations) {
-      ApplyCombination(plugin, combination);
+      if (combination.preset.empty()) {
+        ApplyCombination(plugin, combination);
+      } else {
+        LoadRenderPreset(plugin, combination.preset);
+      }
       YBitmap picture;
       if (!plugin.CreateEditor()) throw YException(YString("The editor could not be opened."));
       plugin.CreateEditorWindow(false);
@@ -104,7 +112,7 @@ std::vector<Combination> AllCombinations() {
   for (const bool bypassed : {false, true}) {
     for (int32_t pre = 0; pre < 3; ++pre) {
       for (int32_t eq = 0; eq < 3; ++eq) {
-        for (int32_t comp = 0; comp < 3; ++comp) all.push_back(Combination{{pre, eq, comp}, bypassed});
+        for (int32_t comp = 0; comp < 3; ++comp) all.push_back(Combination{{pre, eq, comp}, bypassed, std::string()});
       }
     }
   }
@@ -115,14 +123,20 @@ std::vector<Combination> AllCombinations() {
 
 int main(int argc, char** argv) {
   const bool all = argc >= 2 && std::strcmp(argv[1], "--all") == 0;
-  if (argc > (all ? 3 : 2) || (!all && argc == 2 && argv[1][0] == '-')) {
-    std::fprintf(stderr, "usage: screenshot [OUT.png] | screenshot --all [DIR]\n");
+  const bool preset = argc >= 2 && std::strcmp(argv[1], "--preset") == 0;
+  if ((preset && (argc < 3 || argc > 4)) || (!preset && (argc > (all ? 3 : 2) || (!all && argc == 2 && argv[1][0] == '-')))) {
+    std::fprintf(stderr, "usage: screenshot [OUT.png] | screenshot --all [DIR] | screenshot --preset NAME [OUT.png]\n");
     return 2;
   }
   // Its own process only: the picture needs no display and never shows a window on one.
   setenv("CORVANE_WINDOW_SYSTEM", "headless", 1);
   try {
-    if (all) {
+    if (preset) {
+      const YString out = YString::FromUTF8(argc == 4 ? argv[3] : "corvane-editor.png");
+      Combination loaded;
+      loaded.preset = argv[2];
+      WriteEditorPictures({loaded}, [&](const Combination&) { return out; });
+    } else if (all) {
       // Against the current folder: the folder calls take whole paths.
       const YString folder = YFile::GetAbsolutePath(YString::FromUTF8(argc == 3 ? argv[2] : "screenshots"));
       if (!YFile::DirectoryExists(folder)) YFile::CreateDirectory(folder);

@@ -47,33 +47,15 @@ void YSkinnedPresetSelector::FillPresetMenu(YPopupMenu& menu, YStringArray& file
 }
 
 void YSkinnedPresetSelector::ChoosePresetFile(const YString& relative) {
-  const YString& id = GetGroupId();
-  const int32_t g = plugin_.GetPresetGroupIndex(id);
-  YSettingsBlock& block = *plugin_.GetSettingsBlock();
-  const size_t slot = static_cast<size_t>(block.CurrentSlot());
-  if (g >= block.CurrentFolders[slot].Count() || g >= block.CurrentNames[slot].Count()) {
-    throw YException(YString(), YString("Internal preset system failure."));
-  }
-  const YString previousFolder = block.CurrentFolders[slot][g];
-  const YString previousName = block.CurrentNames[slot][g];
-  block.CurrentFolders[slot].Items()[g] = YFile::GetParentPath(relative);
-  block.CurrentNames[slot].Items()[g] = YFile::GetNameWithoutExtension(relative);
-  try {
-    plugin_.LoadGroupPresetFile(id);
-  } catch (...) {
-    // A file that does not load must not become current: the next save would overwrite it with
-    // settings it never held. Looked up again: the load may have replaced the lists.
-    YSettingsBlock& after = *plugin_.GetSettingsBlock();
-    if (g < after.CurrentFolders[slot].Count() && g < after.CurrentNames[slot].Count()) {
-      after.CurrentFolders[slot].Items()[g] = previousFolder;
-      after.CurrentNames[slot].Items()[g] = previousName;
-    }
-    throw;
-  }
+  plugin_.ChooseGroupPreset(YFile::GetParentPath(relative), YFile::GetNameWithoutExtension(relative), GetGroupId());
   InvalidateSelf();
 }
 
 void YSkinnedPresetSelector::ShowPresetMenu() {
+  // A bank that did not read is said once per menu, and the user's own presets are offered still.
+  if (!plugin_.GetFactoryBankError().IsEmpty()) {
+    ShowErrorMessage(*this, YCaptionRef(plugin_.GetFactoryBankError(), kErrorBodyAlignment), YString("Error"));
+  }
   try {
     YPopupMenu menu(*this, YString("presets"));
     YStringArray files;

@@ -1,6 +1,7 @@
 // YSkinnedPresetSelector: the preset box of the product's layout ("presets" elements): the skinned
 // presets button (its strip, and its group's current preset name in its text look) whose click
-// opens a popup of the group's preset files instead of the preset window; the chosen file is
+// opens a popup of the group's presets (the whole plug-in's factory bank first, as "Factory/NAME",
+// then the group's preset files) instead of the preset window; the chosen one is
 // loaded and becomes the group's current preset. Without "presetid" the group is the whole
 // plug-in's (the main group).
 //
@@ -33,7 +34,8 @@ class YSkinnedPresetSelector : public YPresetButton {
   // Loads the group's file relative (as listed) and makes it current; a failure leaves the current
   // preset as it was and passes the YException on.
   void ChoosePresetFile(const YString& relative);
-  // The popup, shown modally, and the chosen file loaded; errors in an error box.
+  // The popup, shown modally, and the chosen file loaded; errors in an error box (a factory bank
+  // that did not read as well, before the popup).
   void ShowPresetMenu();
 
  private:

@@ -1820,12 +1820,14 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // changes.
   void LoadGroupPresetFile(const YString& id);
   // Writes the group's preset file as text XML beneath its folder (no folder is created) and makes
-  // it the current preset. A failure leaves the current folder and name as they were.
+  // it the current preset. A failure leaves the current folder and name as they were. The factory
+  // folder of the whole plug-in is refused: "The factory presets cannot be changed. ...".
   void SaveGroupPresetFile(const YString& folder, const YString& name, const YString& id);
   // The group's ".preset" files relative to its folder, '/' between levels, in ComparePresetPaths
   // order; directory links are never entered, only regular files are listed (a FIFO or a device
   // named ".preset" is left out), and for the whole plug-in nothing whose path holds "@" (the named
-  // groups' folders) is listed.
+  // groups' folders) is listed. The whole plug-in's factory bank comes first, in its own order;
+  // while the user's folder cannot be made, the bank alone is listed.
   void ListGroupPresetFiles(const YString& id, YStringArray& out);
   // Moves step files on (wrapping) from the current preset and loads that file; a current preset
   // that is not listed (as "INIT") goes to the first file in either direction. No files: nothing.
@@ -1836,6 +1838,45 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // tagged on the button ("Unknown preset ID." outside the groups).
   void OnPresetStepButton(int32_t step, int32_t groupIndex);
 
+  // ---- The factory bank (plugin/presets/YAudioPluginFactoryPresets.cpp) ----
+  // Presets the product carries inside its module for the whole plug-in (group 0): listed before
+  // the user's files as "Factory/<name>.preset", stepped through and loaded like them, and never
+  // written, so an update of the module brings its bank along and no user can spoil it. A bank is
+  // a settings tree whose "preset" children each hold a "name" (and an optional "info", what it is
+  // for) and the MultiParameters' positions by their 1-based numbers, as a ".preset" file does.
+
+  // Reads the bank from data in any stored form (the product's compressed YBX). A bank that does
+  // not read leaves none and keeps the reason for GetFactoryBankError; never throws.
+  void LoadFactoryBank(const void* data, int64_t size);
+  // "Factory": the folder name under which the bank is listed and held current.
+  static const YString& FactoryFolderName();
+  static bool IsFactoryFolder(const YString& folder) noexcept;
+  int32_t GetFactoryPresetCount() const noexcept;
+  // The index-th preset's name, or its "info" text; empty outside the bank.
+  YString GetFactoryPresetName(int32_t index) const;
+  YString GetFactoryPresetInfo(int32_t index) const;
+  // The index of the preset named name (ASCII case and accents ignored), or -1.
+  int32_t FindFactoryPreset(const YString& name) const;
+  // Why the bank did not read ("" when it did).
+  const YString& GetFactoryBankError() const noexcept { return factoryBankError_; }
+  // Makes folder/name the group's current preset and loads it; a preset that fails to load passes
+  // its YException on and the current folder and name stay as they were.
+  void ChooseGroupPreset(const YString& folder, const YString& name, const YString& id);
+  // ChooseGroupPreset of the factory preset named name; "There is no factory preset "{0}"." when
+  // the bank has none of that name.
+  void LoadFactoryPreset(const YString& name);
+  // The position of the current preset of group 0 in the bank, or -1 when it is none of its.
+  int32_t GetCurrentFactoryPreset() const;
+
+ private:
+  // A copy of the bank's preset named name, checked, into item; "There is no factory preset
+  // "{0}"." or "The factory preset "{0}" is damaged: {1}" before anything changes.
+  void CopyFactoryPreset(const YString& name, YXMLItem& item) const;
+
+  std::unique_ptr<YXMLItem> factoryBank_;
+  YString factoryBankError_;
+
+ public:
   // ---- The preset window (plugin/presets/YAudioPluginPresetWindow.cpp) ----
   // The group's preset window, for the presets buttons of the editor: closed and deleted when it is
   // shown; otherwise a new one is made for the group at asker (owned by asker's window), replaces

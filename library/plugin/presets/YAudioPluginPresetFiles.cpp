@@ -124,10 +124,14 @@ void YAudioPlugin::LoadGroupPresetFile(const YString& id) {
   YStringArray& names = block.CurrentNames[static_cast<size_t>(slot)];
   if (g >= folders.Count() || g >= names.Count()) throw YException(YString(), YString("Internal preset system failure."));
 
-  const YString relative = CheckedPresetRelativePath(folders[g], names[g]);
-  const YString base = GetPresetFolder(id, false);
   YXMLItem item;
-  {
+  // Only a name the bank holds comes from it: the other files of a user's own folder that happens
+  // to be called "Factory" still load from the disk.
+  if (g == 0 && IsFactoryFolder(folders[g]) && FindFactoryPreset(names[g]) >= 0) {
+    CopyFactoryPreset(names[g], item);
+  } else {
+    const YString relative = CheckedPresetRelativePath(folders[g], names[g]);
+    const YString base = GetPresetFolder(id, false);
     YBeneathFileStream input;
     input.OpenBeneath(base, relative, YFileStream::kOpenRead, false);
     const YLoadResult loaded = item.LoadFromStream(input);
@@ -155,6 +159,11 @@ void YAudioPlugin::LoadGroupPresetFile(const YString& id) {
 
 void YAudioPlugin::SaveGroupPresetFile(const YString& folder, const YString& name, const YString& id) {
   const int32_t g = GetPresetGroupIndex(id);
+  if (g == 0 && IsFactoryFolder(folder)) {
+    YFormat message("The factory presets cannot be changed. Save \"{0}\" under a folder of your own.");
+    message.AddString(name);
+    throw YException::FromFormat(YString(), message, kErrorInvalidData);
+  }
   const YString relative = CheckedPresetRelativePath(folder, name);
   const YString base = GetPresetFolder(id, false);
 
@@ -175,20 +184,40 @@ void YAudioPlugin::SaveGroupPresetFile(const YString& folder, const YString& nam
 
 void YAudioPlugin::ListGroupPresetFiles(const YString& id, YStringArray& out) {
   const int32_t g = GetPresetGroupIndex(id);
-  const YString base = GetPresetFolder(id, false);
+  out.Clear();
+  const int32_t factoryCount = g == 0 ? GetFactoryPresetCount() : 0;
+  for (int32_t i = 0; i < factoryCount; ++i) {
+    out.Add(FactoryFolderName() + YString("/") + GetFactoryPresetName(i) + PresetExtension());
+  }
+  YString base;
+  try {
+    base = GetPresetFolder(id, false);
+  } catch (const YException&) {
+    // A user folder that cannot be made (a read-only home) must not hide the presets the module
+    // carries; saving there still reports the failure.
+    if (factoryCount > 0) return;
+    throw;
+  }
   YFileFilterList filter(YListedFiles::kRegularOnly);
   filter.Add(YString("Preset files"), YString("preset"));
   // A directory link may lead anywhere, into a loop as well: the listing stays out of all of them.
   const YLinkFreeDirectoryFilter directories(YFile::GetAbsolutePath(base), YString());
   YStringArray files;
   YFile::GetFileList(false, true, base, base, true, files, &filter, &directories);
-  out.Clear();
-  out.Reserve(files.Count());
+  YStringArray own;
+  own.Reserve(files.Count());
   for (int32_t i = 0; i < files.Count(); ++i) {
     if (g == 0 && ContainsAt(files[i])) continue;
-    out.Add(files[i]);
+    // A file of a user's own "Factory" folder under a factory preset's name is shadowed by it (the
+    // bank wins when it loads): listing it would show the same row twice.
+    if (factoryCount > 0 && IsFactoryFolder(YFile::GetParentPath(files[i])) &&
+        FindFactoryPreset(YFile::GetNameWithoutExtension(files[i])) >= 0) {
+      continue;
+    }
+    own.Add(files[i]);
   }
-  out.SortWith(ComparePresetPaths);
+  own.SortWith(ComparePresetPaths);
+  for (int32_t i = 0; i < own.Count(); ++i) out.Add(own[i]);
 }
 
 void YAudioPlugin::StepPreset(int32_t step, const YString& id) {

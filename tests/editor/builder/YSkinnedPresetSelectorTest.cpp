@@ -14,6 +14,7 @@
 #include "gui/controls/menus/YMenuItem.h"
 #include "gui/controls/menus/YPopupMenu.h"
 #include "gui/kit/YModalScript.h"
+#include "gui/system/YWindowMessages.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "plugin/core/YSettingsBlock.h"
 
@@ -99,6 +100,35 @@ TEST_F(YSkinnedPresetSelectorTest, AFileThatDoesNotLoadStaysOutOfTheCurrentPrese
   EXPECT_EQ(shown, "box");
   EXPECT_EQ(box_->GetLabel().ToUTF8(), "INIT");
   EXPECT_DOUBLE_EQ(Value().GetSetting()->GetValue(), 0.5);
+}
+
+// The whole plug-in's factory bank comes first in the menu; a row of it loads like a file and its
+// name becomes the box's label. A bank that did not read is said in an error box before the menu.
+TEST_F(YSkinnedPresetSelectorTest, TheFactoryBankLeadsTheMenuAndABrokenBankIsSaid) {
+  const std::string bank = "<FactoryPresets><preset name=\"Glue\" 1=\"0.125\"/></FactoryPresets>";
+  plugin_->LoadFactoryBank(bank.data(), static_cast<int64_t>(bank.size()));
+  {
+    YPopupMenu menu(*box_, YString("presets"));
+    YStringArray files;
+    box_->FillPresetMenu(menu, files);
+    ASSERT_EQ(files.Count(), 3);
+    EXPECT_EQ(files[0].ToUTF8(), "Factory/Glue.preset");
+    EXPECT_EQ(files[1].ToUTF8(), "Bright.preset");
+  }
+  box_->ChoosePresetFile(YString("Factory/Glue.preset"));
+  EXPECT_DOUBLE_EQ(Value().GetSetting()->GetValue(), 0.125);
+  EXPECT_EQ(box_->GetLabel().ToUTF8(), "Glue");
+
+  const std::string broken = "\x01\x02 no bank";
+  plugin_->LoadFactoryBank(broken.data(), static_cast<int64_t>(broken.size()));
+  gui_kit::YModalScript script(kit_.BackEnd());
+  std::string shown;
+  script.When("Error").Expect([&](YControl&) { shown = "box"; }).Click("Button0");
+  script.When("presets").Key(kVkEscape);
+  box_->ShowPresetMenu();
+  EXPECT_EQ(script.GetPendingStepCount(), 0u);
+  EXPECT_EQ(shown, "box");
+  EXPECT_EQ(box_->GetLabel().ToUTF8(), "Glue");
 }
 
 }  // namespace preset_selector_test

@@ -555,3 +555,127 @@ TEST_F(YAudioPluginPresetFilesSafetyTest, OutsideTextsNeverReachFilesOutsideTheG
     }
   }
 }
+
+// ---- the factory bank ----
+
+namespace {
+
+// A bank of the whole plug-in: Vocal and Bass set MultiParameter 2; Broken and Ghost are damaged.
+const char kFactoryBank[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FactoryPresets>"
+    "<preset name=\"Vocal\" info=\"for a voice\" 2=\"0.25\"/><preset name=\"Bass\" 2=\"0.75\"/>"
+    "<preset name=\"Broken\" 2=\"loud\"/><preset name=\"Ghost\" 2=\"0.5\" 9=\"0.5\"/></FactoryPresets>";
+
+int CountOf(const std::vector<std::string>& journal, const std::string& entry) {
+  int n = 0;
+  for (const std::string& e : journal) n += e == entry ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+// The bank comes first in its own order, then the user's files; the arrows step through both and
+// wrap; each load is one undo step and the name becomes current; the bank is never written.
+TEST_F(YAudioPluginPresetFilesTest, FactoryBankIsListedFirstSteppedThroughAndNeverWritten) {
+  plugin.LoadFactoryBank(kFactoryBank, static_cast<int64_t>(sizeof(kFactoryBank) - 1));
+  ASSERT_EQ(plugin.GetFactoryPresetCount(), 4);
+  EXPECT_EQ(Utf8(plugin.GetFactoryBankError()), "");
+  EXPECT_EQ(Utf8(plugin.GetFactoryPresetInfo(0)), "for a voice");
+  EXPECT_EQ(plugin.FindFactoryPreset(YString("bass")), 1);
+  WritePreset(std::string(kWhole) + "/Mine.preset", "0.5");
+  // A user's own "Factory" folder: a file under a factory name is shadowed, another one is listed.
+  WritePreset(std::string(kWhole) + "/Factory/Vocal.preset", "0.9");
+  WritePreset(std::string(kWhole) + "/Factory/Own.preset", "0.6");
+  YStringArray files;
+  plugin.ListGroupPresetFiles(YString(), files);
+  EXPECT_EQ(Texts(files), (std::vector<std::string>{"Factory/Vocal.preset", "Factory/Bass.preset", "Factory/Broken.preset",
+                                                     "Factory/Ghost.preset", "Mine.preset", "Factory/Own.preset"}));
+  fs::remove(Path(std::string(kWhole) + "/Factory/Vocal.preset"));
+  fs::remove(Path(std::string(kWhole) + "/Factory/Own.preset"));
+
+  struct Case {
+    int32_t step;
+    const char* folderAfter;
+    const char* nameAfter;
+    double value;
+  };
+  // From INIT in either direction the first row; then on and back; from the last row across the
+  // wrap to the first and back.
+  SetCurrent("", "INIT", 0);
+  const Case steps[] = {{1, "Factory", "Vocal", 0.25}, {1, "Factory", "Bass", 0.75}, {-1, "Factory", "Vocal", 0.25}};
+  for (const Case& c : steps) {
+    plugin.StepPreset(c.step, YString());
+    EXPECT_EQ(Folder(0), c.folderAfter);
+    EXPECT_EQ(Current(0), c.nameAfter);
+    EXPECT_DOUBLE_EQ(plugin.Value(1), c.value);
+  }
+  EXPECT_EQ(CountOf(plugin.journal, "undo"), 3);
+  SetCurrent("", "Mine", 0);
+  plugin.StepPreset(1, YString());
+  EXPECT_EQ(Current(0), "Vocal");
+  plugin.StepPreset(-1, YString());
+  EXPECT_EQ(Current(0), "Mine");
+  EXPECT_DOUBLE_EQ(plugin.Value(1), 0.5);
+
+  plugin.LoadFactoryPreset(YString("BASS"));
+  EXPECT_EQ(Folder(0), "Factory");
+  EXPECT_EQ(Current(0), "Bass");
+  EXPECT_EQ(plugin.GetCurrentFactoryPreset(), 1);
+  EXPECT_EQ(ThrownMessage([&] { plugin.SaveGroupPresetFile(YString("factory"), YString("Bass"), YString()); }),
+            "The factory presets cannot be changed. Save \"Bass\" under a folder of your own.");
+  EXPECT_FALSE(fs::exists(Path(std::string(kWhole) + "/factory")));
+  EXPECT_EQ(Current(0), "Bass");
+  EXPECT_EQ(ThrownMessage([&] { plugin.LoadFactoryPreset(YString("Nope")); }), "There is no factory preset \"Nope\".");
+  // Named groups have no factory bank.
+  plugin.ListGroupPresetFiles(YString("Bus"), files);
+  EXPECT_EQ(files.Count(), 0);
+}
+
+// A damaged preset of the bank, or a bank that does not read, is refused with a message that says
+// so; the settings, the current preset and the user's files stay as they were.
+TEST_F(YAudioPluginPresetFilesTest, DamagedFactoryPresetsAreRefusedAndChangeNothing) {
+  plugin.LoadFactoryBank(kFactoryBank, static_cast<int64_t>(sizeof(kFactoryBank) - 1));
+  plugin.LoadFactoryPreset(YString("Vocal"));
+  plugin.journal.clear();
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Broken", "The factory preset \"Broken\" is damaged: MultiParameter 2 has no position between 0 and 1. The settings stay as they were."},
+      {"Ghost", "The factory preset \"Ghost\" is damaged: MultiParameter 9 does not exist. The settings stay as they were."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ThrownMessage([&] { plugin.LoadFactoryPreset(YString(c.name)); }), c.message);
+    EXPECT_EQ(Current(0), "Vocal");
+    EXPECT_DOUBLE_EQ(plugin.Value(1), 0.25);
+    EXPECT_TRUE(plugin.journal.empty());
+  }
+
+  const char garbage[] = "\x01\x02 not a bank";
+  plugin.LoadFactoryBank(garbage, static_cast<int64_t>(sizeof(garbage) - 1));
+  EXPECT_EQ(plugin.GetFactoryPresetCount(), 0);
+  EXPECT_EQ(Utf8(plugin.GetFactoryBankError()).rfind("The factory presets could not be read", 0), 0u);
+  WritePreset(std::string(kWhole) + "/Mine.preset", "0.5");
+  YStringArray files;
+  plugin.ListGroupPresetFiles(YString(), files);
+  EXPECT_EQ(Texts(files), (std::vector<std::string>{"Mine.preset"}));
+}
+
+// A user folder that cannot be made (something in the way, as a read-only home would refuse it)
+// still lists and loads the bank; saving there fails with the system's message and writes nothing.
+TEST_F(YAudioPluginPresetFilesTest, FactoryBankStaysUsableWithoutAUserFolder) {
+  plugin.LoadFactoryBank(kFactoryBank, static_cast<int64_t>(sizeof(kFactoryBank) - 1));
+  MakeFile("docs/SomeFirm", "in the way");
+  YStringArray files;
+  plugin.ListGroupPresetFiles(YString(), files);
+  EXPECT_EQ(files.Count(), 4);
+  plugin.StepPreset(1, YString());
+  EXPECT_EQ(Current(0), "Vocal");
+  EXPECT_DOUBLE_EQ(plugin.Value(1), 0.25);
+  const std::string message = ThrownMessage([&] { plugin.SaveGroupPresetFile(YString(), YString("Mine"), YString()); });
+  EXPECT_EQ(message.rfind("Could not create path \"", 0), 0u) << message;
+  EXPECT_EQ(Current(0), "Vocal");
+  EXPECT_EQ(Content("docs/SomeFirm"), "in the way");
+}

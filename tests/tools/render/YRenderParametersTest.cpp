@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/files/YFile.h"
 #include "core/settings/YXMLItem.h"
@@ -20,6 +22,11 @@
 #include "render/YRenderHost.h"
 
 namespace {
+
+std::string Lowercase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
 class YRenderParametersTest : public ::testing::Test {
  protected:
@@ -132,7 +139,8 @@ TEST_F(YRenderParametersTest, APresetFileIsAppliedWhole) {
 
 TEST_F(YRenderParametersTest, APresetNameIsLookedUpInTheProductsFolder) {
   const YString folder = plugin_->GetPresetFolder(plugin_->GetSettingsBlock()->GroupIds[0], false);
-  EXPECT_EQ(MessageOf([&] { LoadRenderPreset(*plugin_, "Warm"); }), "preset \"Warm\" not found in " + folder.ToUTF8());
+  EXPECT_EQ(MessageOf([&] { LoadRenderPreset(*plugin_, "Warm"); }),
+            "preset \"Warm\" not found in " + folder.ToUTF8() + " nor in the factory presets");
   SetRenderParameter(*plugin_, "47=@0.75");
   YXMLItem captured(YString("preset"));
   plugin_->CapturePreset(captured, plugin_->GetSettingsBlock()->GroupIds[0]);
@@ -144,6 +152,26 @@ TEST_F(YRenderParametersTest, APresetNameIsLookedUpInTheProductsFolder) {
   SetRenderParameter(*plugin_, "47=@0.2");
   LoadRenderPreset(*plugin_, "Warm");
   EXPECT_NEAR(Position(47), 0.75, 1e-9);
+}
+
+// A name the user's folder lacks is a factory preset's (case ignored): the settings the bank holds,
+// and the preset box's current name; the saved settings load back to the same positions.
+TEST_F(YRenderParametersTest, AFactoryPresetLoadsByNameAndSavesBack) {
+  ASSERT_GE(plugin_->GetFactoryPresetCount(), 12);
+  const YString name = plugin_->GetFactoryPresetName(1);
+  LoadRenderPreset(*plugin_, Lowercase(name.ToUTF8()));
+  YSettingsBlock& block = *plugin_->GetSettingsBlock();
+  EXPECT_EQ(block.CurrentFolders[block.CurrentSlot()][0].ToUTF8(), "Factory");
+  EXPECT_EQ(block.CurrentNames[block.CurrentSlot()][0].ToUTF8(), name.ToUTF8());
+  std::vector<double> loaded;
+  for (int32_t n = 1; n <= 47; ++n) loaded.push_back(Position(n));
+
+  const std::string path = std::filesystem::temp_directory_path() / ("render-save-" + std::to_string(::getpid()) + ".preset");
+  SaveRenderPreset(*plugin_, path);
+  LoadRenderPreset(*plugin_, plugin_->GetFactoryPresetName(0).ToUTF8());
+  LoadRenderPreset(*plugin_, path);
+  for (int32_t n = 1; n <= 47; ++n) EXPECT_NEAR(Position(n), loaded[static_cast<size_t>(n - 1)], 1e-9) << n;
+  std::remove(path.c_str());
 }
 
 TEST_F(YRenderParametersTest, TheListShowsEveryMultiParameter) {
