@@ -1,6 +1,7 @@
 // YGallery: every standard control kind painted by the default style, one row per kind and one
 // column per state (normal, hovered, pressed, focused, selected, disabled), in one window at one
-// size factor. It is the picture people look at to judge the look, and the tests probe the same
+// size factor; each row is named at its left and each column at its head, so the picture says
+// what each cell shows. It is the picture people look at to judge the look, and the tests probe the same
 // window.
 //
 //   YWindowSystemModel system;                       // headless, or over an X11 back end
@@ -25,7 +26,7 @@ class YControl;
 class YTexturedStyle;
 class YWindowSystemModel;
 class YWindowsModule;
-class YValueSetting;
+class YValueSettingBase;
 
 class YGallery {
  public:
@@ -33,6 +34,9 @@ class YGallery {
   // Unscaled cell size and the margin around each control.
   static constexpr int32_t kCellWidth = 150;
   static constexpr int32_t kMargin = 6;
+  // Unscaled width of the row names' column and height of the state names' row.
+  static constexpr int32_t kNameWidth = 96;
+  static constexpr int32_t kHeadHeight = 24;
 
   // The default style the build writes (ystyle.yrf).
   static std::string DefaultStyleFile();
@@ -92,10 +96,17 @@ class YGallery {
   std::unique_ptr<YTexturedStyle> style_;
   // What the controls show; they outlive the window, which goes first.
   std::vector<std::unique_ptr<double>> numbers_;
-  std::vector<std::unique_ptr<YValueSetting>> values_;
+  std::vector<std::unique_ptr<int32_t>> indices_;
+  std::vector<std::unique_ptr<YValueSettingBase>> values_;
   std::vector<std::unique_ptr<bool>> toggles_;
   std::unique_ptr<YControl> window_;
   std::vector<Row> rows_;
+  // The row and column names: each label and its unscaled place.
+  struct Name {
+    YControl* label;
+    int32_t left, top, width, height;
+  };
+  std::vector<Name> names_;
   YSize size_;
   int32_t unscaledHeight_ = 0;
 };
