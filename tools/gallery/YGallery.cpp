@@ -1,8 +1,10 @@
 #include "gallery/YGallery.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "core/system/YException.h"
 #include "core/font/YFontEngine.h"
@@ -33,6 +35,7 @@
 #include "gui/style/YStyleKind.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
+#include "gui/system/YX11WindowBackEnd.h"
 #include "gui/system/YWindowSystemModel.h"
 #include "gui/system/YWindowsModule.h"
 #include "gui/system/YWindows.h"
@@ -70,8 +73,8 @@ constexpr YGalleryRowSpec kRows[] = {
 // The choices of the switcher and the selector.
 const char* const kModeTable[] = {"Soft", "Medium", "Hard"};
 const YEnumSetting::NameTable kModeNames = kModeTable;
-const char* const kStyleTable[] = {"British", "American", "German"};
-const YEnumSetting::NameTable kStyleNames = kStyleTable;
+const char* const kBandTable[] = {"Low", "Mid", "High"};
+const YEnumSetting::NameTable kBandNames = kBandTable;
 
 }  // namespace
 
@@ -121,6 +124,7 @@ YGallery::YGallery(YWindowSystemModel& system, const std::string& styleFile, dou
   window_->RecalculateWindowLayout();
   system_.Activate(*window_);
   system_.ProcessPendingMessages();
+  PumpUntilActive();
   // The layout may have moved or sized the cells; the grid is the gallery's own.
   for (const Name& name : names_) {
     name.label->SetPosition({style_->ScaleX(name.left + kMargin), style_->ScaleY(name.top)});
@@ -276,7 +280,7 @@ YControl* YGallery::Make(const std::string& name, int32_t state) {
     bar->AddItem(caption("Edit"), std::make_unique<YPopupMenu>());
     return bar;
   }
-  if (name == "selector") return new YSelector(parent, id, choice(selected ? 2 : 1, &kStyleNames, 3), false, true);
+  if (name == "selector") return new YSelector(parent, id, choice(selected ? 2 : 1, &kBandNames, 3), false, true);
   // "captionpanel": a framed panel whose strip carries its title.
   auto* panel = new YPanel(parent, id, true);
   panel->SetCaption(YString("Equalizer"), 2);
@@ -303,6 +307,19 @@ YBitmap YGallery::Presented() const {
   throw YException(YString::FromUTF8("gallery: the window presented nothing"));
 }
 
+void YGallery::PumpUntilActive() {
+  auto* x11 = dynamic_cast<YX11WindowBackEnd*>(&system_.GetBackEnd());
+  if (x11 == nullptr) return;
+  // The server maps the window and then hands it the focus; a focus asked for before the map took
+  // effect is refused, so it is asked again. Bounded: a server that never gives it paints unfocused.
+  for (int32_t i = 0; i < 200 && !window_->HasFlag(YControlFlag::WindowActive); ++i) {
+    if (i % 20 == 19) system_.Activate(*window_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    x11->DrainEvents();
+    system_.ProcessPendingMessages();
+  }
+}
+
 YBitmap YGallery::PaintOnce(int32_t focusedRow) {
   // The focus as a click or Tab gives it: the control is told, and an edit shows its caret.
   if (focusedRow >= 0 && focusedRow < RowCount()) Cell(focusedRow, kFocused).SetFocus();
@@ -311,10 +328,14 @@ YBitmap YGallery::PaintOnce(int32_t focusedRow) {
   return Presented();
 }
 
-YBitmap YGallery::Paint() {
-  YBitmap picture = PaintOnce(0);
+YBitmap YGallery::Paint(const std::function<YBitmap()>& readBack) {
+  const auto paint = [&](int32_t row) {
+    YBitmap presented = PaintOnce(row);
+    return readBack ? readBack() : presented;
+  };
+  YBitmap picture = paint(0);
   for (int32_t row = 1; row < RowCount(); ++row) {
-    const YBitmap focused = PaintOnce(row);
+    const YBitmap focused = paint(row);
     const YRect cell = CellRect(row, kFocused);
     const int32_t m = style_->ScaleX(kMargin);
     const int32_t width = std::min(picture.Width(), focused.Width());

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,8 +68,9 @@ class YGallery {
   // One full paint of the window with row's focused cell holding the focus; the presented pixels.
   YBitmap PaintOnce(int32_t focusedRow);
   // The gallery picture: the full paint, and every focused cell taken from the paint in which it
-  // held the focus.
-  YBitmap Paint();
+  // held the focus. readBack, when given, answers what the screen shows after each paint (an X
+  // server's pixels) in place of the presented picture.
+  YBitmap Paint(const std::function<YBitmap()>& readBack = {});
 
  private:
   struct Row {
@@ -80,6 +82,9 @@ class YGallery {
   YControl* Make(const std::string& name, int32_t state);
   void ApplyState(YControl& control, int32_t state);
   YBitmap Presented() const;
+  // Events of a back end that has its own (an X server's) taken in, so that the window's
+  // activation has arrived before anything is painted.
+  void PumpUntilActive();
 
   // The font engine, started for the style's faces before anything else and released last.
   struct YFontEngineUse {
