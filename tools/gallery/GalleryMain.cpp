@@ -78,12 +78,14 @@ int main(int argc, char** argv) {
         YX11WindowBackEnd backEnd(std::move(connection));
         YWindowSystemModel system(backEnd);
         YGallery gallery(system, YGallery::DefaultStyleFile(), f.factor);
-        // The X server's copy: every row's focused cell as the headless picture has it would need
-        // a read-back per row; the window as it stands (the first row focused) is what a person sees.
-        gallery.PaintOnce(0);
-        for (int32_t i = 0; i < 20; ++i) backEnd.DrainEvents();
+        // The X server's copy, read back after each row's paint, so that every row's focused cell
+        // shows as the headless picture has it.
+        const YBitmap picture = gallery.Paint([&] {
+          for (int32_t i = 0; i < 20; ++i) backEnd.DrainEvents();
+          return ReadBack(backEnd, system, gallery);
+        });
         const std::string path = folder + "/gallery-x11-" + f.suffix + ".png";
-        ReadBack(backEnd, system, gallery).SavePNGFile(YString::FromUTF8(path));
+        picture.SavePNGFile(YString::FromUTF8(path));
         std::printf("%s\n", path.c_str());
       }
     }

@@ -1,8 +1,10 @@
 #include "gallery/YGallery.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "core/system/YException.h"
 #include "core/font/YFontEngine.h"
@@ -33,6 +35,7 @@
 #include "gui/style/YStyleKind.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
+#include "gui/system/YX11WindowBackEnd.h"
 #include "gui/system/YWindowSystemModel.h"
 #include "gui/system/YWindowsModule.h"
 #include "gui/system/YWindows.h"
@@ -67,6 +70,12 @@ constexpr YGalleryRowSpec kRows[] = {
     {"tabset", 32},    {"listbox", 64},    {"menubar", 30},  {"selector", 30},  {"captionpanel", 64},
 };
 
+// The choices of the switcher and the selector.
+const char* const kModeTable[] = {"Soft", "Medium", "Hard"};
+const YEnumSetting::NameTable kModeNames = kModeTable;
+const char* const kBandTable[] = {"Low", "Mid", "High"};
+const YEnumSetting::NameTable kBandNames = kBandTable;
+
 }  // namespace
 
 std::string YGallery::DefaultStyleFile() { return std::string(CORVANE_STYLE_DATA_DIR) + "/ystyle.yrf"; }
@@ -94,7 +103,19 @@ YGallery::YGallery(YWindowSystemModel& system, const std::string& styleFile, dou
   window_ = std::make_unique<YControl>(&module_->GetRootControl(), YString("Gallery"));
   window_->SetControlType(kStyleKindWindow);
   for (const YGalleryRowSpec& spec : kRows) AddRow(spec.name, spec.height);
-  size_ = {style_->ScaleX(kCellWidth * kStateCount), style_->ScaleY(unscaledHeight_)};
+  for (int32_t state = 0; state < kStateCount; ++state) {
+    auto* head = new YLabel(window_.get(), YString(StateName(state)),
+                            YCaptionRef(YString(StateName(state)), kTextAlignVCenter | kTextAlignCenter));
+    names_.push_back({head, kNameWidth + state * kCellWidth, 0, kCellWidth, kHeadHeight});
+  }
+  int32_t nameTop = kHeadHeight;
+  for (const Row& row : rows_) {
+    auto* name = new YLabel(window_.get(), YString((row.name + "-name").c_str()),
+                            YCaptionRef(YString(row.name.c_str()), kTextAlignVCenter));
+    names_.push_back({name, 0, nameTop, kNameWidth, row.height});
+    nameTop += row.height;
+  }
+  size_ = {style_->ScaleX(kNameWidth + kCellWidth * kStateCount), style_->ScaleY(kHeadHeight + unscaledHeight_)};
   window_->SetSize(size_);
   system_.CreateNativeWindow(*window_, YString("Gallery"), false, {40, 40}, size_, false);
   window_->SetFlag(YControlFlag::NativeWindow, true);
@@ -103,12 +124,17 @@ YGallery::YGallery(YWindowSystemModel& system, const std::string& styleFile, dou
   window_->RecalculateWindowLayout();
   system_.Activate(*window_);
   system_.ProcessPendingMessages();
+  PumpUntilActive();
   // The layout may have moved or sized the cells; the grid is the gallery's own.
-  int32_t top = 0;
+  for (const Name& name : names_) {
+    name.label->SetPosition({style_->ScaleX(name.left + kMargin), style_->ScaleY(name.top)});
+    name.label->SetSize({style_->ScaleX(name.width - 2 * kMargin), style_->ScaleY(name.height)});
+  }
+  int32_t top = kHeadHeight;
   for (Row& row : rows_) {
     for (int32_t state = 0; state < kStateCount; ++state) {
       YControl& c = *row.cells[state];
-      c.SetPosition({style_->ScaleX(state * kCellWidth + kMargin), style_->ScaleY(top + kMargin)});
+      c.SetPosition({style_->ScaleX(kNameWidth + state * kCellWidth + kMargin), style_->ScaleY(top + kMargin)});
       c.SetSize({style_->ScaleX(kCellWidth - 2 * kMargin), style_->ScaleY(row.height - 2 * kMargin)});
       ApplyState(c, state);
     }
@@ -116,9 +142,11 @@ YGallery::YGallery(YWindowSystemModel& system, const std::string& styleFile, dou
   }
   // The cells' own children (a combo edit's button, a caption strip) measure themselves, as a
   // description's "autodetectminimalsize" asks, and are placed by their cells' layouts.
+  // A list's scroll bar is no such child: its list sizes it along its side.
   for (Row& row : rows_)
     for (YControl* cell : row.cells)
-      for (YControl* child : cell->GetChildren()) child->SizeTreeFromContent();
+      for (YControl* child : cell->GetChildren())
+        if (dynamic_cast<YScrollBar*>(child) == nullptr) child->SizeTreeFromContent();
   window_->UpdateLayoutTree();
   window_->UpdateAppearanceTree();
   // A held button is pressed by the pointer as a person holds it: the button keeps its own pressed
@@ -178,9 +206,18 @@ YControl* YGallery::Make(const std::string& name, int32_t state) {
   YControl* parent = window_.get();
   const YString id(name.c_str());
   const bool selected = state == kSelected;
-  auto value = [&](double number, double minimum, double maximum) {
+  // Each value with the text its kind would show in a product: a level in dB, a share in per
+  // cent, a time in ms; a choice by its names.
+  auto value = [&](double number, double minimum, double maximum, const char* format) {
     numbers_.push_back(std::make_unique<double>(number));
-    values_.push_back(std::make_unique<YValueSetting>(numbers_.back().get(), minimum, maximum));
+    auto setting = std::make_unique<YValueSetting>(numbers_.back().get(), minimum, maximum);
+    setting->SetFormat(YString(format));
+    values_.push_back(std::move(setting));
+    return values_.back().get();
+  };
+  auto choice = [&](int32_t index, const YEnumSetting::NameTable* names, int32_t count) {
+    indices_.push_back(std::make_unique<int32_t>(index));
+    values_.push_back(std::make_unique<YEnumSetting>(indices_.back().get(), names, count));
     return values_.back().get();
   };
   auto caption = [](const char* text) { return YCaptionRef(YString(text), kTextAlignVCenter); };
@@ -193,23 +230,26 @@ YControl* YGallery::Make(const std::string& name, int32_t state) {
   if (name == "checkbox") return new YCheckBox(parent, id, caption("Check box"), YCheckBox::StateLink::Assign(selected));
   if (name == "radio") {
     // A radio button alone (its group's other members would not fit a cell), chosen in the
-    // selected column.
-    auto* box = new YCheckBox(parent, id, caption("Radio on"), YCheckBox::StateLink::Assign(selected));
+    // selected column; its caption says which it shows.
+    auto* box = new YCheckBox(parent, id, caption(selected ? "Radio on" : "Radio off"),
+                              YCheckBox::StateLink::Assign(selected));
     box->SetOptions(YCheckBox::kRadioLook);
     return box;
   }
-  if (name == "switcher") return new YSwitcher(parent, id, value(selected ? 1.0 : 0.0, 0.0, 1.0), false, true);
-  if (name == "tracker") return new YTracker(parent, id, value(selected ? 1.0 : 0.7, 0.0, 1.0), false);
-  if (name == "vtracker") return new YVerticalSlider(parent, id, value(selected ? 1.0 : 0.7, 0.0, 1.0), false);
+  if (name == "switcher") return new YSwitcher(parent, id, choice(selected ? 1 : 0, &kModeNames, 3), false, true);
+  if (name == "tracker") return new YTracker(parent, id, value(selected ? 100.0 : 70.0, 0.0, 100.0, "{0.0} %"), false);
+  if (name == "vtracker")
+    return new YVerticalSlider(parent, id, value(selected ? 12.0 : -6.0, -24.0, 12.0, "{+0.1} dB"), false);
   if (name == "knob") {
-    auto* knob = new YKnob(parent, id, value(selected ? 1.0 : 0.7, 0.0, 1.0), false);
+    auto* knob = new YKnob(parent, id, value(selected ? 24.0 : 6.0, -24.0, 24.0, "{+0.1} dB"), false);
     knob->SetLabel(caption("Gain"));
     return knob;
   }
-  if (name == "valuebutton") return new YValueButton(parent, id, value(selected ? 1.0 : 0.7, 0.0, 1.0), false);
+  if (name == "valuebutton")
+    return new YValueButton(parent, id, value(selected ? 500.0 : 120.0, 0.0, 500.0, "{0.0} ms"), false);
   if (name == "xypad")
-    return new YXYPad(parent, id, YString("X"), value(0.3, 0.0, 1.0), YString("Y"), value(0.7, 0.0, 1.0), false, false,
-                      4);
+    return new YXYPad(parent, id, YString("X"), value(0.3, 0.0, 1.0, "{0.2}"), YString("Y"),
+                      value(0.7, 0.0, 1.0, "{0.2}"), false, false, 4);
   if (name == "scrollbar") return new YScrollBar(parent, id, YScrollBar::kHorizontal, 0, 100, selected ? 70 : 30, 20);
   if (name == "edit") return new YEdit(parent, id, YString("Edit text"), false);
   if (name == "comboedit") return new YComboEdit(parent, id, YString("Combo"));
@@ -240,7 +280,7 @@ YControl* YGallery::Make(const std::string& name, int32_t state) {
     bar->AddItem(caption("Edit"), std::make_unique<YPopupMenu>());
     return bar;
   }
-  if (name == "selector") return new YSelector(parent, id, value(selected ? 2.0 : 1.0, 0.0, 3.0), false, true);
+  if (name == "selector") return new YSelector(parent, id, choice(selected ? 2 : 1, &kBandNames, 3), false, true);
   // "captionpanel": a framed panel whose strip carries its title.
   auto* panel = new YPanel(parent, id, true);
   panel->SetCaption(YString("Equalizer"), 2);
@@ -267,6 +307,19 @@ YBitmap YGallery::Presented() const {
   throw YException(YString::FromUTF8("gallery: the window presented nothing"));
 }
 
+void YGallery::PumpUntilActive() {
+  auto* x11 = dynamic_cast<YX11WindowBackEnd*>(&system_.GetBackEnd());
+  if (x11 == nullptr) return;
+  // The server maps the window and then hands it the focus; a focus asked for before the map took
+  // effect is refused, so it is asked again. Bounded: a server that never gives it paints unfocused.
+  for (int32_t i = 0; i < 200 && !window_->HasFlag(YControlFlag::WindowActive); ++i) {
+    if (i % 20 == 19) system_.Activate(*window_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    x11->DrainEvents();
+    system_.ProcessPendingMessages();
+  }
+}
+
 YBitmap YGallery::PaintOnce(int32_t focusedRow) {
   // The focus as a click or Tab gives it: the control is told, and an edit shows its caret.
   if (focusedRow >= 0 && focusedRow < RowCount()) Cell(focusedRow, kFocused).SetFocus();
@@ -275,10 +328,14 @@ YBitmap YGallery::PaintOnce(int32_t focusedRow) {
   return Presented();
 }
 
-YBitmap YGallery::Paint() {
-  YBitmap picture = PaintOnce(0);
+YBitmap YGallery::Paint(const std::function<YBitmap()>& readBack) {
+  const auto paint = [&](int32_t row) {
+    YBitmap presented = PaintOnce(row);
+    return readBack ? readBack() : presented;
+  };
+  YBitmap picture = paint(0);
   for (int32_t row = 1; row < RowCount(); ++row) {
-    const YBitmap focused = PaintOnce(row);
+    const YBitmap focused = paint(row);
     const YRect cell = CellRect(row, kFocused);
     const int32_t m = style_->ScaleX(kMargin);
     const int32_t width = std::min(picture.Width(), focused.Width());

@@ -1,6 +1,7 @@
 // YGallery: every standard control kind painted by the default style, one row per kind and one
 // column per state (normal, hovered, pressed, focused, selected, disabled), in one window at one
-// size factor. It is the picture people look at to judge the look, and the tests probe the same
+// size factor; each row is named at its left and each column at its head, so the picture says
+// what each cell shows. It is the picture people look at to judge the look, and the tests probe the same
 // window.
 //
 //   YWindowSystemModel system;                       // headless, or over an X11 back end
@@ -14,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ class YControl;
 class YTexturedStyle;
 class YWindowSystemModel;
 class YWindowsModule;
-class YValueSetting;
+class YValueSettingBase;
 
 class YGallery {
  public:
@@ -33,6 +35,9 @@ class YGallery {
   // Unscaled cell size and the margin around each control.
   static constexpr int32_t kCellWidth = 150;
   static constexpr int32_t kMargin = 6;
+  // Unscaled width of the row names' column and height of the state names' row.
+  static constexpr int32_t kNameWidth = 96;
+  static constexpr int32_t kHeadHeight = 24;
 
   // The default style the build writes (ystyle.yrf).
   static std::string DefaultStyleFile();
@@ -63,8 +68,9 @@ class YGallery {
   // One full paint of the window with row's focused cell holding the focus; the presented pixels.
   YBitmap PaintOnce(int32_t focusedRow);
   // The gallery picture: the full paint, and every focused cell taken from the paint in which it
-  // held the focus.
-  YBitmap Paint();
+  // held the focus. readBack, when given, answers what the screen shows after each paint (an X
+  // server's pixels) in place of the presented picture.
+  YBitmap Paint(const std::function<YBitmap()>& readBack = {});
 
  private:
   struct Row {
@@ -76,6 +82,9 @@ class YGallery {
   YControl* Make(const std::string& name, int32_t state);
   void ApplyState(YControl& control, int32_t state);
   YBitmap Presented() const;
+  // Events of a back end that has its own (an X server's) taken in, so that the window's
+  // activation has arrived before anything is painted.
+  void PumpUntilActive();
 
   // The font engine, started for the style's faces before anything else and released last.
   struct YFontEngineUse {
@@ -92,10 +101,17 @@ class YGallery {
   std::unique_ptr<YTexturedStyle> style_;
   // What the controls show; they outlive the window, which goes first.
   std::vector<std::unique_ptr<double>> numbers_;
-  std::vector<std::unique_ptr<YValueSetting>> values_;
+  std::vector<std::unique_ptr<int32_t>> indices_;
+  std::vector<std::unique_ptr<YValueSettingBase>> values_;
   std::vector<std::unique_ptr<bool>> toggles_;
   std::unique_ptr<YControl> window_;
   std::vector<Row> rows_;
+  // The row and column names: each label and its unscaled place.
+  struct Name {
+    YControl* label;
+    int32_t left, top, width, height;
+  };
+  std::vector<Name> names_;
   YSize size_;
   int32_t unscaledHeight_ = 0;
 };

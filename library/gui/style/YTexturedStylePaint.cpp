@@ -153,7 +153,9 @@ bool YTexturedStyle::PaintFrame(YControl& control, YDrawer& drawer) {
         bar->UpdateThumb(arrow, thumb);
         const YRect at = kind == kStyleKindHScrollBar ? YRect{bar->GetThumbFirst(), 0, bar->GetThumbLast(), rect.bottom}
                                                       : YRect{0, bar->GetThumbFirst(), rect.right, bar->GetThumbLast()};
-        PaintStates(dark ? look.locatorDark : look.locator, control, drawer, at);
+        // A page that holds the whole range leaves nothing to drag: the track shows alone.
+        const bool scrolls = int64_t{bar->GetMaximum()} - bar->GetMinimum() + 1 > int64_t{bar->GetPage()};
+        if (scrolls) PaintStates(dark ? look.locatorDark : look.locator, control, drawer, at);
       }
       return true;
     }

@@ -1,6 +1,7 @@
 #include "gui/system/YX11WindowBackEnd.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/image/YBitmap.h"
 #include "core/settings/YGlobalOptions.h"
@@ -93,7 +94,15 @@ int32_t YX11WindowBackEnd::DrainEvents() { return source_->Drain(); }
 
 void YX11WindowBackEnd::OnEvent(const YPlatformX11Event& event) {
   auto found = byXid_.find(event.window);
-  if (found == byXid_.end()) return;
+  if (found == byXid_.end()) {
+    if (event.kind == YPlatformX11Event::Kind::Drained) FollowHostParents();
+    auto host = hostParents_.find(event.window);
+    if (host == hostParents_.end()) return;
+    if (event.kind == YPlatformX11Event::Kind::Configure && event.width > 0 && event.height > 0)
+      host->second.pending = {event.width, event.height};
+    if (event.kind == YPlatformX11Event::Kind::Destroyed) hostParents_.erase(host);
+    return;
+  }
   const YWindowHandle handle = found->second;
   Window& window = windows_[handle];
   YNativeInput input;
@@ -185,6 +194,9 @@ void YX11WindowBackEnd::OnEvent(const YPlatformX11Event& event) {
       Deliver(input);
       return;
     case YPlatformX11Event::Kind::Configure: {
+      // Sized after its container in this batch: that size stands, the container's is not followed.
+      if (auto host = hostParents_.find(window.parent); host != hostParents_.end() && host->second.window == handle)
+        host->second.pending = {0, 0};
       int32_t x = 0, y = 0, width = 0, height = 0;
       if (!display_->GetScreenRect(window.xid, x, y, width, height)) return;
       const YRect now = RectAt(x, y, width, height);
@@ -288,6 +300,9 @@ void YX11WindowBackEnd::DestroyNativeWindow(YWindowHandle window) {
   }
   windows_.erase(it);
   inside_.erase(window);
+  for (auto host = hostParents_.begin(); host != hostParents_.end();) {
+    host = host->second.window == window ? hostParents_.erase(host) : std::next(host);
+  }
   if (capture_ == window) {
     display_->UngrabPointer();
     capture_ = 0;
@@ -295,6 +310,26 @@ void YX11WindowBackEnd::DestroyNativeWindow(YWindowHandle window) {
   if (menuGrab_ == window) UpdateMenuGrab();
   if (foreground_ == window) foreground_ = 0;
   YMessageQueue::DestroyWindow(window);
+}
+
+// The host's containers that took a size of their own: ours take the same, and the Configure events
+// of our windows that follow tell the editors, which fit their pictures into them as into any
+// host's size.
+void YX11WindowBackEnd::FollowHostParents() {
+  for (auto host = hostParents_.begin(); host != hostParents_.end();) {
+    const YSize size = host->second.pending;
+    host->second.pending = {0, 0};
+    Window* record = Find(host->second.window);
+    if (record == nullptr || record->parent != host->first) {
+      host = hostParents_.erase(host);
+      continue;
+    }
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    if (size.width > 0 && display_->GetScreenRect(record->xid, x, y, width, height) &&
+        (width != size.width || height != size.height))
+      display_->Resize(record->xid, size.width, size.height);
+    ++host;
+  }
 }
 
 bool YX11WindowBackEnd::SetParent(YWindowHandle window, uint64_t parent) {
@@ -308,7 +343,13 @@ bool YX11WindowBackEnd::SetParent(YWindowHandle window, uint64_t parent) {
   if (!display_->Reparent(record->xid, target, embedded ? 0 : record->rect.left, embedded ? 0 : record->rect.top))
     return false;
   record->parent = target;
-  if (embedded && byXid_.count(target) == 0) host_ = target;
+  for (auto it = hostParents_.begin(); it != hostParents_.end();) {
+    it = it->second.window == window ? hostParents_.erase(it) : std::next(it);
+  }
+  if (embedded && byXid_.count(target) == 0) {
+    host_ = target;
+    if (display_->WatchGeometry(target)) hostParents_[target] = HostParent{window, {0, 0}};
+  }
   ApplyFreeHints(*record);
   return true;
 }

@@ -91,6 +91,7 @@ class YX11WindowBackEnd final : public YWindowBackEnd {
     YRect rect;           // the last geometry known, in screen coordinates
   };
   void OnEvent(const YPlatformX11Event& event);
+  void FollowHostParents();
   void ApplyFreeHints(const Window& window);
   void UpdateSizeHints(YWindowHandle handle, const Window& window);
   void ApplyCursor(uint64_t cursor);
@@ -108,6 +109,15 @@ class YX11WindowBackEnd final : public YWindowBackEnd {
   std::map<uint64_t, YWindowHandle> byXid_;
   std::set<YWindowHandle> inside_;  // our windows the pointer is in
   uint64_t host_ = 0;               // the last host window we were embedded into
+  // A host's window we live in, by its X window: our window inside it follows its size, for a host
+  // that sizes its container (a toolkit's socket) and not the window it gave us. A size the
+  // container took waits for the end of the batch of events it came in: a size the host gave our
+  // window after it, later in the same batch, is the host's last word and stands.
+  struct HostParent {
+    YWindowHandle window = 0;
+    YSize pending{0, 0};  // 0 x 0: nothing to follow
+  };
+  std::map<uint64_t, HostParent> hostParents_;
   YWindowHandle foreground_ = 0;
   YWindowHandle capture_ = 0;
   YWindowHandle menuGrab_ = 0;  // the menu holding the pointer and keyboard grab

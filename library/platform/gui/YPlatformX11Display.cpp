@@ -390,6 +390,17 @@ void YPlatformX11Display::Resize(uint64_t window, int32_t width, int32_t height)
                 static_cast<unsigned>(ClampLength(height)));
 }
 
+bool YPlatformX11Display::WatchGeometry(uint64_t window) {
+  if (IsGone(window)) return false;
+  const int32_t before = errors_;
+  {
+    // Our own client's mask on that window: the host's mask is its own and stays as it was.
+    Batch batch(*this);
+    XSelectInput(native_->display, window, StructureNotifyMask);
+  }
+  return errors_ == before;
+}
+
 bool YPlatformX11Display::GetScreenRect(uint64_t window, int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
   if (IsGone(window)) return false;
   Batch batch(*this);

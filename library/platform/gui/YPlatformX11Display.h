@@ -36,6 +36,7 @@ struct YPlatformX11Event {
     Close,       // the window manager's close request
     Destroyed,   // the window was destroyed, by us or from outside
     Selection,   // the clipboard served or read (handled inside the display)
+    Drained,     // no window: the records queued so far have all been handed over
   };
   Kind kind = Kind::Motion;
   uint64_t window = 0;
@@ -84,6 +85,9 @@ class YPlatformX11Display {
   void SetMapped(uint64_t window, bool mapped);
   void MoveResize(uint64_t window, int32_t x, int32_t y, int32_t width, int32_t height);
   void Resize(uint64_t window, int32_t width, int32_t height);
+  // Asks for a window not ours (a host's) to report its geometry changes as Configure events; true
+  // when the server took the request.
+  bool WatchGeometry(uint64_t window);
   // The window's rectangle on the screen; false when it is gone.
   bool GetScreenRect(uint64_t window, int32_t& x, int32_t& y, int32_t& width, int32_t& height);
   // The window's parent (0 when gone) and the child of the root that holds it.

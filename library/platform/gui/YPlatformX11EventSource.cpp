@@ -11,6 +11,11 @@ int32_t YPlatformX11EventSource::Drain() {
       ++count;
       if (handler_) handler_(event);
     }
+    if (count > 0 && handler_) {
+      YPlatformX11Event drained;
+      drained.kind = YPlatformX11Event::Kind::Drained;
+      handler_(drained);
+    }
   } catch (...) {
     draining_ = false;
     throw;

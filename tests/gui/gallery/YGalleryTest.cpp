@@ -18,6 +18,8 @@
 #include "gui/controls/base/YControl.h"
 #include "gui/controls/buttons/YCheckBox.h"
 #include "gui/controls/captions/YCaptionRef.h"
+#include "gui/controls/values/YParameterControl.h"
+#include "model/parameters/YSetting.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
 #include "gui/system/YWindowSystemModel.h"
 
@@ -198,6 +200,178 @@ TEST_F(YGalleryTest, TheFocusedEditShowsItsCaret) {
     EXPECT_LE(marked.front(), gallery->Scaled({6, 0}).x);
     // A thin line, not a selected run of text.
     EXPECT_LE(marked.back() - marked.front() + 1, gallery->Scaled({2, 0}).x);
+  }
+}
+
+// The pixels of r that stand out from the window's colour by more than contrast in a channel.
+int64_t Marked(const YBitmap& picture, const YRect& r, uint32_t window, int32_t contrast = 80) {
+  int64_t marked = 0;
+  for (int32_t y = std::max(r.top, 0); y <= std::min(r.bottom, picture.Height() - 1); ++y)
+    for (int32_t x = std::max(r.left, 0); x <= std::min(r.right, picture.Width() - 1); ++x)
+      if (Distance(picture.Pixel(x, y), window) > contrast) ++marked;
+  return marked;
+}
+
+// Each row's kind is written left of its cells and each column's state above them, in letters that
+// stand out from the window.
+TEST_F(YGalleryTest, RowsAndColumnsAreNamed) {
+  for (double factor : kFactors) {
+    SCOPED_TRACE(factor);
+    auto gallery = Open(factor);
+    const YBitmap picture = gallery->Paint();
+    const uint32_t window = picture.Pixel(0, 0);
+    const int32_t m = gallery->Scaled({YGallery::kMargin, 0}).x;
+    const int32_t letters = gallery->Scaled({6, 0}).x * gallery->Scaled({6, 0}).x / 2;
+    for (int32_t row = 0; row < gallery->RowCount(); ++row) {
+      SCOPED_TRACE(gallery->RowName(row));
+      const YRect cell = gallery->CellRect(row, YGallery::kNormal);
+      EXPECT_GT(Marked(picture, {0, cell.top, cell.left - m - 1, cell.bottom}, window), letters);
+    }
+    for (int32_t state = 0; state < YGallery::kStateCount; ++state) {
+      SCOPED_TRACE(YGallery::StateName(state));
+      const YRect cell = gallery->CellRect(0, state);
+      EXPECT_GT(Marked(picture, {cell.left, 0, cell.right, cell.top - m - 1}, window), letters);
+    }
+  }
+}
+
+// A value shows the text of its kind (a choice its name, a level its one decimal), never a bare
+// number with four decimals; the selector's cells carry their names.
+TEST_F(YGalleryTest, ValuesShowTheTextsOfTheirKinds) {
+  auto gallery = Open(1.0);
+  for (const char* name : {"switcher", "tracker", "vtracker", "knob", "valuebutton", "selector"}) {
+    SCOPED_TRACE(name);
+    auto& control = static_cast<YParameterControl&>(gallery->Cell(gallery->FindRow(name), YGallery::kNormal));
+    ASSERT_NE(control.GetValueObject(), nullptr);
+    const std::string text = control.GetValueObject()->FormatValue().ToUTF8();
+    EXPECT_FALSE(text.empty());
+    const size_t point = text.find('.');
+    EXPECT_TRUE(point == std::string::npos || text.find_first_not_of("0123456789", point + 1) <= point + 2) << text;
+  }
+  for (double factor : kFactors) {
+    SCOPED_TRACE(factor);
+    auto opened = Open(factor);
+    const YBitmap picture = opened->PaintOnce(-1);
+    const YRect r = opened->CellRect(opened->FindRow("selector"), YGallery::kNormal);
+    const int32_t third = (r.right - r.left + 1) / 3;
+    for (int32_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const YRect part{r.left + i * third + 2, r.top + 2, r.left + (i + 1) * third - 3, r.bottom - 2};
+      // Letters are lighter or darker than the cell's own fill, whichever that is.
+      const uint32_t fill = picture.Pixel(part.left + 1, part.top + 1);
+      EXPECT_GT(Marked(picture, part, fill, 60), 6 * factor * factor) << "the selector's cell " << i << " is blank";
+    }
+  }
+}
+
+// Disabled text keeps about half the contrast of enabled text against the window.
+TEST_F(YGalleryTest, DisabledTextStaysLegible) {
+  for (double factor : kFactors) {
+    SCOPED_TRACE(factor);
+    auto gallery = Open(factor);
+    const YBitmap picture = gallery->Paint();
+    for (const char* name : {"label", "static"}) {
+      SCOPED_TRACE(name);
+      const int32_t row = gallery->FindRow(name);
+      const auto strongest = [&](int32_t state) {
+        const YRect r = gallery->CellRect(row, state);
+        const uint32_t window = BackgroundBeside(picture, r);
+        int32_t best = 0;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+          for (int32_t x = r.left; x <= r.right; ++x) best = std::max(best, Distance(picture.Pixel(x, y), window));
+        return best;
+      };
+      const int32_t normal = strongest(YGallery::kNormal);
+      const int32_t disabled = strongest(YGallery::kDisabled);
+      EXPECT_GE(disabled, normal * 4 / 10) << "normal " << normal << ", disabled " << disabled;
+      EXPECT_LT(disabled, normal * 8 / 10) << "normal " << normal << ", disabled " << disabled;
+    }
+  }
+}
+
+int32_t Luma(uint32_t c) noexcept {
+  return static_cast<int32_t>((((c >> 16) & 255) * 299 + ((c >> 8) & 255) * 587 + (c & 255) * 114) / 1000);
+}
+
+// "Radio on" shows its mark: the middle of its circle (found in the normal cell, which draws the
+// ring alone) is lit in the chosen cell and dark in the others; each caption says which it shows.
+TEST_F(YGalleryTest, TheChosenRadioShowsItsMark) {
+  for (double factor : kFactors) {
+    SCOPED_TRACE(factor);
+    auto gallery = Open(factor);
+    const YBitmap picture = gallery->Paint();
+    const int32_t row = gallery->FindRow("radio");
+    const YRect normal = gallery->CellRect(row, YGallery::kNormal);
+    const uint32_t window = BackgroundBeside(picture, normal);
+    const int32_t height = normal.bottom - normal.top + 1;
+    YRect ring{1 << 30, 1 << 30, -1, -1};
+    for (int32_t y = normal.top; y <= normal.bottom; ++y)
+      for (int32_t x = normal.left; x < normal.left + height; ++x)
+        if (Distance(picture.Pixel(x, y), window) > 40) {
+          ring = {std::min(ring.left, x), std::min(ring.top, y), std::max(ring.right, x), std::max(ring.bottom, y)};
+        }
+    ASSERT_GE(ring.right, ring.left);
+    const YPoint centre{(ring.left + ring.right) / 2 - normal.left, (ring.top + ring.bottom) / 2 - normal.top};
+    for (int32_t state = 0; state < YGallery::kStateCount; ++state) {
+      SCOPED_TRACE(YGallery::StateName(state));
+      const YRect cell = gallery->CellRect(row, state);
+      const int32_t lit = Luma(picture.Pixel(cell.left + centre.x, cell.top + centre.y));
+      const std::string caption =
+          static_cast<YCheckBox&>(gallery->Cell(row, state)).GetCaptionRef().GetText().ToUTF8();
+      if (state == YGallery::kSelected) {
+        EXPECT_GT(lit, Luma(window) + 100);
+        EXPECT_EQ(caption, "Radio on");
+      } else {
+        EXPECT_LT(lit, Luma(window) + 40);
+        EXPECT_EQ(caption, "Radio off");
+      }
+    }
+  }
+}
+
+// A hovered button keeps the face's round corners (no square wash behind them) and its light text.
+TEST_F(YGalleryTest, AHoveredButtonKeepsItsCornersAndItsText) {
+  for (double factor : kFactors) {
+    SCOPED_TRACE(factor);
+    auto gallery = Open(factor);
+    const YBitmap picture = gallery->Paint();
+    const int32_t row = gallery->FindRow("button");
+    const YRect normal = gallery->CellRect(row, YGallery::kNormal);
+    const YRect hovered = gallery->CellRect(row, YGallery::kHovered);
+    const uint32_t window = BackgroundBeside(picture, hovered);
+    for (const YPoint corner : {YPoint{0, 0}, YPoint{1, 0}, YPoint{0, 1}}) {
+      EXPECT_LE(Distance(picture.Pixel(hovered.left + corner.x, hovered.top + corner.y), window), 8);
+      EXPECT_LE(Distance(picture.Pixel(hovered.right - corner.x, hovered.bottom - corner.y), window), 8);
+    }
+    // The caption's letters: the pixels of the middle that stand out from the face most, lighter
+    // than it in both states.
+    for (const YRect& r : {normal, hovered}) {
+      const int32_t w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+      const uint32_t face = picture.Pixel(r.left + w / 8, r.top + h / 2);
+      int32_t darkest = 255, lightest = 0;
+      for (int32_t y = r.top + h / 4; y <= r.bottom - h / 4; ++y)
+        for (int32_t x = r.left + 3 * w / 10; x <= r.right - 3 * w / 10; ++x) {
+          darkest = std::min(darkest, Luma(picture.Pixel(x, y)));
+          lightest = std::max(lightest, Luma(picture.Pixel(x, y)));
+        }
+      EXPECT_GT(lightest, Luma(face) + 60);
+      EXPECT_GT(darkest, Luma(face) - 40);
+    }
+  }
+}
+
+// A list box whose items all fit shows no scroll-bar thumb: its right side beside the middle item
+// is its own plain background.
+TEST_F(YGalleryTest, AListWhoseItemsFitShowsNoThumb) {
+  for (double factor : kFactors) {
+    SCOPED_TRACE(factor);
+    auto gallery = Open(factor);
+    const YBitmap picture = gallery->PaintOnce(-1);
+    const YRect r = gallery->CellRect(gallery->FindRow("listbox"), YGallery::kNormal);
+    const int32_t h = r.bottom - r.top + 1;
+    const YRect side{r.right - gallery->Scaled({16, 0}).x, r.top + 4 * h / 10, r.right - 2, r.bottom - 4 * h / 10};
+    const uint32_t plain = picture.Pixel(side.left, side.top);
+    EXPECT_EQ(Marked(picture, side, plain, 8), 0);
   }
 }
 

@@ -417,6 +417,41 @@ TEST_P(CorvaneEditorX11Test, HostResizeKeepsEverySectionTitleInside) {
   }
 }
 
+// A host that sizes only the container it gave the editor (a toolkit's socket allotting a few rows
+// more than the editor asked for): the editor takes the container's whole size, and the rows past
+// the picture's shape are its chassis margin, top and bottom alike, not the host's empty window.
+TEST_P(CorvaneEditorX11Test, ContainerSizedByTheHostIsFilledByTheEditor) {
+  int32_t screenWidth = 0, screenHeight = 0;
+  x11_->ScreenSize(screenWidth, screenHeight);
+  if (screenWidth < 1100 || screenHeight < 720) GTEST_SKIP() << "the screen is smaller than 1100 x 720";
+  for (const auto& [width, height] : {std::pair{974, 631}, std::pair{1100, 720}, std::pair{974, 625}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    x11_->Resize(parent_, width, height);
+    Idle(3);
+    X11TestHost::WindowInfo editor;
+    for (const X11TestHost::WindowInfo& info : x11_->Tree(parent_)) {
+      if (info.id == editor_) editor = info;
+    }
+    EXPECT_EQ(editor.x, 0);
+    EXPECT_EQ(editor.y, 0);
+    EXPECT_EQ(editor.width, width);
+    EXPECT_EQ(editor.height, height);
+    ExpectTitlesInside(width, height);
+    const X11TestHost::Image image = Picture();
+    ASSERT_EQ(image.height, height);
+    // The picture's own chassis at its left edge half way down is the margin's colour.
+    const Colour chassis = Mean(image, {0, height / 2, 1, 1});
+    const Colour top = Mean(image, {0, 0, width, 1});
+    const Colour bottom = Mean(image, {0, height - 1, width, 1});
+    if (height * kWidth > width * kHeight) {
+      EXPECT_LT(Distance(top, chassis), 6.0) << "the top margin is " << top.r << ", " << top.g << ", " << top.b;
+      EXPECT_LT(Distance(bottom, chassis), 6.0)
+          << "the bottom row is " << bottom.r << ", " << bottom.g << ", " << bottom.b << ", the chassis " << chassis.r
+          << ", " << chassis.g << ", " << chassis.b;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, CorvaneEditorX11Test, ::testing::Values(Format::kVST2, Format::kVST3),
                          [](const ::testing::TestParamInfo<Format>& info) {
                            return std::string(info.param == Format::kVST2 ? "VST2" : "VST3");

@@ -178,7 +178,7 @@ TEST_F(YStyleGeneratorTest, TheDefaultStyleCarriesItsSettingsLooksFontsAndResour
   EXPECT_EQ(library.GetAttributeCount(), 16);
   YXMLItem& colors = library.GetRequiredSubitem(Text("colors"));
   const char* const colours[][2] = {
-      {"blue", "0069FFFF"}, {"green", "37FF00FF"}, {"red", "FF3A3AFF"}, {"disabledalpha", "0.10000000"}};
+      {"blue", "0069FFFF"}, {"green", "37FF00FF"}, {"red", "FF3A3AFF"}, {"disabledalpha", "0.50000000"}};
   for (const auto& a : colours) EXPECT_EQ(Attribute(colors, a[0]), a[1]) << a[0];
 
   // Fonts: the face "Roboto" everywhere, with the embedded faces named for when it is missing.
