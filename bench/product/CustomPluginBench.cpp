@@ -57,21 +57,24 @@ void BM_ProductInitialize(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductInitialize)->Unit(benchmark::kMillisecond);
 
-void BM_RenderProduct(benchmark::State& state) {
+// The product set up at 48 kHz, timed per block of frames on both inputs: a 1 kHz tone at
+// -30 dBFS, or digital silence; sleep: whether it may sleep on silence (as shipped it does not).
+void RunProductBlocks(benchmark::State& state, int32_t frames, bool tone, bool sleep) {
   bench_model::SystemRunning system;
   RegisterCatalogueModules();
   const YWarningBoxHook previous = SetSystemWarningBoxHook(&IgnoreWarning);
   auto plugin = std::make_unique<CustomPlugin>(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
   plugin->Initialize();
   plugin->hostSampleRate = 48000.0;
-  plugin->PluginSwitches.SleepOnSilence = false;
+  plugin->PluginSwitches.SleepOnSilence = sleep;
   if (!plugin->Setup()) state.SkipWithError("the product does not set up");
-  const auto frames = static_cast<int32_t>(state.range(0));
   std::vector<std::vector<float>> in(12, std::vector<float>(static_cast<size_t>(frames), 0.0f));
   std::vector<std::vector<float>> out(12, std::vector<float>(static_cast<size_t>(frames), 0.0f));
-  for (int32_t i = 0; i < frames; ++i) {
-    in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
-        static_cast<float>(0.0316227766 * std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
+  if (tone) {
+    for (int32_t i = 0; i < frames; ++i) {
+      in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
+          static_cast<float>(0.0316227766 * std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
+    }
   }
   std::vector<float*> inputs, outputs;
   for (auto& channel : in) inputs.push_back(channel.data());
@@ -87,39 +90,15 @@ void BM_RenderProduct(benchmark::State& state) {
   plugin.reset();
   SetSystemWarningBoxHook(previous);
 }
+
+void BM_RenderProduct(benchmark::State& state) {
+  RunProductBlocks(state, static_cast<int32_t>(state.range(0)), true, false);
+}
 BENCHMARK(BM_RenderProduct)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 
+// Args: a tone (1) or silence (0); sleeping on silence allowed (1) or not (0).
 void BM_RenderProductSilence(benchmark::State& state) {
-  bench_model::SystemRunning system;
-  RegisterCatalogueModules();
-  const YWarningBoxHook previous = SetSystemWarningBoxHook(&IgnoreWarning);
-  auto plugin = std::make_unique<CustomPlugin>(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
-  plugin->Initialize();
-  plugin->hostSampleRate = 48000.0;
-  if (state.range(1) != 0) plugin->PluginSwitches.SleepOnSilence = true;
-  if (!plugin->Setup()) state.SkipWithError("the product does not set up");
-  constexpr int32_t kFrames = 512;
-  std::vector<std::vector<float>> in(12, std::vector<float>(kFrames, 0.0f));
-  std::vector<std::vector<float>> out(12, std::vector<float>(kFrames, 0.0f));
-  if (state.range(0) != 0) {
-    for (int32_t i = 0; i < kFrames; ++i) {
-      in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
-          static_cast<float>(0.0316227766 * std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
-    }
-  }
-  std::vector<float*> inputs, outputs;
-  for (auto& channel : in) inputs.push_back(channel.data());
-  for (auto& channel : out) outputs.push_back(channel.data());
-  YAudioPluginBase::AudioThreadScope audio;
-  for (auto _ : state) {
-    plugin->ProcessDispatch(inputs.data(), outputs.data(), kFrames, YPlaybackInfo{});
-    benchmark::DoNotOptimize(outputs[0][0]);
-  }
-  state.SetItemsProcessed(state.iterations() * kFrames);
-  state.counters["ns/frame"] = benchmark::Counter(static_cast<double>(state.iterations() * kFrames),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  plugin.reset();
-  SetSystemWarningBoxHook(previous);
+  RunProductBlocks(state, 512, state.range(0) != 0, state.range(1) != 0);
 }
 BENCHMARK(BM_RenderProductSilence)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
