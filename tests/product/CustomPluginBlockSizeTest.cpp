@@ -2,7 +2,7 @@
 // that opens with digital silence, and one with silence in the middle, to the same bits at blocks of
 // 1 to 4096 frames, odd ones included, and at sizes that change from block to block, in each style
 // with the drift running and with the sections' styles, bands, passes and switches moved.
-// Oversampling 2 and the German side-chain high pass are held by disabled tests until they pass.
+// Oversampling 2 is held by disabled tests until it passes.
 #include "product/CustomPlugin.h"
 
 #include <gtest/gtest.h>
@@ -160,11 +160,6 @@ const StripSettings kStrips[] = {
     // The sections' styles apart: a German equalizer between an American preamp and compressor.
     {"MixedSectionStyles", YConsoleStyle::British, 1,
      {"Mojo Style=American", "EQ switcher=German", "Compressor/Switcher=American Compressor"}},
-};
-// Not yet: the German compressor's side-chain high pass parts at blocks of 1 and 7 and at changing
-// sizes (frame 6009 of the middle-silence input): the side-chain filters still run the
-// single-section kernel, whose step forms begin where each block begins.
-const StripSettings kNotYetAlikeStrips[] = {
     {"GermanSideChainHighPass", YConsoleStyle::German, 1, {"German Comp/S/CHPF=@0.5"}},
 };
 const StripSettings kOversampledStrips[] = {
@@ -175,8 +170,6 @@ const StripSettings kOversampledStrips[] = {
 std::string StripName(const ::testing::TestParamInfo<StripSettings>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Strips, CustomPluginBlockSizeTest, ::testing::ValuesIn(kStrips), StripName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotYetAlike, CustomPluginBlockSizeTest, ::testing::ValuesIn(kNotYetAlikeStrips),
-                         StripName);
 // Not yet: at oversampling 2 the drift modulator moves the preamp's saturator otherwise at other
 // block sizes, multiples of 8 too (about -130 dBFS from the first sounding frame; with the drift
 // off, 512 and 1024 frames render alike). The strip's latency (768 frames) shifts the song position
