@@ -1,8 +1,8 @@
 // One sound whatever the host's block size: the product through the render host plays an input
 // that opens with digital silence, and one with silence in the middle, to the same bits at blocks of
 // 1 to 4096 frames, odd ones included, and at sizes that change from block to block, in each style
-// with the drift running and with the sections' styles, bands, passes and switches moved.
-// Oversampling 2 and the German side-chain high pass are held by disabled tests until they pass.
+// with the drift running and with the sections' styles, bands, passes and switches moved, at
+// oversampling 1 and 2.
 #include "product/CustomPlugin.h"
 
 #include <gtest/gtest.h>
@@ -160,11 +160,6 @@ const StripSettings kStrips[] = {
     // The sections' styles apart: a German equalizer between an American preamp and compressor.
     {"MixedSectionStyles", YConsoleStyle::British, 1,
      {"Mojo Style=American", "EQ switcher=German", "Compressor/Switcher=American Compressor"}},
-};
-// Not yet: the German compressor's side-chain high pass parts at blocks of 1 and 7 and at changing
-// sizes (frame 6009 of the middle-silence input): the side-chain filters still run the
-// single-section kernel, whose step forms begin where each block begins.
-const StripSettings kNotYetAlikeStrips[] = {
     {"GermanSideChainHighPass", YConsoleStyle::German, 1, {"German Comp/S/CHPF=@0.5"}},
 };
 const StripSettings kOversampledStrips[] = {
@@ -175,15 +170,10 @@ const StripSettings kOversampledStrips[] = {
 std::string StripName(const ::testing::TestParamInfo<StripSettings>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Strips, CustomPluginBlockSizeTest, ::testing::ValuesIn(kStrips), StripName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotYetAlike, CustomPluginBlockSizeTest, ::testing::ValuesIn(kNotYetAlikeStrips),
-                         StripName);
-// Not yet: at oversampling 2 the drift modulator moves the preamp's saturator otherwise at other
-// block sizes, multiples of 8 too (about -130 dBFS from the first sounding frame; with the drift
-// off, 512 and 1024 frames render alike). The strip's latency (768 frames) shifts the song position
-// the plug-in reads but not its sample position, so the drift free-runs while the shifted position
-// is negative and then follows the song position as the sub-blocks advance it, in sums that depend
-// on where the host's blocks begin. Blocks of 7 part further (about -89 dBFS) with the drift off.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Oversampled, CustomPluginBlockSizeTest, ::testing::ValuesIn(kOversampledStrips),
+// At oversampling 2 the strip's latency (768 frames) moves the song position back, and the drift
+// reads the position of each cell's first frame at the oversampled rate: the render compensates the
+// latency, so the drift runs free through the first 768 frames and then follows the song.
+INSTANTIATE_TEST_SUITE_P(Oversampled, CustomPluginBlockSizeTest, ::testing::ValuesIn(kOversampledStrips),
                          StripName);
 
 // Blocks of one frame, on a short stretch around the opening silence's first hit.

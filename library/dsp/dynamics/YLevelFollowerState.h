@@ -22,6 +22,7 @@
 
 #include "core/containers/YPointerArray.h"
 #include "dsp/memory/YAlignedArray.h"
+#include "dsp/filters/YAlignedSectionState.h"
 #include "dsp/filters/YDelayLine.h"
 #include "dsp/filters/YEqualizerChannelState.h"
 #include "dsp/filters/YFilterSection.h"
@@ -29,7 +30,9 @@
 #include "dsp/dynamics/YPeakHoldWindow.h"
 
 // The side-chain part of a follower's channel: the side-chain filter's memories for this channel
-// (YSideChainFilter holds the designs) and the equalizer memory it owns, or none.
+// (YSideChainFilter holds the designs) and the equalizer memory it owns, or none. The single
+// sections run in groups counted from the stream's start, so the detector hears the same bits
+// whatever the host's block sizes.
 class YSideChainChannelState {
  public:
   YSideChainChannelState() noexcept = default;
@@ -50,12 +53,12 @@ class YSideChainChannelState {
     delete state;
   }
 
-  YFilterState LowPassState;
-  YFilterState HighPassState;
+  YAlignedSectionState LowPassState;
+  YAlignedSectionState HighPassState;
   YEqualizerChannelState* EqualizerState = nullptr;  // owned; created on the first equalized block
   YFilterState PrefilterStates[4];
   YFilterState KWeightingStates[2];
-  YFilterState PhaseSplitStates[8];  // in the order of the filter's phase-split sections
+  YAlignedSectionState PhaseSplitStates[8];  // in the order of the filter's phase-split sections
 };
 
 class YLevelFollower;

@@ -53,3 +53,10 @@ void YAlignedSectionState::Process(YFilterSection& section, const float* in, flo
     CopySamples(out + done, group, rest);
   }
 }
+
+void YAlignedSectionState::SkipSilence(int32_t count) noexcept {
+  if (count <= 0) return;
+  History = YFilterState();
+  for (float& x : Open) x = 0.0f;
+  OpenCount = (OpenCount + count % kGroup) % kGroup;
+}

@@ -31,6 +31,11 @@ class YAlignedSectionState {
 
   // count samples of in through section into out (out may be in); nothing for count <= 0.
   void Process(YFilterSection& section, const float* in, float* out, int32_t count) noexcept;
+  // count samples of digital silence passed over by a caller asleep on it: the history and the open
+  // inputs become silence, and the open group moves on by count, so that the groups after waking
+  // still begin where one long block's do. Exact once the history has died away to zero; nothing
+  // for count <= 0.
+  void SkipSilence(int32_t count) noexcept;
 
   // The history before the open group (after the last whole group).
   YFilterState History;

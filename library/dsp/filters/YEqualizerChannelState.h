@@ -3,7 +3,8 @@
 //
 // The side-chain filter creates one state per channel on its first block with the equalizer switched
 // on and owns it from then on (YSideChainChannelState). The state holds one history per designed
-// section (four inside the object, an aligned heap block beyond), a block of further histories for
+// section (four inside the object, an aligned heap block beyond; each runs in groups counted from
+// the stream's start, so the detector hears the same bits whatever the host's blocks), a block of further histories for
 // the filter's own sections and three float work buffers.
 //
 //   auto* state = new YEqualizerChannelState;   // set-up
@@ -18,6 +19,7 @@
 
 #include "core/containers/YInlineArray.h"
 #include "dsp/memory/YAlignedArray.h"
+#include "dsp/filters/YAlignedSectionState.h"
 #include "dsp/filters/YFilterSection.h"
 
 // One aligned float array behind a virtual destructor, so that owners holding buffers of several
@@ -66,7 +68,7 @@ class YEqualizerChannelState {
   // histories are kept.
   void Clear() noexcept;
 
-  YInlineArray<YFilterState, kInlineSections> Sections;
+  YInlineArray<YAlignedSectionState, kInlineSections> Sections;
   YFilterState FilterMemories[kFilterMemoryCount];
   WorkBuffer WorkBuffers[kWorkBufferCount];
   YFilterState HighPassStates[kPassSectionCount];

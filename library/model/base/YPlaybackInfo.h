@@ -22,6 +22,9 @@ struct YPlaybackInfo {
   double SongPosition = -1.0;   // quarter notes; below 0 when the host gives none
   double BarStart = 0.0;        // quarter notes: where the current bar began
   int64_t SamplePosition = 0;   // the block's first sample on the host's timeline
+  // Frames the song position was moved back by for the latency the host compensates: the block is
+  // heard at SamplePosition - HeardLatency, which may lie before the song's start.
+  int32_t HeardLatency = 0;
   int32_t TimeSignatureNumerator = 4;
   int32_t TimeSignatureDenominator = 4;
   double CycleStart = 0.0;      // the host's loop, in quarter notes; equal ends: no loop
@@ -41,6 +44,7 @@ struct YPlaybackInfo {
     SongPosition = unknown;
     BarStart = unknown;
     SamplePosition = -1;
+    HeardLatency = 0;
     TimeSignatureNumerator = quarters;
     TimeSignatureDenominator = quarters;
     CycleStart = unknown;

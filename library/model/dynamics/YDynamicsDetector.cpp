@@ -38,6 +38,10 @@ void ZeroStates(YFilterState* states, int32_t n) {
   for (int32_t i = 0; i < n; ++i) states[i] = YFilterState();
 }
 
+void SkipSilence(YAlignedSectionState* states, int32_t n, int32_t samples) {
+  for (int32_t i = 0; i < n; ++i) states[i].SkipSilence(samples);
+}
+
 }  // namespace
 
 void YDynamicsDetector::Initialize(YPluginComponentHost* owner) { SideChain.Initialize(owner); }
@@ -177,9 +181,9 @@ void YDynamicsDetector::ProcessSilence(int32_t n, int32_t channelCount, YLevelFo
       YSideChainChannelState& s = states[c].SideChain;
       if (SideChain.DynamicsPsychoAcousticPrefiltering) ZeroStates(s.PrefilterStates, 4);
       if (SideChain.DynamicsPsychoAcousticPrefilteringITU1770) ZeroStates(s.KWeightingStates, 2);
-      if (SideChain.ThreePhaseFiltering) ZeroStates(s.PhaseSplitStates, 8);
-      if (SideChain.LowPassActive) s.LowPassState = YFilterState();
-      if (SideChain.HighPassActive) s.HighPassState = YFilterState();
+      if (SideChain.ThreePhaseFiltering) SkipSilence(s.PhaseSplitStates, 8, n);
+      if (SideChain.LowPassActive) s.LowPassState.SkipSilence(n);
+      if (SideChain.HighPassActive) s.HighPassState.SkipSilence(n);
     }
   }
   if (std::fabs(LinkChannels - 1.0) < kTolerance) {

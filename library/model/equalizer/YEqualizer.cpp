@@ -176,7 +176,7 @@ void YEqualizer::RefreshGraph() {
 }
 
 void YEqualizer::ClearState(YEqualizerChannelState& state) const {
-  for (int32_t i = 0; i < state.Sections.Count(); ++i) state.Sections[i] = YFilterState{};
+  for (int32_t i = 0; i < state.Sections.Count(); ++i) state.Sections[i] = YAlignedSectionState{};
   for (YFilterState& s : state.HighPassStates) s = YFilterState{};
   for (YFilterState& s : state.LowPassStates) s = YFilterState{};
 }

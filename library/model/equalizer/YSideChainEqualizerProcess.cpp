@@ -14,15 +14,15 @@ constexpr int32_t kStageStackBlock = 1024;
 // The section memories follow the section count: capacity the count below 5, else its next power
 // of two; new memories start silent, dropped ones are cleared so that a later growth finds silence.
 void FitSectionStates(YEqualizerChannelState& state, int32_t n) {
-  YInlineArray<YFilterState, YEqualizerChannelState::kInlineSections>& states = state.Sections;
+  YInlineArray<YAlignedSectionState, YEqualizerChannelState::kInlineSections>& states = state.Sections;
   const int32_t old = states.Count();
   if (n == old) return;
   const int32_t capacity = n < 5 ? n : static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(n)));
   if (n > old) {
     if (states.Capacity() < capacity) states.SetCapacity(capacity);
-    for (int32_t i = old; i < n; ++i) states[i] = YFilterState();
+    for (int32_t i = old; i < n; ++i) states[i] = YAlignedSectionState();
   } else {
-    for (int32_t i = n; i < old; ++i) states[i] = YFilterState();
+    for (int32_t i = n; i < old; ++i) states[i] = YAlignedSectionState();
     if (states.Capacity() != capacity) states.SetCapacity(capacity);
   }
   states.SetCount(n);
@@ -70,7 +70,7 @@ void YSideChainEqualizer::ProcessChannel(int32_t channel, YEqualizerChannelState
         YEqualizerSection& section = sections[i];
         float* target = i == 0 ? sum : part.Get();
         if (section.Channels[side]) {
-          YVectorKernelTable::ProcessFilterSection(&section.Filter, &state.Sections[i], in, target, count);
+          state.Sections[i].Process(section.Filter, in, target, count);
         } else {
           YSignalKit::Copy(target, in, count);
         }
@@ -81,14 +81,14 @@ void YSideChainEqualizer::ProcessChannel(int32_t channel, YEqualizerChannelState
     } else {
       YEqualizerSection& first = sections[0];
       if (first.Channels[side]) {
-        YVectorKernelTable::ProcessFilterSection(&first.Filter, &state.Sections[0], in, out, count);
+        state.Sections[0].Process(first.Filter, in, out, count);
       } else if (in != out) {
         YSignalKit::Copy(out, in, count);
       }
       for (int32_t i = 1; i < n; ++i) {
         YEqualizerSection& section = sections[i];
         if (section.Channels[side]) {
-          YVectorKernelTable::ProcessFilterSection(&section.Filter, &state.Sections[i], out, out, count);
+          state.Sections[i].Process(section.Filter, out, out, count);
         }
       }
     }

@@ -72,13 +72,19 @@ class ThreePhaseScratch {
 
 bool IsFinite(const YFilterState& s) { return std::isfinite(s.Y1 + s.X1 + s.Y2 + s.X2); }
 
+bool IsFinite(const YAlignedSectionState& s) {
+  float open = 0.0f;
+  for (int32_t i = 0; i < s.OpenCount; ++i) open += s.Open[i];
+  return IsFinite(s.History) && std::isfinite(open);
+}
+
 // One infinite or NaN sample would stay in the recursive memories for good and silence the
 // detector: a channel whose memories are no longer finite starts again from silence.
 void ForgetNonFinite(const YSideChainFilter& filter, YSideChainChannelState& state) {
   bool finite = IsFinite(state.LowPassState) && IsFinite(state.HighPassState);
   for (const YFilterState& s : state.PrefilterStates) finite = finite && IsFinite(s);
   for (const YFilterState& s : state.KWeightingStates) finite = finite && IsFinite(s);
-  for (const YFilterState& s : state.PhaseSplitStates) finite = finite && IsFinite(s);
+  for (const YAlignedSectionState& s : state.PhaseSplitStates) finite = finite && IsFinite(s);
   if (YEqualizerChannelState* eq = state.EqualizerState; eq != nullptr) {
     for (int32_t i = 0; i < eq->Sections.Count(); ++i) finite = finite && IsFinite(eq->Sections[i]);
     for (const YFilterState& s : eq->HighPassStates) finite = finite && IsFinite(s);
@@ -182,11 +188,11 @@ void YSideChainFilter::UpdateFilters(double r) {
 }
 
 void YSideChainFilter::ClearState(YSideChainChannelState& state) const {
-  state.LowPassState = YFilterState();
-  state.HighPassState = YFilterState();
+  state.LowPassState = YAlignedSectionState();
+  state.HighPassState = YAlignedSectionState();
   for (YFilterState& s : state.PrefilterStates) s = YFilterState();
   for (YFilterState& s : state.KWeightingStates) s = YFilterState();
-  for (YFilterState& s : state.PhaseSplitStates) s = YFilterState();
+  for (YAlignedSectionState& s : state.PhaseSplitStates) s = YAlignedSectionState();
   if (state.EqualizerState != nullptr) Equalizer.ClearState(*state.EqualizerState);
 }
 
@@ -212,11 +218,11 @@ void YSideChainFilter::Process(YSideChainChannelState& state, const float* input
     current = output;
   }
   if (LowPassActive) {
-    YVectorKernelTable::ProcessFilterSection(&LowPass, &state.LowPassState, current, output, count);
+    state.LowPassState.Process(LowPass, current, output, count);
     current = output;
   }
   if (HighPassActive) {
-    YVectorKernelTable::ProcessFilterSection(&HighPass, &state.HighPassState, current, output, count);
+    state.HighPassState.Process(HighPass, current, output, count);
     current = output;
   }
   if (SideChainEqEnabled) {
@@ -230,14 +236,10 @@ void YSideChainFilter::Process(YSideChainChannelState& state, const float* input
     float* a = scratch[0];
     float* b = scratch[1];
     float* c = scratch[2];
-    YVectorKernelTable::ProcessFilterSection(&PhaseSplit[1], &state.PhaseSplitStates[1], current, b, count);
-    for (int32_t i = 3; i < kPhaseSplitSections; i += 2) {
-      YVectorKernelTable::ProcessFilterSection(&PhaseSplit[i], &state.PhaseSplitStates[i], b, b, count);
-    }
-    YVectorKernelTable::ProcessFilterSection(&PhaseSplit[0], &state.PhaseSplitStates[0], current, a, count);
-    for (int32_t i = 2; i < kPhaseSplitSections; i += 2) {
-      YVectorKernelTable::ProcessFilterSection(&PhaseSplit[i], &state.PhaseSplitStates[i], a, a, count);
-    }
+    state.PhaseSplitStates[1].Process(PhaseSplit[1], current, b, count);
+    for (int32_t i = 3; i < kPhaseSplitSections; i += 2) state.PhaseSplitStates[i].Process(PhaseSplit[i], b, b, count);
+    state.PhaseSplitStates[0].Process(PhaseSplit[0], current, a, count);
+    for (int32_t i = 2; i < kPhaseSplitSections; i += 2) state.PhaseSplitStates[i].Process(PhaseSplit[i], a, a, count);
     // The rectified sum, difference and both phases: their mean ripples far less than either phase.
     YVectorKernelTable::MixTwo(c, a, b, count, kHalfRoot, kHalfRoot);
     for (int32_t i = 0; i < count; ++i) output[i] = std::fabs(c[i]);

@@ -88,10 +88,14 @@ void YAudioPluginInterface::ProcessAudio(float* const* inputs, float* const* out
     // The host reports where the block is heard; the plug-in works that far ahead of it.
     YPlaybackInfo& info = playbackInfo;
     const int32_t hostLatency = hostLatency_.load(std::memory_order_relaxed);
+    info.HeardLatency = 0;
     if (hostLatency > 0 && info.SongPosition >= 0.0) {
       const double rate = plugin->hostSampleRate;
       // Without a tempo or a rate the shift is unknown: the position stays.
-      if (info.Tempo > 0.0 && rate > 0.0) info.SongPosition += hostLatency * info.Tempo / (rate * -60.0);
+      if (info.Tempo > 0.0 && rate > 0.0) {
+        info.SongPosition += hostLatency * info.Tempo / (rate * -60.0);
+        info.HeardLatency = hostLatency;
+      }
       if (info.TimeSignatureNumerator <= 0) info.TimeSignatureNumerator = 4;
       if (info.SongPosition >= 0.0) {
         const int64_t p = static_cast<int64_t>(info.SongPosition);

@@ -320,7 +320,9 @@ void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
     own.Tempo = 120.0;
   }
   own.SamplePosition = host.SamplePosition >= 0 ? host.SamplePosition : std::max<int64_t>(own.SamplePosition, 0) + lastBlockLength;
-  if (host.SongPosition >= 0.0) {
+  own.HeardLatency = host.HeardLatency;
+  // A position moved back before the song's start by the latency is known, not missing.
+  if (host.SongPosition >= 0.0 || host.HeardLatency > 0) {
     own.SongPosition = host.SongPosition;
   } else {
     const double advance = hostSampleRate > 0.0 ? own.Tempo * lastBlockLength / (hostSampleRate * 60.0) : 0.0;

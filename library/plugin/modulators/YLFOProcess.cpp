@@ -51,11 +51,24 @@ constexpr double kSongPositionRounding = 1.0 / 960.0;
 // The tempo's factor is taken whole: at 120 bpm it is 2, an exact scaling, so the position is the
 // correctly rounded 2 x SamplePosition / sampleRate, the bits of the stopped count's
 // frames / (sampleRate x 0.5).
-double PlayingPosition(const YPlaybackInfo& transport, double sampleRate) noexcept {
+// The frame is counted at the processing rate: through the oversampler the sub-blocks advance the
+// sample position in its frames from the host's block start (subBlockStart of them by now), and the
+// latency moves the host's frames back. So each cell reads the position of its own first frame,
+// wherever the host's blocks begin.
+double PlayingPosition(const YPlaybackInfo& transport, double sampleRate, int64_t factor,
+                       int64_t subBlockStart) noexcept {
   const double given = transport.SongPosition;
   if (transport.SamplePosition < 0 || !(transport.Tempo > 0.0) || !(sampleRate >= 1.0)) return given;
-  const double derived = static_cast<double>(transport.SamplePosition) / sampleRate * (transport.Tempo / 60.0);
+  const int64_t blockStart = transport.SamplePosition - subBlockStart;
+  const int64_t heard = (blockStart - transport.HeardLatency) * factor + subBlockStart;
+  const double derived = static_cast<double>(heard) / sampleRate * (transport.Tempo / 60.0);
   return std::fabs(derived - given) <= kSongPositionRounding ? derived : given;
+}
+
+// The processing rate's multiple of the host's: the oversampling the sub-blocks run at.
+int64_t ProcessingFactor(const YAudioPlugin& owner, double sampleRate) noexcept {
+  if (!(owner.hostSampleRate >= 1.0) || !(sampleRate >= owner.hostSampleRate)) return 1;
+  return std::max<int64_t>(1, std::llround(sampleRate / owner.hostSampleRate));
 }
 
 bool IsAudioMode(YLFOMode mode) noexcept {
@@ -327,8 +340,13 @@ int32_t YLFO::ProcessRandom(double lfo, int32_t count, bool perTarget, double* s
       position = Phase;
       speed = random.Speed.GetCurrentValue() + 1.0;
     } else {
-      if (transport.IsPlaying() && transport.SongPosition >= 0.0 && std::isfinite(transport.SongPosition)) {
-        position = PlayingPosition(transport, sampleRate);
+      // Before the song's start (a block heard earlier than it by the latency) the values run free.
+      const double playing = transport.IsPlaying() && std::isfinite(transport.SongPosition)
+                                 ? PlayingPosition(transport, sampleRate, ProcessingFactor(owner_, sampleRate),
+                                                   owner_.subBlockStart)
+                                 : -1.0;
+      if (playing >= 0.0) {
+        position = playing;
       } else {
         position = random.AdvanceFreeRun(count, sampleRate);
       }

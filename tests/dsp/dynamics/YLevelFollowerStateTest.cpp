@@ -139,26 +139,26 @@ TEST(YEqualizerChannelStateTest, ClearForgetsTheSectionsAndFreesTheWorkBuffers) 
   YEqualizerChannelState state;
   state.SetSectionCount(3);
   EXPECT_TRUE(state.Sections.IsInline());
-  state.Sections[2].Y1 = 1.0;
+  state.Sections[2].History.Y1 = 1.0;
   state.FilterMemories[7].X2 = 2.0;
   state.WorkBuffers[0].Words[1] = 7;
   state.WorkBuffers[1].Buffer.Samples.SetLengthAndFit(300);
   state.Clear();
   EXPECT_EQ(state.Sections.Count(), 0);
   EXPECT_EQ(state.Sections.Capacity(), 3);
-  EXPECT_EQ(state.Sections.Items()[2].Y1, 0.0);
+  EXPECT_EQ(state.Sections.Items()[2].History.Y1, 0.0);
   EXPECT_EQ(state.WorkBuffers[0].Words[1], 0u);
   EXPECT_EQ(state.WorkBuffers[1].Buffer.Samples.GetCapacity(), 0);
   EXPECT_EQ(state.FilterMemories[7].X2, 2.0);  // the filter's own histories stay
 
   state.SetSectionCount(9);  // beyond four: a heap block, every history silent
   EXPECT_FALSE(state.Sections.IsInline());
-  for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(state.Sections[i].X1, 0.0);
-  state.Sections[8].X1 = 3.0;
+  for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(state.Sections[i].History.X1, 0.0);
+  state.Sections[8].History.X1 = 3.0;
   state.Clear();
   EXPECT_EQ(state.Sections.Capacity(), 0);
   state.SetSectionCount(9);
-  EXPECT_EQ(state.Sections[8].X1, 0.0);
+  EXPECT_EQ(state.Sections[8].History.X1, 0.0);
 }
 
 TEST(YEqualizerChannelStateTest, AlignedFloatBuffersAreDeletedThroughTheirBase) {

@@ -100,6 +100,36 @@ TEST_P(YAlignedSectionStateTest, EveryWayOfCuttingTheBlocksGivesTheBitsOfOneLong
   }
 }
 
+// A caller asleep on the input's opening silence passes over part of it, then wakes in odd blocks:
+// the groups still begin where one long block's do.
+TEST_P(YAlignedSectionStateTest, SkippedSilenceKeepsTheGroupsOfOneLongBlock) {
+  YFilterSection section;
+  section.Design(YFilterType::HighPass, 0.0, 120.0, 48000.0, 0.5);
+  const std::vector<float> in = Input(2000);  // silent up to sample 300
+  std::vector<float> want = in;
+  YFilterState plain{};
+  YVectorKernelTable::ProcessFilterSection(&section, &plain, want.data(), want.data(), 2000);
+  struct Case {
+    int32_t processed, skipped, block;  // silence processed, then skipped, then blocks to the end
+  };
+  const Case cases[] = {{0, 1, 7}, {3, 6, 7}, {0, 13, 1}, {5, 290, 64}, {8, 8, 3}, {299, 1, 511}};
+  for (const Case& c : cases) {
+    YAlignedSectionState state{};
+    std::vector<float> got(in.size(), 7.0f);
+    state.Process(section, in.data(), got.data(), c.processed);
+    state.SkipSilence(c.skipped);
+    std::fill_n(got.begin() + c.processed, c.skipped, 0.0f);
+    for (int32_t done = c.processed + c.skipped; done < 2000; done += c.block) {
+      const int32_t n = std::min(c.block, 2000 - done);
+      state.Process(section, in.data() + done, got.data() + done, n);
+    }
+    for (size_t i = 0; i < in.size(); ++i) {
+      ASSERT_EQ(BitsOf(got[i]), BitsOf(want[i])) << c.processed << " processed, " << c.skipped << " skipped, blocks of "
+                                                 << c.block << ", sample " << i;
+    }
+  }
+}
+
 TEST_P(YAlignedSectionStateTest, NoSamplesLeaveEverythingAsItWas) {
   YFilterSection section;
   section.Design(YFilterType::HighPass, 0.0, 10.0, 48000.0, 0.7071067811865476);
@@ -112,6 +142,8 @@ TEST_P(YAlignedSectionStateTest, NoSamplesLeaveEverythingAsItWas) {
   state.Process(section, in, &untouched, 0);
   state.Process(section, in, &untouched, -4);
   EXPECT_EQ(untouched, 9.0f);
+  state.SkipSilence(0);
+  state.SkipSilence(-8);
   EXPECT_EQ(std::memcmp(&before, &state, sizeof state), 0);
   EXPECT_EQ(state.OpenCount, 3);
 }

@@ -267,14 +267,14 @@ TEST_F(YDynamicsDetectorTest, SilenceClearsTheActiveStagesAndRunsTheFollowers) {
   detector.Process(io, io, nullptr, 128, 2, channels.data(), YGainOutput::Multiply);
   YLevelFollowerState& first = channels.states[0];
   ASSERT_NE(first.SideChain.PrefilterStates[0].Y1, 0.0);
-  ASSERT_NE(first.SideChain.HighPassState.Y1, 0.0);
+  ASSERT_NE(first.SideChain.HighPassState.History.Y1, 0.0);
   const double envelope = first.Envelope;
   detector.ProcessSilence(128, 2, channels.data());
   EXPECT_EQ(detector.ProcessedChannels, 2);
   for (YLevelFollowerState& c : channels.states) {
     EXPECT_EQ(c.SideChain.PrefilterStates[0].Y1, 0.0);
     EXPECT_EQ(c.SideChain.PrefilterStates[3].X2, 0.0);
-    EXPECT_EQ(c.SideChain.HighPassState.Y1, 0.0);
+    EXPECT_EQ(c.SideChain.HighPassState.History.Y1, 0.0);
   }
   EXPECT_LT(first.Envelope, envelope);
 }

@@ -471,12 +471,12 @@ TEST(YSideChainEqualizerStateTest, ClearStateZeroesEveryMemory) {
   YSideChainEqualizer eq;
   YEqualizerChannelState state;
   state.SetSectionCount(7);
-  for (int32_t i = 0; i < 7; ++i) state.Sections[i].Y1 = 1.0 + i;
+  for (int32_t i = 0; i < 7; ++i) state.Sections[i].History.Y1 = 1.0 + i;
   state.HighPassStates[9].X2 = 3.0;
   state.LowPassStates[0].Y2 = 4.0;
   eq.ClearState(state);
   EXPECT_EQ(state.Sections.Count(), 7);
-  for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(state.Sections[i].Y1, 0.0);
+  for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(state.Sections[i].History.Y1, 0.0);
   EXPECT_EQ(state.HighPassStates[9].X2, 0.0);
   EXPECT_EQ(state.LowPassStates[0].Y2, 0.0);
 }

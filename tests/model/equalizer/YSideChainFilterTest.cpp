@@ -1,8 +1,10 @@
 // The side-chain filter: its designs against directly designed sections, when the low and high pass
-// run, the block path stage by stage (on every processor tier), the equalizer stage with its channel
-// memory and parallel sum, scratch memory, the stored form, and recovery from a NaN sample.
+// run, the block path stage by stage (on every processor tier) and its bits however the blocks are
+// cut, the equalizer stage with its channel memory and parallel sum, scratch memory, the stored
+// form, and recovery from a NaN sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -209,6 +211,40 @@ TEST_P(YSideChainFilterTierTest, StagesRunInOrderAgainstTheirSections) {
   for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(out[i], x[i], 2e-5 * (1.0 + std::fabs(x[i]))) << i;
 }
 
+// The single sections (low and high pass, the phase split) give the bits of one long block however
+// the host cuts its blocks.
+TEST_P(YSideChainFilterTierTest, SingleSectionsGiveTheBitsOfOneLongBlock) {
+  const struct {
+    const char* name;
+    bool passes, threePhase;
+  } stages[] = {{"low and high pass", true, false}, {"three-phase", false, true}, {"all", true, true}};
+  const std::vector<std::vector<int32_t>> cuts = {{1}, {7}, {3, 5}, {511}, {1, 300, 17, 64, 2, 1000}};
+  for (const auto& stage : stages) {
+    YSideChainFilter filter;
+    filter.EnabledSideChain = stage.passes;
+    filter.SideChainMinF = 150.0;
+    filter.SideChainMaxF = 5000.0;
+    filter.ThreePhaseFiltering = stage.threePhase;
+    filter.SetSampleRate(48000.0);
+    std::vector<float> want = Sine(2000, 700.0, 48000.0);
+    const std::vector<float> in = want;
+    YSideChainChannelState whole;
+    filter.Process(whole, want.data(), want.data(), 2000, true);
+    for (const auto& sizes : cuts) {
+      YSideChainChannelState state;
+      std::vector<float> got = in;
+      for (int32_t done = 0, k = 0; done < 2000; ++k) {
+        const int32_t n = std::min(sizes[static_cast<size_t>(k) % sizes.size()], 2000 - done);
+        filter.Process(state, got.data() + done, got.data() + done, n, true);
+        done += n;
+      }
+      for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i], want[i]) << stage.name << ", blocks from " << sizes[0] << ", sample " << i;
+      }
+    }
+  }
+}
+
 TEST_P(YSideChainFilterTierTest, ThreePhaseNeedsPermissionAndWorksInPlace) {
   YSideChainFilter filter;
   filter.ThreePhaseFiltering = true;
@@ -294,12 +330,12 @@ TEST_F(YSideChainFilterEqualizerTest, TheChannelMemoryComesWithTheFirstEqualized
   EXPECT_FALSE(filter.Equalizer.updatePending.load());
   ASSERT_GE(filter.Equalizer.sectionCount, 1);
   ASSERT_EQ(state.EqualizerState->Sections.Count(), filter.Equalizer.sectionCount);
-  EXPECT_NE(state.EqualizerState->Sections[0].Y1, 0.0);
+  EXPECT_NE(state.EqualizerState->Sections[0].History.Y1, 0.0);
   YEqualizerChannelState* memory = state.EqualizerState;
   filter.ClearState(state);
   EXPECT_EQ(state.EqualizerState, memory);
-  EXPECT_EQ(state.EqualizerState->Sections[0].Y1, 0.0);
-  EXPECT_EQ(state.EqualizerState->Sections[0].X1, 0.0);
+  EXPECT_EQ(state.EqualizerState->Sections[0].History.Y1, 0.0);
+  EXPECT_EQ(state.EqualizerState->Sections[0].History.X1, 0.0);
 }
 
 TEST_F(YSideChainFilterEqualizerTest, AParallelEqualizerSumsItsSections) {

@@ -106,7 +106,7 @@ TEST_F(YFXMultiFollowerCompressorSetupTest, ADroppedChannelIsReleasedAndComesBac
   second.Envelope = 0.3;
   second.Samples[0].Resize(64);
   second.Work[1].Resize(64);
-  module->preprocessorStates[0][1].LowPassState.Y1 = 1.0;
+  module->preprocessorStates[0][1].LowPassState.History.Y1 = 1.0;
 
   SetUpFor(1);  // the dropped record frees its arrays (the sanitized build reports a leak otherwise)
   EXPECT_TRUE(module->followerStates[0].IsInline());
@@ -116,7 +116,7 @@ TEST_F(YFXMultiFollowerCompressorSetupTest, ADroppedChannelIsReleasedAndComesBac
   EXPECT_EQ(again.Envelope, 0.0);
   EXPECT_EQ(again.Samples[0].GetCapacity(), 0);
   EXPECT_EQ(again.Work[1].GetCapacity(), 0);
-  EXPECT_EQ(module->preprocessorStates[0][1].LowPassState.Y1, 0.0);
+  EXPECT_EQ(module->preprocessorStates[0][1].LowPassState.History.Y1, 0.0);
 }
 
 TEST_F(YFXMultiFollowerCompressorSetupTest, ASecondSetUpKeepsTheSizesAndClearsEveryHistory) {
@@ -128,7 +128,7 @@ TEST_F(YFXMultiFollowerCompressorSetupTest, ASecondSetUpKeepsTheSizesAndClearsEv
   float out[16];
   for (int32_t k = 0; k < 3; ++k) {
     m.detectorStates[k].Envelope = 0.7;
-    m.detectorStates[k].SideChain.HighPassState.X2 = 0.25;
+    m.detectorStates[k].SideChain.HighPassState.History.X2 = 0.25;
     for (int32_t i = 0; i < Module::kFollowerCount; ++i) {
       YLevelFollowerState& state = m.followerStates[i][k];
       state.Envelope = 0.5;
@@ -155,7 +155,7 @@ TEST_F(YFXMultiFollowerCompressorSetupTest, ASecondSetUpKeepsTheSizesAndClearsEv
   for (int32_t k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(m.detectorStates[k].Envelope, 0.0);
-    EXPECT_EQ(m.detectorStates[k].SideChain.HighPassState.X2, 0.0);
+    EXPECT_EQ(m.detectorStates[k].SideChain.HighPassState.History.X2, 0.0);
     for (int32_t i = 0; i < Module::kFollowerCount; ++i) {
       const YLevelFollowerState& state = m.followerStates[i][k];
       EXPECT_EQ(state.Envelope, 0.0);

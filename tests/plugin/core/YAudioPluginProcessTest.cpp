@@ -568,15 +568,18 @@ TEST_F(YAudioPluginProcessTest, TheReportedLatencyMovesThePositionOnlyWithATempo
     double tempo;
     double rate;
     double expected;
-  } cases[] = {{120.0, 48000.0, 9.98}, {-1.0, 48000.0, 10.0}, {120.0, 0.0, 10.0}};
+    int32_t heardLatency;  // what the plug-in is told the position was moved back by
+  } cases[] = {{120.0, 48000.0, 9.98, 480}, {-1.0, 48000.0, 10.0, 0}, {120.0, 0.0, 10.0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rate);
     plugin_->hostSampleRate = c.rate;
     adapter_->playbackInfo.Tempo = c.tempo;
     adapter_->playbackInfo.SongPosition = 10.0;
+    adapter_->playbackInfo.HeardLatency = 7;  // a stale value from an earlier block
     Run(kBlock);
     EXPECT_NEAR(adapter_->playbackInfo.SongPosition, c.expected, 1e-12);
     EXPECT_TRUE(std::isfinite(plugin_->playbackInfo.SongPosition));
+    EXPECT_EQ(adapter_->playbackInfo.HeardLatency, c.heardLatency);
   }
 }
 

@@ -53,13 +53,13 @@ TEST_F(YLFOAdvancedDetectorTest, ChannelRecordsFollowTheOwner) {
   } steps[] = {{5, 8}, {8, 8}, {2, 2}, {1, 1}, {0, 0}, {3, 4}, {-1, 0}};
   for (const auto& step : steps) {
     // Memories left in the filter states are cleared by every preparation.
-    for (int32_t i = 0; i < detector.FollowerStates.Count(); ++i) detector.FollowerStates[i].SideChain.HighPassState.Y1 = 1.0;
+    for (int32_t i = 0; i < detector.FollowerStates.Count(); ++i) detector.FollowerStates[i].SideChain.HighPassState.History.Y1 = 1.0;
     plugin.processedChannels = step.channels;
     detector.Prepare(plugin);
     EXPECT_EQ(detector.FollowerStates.Count(), std::max(step.channels, 0)) << step.channels;
     EXPECT_EQ(detector.FollowerStates.Capacity(), step.capacity) << step.channels;
     for (int32_t i = 0; i < detector.FollowerStates.Count(); ++i) {
-      EXPECT_EQ(detector.FollowerStates[i].SideChain.HighPassState.Y1, 0.0);
+      EXPECT_EQ(detector.FollowerStates[i].SideChain.HighPassState.History.Y1, 0.0);
     }
   }
 }
