@@ -17,33 +17,7 @@
 #include "gui/system/YX11WindowBackEnd.h"
 #include "platform/gui/YPlatformX11Display.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 namespace {
-
-// What the X server shows of the gallery's window, read back on a connection of its own once the
-// paint is through.
-YBitmap ReadBack(YX11WindowBackEnd& backEnd, YWindowSystemModel& system, YGallery& gallery) {
-  const auto window = static_cast<Window>(backEnd.GetXWindow(system.GetNativeHandle(gallery.Window())));
-  const YSize size = gallery.WindowSize();
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) throw YException(YString::FromUTF8("gallery: cannot open the display to read back"));
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(size.width),
-                            static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
-  if (image == nullptr) {
-    XCloseDisplay(display);
-    throw YException(YString::FromUTF8("gallery: the X11 window could not be read back"));
-  }
-  YBitmap picture(size);
-  for (int32_t y = 0; y < size.height; ++y)
-    for (int32_t x = 0; x < size.width; ++x)
-      picture.Pixels()[static_cast<size_t>(y) * static_cast<size_t>(size.width) + static_cast<size_t>(x)] =
-          0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFFu);
-  XDestroyImage(image);
-  XCloseDisplay(display);
-  return picture;
-}
 
 constexpr struct {
   double factor;
@@ -80,10 +54,7 @@ int main(int argc, char** argv) {
         YGallery gallery(system, YGallery::DefaultStyleFile(), f.factor);
         // The X server's copy, read back after each row's paint, so that every row's focused cell
         // shows as the headless picture has it.
-        const YBitmap picture = gallery.Paint([&] {
-          for (int32_t i = 0; i < 20; ++i) backEnd.DrainEvents();
-          return ReadBack(backEnd, system, gallery);
-        });
+        const YBitmap picture = gallery.PaintOnServer(backEnd);
         const std::string path = folder + "/gallery-x11-" + f.suffix + ".png";
         picture.SavePNGFile(YString::FromUTF8(path));
         std::printf("%s\n", path.c_str());

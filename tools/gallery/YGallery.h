@@ -26,6 +26,7 @@
 class YControl;
 class YTexturedStyle;
 class YWindowSystemModel;
+class YX11WindowBackEnd;
 class YWindowsModule;
 class YValueSettingBase;
 
@@ -71,6 +72,11 @@ class YGallery {
   // held the focus. readBack, when given, answers what the screen shows after each paint (an X
   // server's pixels) in place of the presented picture.
   YBitmap Paint(const std::function<YBitmap()>& readBack = {});
+  // Paint on the X11 back end the window lives on: what the X server shows of the window, read back
+  // on a connection of its own after each row's paint (the events it answers drained first), so
+  // that every row's focused cell is the server's. Throws a YException when the display cannot be
+  // opened or the window read.
+  YBitmap PaintOnServer(YX11WindowBackEnd& backEnd);
 
  private:
   struct Row {

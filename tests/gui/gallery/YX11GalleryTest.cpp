@@ -3,9 +3,6 @@
 // show every focused cell marked as the headless picture does.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -27,24 +24,6 @@ int32_t Distance(uint32_t a, uint32_t b) noexcept {
   return largest;
 }
 
-// What the server shows of window, through a connection of the test's own.
-YBitmap ReadBack(uint64_t window, YSize size) {
-  YBitmap picture(size);
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return picture;
-  XImage* image = XGetImage(display, static_cast<Window>(window), 0, 0, static_cast<unsigned>(size.width),
-                            static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
-  if (image != nullptr) {
-    for (int32_t y = 0; y < size.height; ++y)
-      for (int32_t x = 0; x < size.width; ++x)
-        picture.Pixels()[static_cast<size_t>(y) * static_cast<size_t>(size.width) + static_cast<size_t>(x)] =
-            0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFFu);
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
-  return picture;
-}
-
 TEST(YX11GalleryTest, TheFocusedColumnIsMarkedOnTheServer) {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') GTEST_SKIP() << "no DISPLAY";
@@ -54,12 +33,8 @@ TEST(YX11GalleryTest, TheFocusedColumnIsMarkedOnTheServer) {
   YWindowSystemModel system(backEnd);
   YGallery gallery(system, YGallery::DefaultStyleFile(), 1.0);
   EXPECT_TRUE(gallery.Window().HasFlag(YControlFlag::WindowActive));
-  const uint64_t window = backEnd.GetXWindow(system.GetNativeHandle(gallery.Window()));
-  ASSERT_NE(window, 0u);
-  const YBitmap picture = gallery.Paint([&] {
-    for (int32_t i = 0; i < 20; ++i) backEnd.DrainEvents();
-    return ReadBack(window, gallery.WindowSize());
-  });
+  ASSERT_NE(backEnd.GetXWindow(system.GetNativeHandle(gallery.Window())), 0u);
+  const YBitmap picture = gallery.PaintOnServer(backEnd);
   for (const char* row : {"button", "edit", "checkbox", "tracker", "knob", "listbox"}) {
     SCOPED_TRACE(row);
     const YRect normal = gallery.CellRect(gallery.FindRow(row), YGallery::kNormal);
