@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iomanip>
-#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -106,27 +104,12 @@ class CorvaneDefaultsTest : public ::testing::TestWithParam<Format> {
         if (plan->row < 0 || plan->row == row) SetOwnValue(row, plan->road);
       }
     }
-    const Frames& input = Signal();
-    Frames output(input.size());
-    std::array<std::vector<float>, 2> in{std::vector<float>(kBlock), std::vector<float>(kBlock)};
-    std::array<std::vector<float>, 2> out{std::vector<float>(kBlock), std::vector<float>(kBlock)};
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    for (int32_t block = 0; block * kBlock < kFrames; ++block) {
-      if (plan != nullptr && !plan->beforeFirstBlock) {
-        for (int32_t row = 0; row < rows; ++row) {
-          if (block == kSetBlock + (plan->together ? 0 : row)) SetOwnValue(row, plan->road);
-        }
+    const Frames output = host_->Play(Signal(), kFrames, kBlock, [&](int32_t block) {
+      if (plan == nullptr || plan->beforeFirstBlock) return;
+      for (int32_t row = 0; row < rows; ++row) {
+        if (block == kSetBlock + (plan->together ? 0 : row)) SetOwnValue(row, plan->road);
       }
-      const int32_t at = block * kBlock;
-      const int32_t n = std::min(kBlock, kFrames - at);
-      for (size_t c = 0; c < 2; ++c) {
-        std::copy_n(input.begin() + static_cast<ptrdiff_t>(c) * kFrames + at, n, in[c].begin());
-        std::fill_n(out[c].begin(), n, std::numeric_limits<float>::quiet_NaN());
-      }
-      host_->Process(inputs, outputs, n);
-      for (size_t c = 0; c < 2; ++c) std::copy_n(out[c].begin(), n, output.begin() + static_cast<ptrdiff_t>(c) * kFrames + at);
-    }
+    });
     host_->Destroy();
     return output;
   }

@@ -180,28 +180,7 @@ class CorvaneModuleStressTest : public ::testing::TestWithParam<Format> {
   // frames of the signal through the instance in blocks of block frames (the last may be shorter).
   // The outputs are poisoned with NaN first, so a block that leaves one unwritten shows.
   Render RenderSignal(int32_t frames, int32_t block, uint32_t seed = 1) {
-    const Render input = Signal(frames, seed);
-    Render output(input.size());
-    std::array<std::vector<float>, 2> in;
-    std::array<std::vector<float>, 2> out;
-    for (int32_t c = 0; c < 2; ++c) {
-      in[static_cast<size_t>(c)].resize(static_cast<size_t>(block));
-      out[static_cast<size_t>(c)].resize(static_cast<size_t>(block));
-    }
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    for (int32_t at = 0; at < frames; at += block) {
-      const int32_t n = std::min(block, frames - at);
-      for (size_t c = 0; c < 2; ++c) {
-        std::copy_n(input.begin() + static_cast<ptrdiff_t>(c) * frames + at, n, in[c].begin());
-        std::fill_n(out[c].begin(), n, std::numeric_limits<float>::quiet_NaN());
-      }
-      host_->Process(inputs, outputs, n);
-      for (size_t c = 0; c < 2; ++c) {
-        std::copy_n(out[c].begin(), n, output.begin() + static_cast<ptrdiff_t>(c) * frames + at);
-      }
-    }
-    return output;
+    return host_->Play(Signal(frames, seed), frames, block);
   }
 
   // One short block, which applies the values set before it; its fault, or "".

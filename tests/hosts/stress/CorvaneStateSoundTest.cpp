@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -119,26 +118,7 @@ class CorvaneStateSoundTest : public ::testing::TestWithParam<Format> {
 
   // frames of the test signal of seed through the instance in blocks of block frames.
   static Frames Play(CorvaneStressHost& host, int32_t frames, int32_t block, uint32_t seed) {
-    const Frames input = TestSignal(frames, seed);
-    Frames output(input.size());
-    std::array<std::vector<float>, 2> in;
-    std::array<std::vector<float>, 2> out;
-    for (size_t c = 0; c < 2; ++c) {
-      in[c].resize(static_cast<size_t>(block));
-      out[c].resize(static_cast<size_t>(block));
-    }
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    for (int32_t at = 0; at < frames; at += block) {
-      const int32_t n = std::min(block, frames - at);
-      for (size_t c = 0; c < 2; ++c) {
-        std::copy_n(input.begin() + static_cast<ptrdiff_t>(c) * frames + at, n, in[c].begin());
-        std::fill_n(out[c].begin(), n, std::numeric_limits<float>::quiet_NaN());
-      }
-      host.Process(inputs, outputs, n);
-      for (size_t c = 0; c < 2; ++c) std::copy_n(out[c].begin(), n, output.begin() + static_cast<ptrdiff_t>(c) * frames + at);
-    }
-    return output;
+    return host.Play(TestSignal(frames, seed), frames, block);
   }
 
   // Each block's sets, applied by a short block and followed by a settle.

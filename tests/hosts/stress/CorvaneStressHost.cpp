@@ -1,6 +1,7 @@
 #include "hosts/stress/CorvaneStressHost.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -408,6 +409,27 @@ bool CorvaneStressHost::HasInstance() const noexcept { return backend_->HasInsta
 void CorvaneStressHost::Start(double rate, int32_t maxBlock) { backend_->Start(rate, maxBlock); }
 void CorvaneStressHost::Suspend() { backend_->Suspend(); }
 void CorvaneStressHost::Process(float* const* in, float* const* out, int32_t frames) { backend_->Process(in, out, frames); }
+
+std::vector<float> CorvaneStressHost::Play(const std::vector<float>& input, int32_t frames, int32_t block,
+                                           const std::function<void(int32_t)>& beforeBlock) {
+  std::vector<float> output(input.size());
+  std::array<std::vector<float>, 2> in{std::vector<float>(static_cast<size_t>(block)),
+                                       std::vector<float>(static_cast<size_t>(block))};
+  std::array<std::vector<float>, 2> out = in;
+  float* inputs[2] = {in[0].data(), in[1].data()};
+  float* outputs[2] = {out[0].data(), out[1].data()};
+  for (int32_t at = 0, k = 0; at < frames; at += block, ++k) {
+    if (beforeBlock) beforeBlock(k);
+    const int32_t n = std::min(block, frames - at);
+    for (size_t c = 0; c < 2; ++c) {
+      std::copy_n(input.begin() + static_cast<ptrdiff_t>(c) * frames + at, n, in[c].begin());
+      std::fill_n(out[c].begin(), n, std::numeric_limits<float>::quiet_NaN());
+    }
+    Process(inputs, outputs, n);
+    for (size_t c = 0; c < 2; ++c) std::copy_n(out[c].begin(), n, output.begin() + static_cast<ptrdiff_t>(c) * frames + at);
+  }
+  return output;
+}
 int32_t CorvaneStressHost::ParameterCount() const noexcept { return backend_->ParameterCount(); }
 std::string CorvaneStressHost::Name(int32_t index) { return backend_->Name(index); }
 void CorvaneStressHost::Automate(int32_t index, double value) { backend_->Automate(index, value); }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,12 @@ class CorvaneStressHost {
 
   // One block of two channels each way; in and out may be the same channels.
   void Process(float* const* in, float* const* out, int32_t frames);
+  // input (both channels one after the other, frames each) played in blocks of block frames, the
+  // last one shorter; each block's outputs are poisoned with NaN first, so a block that leaves one
+  // unwritten shows. beforeBlock, when given, runs before each block with its number. The output in
+  // the input's layout.
+  std::vector<float> Play(const std::vector<float>& input, int32_t frames, int32_t block,
+                          const std::function<void(int32_t)>& beforeBlock = {});
 
   // The automatable rows: VST2 0 ... numParams - 1; VST3 the registered parameters that can be
   // automated, in the controller's order (the rows, then the bypass).
