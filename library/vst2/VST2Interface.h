@@ -136,6 +136,7 @@ enum HostOpcode : int32_t {
 };
 
 // Answers of kHostGetCurrentProcessLevel.
+inline constexpr intptr_t kProcessLevelRealtime = 2;
 inline constexpr intptr_t kProcessLevelOffline = 4;
 
 // The host's transport of one block.

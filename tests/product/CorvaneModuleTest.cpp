@@ -205,6 +205,9 @@ std::string FirstDifference(const StereoTake& a, const StereoTake& b) {
 struct HostTransport {
   bool ticks = false;    // the song position on Ardour's grid of 1920 ticks a quarter note
   bool playing = false;  // the VST3 entry's transport runs
+  // Blocks of silence run in real time with the transport stopped at the song's start before
+  // the take, as a host runs its plug-ins while it prepares an export.
+  int32_t stoppedBlocks = 0;
 };
 
 double SongPosition(int64_t frame, const HostTransport& transport) {
@@ -270,6 +273,20 @@ StereoTake RenderThroughVST2(const StereoTake& input, const HostTransport& trans
   out.left.assign(frames, 0.0f);
   out.right.assign(frames, 0.0f);
   StereoTake in = input;
+  if (transport.stoppedBlocks > 0) {
+    const int32_t n = sizes[0];
+    std::vector<float> silence(static_cast<size_t>(n), 0.0f);
+    std::vector<float> ignored(static_cast<size_t>(n));
+    host.processLevel = vst2::kProcessLevelRealtime;
+    host.timeInfo.samplePos = 0.0;
+    host.timeInfo.ppqPos = 0.0;
+    for (int32_t b = 0; b < transport.stoppedBlocks; ++b) {
+      float* inputs[2] = {silence.data(), silence.data()};
+      float* outputs[2] = {ignored.data(), ignored.data()};
+      effect->processReplacing(effect, inputs, outputs, n);
+    }
+    host.processLevel = vst2::kProcessLevelOffline;
+  }
   for (size_t at = 0, k = 0; at < frames; at += static_cast<size_t>(sizes[k++ % sizes.size()])) {
     const auto n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(sizes[k % sizes.size()]), frames - at));
     host.timeInfo.samplePos = static_cast<double>(at);
@@ -352,6 +369,17 @@ TEST_F(CorvaneModuleTest, AHostThatRoundsItsSongPositionToTicksRendersTheRenderH
   const StereoTake vst3 = RenderThroughVST3(input, ardour);
   EXPECT_TRUE(SameBits(rendered, vst2)) << FirstDifference(rendered, vst2);
   EXPECT_TRUE(SameBits(rendered, vst3)) << FirstDifference(rendered, vst3);
+}
+
+// A host that runs its plug-ins on silence with the transport stopped before it exports (Ardour
+// does, for about a second) still exports the render host's bits: what the stopped blocks leave
+// behind is what a fresh instance starts with.
+TEST_F(CorvaneModuleTest, BlocksRunStoppedBeforeTheTakeLeaveTheRenderHostsBits) {
+  const StereoTake input = RenderInput();
+  const StereoTake rendered = RenderThroughTheRenderHost(input);
+  HostTransport preRolled{true, true, 47};
+  const StereoTake vst2 = RenderThroughVST2(input, preRolled, {1024});
+  EXPECT_TRUE(SameBits(rendered, vst2)) << FirstDifference(rendered, vst2);
 }
 
 // A host's block size is its own: odd sizes, single frames and sizes that change from block to

@@ -103,6 +103,10 @@ void YAudioPlugin::Setup_Locked() {
   playbackInfo.SongPosition = 0.0;
   playbackInfo.BarStart = 0.0;
   playbackInfo.SamplePosition = 0;
+  // The transport starts over at 0: a block without a position after a set-up (a host's switch to
+  // offline rendering sets up again) is the first, not the one after the last block played.
+  lastBlockLength = 0;
+  previousPosition = 0.0;
   playbackInfo.CycleStart = -1.0;
   playbackInfo.CycleEnd = -1.0;
   Tempo = 120.0;

@@ -530,6 +530,21 @@ TEST_F(YAudioPluginProcessTest, WhatTheHostLeavesOutIsCarriedOn) {
   EXPECT_NEAR(own.SongPosition, 8.0 + 90.0 * kBlock / (48000.0 * 60.0), 1e-12);
   EXPECT_EQ(own.Flags & 0x02, 0);
 
+  // A set-up starts the count over: the first block after it, given no position, lies at the
+  // song's start, not one block past the last block played (a host that switches to offline
+  // rendering, and so sets up again, renders from 0 as a fresh instance does).
+  host.SamplePosition = 4096;
+  host.SongPosition = 4.0;
+  Run(kBlock);
+  ASSERT_TRUE(plugin_->Setup());
+  host.SamplePosition = -1;
+  host.SongPosition = -1.0;
+  Run(kBlock);
+  EXPECT_EQ(own.SamplePosition, 0);
+  EXPECT_EQ(own.SongPosition, 0.0);
+  Run(kBlock);
+  EXPECT_EQ(own.SamplePosition, kBlock);
+
   const struct {
     double from, to;
     uint8_t fromFlags, toFlags;
