@@ -27,9 +27,10 @@
 # - latency: Ardour compensates a plug-in's reported latency in an export and the render compensates
 #   its whole latency, so both line up with the input when the two agree: the check requires that
 #   Ardour's latency of the insert equals the render's;
-# - pre-roll: Ardour runs about a second of silence through the session with the transport stopped
-#   before the range starts ("export-preroll"), and the engine ran silence before that: the plug-in
-#   has processed silence before the first frame, which the render does not give it;
+# - pre-roll: Ardour runs about two seconds of silence through the session with the transport
+#   stopped before the range starts ("export-preroll"), and the engine ran silence before that: the
+#   plug-in has processed silence before the first frame, which the render does not give it, so the
+#   check holds only while silence leaves a fresh instance as it is;
 # - host sets: a value set through Ardour's controls is first heard in the export's first block
 #   and glides in over the parameter's smoothing time, while the render and a reopened session
 #   start at it; the input opens with half a second of silence (tools/host-check-audio.py), in which

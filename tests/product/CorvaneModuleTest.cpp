@@ -206,8 +206,10 @@ struct HostTransport {
   bool ticks = false;    // the song position on Ardour's grid of 1920 ticks a quarter note
   bool playing = false;  // the VST3 entry's transport runs
   // Blocks of silence run in real time with the transport stopped at the song's start before
-  // the take, as a host runs its plug-ins while it prepares an export.
+  // the take, as a host runs its plug-ins while it prepares an export; the take then plays in real
+  // time, or offline when the host switches to it (which sets the plug-in up again).
   int32_t stoppedBlocks = 0;
+  bool offlineAfterStop = false;
 };
 
 double SongPosition(int64_t frame, const HostTransport& transport) {
@@ -285,7 +287,11 @@ StereoTake RenderThroughVST2(const StereoTake& input, const HostTransport& trans
       float* outputs[2] = {ignored.data(), ignored.data()};
       effect->processReplacing(effect, inputs, outputs, n);
     }
-    host.processLevel = vst2::kProcessLevelOffline;
+    if (transport.offlineAfterStop) {
+      host.processLevel = vst2::kProcessLevelOffline;
+    } else {
+      host.timeInfo.flags |= vst2::kTimeTransportPlaying;
+    }
   }
   for (size_t at = 0, k = 0; at < frames; at += static_cast<size_t>(sizes[k++ % sizes.size()])) {
     const auto n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(sizes[k % sizes.size()]), frames - at));
@@ -372,14 +378,18 @@ TEST_F(CorvaneModuleTest, AHostThatRoundsItsSongPositionToTicksRendersTheRenderH
 }
 
 // A host that runs its plug-ins on silence with the transport stopped before it exports (Ardour
-// does, for about a second) still exports the render host's bits: what the stopped blocks leave
-// behind is what a fresh instance starts with.
+// does, for about two seconds) still exports the render host's bits, whether the take then plays in
+// real time or offline: silence leaves a fresh instance as it is.
 TEST_F(CorvaneModuleTest, BlocksRunStoppedBeforeTheTakeLeaveTheRenderHostsBits) {
   const StereoTake input = RenderInput();
   const StereoTake rendered = RenderThroughTheRenderHost(input);
-  HostTransport preRolled{true, true, 47};
-  const StereoTake vst2 = RenderThroughVST2(input, preRolled, {1024});
-  EXPECT_TRUE(SameBits(rendered, vst2)) << FirstDifference(rendered, vst2);
+  for (const HostTransport& preRolled : {HostTransport{true, true, 96, false}, HostTransport{true, true, 1, false},
+                                         HostTransport{true, true, 47, true}}) {
+    SCOPED_TRACE(testing::Message() << preRolled.stoppedBlocks << " stopped blocks, then "
+                                    << (preRolled.offlineAfterStop ? "offline" : "in real time"));
+    const StereoTake vst2 = RenderThroughVST2(input, preRolled, {1024});
+    EXPECT_TRUE(SameBits(rendered, vst2)) << FirstDifference(rendered, vst2);
+  }
 }
 
 // A host's block size is its own: odd sizes, single frames and sizes that change from block to

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -263,6 +264,58 @@ TEST_P(YLevelFollowerTierTest, FullyLinkedLinearPeaksAreTheBlockEnvelopeOfTheMea
 // (dsp/dynamics/YLogOnePoleRun.h): over the whole range of levels, with near ties (a steady level the
 // envelope settles on), steps, the floor and the limit, one channel and two side by side, every
 // output stays within 1e-4 dB of the double-precision per-sample form.
+// Silence is a fixed point of a fresh state: a follower that has heard only silence, for however
+// long, goes on exactly (bit for bit) as a new one does. A host that runs its plug-ins on silence
+// before it exports (a pre-roll) must export what a fresh instance renders. Covered: every release
+// curve after an attack in the log domain (the product's compressors attack there), under the kept
+// release and the automatic rules. The release rules recompute on a grid of 16 samples, so the
+// silence here is a multiple of 16.
+TEST_P(YLevelFollowerTierTest, SilenceLeavesAFreshStateAsItIs) {
+  const std::vector<float> powers = TestPowers(3000, 5);
+  constexpr int32_t kSilence = 16 * 3001;
+  YLevelFollower follower;
+  ShapeWithThreePoints(follower.CustomAttackShape, 1.5, 0.4, 2.5);
+  ShapeWithThreePoints(follower.CustomReleaseShape, 0.2, 1.0, 3.0);
+  const auto run = [&](const YDetectorSettings& s, int32_t silence) {
+    follower.Setup(s);
+    YLevelFollowerState state;
+    state.Prepare();
+    follower.InitFollowerState(state);
+    std::vector<float> quiet(1024);
+    for (int32_t done = 0; done < silence;) {
+      const int32_t n = std::min<int32_t>(1024, silence - done);
+      std::fill(quiet.begin(), quiet.end(), 0.0f);
+      follower.ProcessBlock(state, quiet.data(), n);
+      done += n;
+    }
+    std::vector<float> block = powers;
+    for (size_t at = 0; at < block.size(); at += 512) {
+      follower.ProcessBlock(state, block.data() + at, static_cast<int32_t>(std::min<size_t>(512, block.size() - at)));
+    }
+    return block;
+  };
+  // "Slowest", "Adaptive", "Adaptive extreme", "Custom (logarithmic)".
+  for (int32_t attack : {0, 2, 5, 7}) {
+    for (int32_t release = 0; release < 8; ++release) {
+      for (int32_t rule : {0, 1, 2}) {
+        YDetectorSettings s = Defaults();
+        s.Attack = 0.002;
+        s.Release = 0.05;
+        s.ReleaseMin = 0.002;
+        s.AutoReleaseSpeed = 0.5;
+        s.Threshold = 0.3;
+        s.ReleaseTimeMode = rule;
+        s.AttackMode = attack;
+        s.ReleaseMode = release;
+        const std::vector<float> fresh = run(s, 0);
+        const std::vector<float> later = run(s, kSilence);
+        EXPECT_EQ(std::memcmp(fresh.data(), later.data(), fresh.size() * sizeof(float)), 0)
+            << "attack " << attack << " release " << release << " rule " << rule;
+      }
+    }
+  }
+}
+
 TEST_P(YLevelFollowerTierTest, LogDomainOnePoleCurvesStayWithinTheirBoundOfTheDoubleForm) {
   constexpr int32_t kLength = 6000;
   const auto noise = [](double scale, uint32_t seed) {
