@@ -371,12 +371,17 @@ bool YLevelFollower::IsLinearOnePole() const noexcept {
 }
 
 void YLevelFollower::FollowLinearLevels(YLevelFollowerState& state, float* levels, int32_t n) const noexcept {
-  // RunCurves with both curves linear: x + c (e - x) with the attack or release coefficient (ties
-  // release), the floor or the limit, the output and the block's largest output in the same
-  // operations, the coefficient picked without a branch, which noise would mispredict half the time.
+  // Both curves linear: e' = c e + (1 - c) x with the attack or release coefficient (ties release),
+  // then the floor or the limit; the output and the block's largest output in the same operations.
+  // Both candidates are computed and the direction only picks one, so a sample waits on one
+  // multiply, one addition and the select, where x + c (e - x) waits on a subtraction, the
+  // coefficient's select, a multiply and an addition; the (1 - c) x terms lie off that chain. The
+  // error bound of that form is in the header.
   double e = state.Envelope;
-  const double h = state.ReleaseCoefficient;
-  const double attackC = state.AttackCoefficient;
+  const double attack = state.AttackCoefficient;
+  const double release = state.ReleaseCoefficient;
+  const double attackRest = 1.0 - attack;
+  const double releaseRest = 1.0 - release;
   const bool clampToOne = LimitLevel && LevelFloor <= kFloorOff;
   const bool raiseToFloor = LevelFloor > kFloorOff;
   const double floor = LevelFloor;
@@ -386,8 +391,9 @@ void YLevelFollower::FollowLinearLevels(YLevelFollowerState& state, float* level
     float highest = 0.0f;
     for (int32_t i = 0; i < n; ++i) {
       const double x = levels[i];
-      const double c = envelope < x ? attackC : h;
-      envelope = limit(x + c * (envelope - x));
+      const double rising = attack * envelope + attackRest * x;
+      const double falling = release * envelope + releaseRest * x;
+      envelope = limit(envelope < x ? rising : falling);
       const auto level = static_cast<float>(envelope);
       levels[i] = level;
       // Strictly larger only, so the first of equal values (or a NaN first) stays.
