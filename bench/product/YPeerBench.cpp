@@ -8,15 +8,18 @@
 // --set reads them, resolved on an instance of the product made in this process: the module's
 // VST2 parameters carry no names, only the MultiParameters' order. Beside them runs the same strip
 // with every slot of its chain bypassed, an instance made in this process and rendered through the
-// render tool's host (what the engine costs with nothing to do). Rounds alternate between the
-// chains, 7 rounds; the table gives the median ns per frame, each chain's ratio to ours and ours to
-// the faster peer. A peer that is not installed is reported as such and skipped.
+// render host (what the engine costs with nothing to do). Rounds alternate between the chains, 7
+// rounds; the table gives the median ns per frame, each chain's ratio to ours and ours to the
+// faster peer, hot and cold. Hot, block follows block with nothing between, so every chain keeps
+// its state in the caches; cold, an 8 MiB buffer is written between blocks (untimed, at most 400
+// blocks a round), as a host playing many tracks leaves our caches to the other plug-ins. A peer
+// that is not installed is reported as such and skipped.
 //
 // Our kernels' tier is pinned for each table (YDSP_TIER, read by Corvane.so and by this program
-// when they load): one table at the AVX2 tier and one at the best tier of the processor, each from
-// a run of this program of its own with the variable set; a processor without AVX2 gives one SSE
-// table, and a YDSP_TIER already set gives one table at that tier. The peers keep their own
-// dispatch.
+// when they load): one table at the AVX2 tier, one at the SSE tier and one at the best tier of the
+// processor when that is neither, each from a run of this program of its own with the variable
+// set; a processor without AVX2 gives one SSE table, and a YDSP_TIER already set gives one table at
+// that tier. The peers keep their own dispatch.
 //
 //   YPeerBench <Corvane.so>                   the comparison
 //   YPeerBench <Corvane.so> --list            every chain's parameters: index, name, display text
@@ -61,6 +64,11 @@ constexpr double kRate = 48000.0;
 constexpr int32_t kDefaultRounds = 7;
 constexpr int32_t kLowLatencyBlock = 64;  // a host at low latency
 constexpr int32_t kBlocksPerRound = 400;  // about 4.3 s of audio a round
+// The cold rounds: at most this many blocks a round (the eviction between them dominates their
+// run time), and the buffer written between blocks, beyond a core's own caches and a good share of
+// the shared one.
+constexpr int32_t kColdBlocksPerRound = 400;
+constexpr size_t kEvictBytes = size_t{8} << 20;
 
 // A parameter by its VST2 name, set so that its display text reads the number (by bisection over
 // the normalized value, the display taken as monotonic), or straight to a normalized value.
@@ -271,13 +279,15 @@ struct Runner {
   std::string name;
   std::vector<Loaded> stages;
   std::vector<std::string> paths;  // each stage's module file
-  std::vector<double> rounds;  // ns per frame
+  std::vector<double> rounds;      // ns per frame, hot
+  std::vector<double> coldRounds;  // ns per frame, cold
 };
 
 // The strip with every slot of its chain bypassed, in this process through the render host.
 struct BypassedStrip {
   YRenderHost host;
-  std::vector<double> rounds;  // ns per frame
+  std::vector<double> rounds;      // ns per frame, hot
+  std::vector<double> coldRounds;  // ns per frame, cold
 };
 
 bool PrepareBypassed(BypassedStrip& strip) {
@@ -306,7 +316,7 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
 
   std::vector<Runner> runners;
   for (const Chain& chain : chains) {
-    Runner runner{chain.name, {}, {}, {}};
+    Runner runner{chain.name, {}, {}, {}, {}};
     bool ok = true;
     for (const Stage& stage : chain.stages) {
       const bool ours = stage.package[0] == '\0';
@@ -366,9 +376,57 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
   std::vector<float> noise;
   AppendPinkNoise(noise, 0.1, framesPerRound);
   std::vector<float> a(kBlock), b(kBlock), c(kBlock), d(kBlock);
-  const auto perFrame = [&](std::chrono::steady_clock::time_point start) {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return seconds * 1e9 / static_cast<double>(framesPerRound);
+  // A host playing many tracks runs other plug-ins between two blocks of ours, which leaves our
+  // state, tables and code out of the caches. The cold rounds model it by writing to every cache
+  // line of a buffer larger than a core's private caches between blocks, outside the timed
+  // stretch; each block is timed alone, the eviction not counted.
+  std::vector<unsigned char> evictor(kEvictBytes, 0);
+  unsigned char evictValue = 0;
+  const auto evict = [&] {
+    ++evictValue;
+    for (size_t i = 0; i < evictor.size(); i += 64) evictor[i] = evictValue;
+    // The stores must happen: the buffer is read back through a compiler barrier.
+    asm volatile("" : : "r"(evictor.data()) : "memory");
+  };
+  const auto runChain = [&](Runner& r, int32_t block, int32_t blocks, bool cold) {
+    double seconds = 0.0;
+    auto start = std::chrono::steady_clock::now();
+    for (int32_t k = 0; k < blocks; ++k) {
+      if (cold) {
+        evict();
+        start = std::chrono::steady_clock::now();
+      }
+      float* in[2] = {const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block,
+                      const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block};
+      float* mid[2] = {a.data(), b.data()};
+      float* out[2] = {c.data(), d.data()};
+      float** from = in;
+      for (size_t s = 0; s < r.stages.size(); ++s) {
+        float** to = s % 2 == 0 ? mid : out;
+        r.stages[s].effect->processReplacing(r.stages[s].effect, from, to, block);
+        from = to;
+      }
+      if (cold) seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (!cold) seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (Loaded& l : r.stages) l.host->ClearCalls();
+    return seconds * 1e9 / (static_cast<double>(blocks) * block);
+  };
+  const auto runBypassed = [&](int32_t block, int32_t blocks, bool cold) {
+    double seconds = 0.0;
+    auto start = std::chrono::steady_clock::now();
+    for (int32_t k = 0; k < blocks; ++k) {
+      if (cold) {
+        evict();
+        start = std::chrono::steady_clock::now();
+      }
+      const float* in[2] = {noise.data() + static_cast<size_t>(k) * block, noise.data() + static_cast<size_t>(k) * block};
+      float* out[2] = {c.data(), d.data()};
+      bypassed.host.Render(in, 2, block, out, YRenderHost::Progress());
+      if (cold) seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (!cold) seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds * 1e9 / (static_cast<double>(blocks) * block);
   };
   // This process and Corvane.so read the same YDSP_TIER and detect the same processor, so the tier
   // printed is the one Corvane.so runs.
@@ -377,51 +435,46 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
   std::printf("processor tier %s (instruction-set level %d)%s%s\n", GetTierName(level), level,
               pin != nullptr && pin[0] != '\0' ? ", pinned by YDSP_TIER=" : "", pin != nullptr ? pin : "");
   // The set-up block and a host at low latency: the same audio in blocks of each length, the chains
-  // interleaved round by round so that a slower stretch of the machine meets them all alike.
+  // interleaved round by round so that a slower stretch of the machine meets them all alike; each
+  // round runs every chain hot (block after block) and then cold.
   for (const int32_t length : {kBlock, kLowLatencyBlock}) {
     if (onlyBlock > 0 && length != kBlock) break;
     const int32_t block = onlyBlock > 0 ? onlyBlock : length;
-    for (Runner& r : runners) r.rounds.clear();
+    for (Runner& r : runners) {
+      r.rounds.clear();
+      r.coldRounds.clear();
+    }
     bypassed.rounds.clear();
+    bypassed.coldRounds.clear();
     const int32_t blocks = static_cast<int32_t>(framesPerRound / block);
+    const int32_t coldBlocks = std::min(blocks, kColdBlocksPerRound);
     for (int32_t round = 0; round < rounds; ++round) {
-      for (Runner& r : runners) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int32_t k = 0; k < blocks; ++k) {
-          float* in[2] = {const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block,
-                          const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block};
-          float* mid[2] = {a.data(), b.data()};
-          float* out[2] = {c.data(), d.data()};
-          float** from = in;
-          for (size_t s = 0; s < r.stages.size(); ++s) {
-            float** to = s % 2 == 0 ? mid : out;
-            r.stages[s].effect->processReplacing(r.stages[s].effect, from, to, block);
-            from = to;
-          }
-        }
-        r.rounds.push_back(perFrame(start));
-        for (Loaded& l : r.stages) l.host->ClearCalls();
-      }
-      const auto start = std::chrono::steady_clock::now();
-      for (int32_t k = 0; k < blocks; ++k) {
-        const float* in[2] = {noise.data() + static_cast<size_t>(k) * block, noise.data() + static_cast<size_t>(k) * block};
-        float* out[2] = {c.data(), d.data()};
-        bypassed.host.Render(in, 2, block, out, YRenderHost::Progress());
-      }
-      bypassed.rounds.push_back(perFrame(start));
+      for (Runner& r : runners) r.rounds.push_back(runChain(r, block, blocks, false));
+      bypassed.rounds.push_back(runBypassed(block, blocks, false));
+      for (Runner& r : runners) r.coldRounds.push_back(runChain(r, block, coldBlocks, true));
+      bypassed.coldRounds.push_back(runBypassed(block, coldBlocks, true));
     }
     const double ours = Median(runners.front().rounds);
+    const double oursCold = Median(runners.front().coldRounds);
     const std::string heading = "chain (stereo, 48 kHz, " + std::to_string(block) + " frames)";
-    std::printf("%-44s %12s %10s\n", heading.c_str(), "ns/frame", "ratio");
+    std::printf("%-44s %12s %8s %14s %8s\n", heading.c_str(), "hot ns/frame", "ratio", "cold ns/frame", "ratio");
     double fastestPeer = 0.0;
+    double fastestPeerCold = 0.0;
     for (const Runner& r : runners) {
       const double m = Median(r.rounds);
-      std::printf("%-44s %12.1f %10.2f\n", r.name.c_str(), m, m / ours);
+      const double cold = Median(r.coldRounds);
+      std::printf("%-44s %12.1f %8.2f %14.1f %8.2f\n", r.name.c_str(), m, m / ours, cold, cold / oursCold);
       if (&r != &runners.front() && (fastestPeer == 0.0 || m < fastestPeer)) fastestPeer = m;
+      if (&r != &runners.front() && (fastestPeerCold == 0.0 || cold < fastestPeerCold)) fastestPeerCold = cold;
     }
     const double idle = Median(bypassed.rounds);
-    std::printf("%-44s %12.1f %10.2f\n", "Corvane, every slot bypassed (in process)", idle, idle / ours);
-    if (fastestPeer > 0.0) std::printf("Corvane against the faster peer at %d frames: %.2f\n", block, ours / fastestPeer);
+    const double idleCold = Median(bypassed.coldRounds);
+    std::printf("%-44s %12.1f %8.2f %14.1f %8.2f\n", "Corvane, every slot bypassed (in process)", idle, idle / ours,
+                idleCold, idleCold / oursCold);
+    if (fastestPeer > 0.0) {
+      std::printf("Corvane against the faster peer at %d frames: hot %.2f, cold %.2f\n", block, ours / fastestPeer,
+                  oursCold / fastestPeerCold);
+    }
   }
   for (Runner& r : runners) {
     for (Loaded& l : r.stages) l.host->Close();
@@ -487,14 +540,18 @@ int main(int argc, char** argv) {
   }
   const char* pinned = std::getenv(kTierPinVariable);
   if (oneTier || list || settings || (pinned != nullptr && pinned[0] != '\0')) return RunComparison(argv[1], list, settings, assumeMissing, rounds, onlyBlock);
-  // The AVX2 table, then the best tier's when that is another; SSE alone without AVX2.
+  // The AVX2 table, the SSE table (the tier of a processor without AVX2), then the best tier's when
+  // that is a third; SSE alone without AVX2.
   const int32_t best = GetInstructionSetLevel();
   if (best < kLevelAvx2) {
     std::printf("this processor has no AVX2 tier: the SSE table only\n");
     return RunAtTier("SSE", argc, argv);
   }
-  if (best == kLevelAvx2) std::printf("AVX2 is the best tier of this processor: one table for both\n");
-  const int status = RunAtTier("AVX2", argc, argv);
+  if (best == kLevelAvx2) std::printf("AVX2 is the best tier of this processor: the AVX2 and SSE tables\n");
+  int status = RunAtTier("AVX2", argc, argv);
+  if (status != 0) return status;
+  std::printf("\n");
+  status = RunAtTier("SSE", argc, argv);
   if (status != 0 || best == kLevelAvx2) return status;
   std::printf("\n");
   return RunAtTier(GetTierName(best), argc, argv);

@@ -16,6 +16,7 @@
 
 #include "YBenchAllocations.h"
 #include "dsp/YDspBenchSupport.h"
+#include "dsp/kit/YSignalKit.h"
 #include "model/YModelBenchSupport.h"
 #include "model/dynamics/YLevelFollower.h"
 
@@ -182,3 +183,155 @@ BENCHMARK(LevelFollowerLinkedLinearFusedLoop)
     ->Arg(kTiers[0])
     ->Arg(kTiers[1])
     ->Arg(kTiers[2]);
+
+// BM_LevelFollower_LinearHold/<tier>: one channel with linear attack and release behind the
+// exponential hold (stage 4 is FollowLinearLevels, e' = c e + (1 - c) x with both candidates taken
+// and one picked), ns per sample. Beside it BM_LevelFollower_LinearHoldSubtractForm: the same stages
+// written here with the form FollowLinearLevels replaces, x + c (e - x) with the coefficient picked
+// first, on the same powers; the stages before it (the hold and the square root) are the same in
+// both, so the ratio of the two rows understates the recursion's own gain. And
+// BM_LevelFollower_LinearHoldBranchForm: the candidate form written as a conditional, on which the
+// compiler branches (noise mispredicts it), the reason FollowLinearLevels selects by a mask.
+namespace {
+
+YDetectorSettings LinearHoldSettings() {
+  YDetectorSettings s;
+  s.SetDefaults();
+  s.SampleRate = 48000.0;
+  s.AttackMode = static_cast<int32_t>(YDetectorCurve::Fast);  // linear attack
+  s.ReleaseMode = static_cast<int32_t>(YDetectorCurve::Slow);  // linear release
+  s.RMSLength = 0.0;
+  s.PeakHold = 0.002;
+  s.TrueHold = false;
+  return s;
+}
+
+void LevelFollowerLinearHold(benchmark::State& state) {
+  const bench_dsp::TierScope tier(state, static_cast<int32_t>(state.range(0)));
+  if (!tier.Available()) return;
+  YLevelFollower follower;
+  follower.Setup(LinearHoldSettings());
+  YLevelFollowerState channel;
+  channel.Prepare();
+  follower.InitFollowerState(channel);
+  const std::vector<float> input = Powers(kBlock * kCycledBlocks, 5);
+  std::vector<float> block(kBlock);
+  int32_t next = 0;
+  for (auto _ : state) {
+    std::copy_n(input.data() + next * kBlock, kBlock, block.data());
+    follower.ProcessBlock(channel, block.data(), kBlock);
+    benchmark::DoNotOptimize(block.data());
+    next = next + 1 == kCycledBlocks ? 0 : next + 1;
+  }
+  const double samples = static_cast<double>(state.iterations()) * kBlock;
+  state.counters["ns/sample"] = benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void LevelFollowerLinearHoldSubtractForm(benchmark::State& state) {
+  const bench_dsp::TierScope tier(state, static_cast<int32_t>(state.range(0)));
+  if (!tier.Available()) return;
+  YLevelFollower follower;
+  follower.Setup(LinearHoldSettings());
+  YLevelFollowerState channel;
+  channel.Prepare();
+  follower.InitFollowerState(channel);
+  const double hc = follower.HoldCoefficient;
+  const double attack = channel.AttackCoefficient;
+  const double release = channel.ReleaseCoefficient;
+  const std::vector<float> input = Powers(kBlock * kCycledBlocks, 5);
+  std::vector<float> block(kBlock);
+  double held = 0.0;
+  double e = 0.0;
+  float maximum = 0.0f;
+  int32_t next = 0;
+  for (auto _ : state) {
+    std::copy_n(input.data() + next * kBlock, kBlock, block.data());
+    float* q = block.data();
+    double a = held;
+    for (int32_t i = 0; i < kBlock; ++i) {
+      const double h = a * hc;
+      const double x = q[i];
+      a = x > h ? x : h;
+      q[i] = static_cast<float>(a);
+    }
+    held = a;
+    YSignalKit::Sqrt(q, q, kBlock);
+    double envelope = e;
+    float highest = 0.0f;
+    for (int32_t i = 0; i < kBlock; ++i) {
+      const double x = q[i];
+      const double c = envelope < x ? attack : release;
+      envelope = x + c * (envelope - x);
+      const auto level = static_cast<float>(envelope);
+      q[i] = level;
+      highest = i == 0 || level > highest ? level : highest;
+    }
+    e = envelope;
+    maximum = highest;
+    benchmark::DoNotOptimize(block.data());
+    benchmark::DoNotOptimize(maximum);
+    next = next + 1 == kCycledBlocks ? 0 : next + 1;
+  }
+  const double samples = static_cast<double>(state.iterations()) * kBlock;
+  state.counters["ns/sample"] = benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void LevelFollowerLinearHoldBranchForm(benchmark::State& state) {
+  const bench_dsp::TierScope tier(state, static_cast<int32_t>(state.range(0)));
+  if (!tier.Available()) return;
+  YLevelFollower follower;
+  follower.Setup(LinearHoldSettings());
+  YLevelFollowerState channel;
+  channel.Prepare();
+  follower.InitFollowerState(channel);
+  const double hc = follower.HoldCoefficient;
+  const double attack = channel.AttackCoefficient;
+  const double release = channel.ReleaseCoefficient;
+  const std::vector<float> input = Powers(kBlock * kCycledBlocks, 5);
+  std::vector<float> block(kBlock);
+  double held = 0.0;
+  double e = 0.0;
+  float maximum = 0.0f;
+  int32_t next = 0;
+  for (auto _ : state) {
+    std::copy_n(input.data() + next * kBlock, kBlock, block.data());
+    float* q = block.data();
+    double a = held;
+    for (int32_t i = 0; i < kBlock; ++i) {
+      const double h = a * hc;
+      const double x = q[i];
+      a = x > h ? x : h;
+      q[i] = static_cast<float>(a);
+    }
+    held = a;
+    YSignalKit::Sqrt(q, q, kBlock);
+    double envelope = e;
+    float highest = 0.0f;
+    for (int32_t i = 0; i < kBlock; ++i) {
+      const double x = q[i];
+      const double rising = attack * envelope + (1.0 - attack) * x;
+      const double falling = release * envelope + (1.0 - release) * x;
+      envelope = envelope < x ? rising : falling;
+      const auto level = static_cast<float>(envelope);
+      q[i] = level;
+      highest = i == 0 || level > highest ? level : highest;
+    }
+    e = envelope;
+    maximum = highest;
+    benchmark::DoNotOptimize(block.data());
+    benchmark::DoNotOptimize(maximum);
+    next = next + 1 == kCycledBlocks ? 0 : next + 1;
+  }
+  const double samples = static_cast<double>(state.iterations()) * kBlock;
+  state.counters["ns/sample"] = benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(LevelFollowerLinearHold)->Name("BM_LevelFollower_LinearHold")->ArgName("tier")->Arg(kTiers[0])->Arg(kTiers[1]);
+BENCHMARK(LevelFollowerLinearHoldSubtractForm)
+    ->Name("BM_LevelFollower_LinearHoldSubtractForm")
+    ->ArgName("tier")
+    ->Arg(kTiers[0])
+    ->Arg(kTiers[1]);
+BENCHMARK(LevelFollowerLinearHoldBranchForm)->Name("BM_LevelFollower_LinearHoldBranchForm")->ArgName("tier")->Arg(kTiers[0])->Arg(kTiers[1]);

@@ -19,6 +19,7 @@
 // depend on whether the owner prepared (only a fused cascade's path in the wide tiers does). The layout of YFilterSection is read directly and none of
 // its functions is called, so no code of a shared header is compiled into a tier object.
 #include "dsp/filters/YFilterSection.h"
+#include "dsp/tier/YCascadePairKernels.h"
 #include "dsp/tier/YTierKernels.h"
 #include "dsp/tier/YTierVector.h"
 
@@ -923,11 +924,17 @@ Y_TIER_INLINE Out WaveNarrow(double v) {
 
 // Runs the wave over length samples of in (in[n] read at step n), writing the last unit's output
 // to out (out[m] at step m + lag, so out may be in). kVectors is the number of vectors the units
-// fill.
-template <int kOrder, int kVectors, typename In, typename Out>
-void RunWave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
+// fill. With kChannels 2 the wave carries two independent cascades of units.count units each, the
+// first in vectors 0 .. kVectors / 2 - 1 and the second in the rest (its units from lane
+// kVectors / 2 * kWaveLanes on), each entered from its own input and read at its own last unit:
+// every lane does exactly what it does in a wave of its channel alone, so both channels come out
+// bit for bit as two single waves, while the two feedback chains overlap in time.
+template <int kOrder, int kVectors, int kChannels, typename In, typename Out>
+void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* out, int32_t length) {
   constexpr int kTerms = WaveUnits<kOrder>::kTerms;
+  constexpr int kChannelVectors = kVectors / kChannels;
   static_assert(kSkew <= kOrder, "the steady steps read their inputs from the output history");
+  static_assert(kChannelVectors * kChannels == kVectors, "each channel fills whole vectors");
   const int32_t lag = kSkew * (units.count - 1);
   const int lastLane = (units.count - 1) % kWaveLanes;
   WaveVector c[kVectors][kTerms];
@@ -950,23 +957,22 @@ void RunWave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
   // One step. Masked, only lanes whose bit in active is set take the new sample into their history,
   // and the inputs come from the delay line, which moves on regardless (a lane reads it only when its
   // predecessor was active kSkew steps earlier). Unmasked, every unit is active and the delay line is
-  // its output history. Returns the last vector's outputs.
+  // its output history. Leaves each channel's last vector of outputs in last.
   // Unheld, the largest output magnitude of every lane is gathered in peak instead.
   WaveVector peak = WaveZero();
-  auto step = [&](auto masked, double input, const double* active) __attribute__((always_inline)) -> WaveVector {
+  auto step = [&](auto masked, const double* input, const double* active, WaveVector* last) __attribute__((always_inline)) {
     constexpr bool kMasked = decltype(masked)::value;
     constexpr bool kHeld = decltype(masked)::held;
     WaveVector inputs[kVectors];
 #pragma GCC unroll 4
     for (int j = 0; j < kVectors; ++j) {
       const WaveVector current = kMasked ? delay[j][kSkew - 1] : y[j][kSkew - 1];
-      if (j == 0) {
-        inputs[j] = WaveEnter(input, current);
+      if (j % kChannelVectors == 0) {
+        inputs[j] = WaveEnter(input[j / kChannelVectors], current);
       } else {
         inputs[j] = WaveShiftIn(kMasked ? delay[j - 1][kSkew - 1] : y[j - 1][kSkew - 1], current);
       }
     }
-    WaveVector last = WaveZero();
 #pragma GCC unroll 4
     for (int j = 0; j < kVectors; ++j) {
       WaveVector next = WaveOutput<kOrder>(c[j], x[j], y[j], inputs[j]);
@@ -998,27 +1004,37 @@ void RunWave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
         for (int k = kSkew - 1; k >= 1; --k) delay[j][k] = delay[j][k - 1];
         delay[j][0] = next;
       }
-      last = next;
+      if (j % kChannelVectors == kChannelVectors - 1) last[j / kChannelVectors] = next;
     }
-    return last;
   };
 
   alignas(32) double lanes[kWaveLanes];
-  auto emit = [&](int32_t n, WaveVector last) __attribute__((always_inline)) {
-    WaveStore(lanes, last);
-    out[n - lag] = WaveNarrow<Out>(lanes[lastLane]);
+  auto emit = [&](int32_t n, const WaveVector* last) __attribute__((always_inline)) {
+#pragma GCC unroll 2
+    for (int ch = 0; ch < kChannels; ++ch) {
+      WaveStore(lanes, last[ch]);
+      out[ch][n - lag] = WaveNarrow<Out>(lanes[lastLane]);
+    }
   };
   auto maskedStep = [&](int32_t n) __attribute__((always_inline)) {
     alignas(32) double active[kVectors * kWaveLanes];
     for (int g = 0; g < kVectors * kWaveLanes; ++g) {
-      const int32_t m = n - kSkew * g;
-      const bool on = g < units.count && m >= 0 && m < length;
+      const int local = g % (kChannelVectors * kWaveLanes);
+      const int32_t m = n - kSkew * local;
+      const bool on = local < units.count && m >= 0 && m < length;
       const uint64_t bits = on ? ~uint64_t{0} : 0;
       __builtin_memcpy(&active[g], &bits, sizeof bits);
     }
-    const double input = n < length ? static_cast<double>(in[n]) : 0.0;
-    const WaveVector last = step(WaveMode<true>{}, input, active);
+    double input[kChannels];
+    for (int ch = 0; ch < kChannels; ++ch) input[ch] = n < length ? static_cast<double>(in[ch][n]) : 0.0;
+    WaveVector last[kChannels];
+    step(WaveMode<true>{}, input, active, last);
     if (n >= lag && n - lag < length) emit(n, last);
+  };
+  auto heldStep = [&](int32_t n, const double* input) __attribute__((always_inline)) {
+    WaveVector last[kChannels];
+    step(WaveMode<false>{}, input, nullptr, last);
+    emit(n, last);
   };
 
   int32_t n = 0;
@@ -1031,10 +1047,12 @@ void RunWave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
     // recursion bit for bit; one that leaves it is run again, held, from the histories saved
     // before it. The run's inputs are copied first, as out may be in and a rerun reads them again.
     constexpr int32_t kSpan = 32;
-    alignas(32) double spanIn[kSpan];
-    alignas(32) double spanOut[kSpan * kWaveLanes];
+    alignas(32) double spanIn[kSpan][kChannels];
+    alignas(32) double spanOut[kChannels][kSpan * kWaveLanes];
     for (; n + kSpan <= length; n += kSpan) {
-      for (int32_t i = 0; i < kSpan; ++i) spanIn[i] = static_cast<double>(in[n + i]);
+      for (int32_t i = 0; i < kSpan; ++i) {
+        for (int ch = 0; ch < kChannels; ++ch) spanIn[i][ch] = static_cast<double>(in[ch][n + i]);
+      }
       WaveVector savedX[kVectors][kOrder];
       WaveVector savedY[kVectors][kOrder];
 #pragma GCC unroll 4
@@ -1048,7 +1066,10 @@ void RunWave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
       peak = WaveZero();
 #pragma GCC unroll 2
       for (int32_t i = 0; i < kSpan; ++i) {
-        WaveStore(spanOut + i * kWaveLanes, step(WaveMode<false, false>{}, spanIn[i], nullptr));
+        WaveVector last[kChannels];
+        step(WaveMode<false, false>{}, spanIn[i], nullptr, last);
+#pragma GCC unroll 2
+        for (int ch = 0; ch < kChannels; ++ch) WaveStore(spanOut[ch] + i * kWaveLanes, last[ch]);
       }
       if (WaveAnyOutside(peak)) [[unlikely]] {
 #pragma GCC unroll 4
@@ -1059,15 +1080,21 @@ void RunWave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
             y[j][k] = savedY[j][k];
           }
         }
-        for (int32_t i = 0; i < kSpan; ++i) emit(n + i, step(WaveMode<false>{}, spanIn[i], nullptr));
+        for (int32_t i = 0; i < kSpan; ++i) heldStep(n + i, spanIn[i]);
       } else {
         // Within the limit, so within the float range: Narrow would change nothing.
-        for (int32_t i = 0; i < kSpan; ++i) {
-          out[n + i - lag] = static_cast<Out>(spanOut[i * kWaveLanes + lastLane]);
+        for (int ch = 0; ch < kChannels; ++ch) {
+          for (int32_t i = 0; i < kSpan; ++i) {
+            out[ch][n + i - lag] = static_cast<Out>(spanOut[ch][i * kWaveLanes + lastLane]);
+          }
         }
       }
     }
-    for (; n < length; ++n) emit(n, step(WaveMode<false>{}, static_cast<double>(in[n]), nullptr));
+    for (; n < length; ++n) {
+      double input[kChannels];
+      for (int ch = 0; ch < kChannels; ++ch) input[ch] = static_cast<double>(in[ch][n]);
+      heldStep(n, input);
+    }
     // Every unit was active in the last kSkew steps: its delay line is its output history.
 #pragma GCC unroll 4
     for (int j = 0; j < kVectors; ++j) {
@@ -1085,6 +1112,11 @@ void RunWave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
       WaveStore(&units.y[k][j * kWaveLanes], y[j][k]);
     }
   }
+}
+
+template <int kOrder, int kVectors, typename In, typename Out>
+Y_TIER_INLINE void RunWave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
+  RunWaveChannels<kOrder, kVectors, 1>(units, &in, &out, length);
 }
 
 template <int kOrder, typename In, typename Out>
@@ -1123,23 +1155,24 @@ void StoreSectionHistory(const WaveUnits<kOrder>& w, int32_t i, YFilterState& st
 }
 
 // Sections first .. first + count - 1 as second-order units, and their histories back.
+// (From lane base on: a second channel's units in a wave of two.)
 template <typename Sections>
-void LoadSectionUnits(const Sections& all, int32_t first, int32_t count, WaveUnits<2>& w) {
-  w = WaveUnits<2>();
+void LoadSectionUnits(const Sections& all, int32_t first, int32_t count, WaveUnits<2>& w, int32_t base = 0) {
+  if (base == 0) w = WaveUnits<2>();
   w.count = count;
   for (int32_t i = 0; i < count; ++i) {
     const YFilterSection& s = *all.Section(first + i);
     const YFilterState& st = *all.State(first + i);
     const double c[5] = {s.B0, s.B1, s.B2, s.C1, s.C2};
-    for (int t = 0; t < 5; ++t) w.c[t][i] = c[t];
-    LoadSectionHistory(st, i, w);
+    for (int t = 0; t < 5; ++t) w.c[t][base + i] = c[t];
+    LoadSectionHistory(st, base + i, w);
   }
 }
 
 template <typename Sections>
-void StoreSectionUnits(const Sections& all, int32_t first, const WaveUnits<2>& w) {
+void StoreSectionUnits(const Sections& all, int32_t first, const WaveUnits<2>& w, int32_t base = 0) {
   for (int32_t i = 0; i < w.count; ++i) {
-    StoreSectionHistory(w, i, *all.State(first + i));
+    StoreSectionHistory(w, base + i, *all.State(first + i));
   }
 }
 
@@ -1301,7 +1334,37 @@ void Cascade(const Sections& all, int32_t sectionCount, const float* in, float* 
   CascadePerSample(all, sectionCount, in + done, out + done, count - done, fuse);
 }
 
+// Two channels' unfused cascades of sectionCount sections each, as two calls of Cascade would run
+// them, bit for bit: where a channel's sections fit one vector (four on the wide tiers, two on SSE)
+// and the block holds eight samples or more, the whole samples go through one wave of both
+// channels, the rest through each channel's per-sample form; else each channel alone (a channel
+// of two vectors or more keeps the units busy by itself).
+template <typename Sections>
+void CascadePair(const Sections* all, int32_t sectionCount, const float* const* in, float* const* out, int32_t count) {
+  if (count < 8 || sectionCount <= 0 || sectionCount > kWaveLanes) {
+    for (int32_t ch = 0; ch < 2; ++ch) Cascade(all[ch], sectionCount, in[ch], out[ch], count, 0);
+    return;
+  }
+  const int32_t whole = count & ~3;
+  WaveUnits<2> units;
+  LoadSectionUnits(all[0], 0, sectionCount, units);
+  LoadSectionUnits(all[1], 0, sectionCount, units, kWaveLanes);
+  RunWaveChannels<2, 2, 2>(units, in, out, whole);
+  StoreSectionUnits(all[0], 0, units);
+  StoreSectionUnits(all[1], 0, units, kWaveLanes);
+  for (int32_t ch = 0; ch < 2; ++ch) {
+    CascadePerSample(all[ch], sectionCount, in[ch] + whole, out[ch] + whole, count - whole, false);
+  }
+}
+
 }  // namespace
+
+// Two channels' unfused cascades in one wave (dsp/tier/YCascadePairKernels.h).
+void ProcessFilterCascadePair(YFilterSection* const* const* sections, YFilterState* const* const* states,
+                              int32_t sectionCount, const float* const* in, float* const* out, int32_t count) {
+  const IndirectSections all[2] = {{sections[0], states[0]}, {sections[1], states[1]}};
+  CascadePair(all, sectionCount, in, out, count);
+}
 
 // Slot 156. out may be in.
 void ProcessFilterCascade(YFilterSection* sections, YFilterState* states, int32_t sectionCount, const float* in,

@@ -1,5 +1,7 @@
 #include "model/dynamics/YLevelFollower.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -381,24 +383,34 @@ bool YLevelFollower::IsLinearOnePole() const noexcept {
 }
 
 void YLevelFollower::FollowLinearLevels(YLevelFollowerState& state, float* levels, int32_t n) const noexcept {
-  // RunCurves with both curves linear: x + c (e - x) with the attack or release coefficient (ties
-  // release), the floor or the limit, the output and the block's largest output in the same
-  // operations, the coefficient picked without a branch, which noise would mispredict half the time.
-  double e = state.Envelope;
-  const double h = state.ReleaseCoefficient;
-  const double attackC = state.AttackCoefficient;
+  // Both curves linear: e' = c e + (1 - c) x with the attack or release coefficient (ties release),
+  // then the floor or the limit; the output and the block's largest output in the same operations.
+  // Both candidates are computed and the direction only picks one, so a sample waits on one
+  // multiply, one addition and the select, where x + c (e - x) waits on a subtraction, the
+  // coefficient's select, a multiply and an addition; the (1 - c) x terms lie off that chain. The
+  // error bound of that form is in the header. The envelope stays in the low lane of a register and
+  // the select is a mask: written as a conditional, the compiler branches on it, which noise
+  // mispredicts, and moving the value between scalar and vector form costs the chain a step.
+  const __m128d attack = _mm_set_sd(state.AttackCoefficient);
+  const __m128d release = _mm_set_sd(state.ReleaseCoefficient);
+  const __m128d attackRest = _mm_set_sd(1.0 - state.AttackCoefficient);
+  const __m128d releaseRest = _mm_set_sd(1.0 - state.ReleaseCoefficient);
   const bool clampToOne = LimitLevel && LevelFloor <= kFloorOff;
   const bool raiseToFloor = LevelFloor > kFloorOff;
-  const double floor = LevelFloor;
+  const __m128d floor = _mm_set_sd(LevelFloor);
+  const __m128d one = _mm_set_sd(1.0);
+  __m128d e = _mm_set_sd(state.Envelope);
   float top = 0.0f;
   auto run = [&](auto limit) {
-    double envelope = e;
+    __m128d envelope = e;
     float highest = 0.0f;
     for (int32_t i = 0; i < n; ++i) {
-      const double x = levels[i];
-      const double c = envelope < x ? attackC : h;
-      envelope = limit(x + c * (envelope - x));
-      const auto level = static_cast<float>(envelope);
+      const __m128d x = _mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(levels + i));
+      const __m128d rising = _mm_add_sd(_mm_mul_sd(attack, envelope), _mm_mul_sd(attackRest, x));
+      const __m128d falling = _mm_add_sd(_mm_mul_sd(release, envelope), _mm_mul_sd(releaseRest, x));
+      const __m128d up = _mm_cmplt_sd(envelope, x);
+      envelope = limit(_mm_or_pd(_mm_and_pd(up, rising), _mm_andnot_pd(up, falling)));
+      const float level = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), envelope));
       levels[i] = level;
       // Strictly larger only, so the first of equal values (or a NaN first) stays.
       highest = i == 0 || level > highest ? level : highest;
@@ -406,14 +418,15 @@ void YLevelFollower::FollowLinearLevels(YLevelFollowerState& state, float* level
     e = envelope;
     top = highest;
   };
+  // maxsd and minsd give their second operand when either is NaN: a NaN passes, as v < f ? f : v.
   if (raiseToFloor) {
-    run([floor](double v) { return v < floor ? floor : v; });
+    run([floor](__m128d v) { return _mm_max_sd(floor, v); });
   } else if (clampToOne) {
-    run([](double v) { return v > 1.0 ? 1.0 : v; });
+    run([one](__m128d v) { return _mm_min_sd(one, v); });
   } else {
-    run([](double v) { return v; });
+    run([](__m128d v) { return v; });
   }
-  state.Envelope = e;
+  state.Envelope = _mm_cvtsd_f64(e);
   state.BlockMaximum = top;
   DropNonFiniteState(state);
 }

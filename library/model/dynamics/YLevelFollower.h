@@ -141,7 +141,15 @@ class YLevelFollower {
   // True when both curves are linear one-pole filters and the release time is fixed: stage 4 is then
   // FollowLinearLevels.
   bool IsLinearOnePole() const noexcept;
-  // Stage 4 for IsLinearOnePole, RunCurves's arithmetic without its branches, and the block's end.
+  // Stage 4 for IsLinearOnePole without branches, and the block's end. Each step is the one-pole
+  // e' = c e + (1 - c) x in double (RunCurves takes it as x + c (e - x)): both forms are the exact
+  // one-pole step rounded a few times, so a step parts from the exact one by at most 3 double ulps
+  // of the larger of e and x (2 for the products and their sum, 1 for 1 - c), and as the filter
+  // keeps a share c of every earlier error, the envelope stays within 3 / (1 - c) double ulps of
+  // the one-pole in exact arithmetic: below 1e-9 relative for coefficients up to 1 - 1e-6 (a time
+  // constant of 20 s at 48 kHz), far below the float output's resolution (6e-8), which therefore
+  // moves by at most one float ulp against RunCurves's form, and only where that form's value lies
+  // within the double rounding of a float rounding boundary.
   void FollowLinearLevels(YLevelFollowerState& state, float* levels, int32_t n) const noexcept;
   // ProcessBlock of channels at once: pairs of log-domain one-pole channels share the kernel's pass.
   void ProcessBlocks(YLevelFollowerState* states, float* const* q, int32_t channels, int32_t n) const noexcept;

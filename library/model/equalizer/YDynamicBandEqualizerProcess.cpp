@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/threads/YLock.h"
+#include "dsp/filters/YFilterCascadePair.h"
 #include "dsp/kit/YSignalKit.h"
 #include "dsp/memory/YTempBufferPool.h"
 #include "dsp/runtime/YVectorKernelTable.h"
@@ -134,6 +135,53 @@ void RunFixedBands(YFrequencyResponseCacheList& caches, int32_t first, int32_t e
   flush();
   for (int32_t k = first; k < end; ++k) {
     if (ChannelOn(caches[k], channel)) MainFilter(caches[k], channel).FinishStates(state.SectionStates[k]);
+  }
+}
+
+// As RunFixedBands for channels 0 and 1 together: when both channels' bands give cascades of the
+// same length that fit the lists, one call runs both (each channel bit for bit as alone, with the
+// two channels' feedback chains overlapped); else each channel by RunFixedBands.
+void RunFixedBandsPair(YFrequencyResponseCacheList& caches, int32_t first, int32_t end, YBandChannelState* const* states,
+                       float* const* buffers, int32_t count) {
+  constexpr int32_t kRoom = 64;
+  YFilterSection* sections[2][kRoom];
+  YFilterState* memories[2][kRoom];
+  int32_t m[2] = {0, 0};
+  bool fits = true;
+  for (int32_t c = 0; c < 2 && fits; ++c) {
+    for (int32_t k = first; k < end && fits; ++k) {
+      YFrequencyResponseCache& cache = caches[k];
+      if (!ChannelOn(cache, c)) continue;
+      YBandResponse& r = MainFilter(cache, c);
+      YSectionStateArray& list = states[c]->SectionStates[k];
+      r.PrepareStates(list);
+      const int32_t sectionCount = r.SectionCount();
+      if (m[c] + sectionCount > kRoom) {
+        fits = false;
+        break;
+      }
+      for (int32_t s = 0; s < sectionCount; ++s) {
+        sections[c][m[c]] = &r.Sections()[s];
+        memories[c][m[c]] = &list.States[s];
+        ++m[c];
+      }
+    }
+  }
+  if (!fits || m[0] != m[1]) {
+    // Preparing is idempotent, so RunFixedBands may prepare again.
+    for (int32_t c = 0; c < 2; ++c) RunFixedBands(caches, first, end, c, *states[c], buffers[c], count);
+    return;
+  }
+  if (m[0] > 0) {
+    YFilterSection* const* sectionLists[2] = {sections[0], sections[1]};
+    YFilterState* const* memoryLists[2] = {memories[0], memories[1]};
+    const float* in[2] = {buffers[0], buffers[1]};
+    RunFilterCascadePair(sectionLists, memoryLists, m[0], in, buffers, count);
+  }
+  for (int32_t c = 0; c < 2; ++c) {
+    for (int32_t k = first; k < end; ++k) {
+      if (ChannelOn(caches[k], c)) MainFilter(caches[k], c).FinishStates(states[c]->SectionStates[k]);
+    }
   }
 }
 
@@ -330,14 +378,22 @@ void YDynamicBandEqualizer::ProcessBands(YBandChannelStateList& states, const fl
       if (drive < YBandResponse::kAnalogThreshold) {
         while (end < n && IsFixed(caches[end], end, followers.Count())) ++end;
       }
-      for (int32_t c = 0; c < channels; ++c) {
-        if (end == i + 1) {
-          if (ChannelOn(cache, c)) {
-            MainFilter(cache, c).ProcessBlock(states[c]->SectionStates[i], output[c], output[c], count, drive);
+      if (channels == 2 && end > i + 1 && output[0] != output[1]) {
+        // A stereo run of two or more: both channels in one cascade call.
+        YBandChannelState* const pair[2] = {&*states[0], &*states[1]};
+        RunFixedBandsPair(caches, i, end, pair, output, count);
+      } else {
+        for (int32_t c = 0; c < channels; ++c) {
+          if (end == i + 1) {
+            if (ChannelOn(cache, c)) {
+              MainFilter(cache, c).ProcessBlock(states[c]->SectionStates[i], output[c], output[c], count, drive);
+            }
+          } else {
+            RunFixedBands(caches, i, end, c, *states[c], output[c], count);
           }
-        } else {
-          RunFixedBands(caches, i, end, c, *states[c], output[c], count);
         }
+      }
+      for (int32_t c = 0; c < channels; ++c) {
         for (int32_t k = i; k < end; ++k) displayGains[k * channels + c] = caches[k].Gain;
       }
       for (int32_t k = i; k < end; ++k) {

@@ -404,6 +404,70 @@ TEST_P(YLevelFollowerTierTest, LogDomainOnePoleCurvesStayWithinTheirBoundOfTheDo
   }
 }
 
+// Both curves linear one-pole behind the exponential hold (stage 4 is FollowLinearLevels): each
+// output within one float ulp of the recursion in long double, e = x + c (e - x) with the floor or
+// the limit, on the levels the follower itself sees (the held powers as floats, their square roots).
+TEST_P(YLevelFollowerTierTest, LinearOnePoleCurvesStayWithinAFloatUlpOfTheExactRecursion) {
+  constexpr int32_t kLength = 6000;
+  struct Case {
+    const char* what;
+    double scale;  // of TestPowers
+    double floor;
+    bool limit;
+    double release;
+  };
+  const Case cases[] = {
+      {"noise at full scale", 1.0, 0.0, false, 0.3},      {"noise 120 dB down", 1e-12, 0.0, false, 0.3},
+      {"noise 40 dB over", 1e4, 0.0, false, 0.05},         {"noise on the floor", 0.01, 0.05, false, 0.3},
+      {"noise at the limit", 3.0, 0.0, true, 0.3},         {"a 20 s release", 1.0, 0.0, false, 20.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    YDetectorSettings s = Defaults();
+    s.AttackMode = 3;   // linear one-pole
+    s.ReleaseMode = 1;  // linear one-pole
+    s.ReleaseTimeMode = 0;
+    s.Attack = 0.002;
+    s.Release = c.release;
+    s.RMSLength = 0.0;
+    s.PeakHold = 0.001;
+    s.TrueHold = false;
+    s.LevelFloor = c.floor;
+    s.LimitLevel = c.limit;
+    YLevelFollower follower;
+    follower.Setup(s);
+    YLevelFollowerState state;
+    state.Prepare();
+    follower.InitFollowerState(state);
+    const long double attack = state.AttackCoefficient;
+    const long double release = state.ReleaseCoefficient;
+    std::vector<float> powers = TestPowers(kLength, 9);
+    for (float& p : powers) p = static_cast<float>(p * c.scale);
+    std::vector<float> levels = powers;
+    const int32_t cuts[] = {512, 7, 64, 1, 300};
+    for (int32_t start = 0, k = 0; start < kLength; ++k) {
+      const int32_t n = std::min(cuts[k % 5], kLength - start);
+      follower.ProcessBlock(state, levels.data() + start, n);
+      start += n;
+    }
+    long double e = 0.0L;
+    double held = 0.0;
+    double worst = 0.0;
+    for (int32_t i = 0; i < kLength; ++i) {
+      const double p = powers[static_cast<size_t>(i)];
+      held = p > held * follower.HoldCoefficient ? p : held * follower.HoldCoefficient;
+      const long double x = std::sqrt(static_cast<float>(held));
+      e = x + (e < x ? attack : release) * (e - x);
+      if (c.floor > 0.0 && e < c.floor) e = c.floor;
+      if (c.limit && e > 1.0L) e = 1.0L;
+      const auto want = static_cast<float>(e);
+      const float ulp = std::nextafter(want, INFINITY) - want;
+      worst = std::max(worst, static_cast<double>(std::fabs(levels[static_cast<size_t>(i)] - static_cast<float>(e)) / ulp));
+    }
+    EXPECT_LE(worst, 1.0) << "float ulps";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, YLevelFollowerTierTest, testing::ValuesIn(kTierLevels), TierName);
 
 // ---- Edge cases ------------------------------------------------------------------------------------
