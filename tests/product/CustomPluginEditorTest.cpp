@@ -779,6 +779,47 @@ TEST_F(CustomPluginEditorStyleTest, EveryWayOfMovingASwitchShowsThatStylesPanelA
   }
 }
 
+// One colour code in every equalizer style: around each shown knob of a band's gain the painted
+// editor is red, around each frequency's blue (the caps, or the German scale's arc).
+TEST_F(CustomPluginEditorStyleTest, EveryEqualizerStyleShowsGainRedAndFrequencyBlue) {
+  const std::set<int32_t> gains = {8, 10, 12, 13, 15, 17, 19, 21, 23, 27, 28, 29};
+  const StyleSection& equalizer = kStyleSections[0];
+  for (int32_t style = 0; style < 3; ++style) {
+    SCOPED_TRACE(kStyleNames[style]);
+    Open();
+    HostSet(equalizer, style);
+    Block();
+    Idle();
+    YBitmap shot;
+    CaptureWindowToBitmap(*editor_, shot);
+    ASSERT_EQ(shot.Width(), 974);
+    int32_t knobs = 0;
+    for (int32_t i = 0; i < editor_->GetPlacementCount(); ++i) {
+      const YControlPlacement& p = editor_->GetPlacement(i);
+      int32_t number = 0;
+      if (!p.control->IsShown() || !ParseMultiParameterNumber(p.control->GetName(), number)) continue;
+      const std::vector<int32_t>& panel = equalizer.panels[style];
+      if (std::find(panel.begin(), panel.end(), number) == panel.end() || p.right - p.left != p.bottom - p.top) continue;
+      ++knobs;
+      // Layout pixels are two per window pixel; the arc lies just outside the knob's square.
+      int32_t red = 0, blue = 0;
+      for (int32_t y = (p.top - 8) / 2; y < (p.bottom + 8) / 2; ++y) {
+        for (int32_t x = (p.left - 8) / 2; x < (p.right + 8) / 2; ++x) {
+          const uint32_t c = shot.Pixel(x, y);
+          const int32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+          if (r > g + 60 && r > b + 60) ++red;
+          if (b > r + 50 && b > g + 20) ++blue;
+        }
+      }
+      const bool gain = gains.count(number) != 0;
+      EXPECT_GT(gain ? red : blue, 40) << number;
+      EXPECT_LT(gain ? blue : red, (gain ? red : blue) / 10) << number;
+    }
+    EXPECT_EQ(knobs, static_cast<int32_t>(equalizer.panels[style].size()));
+    product_->DestroyPluginWindow();
+  }
+}
+
 // A bypassed strip keeps every control a user may edit: the bypass's visibility pass, which runs at
 // the next idle whoever bypassed, hides none of them (the layout marks nothing to hide on bypass).
 TEST_F(CustomPluginEditorStyleTest, BypassKeepsEveryShownControlAtTheNextIdle) {

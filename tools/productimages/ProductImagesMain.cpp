@@ -51,6 +51,9 @@ const Rgba kQuietInk = Hex(0xC0BCB2);  // captions beside controls, unlit positi
 const Rgba kAmber = Hex(0xFFB23A);
 const Rgba kGreen = Hex(0x7ED957);
 constexpr double kLabelHeight = 18;
+// The equalizers' colour code, the same in every style: a band's gain red, a frequency blue.
+const Rgba kGainColour = Hex(0xC8402E);
+const Rgba kFrequencyColour = Hex(0x3A6DB8);
 
 // ---- knobs ----
 struct KnobLook {
@@ -449,10 +452,11 @@ Picture Encode(const std::string& name, const Canvas& c, int32_t frames, YIMGKin
 std::vector<Picture> DrawAll() {
   const YIMGKind z = YIMGKind::kZlib, j = YIMGKind::kJPEG, ja = YIMGKind::kJPEGAlpha;
   const KnobLook br{Hex(0x3A3A3C), Hex(0x8E8E90), Hex(0xF2EEE0), Hex(0xB8B2A0), 0.62, 48, false};
-  const KnobLook brBig{Hex(0x3A3A3C), Hex(0x9A2A24), Hex(0xF2EEE0), Hex(0xB8B2A0), 0.62, 56, false};
-  const KnobLook brSmall{Hex(0x3A3A3C), Hex(0x2C4E7A), Hex(0xF2EEE0), Hex(0xB8B2A0), 0.62, 40, false};
-  const KnobLook usBlue{Hex(0x1E1E20), Hex(0x3A6DB8), Hex(0xFFFFFF), Hex(0x2A2A2A), 0.7, 0, true};
-  const KnobLook usRed{Hex(0x1E1E20), Hex(0xB83A32), Hex(0xFFFFFF), Hex(0x2A2A2A), 0.7, 0, true};
+  // The equalizers' caps carry the colour code, the British ones a shade darker, as aged paint.
+  const KnobLook brBig{Hex(0x3A3A3C), Shade(kGainColour, 0.78), Hex(0xF2EEE0), Hex(0xB8B2A0), 0.62, 56, false};
+  const KnobLook brSmall{Hex(0x3A3A3C), Shade(kFrequencyColour, 0.78), Hex(0xF2EEE0), Hex(0xB8B2A0), 0.62, 40, false};
+  const KnobLook usBlue{Hex(0x1E1E20), kFrequencyColour, Hex(0xFFFFFF), Hex(0x2A2A2A), 0.7, 0, true};
+  const KnobLook usRed{Hex(0x1E1E20), kGainColour, Hex(0xFFFFFF), Hex(0x2A2A2A), 0.7, 0, true};
   const KnobLook ge{Hex(0x101010), Hex(0x2A2A2A), Hex(0xF4F0E4), Hex(0x2A2A2A), 0.55, 24, false};
   const KnobLook crv{Hex(0x8C8C90), Hex(0xD8D8DC), Hex(0x1A1A1A), Hex(0xB8B2A0), 0.6, 60, false};
   const KnobLook compUS{Hex(0x1A1A1A), Hex(0x777777), Hex(0xFFFFFF), Hex(0x2A2A2A), 0.66, 0, true};
@@ -483,6 +487,22 @@ std::vector<Picture> DrawAll() {
     std::vector<Label> labels = {Under("LOW 60 Hz", 460, 300, 180, 402, 209), Under("HIGH 10 kHz", 760, 300, 180, 402, 209),
                                  Under("PRESENCE", 460, 640, 180, 402, 209), Under("PRES FREQ", 760, 640, 180, 402, 209)};
     Canvas eq = Panel(594, 959, geFace, lightInk, "GERMAN", labels, false);
+    // The German knobs are black all over, so the equalizers' colour code (red gain, blue
+    // frequency, the caps of the other styles) is an arc around each knob's scale.
+    struct Arc {
+      double x, y;
+      Rgba colour;
+    };
+    for (const Arc& arc : {Arc{460, 300, kGainColour}, Arc{760, 300, kGainColour}, Arc{460, 640, kGainColour},
+                           Arc{760, 640, kFrequencyColour}}) {
+      const double cx = arc.x + 90 - 402, cy = arc.y + 90 - 209;
+      for (int k = 0; k < 270; ++k) {
+        const double a0 = (-135.0 + k) * kPi / 180, a1 = (-134.0 + k) * kPi / 180;
+        eq.Fill(Canvas::Segment(cx + std::sin(a0) * 94, cy - std::cos(a0) * 94, cx + std::sin(a1) * 94,
+                                cy - std::cos(a1) * 94, 4),
+                arc.colour);
+      }
+    }
     Canvas flat(594, 959);
     flat.Fill(Canvas::RoundRect(-2, -2, 596, 961, 0), Hex(0x141414));
     flat.Paste(eq, 0, 0);
