@@ -195,7 +195,8 @@ case "$cmd" in
     # The product's editor opened headless as a host opens it, written as a PNG (OUT.png, default
     # corvane-editor.png in the caller's folder); with --all [DIR] one PNG per style combination,
     # bypassed and not (DIR default screenshots/); with --preset NAME [OUT.png] a preset loaded
-    # first. Built in Release (build-release/), silently unless the build fails.
+    # first (also before --all); --scale PERCENT first paints the editor at that share of its size.
+    # Built in Release (build-release/), silently unless the build fails.
     shift
     run_release_tool screenshot "$@" ;;
   render)

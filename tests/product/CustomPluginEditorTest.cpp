@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -405,6 +407,131 @@ TEST_F(CustomPluginEditorTest, AnIdleEditorShowsQuietMeters) {
   }
 }
 
+// Relative luminance of an sRGB colour (0xRRGGBB) and the contrast ratio of two, as accessibility
+// guides measure text against its background.
+double Luminance(uint32_t rgb) {
+  const auto channel = [](uint32_t v) {
+    const double c = static_cast<double>(v & 0xFF) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+double Contrast(uint32_t a, uint32_t b) {
+  const double x = Luminance(a), y = Luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// Every text painted into the pictures reads at 100 %, where a picture pixel is half an editor
+// pixel: capitals 9 pixels high or more there, painted as high as the table says, in an ink of
+// contrast 4.5 or more against every pixel around the text (a transparent picture's seen over the
+// background where the layout puts it); units are written as engineers write them, and each
+// section's style selector has "STYLE" under it.
+TEST_F(CustomPluginEditorTest, EveryLabelReadsAtHundredPercent) {
+  CustomPlugin& product = Product();
+  std::map<std::string, std::pair<int32_t, int32_t>> placed;
+  std::vector<std::pair<int32_t, int32_t>> selectors;
+  YXMLSubitemIterator controls(*product.GetSettingsBlock(), YString("control"));
+  while (controls.Next()) {
+    int32_t x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(Attribute(*controls.GetCurrent(), "pos").c_str(), "%d,%d", &x, &y), 2);
+    const std::string image = Attribute(*controls.GetCurrent(), "image");
+    placed.emplace(image, std::pair{x, y});
+    if (image == "BRUSGE") selectors.emplace_back(x, y);
+  }
+  const auto decode = [](const ProductImageInfo& image) {
+    auto bitmap = std::make_unique<YBitmap>();
+    bitmap->LoadYIMGFromMemory(image.bytes, image.size);
+    return bitmap;
+  };
+  const std::unique_ptr<YBitmap> background = decode(*FindProductImage("plugin"));
+  std::map<std::string, std::unique_ptr<YBitmap>> decoded;
+  const std::regex wrongUnit(R"(\d ?(HZ|KHZ|KHz|khz|hz|DB|Db|db|MS|Ms)\b|\d(Hz|kHz|dB|ms)\b|\dX\b)");
+  const std::regex unit(R"(\d( (Hz|kHz|dB|ms)|x)\b)");
+  int32_t withUnits = 0;
+  ASSERT_GT(kProductImageLabelCount, 60);
+  for (int32_t i = 0; i < kProductImageLabelCount; ++i) {
+    const ProductImageLabel& label = kProductImageLabels[i];
+    const std::string what = std::string(label.image) + " \"" + label.text + "\"";
+    const ProductImageInfo* image = FindProductImage(label.image);
+    ASSERT_NE(image, nullptr) << what;
+    std::unique_ptr<YBitmap>& picture = decoded[label.image];
+    if (picture == nullptr) picture = decode(*image);
+    EXPECT_GE(label.height / 2, 9.0) << what;
+    EXPECT_FALSE(std::regex_search(label.text, wrongUnit)) << what;
+    if (std::regex_search(label.text, unit)) ++withUnits;
+
+    // The pixel shown at (x, y) of the label's frame, or none where the picture is transparent and
+    // placed nowhere.
+    const int32_t frameHeight = image->height / image->frames;
+    const int32_t frameTop = static_cast<int32_t>(label.top) / frameHeight * frameHeight;
+    const auto place = placed.find(label.image);
+    const auto shown = [&](int32_t x, int32_t y, uint32_t& rgb) {
+      const uint32_t p = picture->Pixel(x, y);
+      const uint32_t alpha = p >> 24;
+      if (alpha == 255 || place == placed.end()) {
+        rgb = p & 0xFFFFFF;
+        return alpha > 250;
+      }
+      const uint32_t under = background->Pixel(place->second.first + x, place->second.second + y - frameTop);
+      rgb = 0;
+      for (const int32_t shift : {0, 8, 16}) {
+        const uint32_t over = (p >> shift) & 0xFF, below = (under >> shift) & 0xFF;
+        rgb |= ((over * alpha + below * (255 - alpha) + 127) / 255) << shift;
+      }
+      return true;
+    };
+    // The background: every pixel 1 ... 3 pixels outside the strokes' box, inside the frame.
+    const double half = label.stroke / 2;
+    const double l = label.left - half, t = label.top - half;
+    const double r = label.left + label.width + half, b = label.top + label.height + half;
+    double worst = 1e9, backgroundLuminance = 0;
+    int32_t ring = 0;
+    for (int32_t y = static_cast<int32_t>(std::floor(t)) - 4; y <= static_cast<int32_t>(std::ceil(b)) + 4; ++y) {
+      for (int32_t x = static_cast<int32_t>(std::floor(l)) - 4; x <= static_cast<int32_t>(std::ceil(r)) + 4; ++x) {
+        const double outside = std::max({l - (x + 0.5), (x + 0.5) - r, t - (y + 0.5), (y + 0.5) - b});
+        if (outside < 1 || outside > 3 || x < 0 || x >= image->width || y < frameTop || y >= frameTop + frameHeight)
+          continue;
+        uint32_t rgb = 0;
+        if (!shown(x, y, rgb)) continue;
+        worst = std::min(worst, Contrast(label.ink, rgb));
+        backgroundLuminance += Luminance(rgb);
+        ++ring;
+      }
+    }
+    ASSERT_GT(ring, 20) << what;
+    EXPECT_GE(worst, 4.5) << what;
+    // Painted as high as listed: the rows holding ink, a pixel nearer the ink's luminance than the
+    // background's.
+    backgroundLuminance /= ring;
+    const double inkLuminance = Luminance(label.ink);
+    int32_t first = -1, last = -1;
+    for (int32_t y = std::max(frameTop, static_cast<int32_t>(std::floor(t))); y < std::min(frameTop + frameHeight, static_cast<int32_t>(std::ceil(b))); ++y) {
+      for (int32_t x = std::max(0, static_cast<int32_t>(std::floor(l))); x < std::min(image->width, static_cast<int32_t>(std::ceil(r))); ++x) {
+        uint32_t rgb = 0;
+        if (!shown(x, y, rgb)) continue;
+        if ((Luminance(rgb) - backgroundLuminance) / (inkLuminance - backgroundLuminance) < 0.6) continue;
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+    EXPECT_GE(last - first + 1, label.height) << what;
+  }
+  EXPECT_GE(withUnits, 3);
+  ASSERT_EQ(selectors.size(), 3u);
+  const ProductImageInfo& selector = *FindProductImage("BRUSGE");
+  for (const auto& [x, y] : selectors) {
+    int32_t styles = 0;
+    for (int32_t i = 0; i < kProductImageLabelCount; ++i) {
+      const ProductImageLabel& label = kProductImageLabels[i];
+      if (label.image != std::string("plugin") || label.text != std::string("STYLE")) continue;
+      const double below = label.top - (y + selector.height / selector.frames);
+      if (std::fabs(label.left + label.width / 2 - (x + selector.width / 2.0)) < 2 && below >= 0 && below < 12) ++styles;
+    }
+    EXPECT_EQ(styles, 1) << "the selector at " << x << "," << y;
+  }
+}
+
 // The compressor's style switch shows that style's gain-reduction face and needle alone, once the
 // engine has applied the switch (the chain sets the meters' visibility as it processes): the face
 // is a plain picture, which follows its MultiParameter as the needle does.
@@ -649,6 +776,47 @@ TEST_F(CustomPluginEditorStyleTest, EveryWayOfMovingASwitchShowsThatStylesPanelA
         product_->DestroyPluginWindow();
       }
     }
+  }
+}
+
+// One colour code in every equalizer style: around each shown knob of a band's gain the painted
+// editor is red, around each frequency's blue (the caps, or the German scale's arc).
+TEST_F(CustomPluginEditorStyleTest, EveryEqualizerStyleShowsGainRedAndFrequencyBlue) {
+  const std::set<int32_t> gains = {8, 10, 12, 13, 15, 17, 19, 21, 23, 27, 28, 29};
+  const StyleSection& equalizer = kStyleSections[0];
+  for (int32_t style = 0; style < 3; ++style) {
+    SCOPED_TRACE(kStyleNames[style]);
+    Open();
+    HostSet(equalizer, style);
+    Block();
+    Idle();
+    YBitmap shot;
+    CaptureWindowToBitmap(*editor_, shot);
+    ASSERT_EQ(shot.Width(), 974);
+    int32_t knobs = 0;
+    for (int32_t i = 0; i < editor_->GetPlacementCount(); ++i) {
+      const YControlPlacement& p = editor_->GetPlacement(i);
+      int32_t number = 0;
+      if (!p.control->IsShown() || !ParseMultiParameterNumber(p.control->GetName(), number)) continue;
+      const std::vector<int32_t>& panel = equalizer.panels[style];
+      if (std::find(panel.begin(), panel.end(), number) == panel.end() || p.right - p.left != p.bottom - p.top) continue;
+      ++knobs;
+      // Layout pixels are two per window pixel; the arc lies just outside the knob's square.
+      int32_t red = 0, blue = 0;
+      for (int32_t y = (p.top - 8) / 2; y < (p.bottom + 8) / 2; ++y) {
+        for (int32_t x = (p.left - 8) / 2; x < (p.right + 8) / 2; ++x) {
+          const uint32_t c = shot.Pixel(x, y);
+          const int32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+          if (r > g + 60 && r > b + 60) ++red;
+          if (b > r + 50 && b > g + 20) ++blue;
+        }
+      }
+      const bool gain = gains.count(number) != 0;
+      EXPECT_GT(gain ? red : blue, 40) << number;
+      EXPECT_LT(gain ? blue : red, (gain ? red : blue) / 10) << number;
+    }
+    EXPECT_EQ(knobs, static_cast<int32_t>(equalizer.panels[style].size()));
+    product_->DestroyPluginWindow();
   }
 }
 

@@ -15,7 +15,8 @@ struct Point {
 };
 using Stroke = std::vector<Point>;
 
-// Capitals on a 4 x 6 grid, y down; each glyph is a few polylines.
+// Capitals on a 4 x 6 grid, y down; each glyph is a few polylines. The few small letters units
+// need ("kHz", "dB", "ms", "2x") stand on the same base line, their x-height 3.5 of the 6.
 const std::map<char, std::vector<Stroke>>& Glyphs() {
   static const std::map<char, std::vector<Stroke>> glyphs = {
       {'A', {{{0, 6}, {0, 2}, {2, 0}, {4, 2}, {4, 6}}, {{0, 3.5}, {4, 3.5}}}},
@@ -61,6 +62,14 @@ const std::map<char, std::vector<Stroke>>& Glyphs() {
       {'.', {{{2, 5.9}, {2, 6}}}},
       {'>', {{{0.5, 1}, {3.5, 3}, {0.5, 5}}}},
       {'<', {{{3.5, 1}, {0.5, 3}, {3.5, 5}}}},
+      {'d', {{{4, 0}, {4, 6}}, {{4, 3.4}, {3.1, 2.5}, {1, 2.5}, {0, 3.5}, {0, 5}, {1, 6}, {3.1, 6}, {4, 5.1}}}},
+      {'k', {{{0, 0}, {0, 6}}, {{3.6, 2.5}, {0, 4.8}}, {{1.3, 4}, {3.8, 6}}}},
+      {'m', {{{0, 6}, {0, 2.5}}, {{0, 3.3}, {0.7, 2.5}, {1.4, 2.5}, {2, 3.2}, {2, 6}},
+             {{2, 3.2}, {2.6, 2.5}, {3.3, 2.5}, {4, 3.3}, {4, 6}}}},
+      {'s', {{{3.6, 3}, {3, 2.5}, {1, 2.5}, {0.4, 3.1}, {0.4, 3.7}, {1, 4.2}, {3, 4.3}, {3.6, 4.8}, {3.6, 5.4},
+              {3, 6}, {1, 6}, {0.4, 5.5}}}},
+      {'x', {{{0.4, 2.5}, {3.6, 6}}, {{3.6, 2.5}, {0.4, 6}}}},
+      {'z', {{{0.4, 2.5}, {3.6, 2.5}, {0.4, 6}, {3.6, 6}}}},
   };
   return glyphs;
 }
@@ -172,26 +181,28 @@ void ProductImageCanvas::Shadow(const Shape& shape, double softness, double opac
   }
 }
 
-double ProductImageCanvas::TextWidth(const std::string& text, double height) {
-  const double unit = height / 6;
+double ProductImageCanvas::TextWidth(const std::string& text, double height, double condense) {
+  const double unit = height / 6 * condense;
   return text.empty() ? 0 : (static_cast<double>(text.size()) * 5 - 1) * unit;
 }
 
 void ProductImageCanvas::Text(const std::string& text, double x, double y, double height, double stroke,
-                              const Rgba& colour, Align align) {
-  const double unit = height / 6;
-  const double width = TextWidth(text, height);
+                              const Rgba& colour, Align align, double condense) {
+  const double unit = height / 6, across = unit * condense;
+  const double width = TextWidth(text, height, condense);
   double left = x;
   if (align == Align::kCenter) left = x - width / 2;
   if (align == Align::kRight) left = x - width;
   std::vector<std::array<double, 4>> segments;
   for (size_t i = 0; i < text.size(); ++i) {
-    const auto found = Glyphs().find(static_cast<char>(std::toupper(static_cast<unsigned char>(text[i]))));
+    // A small letter without a glyph of its own is drawn as its capital.
+    auto found = Glyphs().find(text[i]);
+    if (found == Glyphs().end()) found = Glyphs().find(static_cast<char>(std::toupper(static_cast<unsigned char>(text[i]))));
     if (found == Glyphs().end()) continue;
-    const double origin = left + static_cast<double>(i) * 5 * unit;
+    const double origin = left + static_cast<double>(i) * 5 * across;
     for (const Stroke& line : found->second) {
       for (size_t k = 0; k + 1 < line.size(); ++k) {
-        segments.push_back({origin + line[k].x * unit, y + line[k].y * unit, origin + line[k + 1].x * unit,
+        segments.push_back({origin + line[k].x * across, y + line[k].y * unit, origin + line[k + 1].x * across,
                             y + line[k + 1].y * unit});
       }
     }
@@ -205,9 +216,15 @@ void ProductImageCanvas::Text(const std::string& text, double x, double y, doubl
               },
               Box{left - h, y - h, left + width + h, y + height + h}};
   Fill(shape, colour);
+  labels_.push_back(Label{text, left, y, width, height, stroke, colour});
 }
 
 void ProductImageCanvas::Paste(const ProductImageCanvas& other, int32_t x, int32_t y) {
+  for (Label label : other.labels_) {
+    label.left += x;
+    label.top += y;
+    labels_.push_back(label);
+  }
   for (int32_t row = 0; row < other.height_; ++row) {
     if (y + row < clipTop_ || y + row >= clipBottom_) continue;
     for (int32_t column = 0; column < other.width_; ++column) {

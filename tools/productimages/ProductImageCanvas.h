@@ -1,7 +1,9 @@
 // ProductImageCanvas: a floating-point RGBA picture the product-image tool paints with analytic
 // anti-aliasing: every shape is a signed distance (negative inside, in pixels), so its edge covers
 // the pixels it crosses by how far it reaches into them, and fills take a shader that gives the
-// colour of each covered pixel. Text is a stroke font of capitals, digits and a few signs.
+// colour of each covered pixel. Text is a stroke font of capitals, digits, a few signs and the small
+// letters units need; every text painted is kept as a label (its box and ink), which the pictures'
+// table passes on so that a test can hold each label to the size and contrast a reader needs.
 //
 //   ProductImageCanvas knob(154, 154);
 //   knob.Fill(ProductImageCanvas::Circle(77, 77, 60), [](double x, double y) { return Rgba{...}; });
@@ -34,6 +36,13 @@ class ProductImageCanvas {
     Box box;
   };
   enum class Align { kLeft, kCenter, kRight };
+  // A painted text: the top-left of its capitals, their width and height (stroke centres), the
+  // stroke's thickness and the ink.
+  struct Label {
+    std::string text;
+    double left, top, width, height, stroke;
+    Rgba ink;
+  };
 
   ProductImageCanvas(int32_t width, int32_t height);
   int32_t Width() const noexcept { return width_; }
@@ -48,11 +57,14 @@ class ProductImageCanvas {
   void Fill(const Shape& shape, const Rgba& colour);
   // A blurred dark halo under a shape: its coverage widened by softness pixels, at opacity.
   void Shadow(const Shape& shape, double softness, double opacity, double dx, double dy);
-  // The text's strokes, capitals 0.7 x height wide; y is the top of the capitals.
+  // The text's strokes, capitals 0.7 x height wide (times condense, for a narrow cell); y is the top
+  // of the capitals.
   void Text(const std::string& text, double x, double y, double height, double stroke, const Rgba& colour,
-            Align align);
-  static double TextWidth(const std::string& text, double height);
-  // The frame at frameTop of other pasted at (x, y) of this picture, replacing it.
+            Align align, double condense = 1.0);
+  static double TextWidth(const std::string& text, double height, double condense = 1.0);
+  // Every text painted so far, in picture pixels (a pasted picture's moved with it).
+  const std::vector<Label>& Labels() const noexcept { return labels_; }
+  // Other pasted at (x, y) of this picture, replacing it, its labels with it.
   void Paste(const ProductImageCanvas& other, int32_t x, int32_t y);
 
   // Rows outside top ... bottom - 1 are left alone by every painting call, so that a frame of a strip
@@ -71,4 +83,5 @@ class ProductImageCanvas {
   int32_t clipTop_ = 0;
   int32_t clipBottom_;
   std::vector<Rgba> pixels_;
+  std::vector<Label> labels_;
 };

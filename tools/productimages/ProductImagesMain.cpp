@@ -1,12 +1,14 @@
 // productimages: draws the product editor's 41 pictures (background, panels, knob strips, needles,
 // LEDs, switches and buttons) and writes them as YIMG containers into one data block, with a C++
-// source that embeds the block and lists every picture's name, bytes, size and frame count.
+// source that embeds the block and lists every picture's name, bytes, size and frame count, and every
+// text painted into them (its box, stroke and ink), which the editor's tests hold to a reader's needs.
 //
 //   productimages ProductImages.bin ProductImagesData.cpp
 //
 // Everything is drawn and encoded in memory first; the two files are then written whole (each
 // replaced at once), so a failed run leaves the previous output as it was. The positions drawn on
 // the background and the panels are those of product/data/description.xml.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -28,6 +30,7 @@ struct Picture {
   int32_t width, height, frames;
   YIMGKind kind;
   std::vector<uint8_t> bytes;
+  std::vector<ProductImageCanvas::Label> labels;
 };
 
 double Hash(double x, double y) {
@@ -40,6 +43,17 @@ Rgba Brushed(const Rgba& base, double x, double y, double depth) {
   const double streak = Hash(std::floor(y), std::floor(x / 37.0)) * 0.6 + Hash(std::floor(y), 0.5) * 0.4;
   return Shade(base, 1.0 + (streak - 0.5) * depth);
 }
+
+// Every text is at least 18 pixels high (9 at 100 %) and its ink at least 4.5 times as bright as
+// its background, or a fifth as bright, by the relative luminance accessibility guides use.
+const Rgba kInk = Hex(0xDCDCD6);
+const Rgba kQuietInk = Hex(0xC0BCB2);  // captions beside controls, unlit positions
+const Rgba kAmber = Hex(0xFFB23A);
+const Rgba kGreen = Hex(0x7ED957);
+constexpr double kLabelHeight = 18;
+// The equalizers' colour code, the same in every style: a band's gain red, a frequency blue.
+const Rgba kGainColour = Hex(0xC8402E);
+const Rgba kFrequencyColour = Hex(0x3A6DB8);
 
 // ---- knobs ----
 struct KnobLook {
@@ -161,8 +175,8 @@ Canvas MeterFace(int32_t width, int32_t height, Rgba face, Rgba ink, double fram
                            pivotY - std::cos(a) * r1, 1.6),
            i >= 8 ? Hex(0xC03020) : ink);
     if (i % 5 == 0) {
-      const double r2 = scaleRadius + 24;
-      c.Text(figures[i / 5], px + std::sin(a) * r2, pivotY - std::cos(a) * r2 - 7, 14, 2.1, ink, Align::kCenter);
+      const double r2 = scaleRadius + 33;
+      c.Text(figures[i / 5], px + std::sin(a) * r2, pivotY - std::cos(a) * r2 - 9, 18, 2.5, ink, Align::kCenter);
     }
   }
   c.Text(caption, px, pivotY - scaleRadius * 0.64, 18, 2.6, ink, Align::kCenter);
@@ -174,7 +188,7 @@ Canvas MeterFace(int32_t width, int32_t height, Rgba face, Rgba ink, double fram
     return Mix(Hex(0x1C1C1B), Hex(0x0A0A0A), (y - plate) / (height - 6 - plate));
   });
   c.Fill(Canvas::RoundRect(6, plate, width - 6, plate + 1.5, 0.7), Rgba{1, 1, 1, 0.16});
-  c.Text("GAIN REDUCTION", px, (plate + height - 6) / 2 - 5.5, 11, 1.6, Hex(0x8E8A80), Align::kCenter);
+  c.Text("GAIN REDUCTION", px, (plate + height - 6) / 2 - 9, 18, 2.4, kQuietInk, Align::kCenter);
   return c;
 }
 
@@ -200,22 +214,29 @@ void ButtonFace(Canvas& c, double l, double t, double r, double b, bool lit, dou
   c.Fill(Canvas::RoundRect(l + 2, t + 2, r - 2, t + 4, 2), Rgba{1, 1, 1, lit ? 0.16 : 0.08});
 }
 
-const Rgba kInk = Hex(0xDCDCD6);
-const Rgba kAmber = Hex(0xFFB23A);
-const Rgba kGreen = Hex(0x7ED957);
+// A lit button keeps a dark face, warmed, so that its amber text still stands out of it.
+void LitButtonFace(Canvas& c, double l, double t, double r, double b, bool lit, double radius = 6) {
+  if (!lit) return ButtonFace(c, l, t, r, b, false, radius);
+  c.Shadow(Canvas::RoundRect(l + 1, t + 1, r - 1, b - 1, radius), 2.5, 0.6, 0, 1.5);
+  c.Fill(Canvas::RoundRect(l + 1, t + 1, r - 1, b - 1, radius), [&](double, double y) {
+    return Mix(Hex(0x4A4436), Hex(0x26231C), (y - t) / (b - t));
+  });
+  c.Fill(Canvas::RoundRect(l + 2, t + 2, r - 2, t + 4, 2), Rgba{1, 0.85, 0.55, 0.16});
+}
+
 
 Canvas LetterButton(int32_t w, int32_t h, const std::string& label) {
   return Strip(w, h / 2, 2, [&](Canvas& c, int32_t top, int f) {
     const int32_t fh = h / 2;
-    ButtonFace(c, 0, top, w, top + fh, f == 1);
-    c.Text(label, w / 2.0, top + fh / 2.0 - 8, 16, 2.6, f == 1 ? kAmber : kInk, Align::kCenter);
+    LitButtonFace(c, 0, top, w, top + fh, f == 1);
+    c.Text(label, w / 2.0, top + fh / 2.0 - kLabelHeight / 2, kLabelHeight, 2.8, f == 1 ? kAmber : kInk, Align::kCenter);
   });
 }
 
 Canvas ArrowButton(int32_t w, int32_t h, bool left, bool curved) {
   return Strip(w, h / 2, 2, [&](Canvas& c, int32_t top, int f) {
     const int32_t fh = h / 2;
-    ButtonFace(c, 0, top, w, top + fh, f == 1, 5);
+    LitButtonFace(c, 0, top, w, top + fh, f == 1, 5);
     const Rgba ink = f == 1 ? kAmber : kInk;
     const double cx = w / 2.0, cy = top + fh / 2.0;
     const double d = left ? 1 : -1;
@@ -234,7 +255,7 @@ Canvas ArrowButton(int32_t w, int32_t h, bool left, bool curved) {
 }
 
 // n positions side by side (or stacked names), the chosen one lit.
-Canvas Selector(int32_t w, int32_t h, const std::vector<std::string>& names, double textHeight) {
+Canvas Selector(int32_t w, int32_t h, const std::vector<std::string>& names, double textHeight, double condense = 1.0) {
   const int n = static_cast<int>(names.size());
   return Strip(w, h / n, n, [&](Canvas& c, int32_t top, int f) {
     const int32_t fh = h / n;
@@ -245,10 +266,10 @@ Canvas Selector(int32_t w, int32_t h, const std::vector<std::string>& names, dou
       const bool lit = i == f;
       c.Fill(Canvas::RoundRect(l, top + 4, r, top + fh - 4, 5), [&](double, double y) {
         const double k = (y - top) / fh;
-        return lit ? Mix(Hex(0x6A5A3A), Hex(0x3A2E1A), k) : Mix(Hex(0x3A3A38), Hex(0x1E1E1D), k);
+        return lit ? Mix(Hex(0x4E4128), Hex(0x2E2616), k) : Mix(Hex(0x3A3A38), Hex(0x1E1E1D), k);
       });
-      c.Text(names[i], (l + r) / 2, top + fh / 2.0 - textHeight / 2, textHeight, textHeight / 6.5,
-             lit ? kAmber : Hex(0x8A8A84), Align::kCenter);
+      c.Text(names[i], (l + r) / 2, top + fh / 2.0 - textHeight / 2, textHeight, textHeight / 6.5 * std::sqrt(condense),
+             lit ? kAmber : kQuietInk, Align::kCenter, condense);
     }
   });
 }
@@ -260,7 +281,7 @@ Canvas Toggle(int32_t w, int32_t h) {
     ButtonFace(c, 6, top + 6, w - 6, top + fh - 6, on, 10);
     c.Fill(Canvas::Circle(w / 2.0, top + 30, 10), Hex(0x111111));
     c.Fill(Canvas::Circle(w / 2.0, top + 30, 7), on ? kGreen : Hex(0x24361C));
-    c.Text(on ? "ON" : "OFF", w / 2.0, top + 54, 20, 3, on ? kInk : Hex(0x8A8A84), Align::kCenter);
+    c.Text(on ? "ON" : "OFF", w / 2.0, top + 54, 20, 3, on ? kInk : kQuietInk, Align::kCenter);
   });
 }
 
@@ -286,7 +307,7 @@ Canvas Panel(int32_t w, int32_t h, Rgba face, Rgba ink, const std::string& title
   for (double x : {18.0, w - 18.0})
     for (double y : {18.0, h - 18.0}) Screw(c, x, y);
   c.Text(title, w / 2.0, h - 48, 24, 3.4, ink, Align::kCenter);
-  for (const Label& l : labels) c.Text(l.text, l.x, l.y, 15, 2.3, ink, Align::kCenter);
+  for (const Label& l : labels) c.Text(l.text, l.x, l.y, kLabelHeight, 2.5, ink, Align::kCenter);
   return c;
 }
 
@@ -312,7 +333,7 @@ void Section(Canvas& c, double l, double t, double r, double b, const std::strin
 }
 
 void KnobLabel(Canvas& c, const std::string& text, double x, double y, double size) {
-  c.Text(text, x + size / 2, y + size + 8, 16, 2.4, Hex(0xD8D2C0), Align::kCenter);
+  c.Text(text, x + size / 2, y + size + 8, kLabelHeight, 2.6, Hex(0xD8D2C0), Align::kCenter);
 }
 
 Canvas Background() {
@@ -325,11 +346,11 @@ Canvas Background() {
     return Brushed(Mix(Hex(0x2A2B2E), Hex(0x18191B), y / 106), x, y, 0.06);
   });
   c.Fill(Canvas::RoundRect(0, 104, 1948, 106, 0), Hex(0x070707));
-  c.Text("A/B", 116, 84, 13, 2, Hex(0x8C8A84), Align::kCenter);
-  c.Text("UNDO  REDO", 286, 84, 13, 2, Hex(0x8C8A84), Align::kCenter);
-  c.Text("PRESET", 946, 84, 13, 2, Hex(0x8C8A84), Align::kCenter);
-  c.Text("OVERSAMPLING", 1396, 84, 13, 2, Hex(0x8C8A84), Align::kCenter);
-  c.Fill(Canvas::RoundRect(676, 28, 1216, 80, 8), Hex(0x0A0A0A));
+  c.Text("A/B", 86, 83, kLabelHeight, 2.4, kQuietInk, Align::kCenter);
+  c.Text("UNDO  REDO", 286, 83, kLabelHeight, 2.4, kQuietInk, Align::kCenter);
+  c.Text("PRESET", 946, 83, kLabelHeight, 2.4, kQuietInk, Align::kCenter);
+  c.Text("OVERSAMPLING", 1396, 83, kLabelHeight, 2.4, kQuietInk, Align::kCenter);
+  c.Fill(Canvas::RoundRect(676, 28, 1216, 78, 8), Hex(0x0A0A0A));
 
   Section(c, 12, 112, 356, 1240, "PREAMP");
   // The title plate as wide as the American and German equalizer panels (402 ... 997), which end
@@ -342,7 +363,8 @@ Canvas Background() {
   KnobLabel(c, "INPUT", 109, 260, 154);
   KnobLabel(c, "MOJO", 109, 540, 154);
   KnobLabel(c, "OUTPUT", 109, 820, 154);
-  c.Text("STYLE", 186, 198, 13, 2, Hex(0x8C8A84), Align::kCenter);
+  // "STYLE" under each section's style selector (235 x 68 at y 114), above the panels below it.
+  for (const double x : {69.0, 402.0, 1070.0}) c.Text("STYLE", x + 117.5, 185, kLabelHeight, 2.4, kQuietInk, Align::kCenter);
   // British equalizer (the other styles cover this with their panels).
   const char* bigNames[] = {"LOW GAIN", "PEAK GAIN", "HIGH GAIN"};
   const char* smallNames[] = {"LOW FREQ", "PEAK FREQ", "HP FILTER"};
@@ -377,9 +399,9 @@ Canvas Background() {
     c.Fill(Canvas::Segment(major ? 1806 : 1812, y, 1824, y, major ? 1.8 : 1.3), ink);
     c.Fill(Canvas::Segment(1854, y, major ? 1872 : 1866, y, major ? 1.8 : 1.3), ink);
   }
-  c.Text("IN", 1769, 1036, 15, 2.2, Hex(0xD8D2C0), Align::kCenter);
-  c.Text("OUT", 1909, 1036, 15, 2.2, Hex(0xD8D2C0), Align::kCenter);
-  c.Text("VOLUME", 1839, 1130, 16, 2.4, Hex(0xD8D2C0), Align::kCenter);
+  c.Text("IN", 1769, 1034, kLabelHeight, 2.6, Hex(0xD8D2C0), Align::kCenter);
+  c.Text("OUT", 1909, 1034, kLabelHeight, 2.6, Hex(0xD8D2C0), Align::kCenter);
+  c.Text("VOLUME", 1839, 1128, kLabelHeight, 2.6, Hex(0xD8D2C0), Align::kCenter);
   return c;
 }
 
@@ -416,30 +438,33 @@ Canvas Logo() {
     c.Fill(Canvas::Circle(26, top + 24.5, 19), Hex(0x4D7F40));
     c.Fill(Canvas::Ring(26, top + 24.5, 19, 2.5), ink);
     c.Fill(Canvas::Segment(26, top + 24.5, 37, top + 13, 4), ink);
-    c.Text("CORVANE", 56, top + 10, 15, 2.6, ink, Align::kLeft);
-    c.Text("AUDIO", 56, top + 31, 8, 1.4, Hex(0x9A968C), Align::kLeft);
+    c.Text("CORVANE", 56, top + 3, 19, 2.8, ink, Align::kLeft);
+    c.Text("AUDIO", 56, top + 28, kLabelHeight, 2.4, kQuietInk, Align::kLeft);
   });
 }
 
 Picture Encode(const std::string& name, const Canvas& c, int32_t frames, YIMGKind kind) {
   const int32_t frameHeight = frames > 1 ? c.Height() / frames : 0;
-  return Picture{name, c.Width(), c.Height(), frames, kind, EncodeYIMG(c.ToPixels(), c.Width(), c.Height(), frameHeight, kind)};
+  return Picture{name, c.Width(), c.Height(), frames, kind, EncodeYIMG(c.ToPixels(), c.Width(), c.Height(), frameHeight, kind),
+                 c.Labels()};
 }
 
 std::vector<Picture> DrawAll() {
   const YIMGKind z = YIMGKind::kZlib, j = YIMGKind::kJPEG, ja = YIMGKind::kJPEGAlpha;
   const KnobLook br{Hex(0x3A3A3C), Hex(0x8E8E90), Hex(0xF2EEE0), Hex(0xB8B2A0), 0.62, 48, false};
-  const KnobLook brBig{Hex(0x3A3A3C), Hex(0x9A2A24), Hex(0xF2EEE0), Hex(0xB8B2A0), 0.62, 56, false};
-  const KnobLook brSmall{Hex(0x3A3A3C), Hex(0x2C4E7A), Hex(0xF2EEE0), Hex(0xB8B2A0), 0.62, 40, false};
-  const KnobLook usBlue{Hex(0x1E1E20), Hex(0x3A6DB8), Hex(0xFFFFFF), Hex(0x2A2A2A), 0.7, 0, true};
-  const KnobLook usRed{Hex(0x1E1E20), Hex(0xB83A32), Hex(0xFFFFFF), Hex(0x2A2A2A), 0.7, 0, true};
+  // The equalizers' caps carry the colour code, the British ones a shade darker, as aged paint.
+  const KnobLook brBig{Hex(0x3A3A3C), Shade(kGainColour, 0.78), Hex(0xF2EEE0), Hex(0xB8B2A0), 0.62, 56, false};
+  const KnobLook brSmall{Hex(0x3A3A3C), Shade(kFrequencyColour, 0.78), Hex(0xF2EEE0), Hex(0xB8B2A0), 0.62, 40, false};
+  const KnobLook usBlue{Hex(0x1E1E20), kFrequencyColour, Hex(0xFFFFFF), Hex(0x2A2A2A), 0.7, 0, true};
+  const KnobLook usRed{Hex(0x1E1E20), kGainColour, Hex(0xFFFFFF), Hex(0x2A2A2A), 0.7, 0, true};
   const KnobLook ge{Hex(0x101010), Hex(0x2A2A2A), Hex(0xF4F0E4), Hex(0x2A2A2A), 0.55, 24, false};
   const KnobLook crv{Hex(0x8C8C90), Hex(0xD8D8DC), Hex(0x1A1A1A), Hex(0xB8B2A0), 0.6, 60, false};
   const KnobLook compUS{Hex(0x1A1A1A), Hex(0x777777), Hex(0xFFFFFF), Hex(0x2A2A2A), 0.66, 0, true};
   const KnobLook compGE{Hex(0x0E0E0E), Hex(0x303030), Hex(0xF0A030), Hex(0x3A3A3A), 0.5, 30, false};
 
-  const Rgba cream = Hex(0xE6DDC4), usFace = Hex(0xB9BCC0), geFace = Hex(0x6E7A6A);
-  const Rgba darkInk = Hex(0x1E1E1E), lightInk = Hex(0xEAE6DA);
+  // The German face is dark enough for its light captions.
+  const Rgba cream = Hex(0xE6DDC4), usFace = Hex(0xB9BCC0), geFace = Hex(0x56614F);
+  const Rgba darkInk = Hex(0x1E1E1E), lightInk = Hex(0xF4F0E6);
 
   std::vector<Picture> out;
   out.push_back(Encode("A", LetterButton(40, 80, "A"), 2, z));
@@ -459,9 +484,25 @@ std::vector<Picture> DrawAll() {
                                           Under("RELEASE", 1311, 250, 150, 1051, 216),
                                           Under("SC HPF", 1512, 250, 150, 1051, 216)}, true), 1, ja));
   {
-    std::vector<Label> labels = {Under("60 HZ", 460, 300, 180, 402, 209), Under("10 KHZ", 760, 300, 180, 402, 209),
+    std::vector<Label> labels = {Under("LOW 60 Hz", 460, 300, 180, 402, 209), Under("HIGH 10 kHz", 760, 300, 180, 402, 209),
                                  Under("PRESENCE", 460, 640, 180, 402, 209), Under("PRES FREQ", 760, 640, 180, 402, 209)};
     Canvas eq = Panel(594, 959, geFace, lightInk, "GERMAN", labels, false);
+    // The German knobs are black all over, so the equalizers' colour code (red gain, blue
+    // frequency, the caps of the other styles) is an arc around each knob's scale.
+    struct Arc {
+      double x, y;
+      Rgba colour;
+    };
+    for (const Arc& arc : {Arc{460, 300, kGainColour}, Arc{760, 300, kGainColour}, Arc{460, 640, kGainColour},
+                           Arc{760, 640, kFrequencyColour}}) {
+      const double cx = arc.x + 90 - 402, cy = arc.y + 90 - 209;
+      for (int k = 0; k < 270; ++k) {
+        const double a0 = (-135.0 + k) * kPi / 180, a1 = (-134.0 + k) * kPi / 180;
+        eq.Fill(Canvas::Segment(cx + std::sin(a0) * 94, cy - std::cos(a0) * 94, cx + std::sin(a1) * 94,
+                                cy - std::cos(a1) * 94, 4),
+                arc.colour);
+      }
+    }
     Canvas flat(594, 959);
     flat.Fill(Canvas::RoundRect(-2, -2, 596, 961, 0), Hex(0x141414));
     flat.Paste(eq, 0, 0);
@@ -473,7 +514,7 @@ std::vector<Picture> DrawAll() {
     std::vector<Label> labels;
     for (int b = 0; b < 8; ++b) {
       const int col = b % 4, row = (b / 4) * 2;
-      labels.push_back(Label{bands[b], xs[col] + 46.0 - 402, ys[row] - 24.0 - 208});
+      labels.push_back(Label{bands[b], xs[col] + 46.0 - 402, ys[row] - 26.0 - 208});
       if (b < 6) {
         labels.push_back(Under("GAIN", xs[col], ys[row], 92, 402, 208));
         labels.push_back(Under("FREQ", xs[col], ys[row + 1], 92, 402, 208));
@@ -487,8 +528,16 @@ std::vector<Picture> DrawAll() {
   out.push_back(Encode("BgPreUS", Panel(373, 798, usFace, darkInk, "AMERICAN", {}, true), 1, ja));
   out.push_back(Encode("BRUSGE", Selector(235, 204, {"BR", "US", "GE"}, 20), 3, z));
   out.push_back(Encode("bypass", Strip(128, 26, 2, [](Canvas& c, int32_t top, int f) {
-                         ButtonFace(c, 0, top, 128, top + 26, f == 1, 5);
-                         c.Text("BYPASS", 64, top + 6, 13, 2.2, f == 1 ? Hex(0xFF5A40) : kInk, Align::kCenter);
+                         // Bypassed: a red face under light text.
+                         if (f == 1) {
+                           c.Shadow(Canvas::RoundRect(1, top + 1, 127, top + 25, 5), 2.5, 0.6, 0, 1.5);
+                           c.Fill(Canvas::RoundRect(1, top + 1, 127, top + 25, 5), [&](double, double y) {
+                             return Mix(Hex(0xB02818), Hex(0x701A10), (y - top) / 26);
+                           });
+                         } else {
+                           ButtonFace(c, 0, top, 128, top + 26, false, 5);
+                         }
+                         c.Text("BYPASS", 64, top + 4, kLabelHeight, 2.4, f == 1 ? Hex(0xF6F0E8) : kInk, Align::kCenter);
                        }), 2, z));
   out.push_back(Encode("copy", LetterButton(78, 80, "A>B"), 2, z));
   out.push_back(Encode("EQOnOff", Toggle(120, 200), 2, z));
@@ -524,7 +573,7 @@ std::vector<Picture> DrawAll() {
   out.push_back(Encode("MetrRafBr", Needle(200, 80, Hex(0x1A1A1A)), 51, z));
   out.push_back(Encode("MetrRafGE", Needle(194, 80, Hex(0xC02A1E)), 51, ja));
   out.push_back(Encode("MetrRafUS", Needle(185, 72, Hex(0x1A1A1A)), 51, ja));
-  out.push_back(Encode("oversampling", Selector(192, 200, {"1X", "2X", "4X", "8X", "16X"}, 13), 5, z));
+  out.push_back(Encode("oversampling", Selector(192, 200, {"1x", "2x", "4x", "8x", "16x"}, kLabelHeight, 0.72), 5, z));
   {
     Canvas plugin = Background();
     out.push_back(Encode("plugin", plugin, 1, j));
@@ -568,7 +617,20 @@ std::string SourceText(const std::vector<Picture>& pictures, const std::string& 
     s += line;
     offset += p.bytes.size();
   }
-  s += "};\n";
+  s += "};\n\nconst ProductImageLabel kProductImageLabels[] = {\n";
+  int32_t labels = 0;
+  for (const Picture& p : pictures) {
+    for (const ProductImageCanvas::Label& l : p.labels) {
+      const auto byte = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+      char line[256];
+      std::snprintf(line, sizeof(line), "    {\"%s\", \"%s\", %.2ff, %.2ff, %.2ff, %.2ff, %.2ff, 0x%06X},\n", p.name.c_str(),
+                    l.text.c_str(), l.left, l.top, l.width, l.height, l.stroke,
+                    byte(l.ink.r) << 16 | byte(l.ink.g) << 8 | byte(l.ink.b));
+      s += line;
+      ++labels;
+    }
+  }
+  s += "};\nconst int32_t kProductImageLabelCount = " + std::to_string(labels) + ";\n";
   return s;
 }
 

@@ -7,7 +7,9 @@
 // the values were set, as a host opens a saved session.
 // screenshot --preset NAME [OUT.png]: the editor with a preset loaded first (a factory preset's
 // name, a name in the presets folder or a ".preset" file, as render --preset takes them), as the
-// preset box leaves it.
+// preset box leaves it; with --all, the preset is loaded once and each combination set over it.
+// --scale PERCENT (100 ... 400, before the rest): the editor given that share of its own size, as a
+// host that resizes it gives it, and pictures named "...-PERCENT.png" under --all.
 // Exit code 0 when the pictures were written; 1 with the message on standard error for any
 // failure; 2 for a wrong command line.
 #include <algorithm>
@@ -43,16 +45,22 @@ namespace {
 struct Combination {
   int32_t styles[3] = {0, 0, 0};
   bool bypassed = false;
-  std::string preset;  // loaded instead of the styles when not empty
+  bool styled = true;  // false: the preset's own styles and bypass
+};
+
+struct Options {
+  std::string preset;  // loaded first when not empty
+  int32_t scale = 100;  // percent of the editor's own size
 };
 
 // The MultiParameters (numbers) of the preamp's, the equalizer's and the compressor's style.
 constexpr int32_t kStyleSwitchers[3] = {4, 5, 35};
 const char* const kStyleNames[3] = {"BR", "US", "GE"};
 
-YString PictureName(const Combination& c) {
+YString PictureName(const Combination& c, int32_t scale) {
   std::string name = std::string("corvane-pre") + kStyleNames[c.styles[0]] + "-eq" + kStyleNames[c.styles[1]] +
-                     "-comp" + kStyleNames[c.styles[2]] + (c.bypassed ? "-bypassed" : "") + ".png";
+                     "-comp" + kStyleNames[c.styles[2]] + (c.bypassed ? "-bypassed" : "") +
+                     (scale != 100 ? "-" + std::to_string(scale) : std::string()) + ".png";
   return YString::FromUTF8(name.c_str());
 }
 
@@ -68,7 +76,7 @@ void ApplyCombination(YAudioPlugin& plugin, const Combination& c) {
 }
 
 // Each combination's editor, opened after its values were set, into the file name gives it.
-void WriteEditorPictures(const std::vector<Combination>& combinations,
+void WriteEditorPictures(const Options& options, const std::vector<Combination>& combinations,
                          const std::function<YString(const Combination&)>& name) {
   YModule* module = YModuleGetOrCreate(YString("Corvane"));
   YModuleIncRef(module);
@@ -81,17 +89,22 @@ void WriteEditorPictures(const std::vector<Combination>& combinations,
     YRenderHost host;
     host.Attach(CreateProductInstance(YPluginCreateInfo{module, YString("Corvane"), YString()}));
     YAudioPlugin& plugin = *host.GetPlugin();
+    if (!options.preset.empty()) LoadRenderPreset(plugin, options.preset);
+    YSize own{0, 0};
     for (const Combination& combination : combinations) {
-      if (combination.preset.empty()) {
-        ApplyCombination(plugin, combination);
-      } else {
-        LoadRenderPreset(plugin, combination.preset);
-      }
+      if (combination.styled) ApplyCombination(plugin, combination);
       YBitmap picture;
       if (!plugin.CreateEditor()) throw YException(YString("The editor could not be opened."));
       plugin.CreateEditorWindow(false);
       YPluginWindowBase& editor = *plugin.GetPluginWindow();
       editor.Open();
+      // The plug-in keeps the size its editor was given and opens the next one at it, so the share
+      // is always of the first editor's own size.
+      if (own.width == 0) own = editor.GetSize();
+      if (options.scale != 100) {
+        editor.SetSize(YSize{own.width * options.scale / 100, own.height * options.scale / 100});
+        editor.UpdateAppearanceTree();
+      }
       CaptureWindowToBitmap(editor, picture);
       plugin.DestroyPluginWindow();
       if (picture.Width() <= 0) throw YException(YString("The editor painted nothing."));
@@ -112,7 +125,7 @@ std::vector<Combination> AllCombinations() {
   for (const bool bypassed : {false, true}) {
     for (int32_t pre = 0; pre < 3; ++pre) {
       for (int32_t eq = 0; eq < 3; ++eq) {
-        for (int32_t comp = 0; comp < 3; ++comp) all.push_back(Combination{{pre, eq, comp}, bypassed, std::string()});
+        for (int32_t comp = 0; comp < 3; ++comp) all.push_back(Combination{{pre, eq, comp}, bypassed, true});
       }
     }
   }
@@ -122,28 +135,44 @@ std::vector<Combination> AllCombinations() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool all = argc >= 2 && std::strcmp(argv[1], "--all") == 0;
-  const bool preset = argc >= 2 && std::strcmp(argv[1], "--preset") == 0;
-  if ((preset && (argc < 3 || argc > 4)) || (!preset && (argc > (all ? 3 : 2) || (!all && argc == 2 && argv[1][0] == '-')))) {
-    std::fprintf(stderr, "usage: screenshot [OUT.png] | screenshot --all [DIR] | screenshot --preset NAME [OUT.png]\n");
+  Options options;
+  bool all = false, bad = false;
+  std::vector<std::string> rest;
+  for (int i = 1; i < argc && !bad; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--scale" && i + 1 < argc && rest.empty() && !all) {
+      char* end = nullptr;
+      const long percent = std::strtol(argv[++i], &end, 10);
+      bad = *end != '\0' || percent < 100 || percent > 400;
+      options.scale = static_cast<int32_t>(percent);
+    } else if (arg == "--preset" && i + 1 < argc && rest.empty() && !all) {
+      options.preset = argv[++i];
+    } else if (arg == "--all" && rest.empty() && !all) {
+      all = true;
+    } else {
+      bad = arg.empty() || arg[0] == '-' || !rest.empty();
+      rest.push_back(arg);
+    }
+  }
+  if (bad) {
+    std::fprintf(stderr,
+                 "usage: screenshot [--scale PERCENT] [--preset NAME] [OUT.png | --all [DIR]]\n");
     return 2;
   }
   // Its own process only: the picture needs no display and never shows a window on one.
   setenv("CORVANE_WINDOW_SYSTEM", "headless", 1);
   try {
-    if (preset) {
-      const YString out = YString::FromUTF8(argc == 4 ? argv[3] : "corvane-editor.png");
-      Combination loaded;
-      loaded.preset = argv[2];
-      WriteEditorPictures({loaded}, [&](const Combination&) { return out; });
-    } else if (all) {
+    if (all) {
       // Against the current folder: the folder calls take whole paths.
-      const YString folder = YFile::GetAbsolutePath(YString::FromUTF8(argc == 3 ? argv[2] : "screenshots"));
+      const YString folder = YFile::GetAbsolutePath(YString::FromUTF8(rest.empty() ? "screenshots" : rest[0].c_str()));
       if (!YFile::DirectoryExists(folder)) YFile::CreateDirectory(folder);
-      WriteEditorPictures(AllCombinations(), [&](const Combination& c) { return YFile::CombinePath(folder, PictureName(c)); });
+      WriteEditorPictures(options, AllCombinations(),
+                          [&](const Combination& c) { return YFile::CombinePath(folder, PictureName(c, options.scale)); });
     } else {
-      const YString out = YString::FromUTF8(argc == 2 ? argv[1] : "corvane-editor.png");
-      WriteEditorPictures({Combination{}}, [&](const Combination&) { return out; });
+      const YString out = YString::FromUTF8(rest.empty() ? "corvane-editor.png" : rest[0].c_str());
+      Combination one;
+      one.styled = options.preset.empty();
+      WriteEditorPictures(options, {one}, [&](const Combination&) { return out; });
     }
     return 0;
   } catch (const YException& e) {

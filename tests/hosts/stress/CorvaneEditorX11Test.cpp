@@ -59,7 +59,7 @@ struct Selector {
   bool hasPanel;
   Box probe;
 };
-constexpr int32_t kSelectorY = 79;  // 124 + 34
+constexpr int32_t kSelectorY = 74;  // (114 + 34) / 2
 const std::array<Selector, 3> kSelectors = {{
     {"preamp", 3, 34, false, {}},
     {"equalizer", 4, 201, true, {265, 285, 20, 20}},   // 530..570 x 570..610: between the knob rows
@@ -241,7 +241,7 @@ class CorvaneEditorX11Test : public ::testing::TestWithParam<Format> {
         // The American faces are light grey, the German ones green-grey; the British style has
         // none, so the section's own dark plate shows.
         const Colour expected = style == 0 ? Mean(british, selector.probe)
-                                           : (style == 1 ? Colour{185, 188, 192} : Colour{110, 122, 106});
+                                           : (style == 1 ? Colour{185, 188, 192} : Colour{86, 97, 79});
         EXPECT_LT(Distance(seen, expected), 30.0)
             << "the panel shows " << seen.r << ", " << seen.g << ", " << seen.b << " where " << expected.r << ", "
             << expected.g << ", " << expected.b << " was expected";
