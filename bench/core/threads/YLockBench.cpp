@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/threads/YLock.h"
+#include "core/threads/YWaiterFirstLock.h"
 
 // Uncontended holds: the cost every guarded list operation pays.
 static void BM_YLockLockUnlock(benchmark::State& state) {
@@ -20,6 +21,26 @@ static void BM_YLockScopedLock(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_YLockScopedLock);
+
+// The block's hold of a lock it only tries: the plain lock against the waiter-first one, whose try
+// reads the waiter count first (run them in one invocation and compare).
+static void BM_YLockTryUnlock(benchmark::State& state) {
+  YLock lock;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lock.Lock(false));
+    lock.Unlock();
+  }
+}
+BENCHMARK(BM_YLockTryUnlock);
+
+static void BM_YWaiterFirstLockTryUnlock(benchmark::State& state) {
+  YWaiterFirstLock lock;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lock.Lock(false));
+    lock.Unlock();
+  }
+}
+BENCHMARK(BM_YWaiterFirstLockTryUnlock);
 
 static void BM_YRecursiveLockExclusive(benchmark::State& state) {
   YRecursiveLock lock;

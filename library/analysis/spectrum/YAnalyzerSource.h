@@ -134,6 +134,10 @@ class YAnalyzerSource {
   [[nodiscard]] int32_t Frames(int32_t level) const noexcept { return frames_[level]; }
   [[nodiscard]] double FramesPerSecond(int32_t level) const noexcept { return framesPerSecond_[level]; }
 
+  // Held by each side only to hand over: the feed to add a transformed frame to the curves and to
+  // run the receivers, a display to copy a curve, the set-up to resize. No transform runs under it,
+  // so the feed, which waits for it, waits for a copy at most, and a display for one frame's
+  // publication and its receivers.
   YLock& GetLock() noexcept { return lock_; }
 
   // Receivers are not owned. Adding lists the receiver here and the source in the receiver (each

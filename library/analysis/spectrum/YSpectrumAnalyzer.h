@@ -23,8 +23,11 @@
 //
 // Threads: the owner's set-up thread writes the settings and calls Setup; the lock given to SetLock
 // (the owner's re-entrant plug-in lock) serialises set-up and the block feed, and each source's own
-// lock nests inside it. Set-up allocates and may throw (an unknown window type); the getters never
-// do.
+// lock nests inside it. The feed only tries the owner's lock and transforms its frames under it; the
+// plug-in locks let a waiter in first (model/base/YPluginComponentHost.h), so a set-up waits for the
+// block in progress at most. The displays take only the source's lock, which the feed holds to
+// publish a frame, never to transform one (YAnalyzerSource::GetLock). Set-up allocates and may throw
+// (an unknown window type); the getters never do.
 #pragma once
 
 #include <array>

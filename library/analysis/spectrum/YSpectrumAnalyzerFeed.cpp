@@ -244,8 +244,10 @@ void YSpectrumAnalyzer::AppendToFrames(YAnalyzerSource& source, const float* x, 
 
 // ---- Frames --------------------------------------------------------------------------------------
 
+// The frame is windowed and transformed in the analyzer's own buffers, which only the feed uses
+// (under the analyzer's lock); the source's lock, which the display copies take, is held only to
+// publish the frame into the curves and for the receivers, never for a transform.
 void YSpectrumAnalyzer::AnalyzeFrame(YAnalyzerSource& source, int32_t level) noexcept {
-  const YScopedLock hold(source.GetLock());
   const int32_t n = fft_.GetSize();
   YAnalyzerSource::Level& l = source.GetLevel(level);
   if (l.samples.GetLength() != n || frameBuffer_.GetLength() != n || powerSpectrum_.GetLength() != n / 2) {
@@ -269,7 +271,10 @@ void YSpectrumAnalyzer::AnalyzeFrame(YAnalyzerSource& source, int32_t level) noe
   l.fill = keep;
   l.passed = keep;
   ++source.analysedFrames[level];
-  if (level == 0) source.NotifyReceivers();
+  if (level == 0) {
+    const YScopedLock hold(source.GetLock());
+    source.NotifyReceivers();
+  }
 }
 
 void YSpectrumAnalyzer::PassDown(YAnalyzerSource& source, int32_t level) noexcept {
@@ -333,6 +338,7 @@ void YSpectrumAnalyzer::FinishSpectrum(YAnalyzerSource& source, float* spectrum,
     YSignalKit::LogAtLeast(p, p, kLogFloor, bins);
   }
 
+  const YScopedLock hold(source.GetLock());
   for (int32_t slot = 0; slot < kSpectrumCurveSlots; ++slot) {
     if (YSpectrumCurve* curve = source.Curve(level, slot)) curve->Add(p);
   }

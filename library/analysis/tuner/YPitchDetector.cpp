@@ -117,27 +117,48 @@ void YPitchDetector::SetSampleRate(double sampleRate) {
   // autocorrelation yet; sized here, the first frame on the audio thread does not allocate.
   if (frame >= 2) settings.correlationFFT.SetSize(static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(2 * frame))));
   YSpectralFrameProcessor::Reset();
+  Publish();
 }
 
 void YPitchDetector::ApplySettings() {
   const YPitchDetectorSettings& s = *pitchSettings;
-  YScopedLock hold(lock_);
-  settings.minFrequency = s.MinFrequency;
-  settings.maxFrequency = s.MaxFrequency;
+  {
+    YSRWLockGuard hold(requestLock_);
+    request_ = Request{s.MinFrequency, s.MaxFrequency, s.Stabilization, s.PitchDetectionMode};
+    requestSerial_.fetch_add(1, std::memory_order_release);
+  }
+  // Only tried: while a block runs, that block or the next one takes the request over.
+  if (lock_.Lock(false)) {
+    TakeRequest();
+    lock_.Unlock();
+  }
+}
+
+void YPitchDetector::TakeRequest() noexcept {
+  if (requestSerial_.load(std::memory_order_acquire) == takenSerial_) return;
+  // Held by the GUI thread only while it writes a newer request: the next block takes that one.
+  if (!requestLock_.TryLock()) return;
+  const Request r = request_;
+  takenSerial_ = requestSerial_.load(std::memory_order_relaxed);
+  requestLock_.Unlock();
+  settings.minFrequency = r.minFrequency;
+  settings.maxFrequency = r.maxFrequency;
   settings.ComputeBinRange();
-  if (std::fabs(s.Stabilization - settings.averagingTime) >= 1e-10) {
-    settings.averagingTime = s.Stabilization;
+  if (std::fabs(r.stabilization - settings.averagingTime) >= 1e-10) {
+    settings.averagingTime = r.stabilization;
     settings.ComputeAveragingFrames();
   }
-  settings.peakMethod = s.PitchDetectionMode;
+  settings.peakMethod = r.mode;
+}
+
+void YPitchDetector::SetResult(double frequency) {
+  YScopedLock hold(lock_);
+  settings.detectedFrequency = frequency;
+  Publish();
 }
 
 bool YPitchDetector::GetNote(double& frequency, double& deviation, YString& text) {
-  double f = 0.0;
-  {
-    YScopedLock hold(lock_);
-    f = settings.detectedFrequency;
-  }
+  const double f = GetFrequency();
   frequency = f;
   if (!(f > 0.0)) return false;
   const double v = std::log(f / UsableBaseFrequency(*pitchSettings)) * 17.31234049066756 + 1269.0;
@@ -149,9 +170,15 @@ bool YPitchDetector::GetNote(double& frequency, double& deviation, YString& text
   return true;
 }
 
+void YPitchDetector::ProcessHeld(const float* samples, int32_t count) noexcept {
+  TakeRequest();
+  Process(samples, count);
+  Publish();
+}
+
 bool YPitchDetector::TryProcess(const float* samples, int32_t count) noexcept {
   if (!lock_.Lock(false)) return false;
-  Process(samples, count);
+  ProcessHeld(samples, count);
   lock_.Unlock();
   return true;
 }

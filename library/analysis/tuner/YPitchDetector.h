@@ -8,15 +8,22 @@
 //   detector.TryProcess(samples, n);    // audio thread: skips the block while the GUI reconfigures
 //   if (detector.GetNote(hz, cents, text)) ...
 //
-// Threads: the audio thread feeds under the detector's lock (only tried, never waited for); the GUI
-// thread holds it for SetSampleRate, ApplySettings and the one read in GetNote. The settings record
-// is written by the GUI thread and read by both without a lock: its fields are single values.
+// Threads: the analysis runs in the detector's own frames under the feed lock (GetLock), which the
+// audio thread only tries and holds for one block. The GUI's frequent calls never take it and so
+// never wait for an analysis: GetNote reads the frequency the last block published (an atomic
+// hand-over), and ApplySettings leaves its values under the request lock, which either side holds
+// only to copy four values; the next block, or ApplySettings itself when no block runs, takes them
+// over. Only a reconfiguration (SetSampleRate, SetResult, a caller that holds GetLock) waits for the
+// feed lock, because it resizes or rewrites the frames the analysis runs in; the lock lets no new
+// block in while it waits, so it waits for the block in progress at most. The settings record is
+// written by the GUI thread and read by both without a lock: its fields are single values.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/text/YString.h"
-#include "core/threads/YLock.h"
+#include "core/threads/YWaiterFirstLock.h"
 #include "dsp/spectral/YPitchFrameAnalyzer.h"
 #include "model/presets/YPresetableObject.h"
 
@@ -73,27 +80,53 @@ class YPitchDetector : public YPitchFrameAnalyzer {
   YPitchDetector();
   ~YPitchDetector() override;
 
-  // Under the lock: the frame for the rate (4096 samples at 48 kHz with HighAccuracy, else 16384,
-  // scaled and taken to the nearer power of two), the analysis configured for it, the frames reset.
-  // A rate below 1 Hz or NaN changes nothing. Allocates.
+  // Under the feed lock: the frame for the rate (4096 samples at 48 kHz with HighAccuracy, else
+  // 16384, scaled and taken to the nearer power of two), the analysis configured for it, the frames
+  // reset and no frequency published. A rate below 1 Hz or NaN changes nothing. Allocates.
   void SetSampleRate(double sampleRate);
-  // Under the lock: frequency range, stabilisation time and mode from the settings record.
+  // Frequency range, stabilisation time and mode from the settings record, left for the feed under
+  // the request lock; taken over at once when no block runs, else by the next block. Never waits for
+  // an analysis.
   void ApplySettings();
-  // The detected frequency (read under the lock); false when nothing is detected. Otherwise the
-  // deviation in semitones from the nearest note (-0.5 .. 0.5) and that note's name with its octave
-  // ("A#4"), relative to BaseFrequency.
+  // The frequency the last block published; false when nothing is detected. Otherwise the deviation
+  // in semitones from the nearest note (-0.5 .. 0.5) and that note's name with its octave ("A#4"),
+  // relative to BaseFrequency. Takes no lock.
   bool GetNote(double& frequency, double& deviation, YString& text);
+  // The published frequency (-1 while nothing is detected). Any thread.
+  [[nodiscard]] double GetFrequency() const noexcept { return frequency_.load(std::memory_order_acquire); }
+  // The frequency as a frame would leave it, under the feed lock: for results that come from
+  // elsewhere and for views tested without a signal.
+  void SetResult(double frequency);
 
-  // Process under the lock when it is free at once; a block that finds it held is skipped, so the
-  // audio thread never waits for a reconfiguration. Returns whether the block was analysed.
+  // The block under the feed lock when it is free at once and no reconfiguration waits for it; a
+  // block that finds it otherwise is skipped, so the audio thread never waits. Returns whether the
+  // block was analysed.
   bool TryProcess(const float* samples, int32_t count) noexcept;
+  // The feed's step for a caller that holds the feed lock (YTunerFeed): takes over the settings
+  // ApplySettings left, analyses the block and publishes the frequency. Allocates nothing.
+  void ProcessHeld(const float* samples, int32_t count) noexcept;
 
-  YLock& GetLock() noexcept { return lock_; }
+  YWaiterFirstLock& GetLock() noexcept { return lock_; }
   YPitchDetectorSettings ownSettings;
   YPitchDetectorSettings* pitchSettings = &ownSettings;  // not owned
 
  private:
-  YLock lock_;
+  struct Request {
+    double minFrequency = 20.0;
+    double maxFrequency = 1000.0;
+    double stabilization = 0.1;
+    int32_t mode = 0;
+  };
+  // Under the feed lock: the request, when a newer one is left and the request lock is free.
+  void TakeRequest() noexcept;
+  void Publish() noexcept { frequency_.store(settings.detectedFrequency, std::memory_order_release); }
+
+  YWaiterFirstLock lock_;
+  YPlatformSlimLock requestLock_;
+  Request request_;                        // under requestLock_
+  std::atomic<uint32_t> requestSerial_{0};  // advanced under requestLock_ by each ApplySettings
+  uint32_t takenSerial_ = 0;               // under lock_
+  std::atomic<double> frequency_{-1.0};
 };
 
 // The frame size for a rate from a base length at 48 kHz: n = rint(R / 48000 x base), p the smallest

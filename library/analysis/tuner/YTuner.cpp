@@ -46,10 +46,10 @@ void YTuner::FeedBlock(const float* channel, int32_t length) {
 }
 
 void YTunerFeed(YTuner& tuner, const float* samples, int32_t count) noexcept {
-  YLock& lock = tuner.detector.GetLock();
+  YWaiterFirstLock& lock = tuner.detector.GetLock();
   if (!lock.Lock(false)) return;
   const YPitchDetectorSettings& s = tuner.settings;
-  if (s.TunerEnabled) tuner.detector.Process(samples, count);
+  if (s.TunerEnabled) tuner.detector.ProcessHeld(samples, count);
   if (s.PolyTunerEnabled || (tuner.singlePitchOnly && s.TunerEnabled)) tuner.poly.Process(samples, count);
   lock.Unlock();
 }

@@ -6,8 +6,11 @@
 //   tuner.Setup(pluginLock, 48000.0);      // set-up thread: string targets and both frames
 //   tuner.FeedBlock(channel, 512);         // audio thread: YTunerFeed
 //
-// Threads: the feed never waits: while the GUI holds the detector's lock (a reconfiguration) the
-// block is skipped for both analysers.
+// Threads: both analysers run under the detector's feed lock, which the feed only tries: while the
+// GUI holds it or waits for it (a reconfiguration) the block is skipped for both, so the GUI waits
+// for the block in progress at most. What the GUI reads and sets between reconfigurations passes
+// without that lock: the detector's frequency and settings by hand-over (YPitchDetector.h), the
+// poly-tuner's flags and deviations as atomics (YPolyTunerAnalyzer.h).
 #pragma once
 
 #include <cstdint>
@@ -65,5 +68,6 @@ class YTuner final : public YAnalyzerSlot {
 
 // The block feed: the detector with "TunerEnabled"; then the poly-tuner with "PolyTunerEnabled", or
 // with single-pitch-only and "TunerEnabled" both on. A block that finds the detector's lock held
-// goes to neither. Audio thread; allocates nothing, throws nothing.
+// goes to neither, and so does one while a reconfiguration waits for it. Audio thread; allocates
+// nothing, throws nothing.
 void YTunerFeed(YTuner& tuner, const float* samples, int32_t count) noexcept;

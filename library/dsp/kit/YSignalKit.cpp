@@ -9,6 +9,7 @@
 
 #include "dsp/runtime/YProcessorLevel.h"
 #include "dsp/tier/YLimitKernels.h"
+#include "dsp/tier/YSpectrumKernels.h"
 #include "platform/YBlockPath.h"
 
 namespace {
@@ -163,12 +164,17 @@ bool YSignalKit::IsFlushToZeroEnabled() {
 
 // ---- Spectrum helpers ------------------------------------------------------------------------------
 
+// On the widest registers the processor has (dsp/tier/YSpectrumKernels.cpp): the pitch analysis
+// converts every bin of every frame on the audio thread.
 void YSignalKit::CartesianToPolar(float* magnitude, float* phase, const float* complex, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    const float re = complex[2 * i];
-    const float im = complex[2 * i + 1];
-    if (magnitude != nullptr) magnitude[i] = std::hypot(re, im);
-    if (phase != nullptr) phase[i] = std::atan2(im, re);
+  if (count <= 0 || (magnitude == nullptr && phase == nullptr)) return;
+  const int32_t level = GetInstructionSetLevel();
+  if (level >= kLevelAvx512) {
+    tier_avx512::KitCartesianToPolar(magnitude, phase, complex, count);
+  } else if (level >= kLevelAvx2) {
+    tier_avx2::KitCartesianToPolar(magnitude, phase, complex, count);
+  } else {
+    tier_sse::KitCartesianToPolar(magnitude, phase, complex, count);
   }
 }
 

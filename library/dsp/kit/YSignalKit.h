@@ -58,7 +58,12 @@ class YSignalKit {
   // Spectrum helpers, run once per frame rather than per sample. Complex arrays hold count
   // interleaved (re, im) pairs; read a Perm spectrum of N values as N/2 pairs, the first pairing
   // the DC and Nyquist values.
-  // magnitude[i] = |z[i]| and phase[i] = atan2(im, re) (either output may be null).
+  // magnitude[i] = |z[i]| and phase[i] = atan2(im, re) (either output may be null), a register of
+  // pairs at a time on the processor's widest registers, every tier giving the same bits: for
+  // finite parts the magnitude lies within 2 units in the last place of the exact one (hypot is
+  // within 1) and the phase within 3e-7 rad of the exact angle, by a polynomial atan on a
+  // reduced argument; a pair with an infinite or NaN part gives what std::hypot and std::atan2
+  // give, signed zeros included. A pair's results depend on its values alone.
   static void CartesianToPolar(float* magnitude, float* phase, const float* complex, int32_t count);
   // z[i] = magnitude[i] * (cos phase[i], sin phase[i]).
   static void PolarToCartesian(float* complex, const float* magnitude, const float* phase, int32_t count);

@@ -1,6 +1,7 @@
 // The spectrum frames' logarithm on whole registers: the analyzer takes it of every bin of every
 // frame, and the four-lane kit logarithm with its per-group check for special values was the largest
-// share of a frame.
+// share of a frame. The polar form of a spectrum likewise: the pitch analysis takes it of every bin
+// of every frame, and a library atan2 and hypot per bin were most of a frame's analysis.
 #include "dsp/tier/YSpectrumKernels.h"
 
 #include "dsp/tier/YTierMath.h"
@@ -116,6 +117,94 @@ Y_TIER_INLINE void KitExpGroup(float* dst, const float* src) {
   }
 }
 
+// ---- polar form ------------------------------------------------------------------------------
+
+using PolarLanes = YFloatVector<kLanes>::F;
+using PolarBits = YFloatVector<kLanes>::I;
+
+// The even and the odd elements of the pairs a, b: the real and the imaginary parts.
+Y_TIER_INLINE void SplitPairs(PolarLanes a, PolarLanes b, PolarLanes& re, PolarLanes& im) {
+#if defined(Y_TIER_avx512)
+  const PolarBits even = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
+  const PolarBits odd = {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31};
+#elif defined(Y_TIER_avx2)
+  const PolarBits even = {0, 2, 4, 6, 8, 10, 12, 14};
+  const PolarBits odd = {1, 3, 5, 7, 9, 11, 13, 15};
+#else
+  const PolarBits even = {0, 2, 4, 6};
+  const PolarBits odd = {1, 3, 5, 7};
+#endif
+  re = __builtin_shuffle(a, b, even);
+  im = __builtin_shuffle(a, b, odd);
+}
+
+// The correctly rounded square root, lane by lane.
+Y_TIER_INLINE PolarLanes PolarSqrt(PolarLanes v) {
+#if defined(Y_TIER_avx512)
+  return reinterpret_cast<PolarLanes>(_mm512_sqrt_ps(reinterpret_cast<__m512>(v)));
+#elif defined(Y_TIER_avx2)
+  return reinterpret_cast<PolarLanes>(_mm256_sqrt_ps(reinterpret_cast<__m256>(v)));
+#else
+  return reinterpret_cast<PolarLanes>(_mm_sqrt_ps(reinterpret_cast<__m128>(v)));
+#endif
+}
+
+// |z| and atan2(im, re) of finite pairs. With s the smaller and l the larger of |re| and |im|:
+// |z| = l sqrt(1 + (s / l)^2), which neither overflows nor underflows where |z| itself does not;
+// the angle of (l, s) is atan(s / l), or pi/4 + atan((s - l) / (s + l)) when s / l is above
+// tan(pi/8), so the polynomial's argument stays within +-tan(pi/8) = 0.4142, where the Cephes
+// library's odd polynomial of degree 9 holds atan within 2e-7 relative. The angle goes to its octant
+// by pi/2 - angle (|im| above |re|), pi - angle (re's sign bit) and im's sign, so signed zeros give
+// atan2's answers (+-0 and +-pi).
+Y_TIER_INLINE void PolarOfFinite(PolarLanes re, PolarLanes im, PolarLanes& magnitude, PolarLanes& angle) {
+  const PolarBits signBit = Splat<PolarBits>(INT32_MIN);
+  const PolarBits reBits = reinterpret_cast<PolarBits>(re);
+  const PolarBits imBits = reinterpret_cast<PolarBits>(im);
+  const PolarLanes x = reinterpret_cast<PolarLanes>(reBits & ~signBit);
+  const PolarLanes y = reinterpret_cast<PolarLanes>(imBits & ~signBit);
+  const PolarBits steep = y > x;
+  const PolarLanes large = Where(steep, y, x);
+  const PolarLanes small = Where(steep, x, y);
+  const PolarBits empty = large == 0.0f;
+  const PolarLanes one = Splat<PolarLanes>(1.0f);
+  const PolarLanes ratio = Where(empty, Splat<PolarLanes>(0.0f), small / Where(empty, one, large));
+  magnitude = large * PolarSqrt(one + ratio * ratio);
+  const PolarBits upper = ratio > 0.414213562373095f;
+  const PolarLanes t = Where(upper, (small - large) / (small + large), ratio);
+  const PolarLanes z = t * t;
+  PolarLanes p = Splat<PolarLanes>(8.05374449538e-2f);
+  p = p * z - 1.38776856032e-1f;
+  p = p * z + 1.99777106478e-1f;
+  p = p * z - 3.33329491539e-1f;
+  PolarLanes a = (p * z) * t + t;
+  a = a + Where(upper, Splat<PolarLanes>(0.785398163397448f), Splat<PolarLanes>(0.0f));
+  a = Where(steep, 1.57079632679490f - a, a);
+  a = Where(reBits < 0, 3.14159265358979f - a, a);
+  angle = reinterpret_cast<PolarLanes>(reinterpret_cast<PolarBits>(a) | (imBits & signBit));
+}
+
+// One register of pairs from 2 kLanes values; pairs with an infinite or NaN part take the library's
+// values, so every special value gives what hypot and atan2 give.
+Y_TIER_INLINE void PolarGroup(float* magnitude, float* phase, const float* complex) {
+  PolarLanes a, b;
+  __builtin_memcpy(&a, complex, sizeof a);
+  __builtin_memcpy(&b, complex + kLanes, sizeof b);
+  PolarLanes re, im, m, angle;
+  SplitPairs(a, b, re, im);
+  const PolarBits finite = ((re - re) == 0.0f) & ((im - im) == 0.0f);  // false for infinities and NaN
+  PolarOfFinite(reinterpret_cast<PolarLanes>(finite & reinterpret_cast<PolarBits>(re)),
+                reinterpret_cast<PolarLanes>(finite & reinterpret_cast<PolarBits>(im)), m, angle);
+  if (!KitEveryLane(finite)) {
+    for (int32_t k = 0; k < kLanes; ++k) {
+      if (finite[k] != 0) continue;
+      m[k] = __builtin_hypotf(complex[2 * k], complex[2 * k + 1]);
+      angle[k] = __builtin_atan2f(complex[2 * k + 1], complex[2 * k]);
+    }
+  }
+  if (magnitude != nullptr) __builtin_memcpy(magnitude, &m, sizeof m);
+  if (phase != nullptr) __builtin_memcpy(phase, &angle, sizeof angle);
+}
+
 }  // namespace
 
 void KitExpPolynomial(float* dst, const float* src, int32_t count) {
@@ -162,6 +251,29 @@ void LogAtLeast(float* dst, const float* src, float floor, int32_t count) {
     const SpectrumLanes y = LogOfRaised(x, low);
     __builtin_memcpy(lanes, &y, sizeof y);
     for (int32_t k = 0; k < rest; ++k) dst[i + k] = lanes[k];
+  }
+}
+
+void KitCartesianToPolar(float* magnitude, float* phase, const float* complex, int32_t count) {
+  int32_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    PolarGroup(magnitude != nullptr ? magnitude + i : nullptr, phase != nullptr ? phase + i : nullptr, complex + 2 * i);
+  }
+  if (i < count) {
+    // The last pairs run through the same lanes, padded with zeros, so a pair's results depend on
+    // its values alone.
+    alignas(64) float in[2 * kLanes] = {};
+    alignas(64) float m[kLanes];
+    alignas(64) float angle[kLanes];
+    for (int32_t k = 0; 2 * (i + k) < 2 * count; ++k) {
+      in[2 * k] = complex[2 * (i + k)];
+      in[2 * k + 1] = complex[2 * (i + k) + 1];
+    }
+    PolarGroup(m, angle, in);
+    for (int32_t k = 0; i + k < count; ++k) {
+      if (magnitude != nullptr) magnitude[i + k] = m[k];
+      if (phase != nullptr) phase[i + k] = angle[k];
+    }
   }
 }
 

@@ -12,10 +12,13 @@
 // KitLog: the kit's natural logarithm (YSignalKit::Log) on the tier's widest registers, lane for lane
 // the same arithmetic as its four-lane form, so every tier gives the same bits.
 // KitExpPolynomial: the kit's polynomial exponential (YSignalKit::ExpPolynomial) in the same way.
-#define Y_SPECTRUM_DECLARE_TIER_KERNELS                                     \
-  void LogAtLeast(float* dst, const float* src, float floor, int32_t count); \
-  void KitLog(float* dst, const float* src, int32_t count);                  \
-  void KitExpPolynomial(float* dst, const float* src, int32_t count);
+// KitCartesianToPolar: YSignalKit::CartesianToPolar, a register of pairs at a time (either output
+// may be null); a pair's results depend on its values alone.
+#define Y_SPECTRUM_DECLARE_TIER_KERNELS                                                           \
+  void LogAtLeast(float* dst, const float* src, float floor, int32_t count);                       \
+  void KitLog(float* dst, const float* src, int32_t count);                                        \
+  void KitExpPolynomial(float* dst, const float* src, int32_t count);                              \
+  void KitCartesianToPolar(float* magnitude, float* phase, const float* complex, int32_t count);
 
 namespace tier_sse {
 Y_SPECTRUM_DECLARE_TIER_KERNELS

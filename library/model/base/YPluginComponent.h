@@ -75,6 +75,9 @@ class YPluginComponent : public YPresetableObject {
   // without the lock: the core clears every MultiParameter and modulator before each load, and most
   // have none.
   void RemoveAllLinks();
+  // A plain lock, not a waiter-first one: the audio thread waits for it as an editor or host thread
+  // does, and each holds it only to walk the links (the targets' values written, a text copied),
+  // never for an analysis, so neither side waits for more than such a walk.
   YLock& GetComponentLock() noexcept { return componentLock_; }
   bool GetParameterRangesEnabled() const noexcept { return parameterRangesEnabled_; }
   void SetParameterRangesEnabled(bool enabled) noexcept { parameterRangesEnabled_ = enabled; }

@@ -37,6 +37,7 @@
 #include "core/threads/YEvent.h"
 #include "core/threads/YEventReceiver.h"
 #include "core/threads/YLock.h"
+#include "core/threads/YWaiterFirstLock.h"
 #include "model/base/YPluginCreateInfo.h"
 #include "model/base/YPluginEngineSettings.h"
 #include "model/presets/YPresetableObject.h"
@@ -57,7 +58,11 @@ struct YPluginChangeArgs {
 
 // A plug-in's PluginLock or ProcessingLock. It starts as a critical section and becomes a recursive
 // reader/writer lock when SwitchToRecursive runs (a nested plug-in whose parent uses those). Holders
-// only see YLockable, so they never learn which kind they were given.
+// only see YLockable, so they never learn which kind they were given. Both kinds let a waiter in
+// before new tries: the block only tries the ProcessingLock and computes under it, so a set-up, a
+// load or a rebuild that waits for it would otherwise wait for as long as the blocks come flat out
+// (an offline render); so it waits for the block in progress at most. The critical section is a
+// YWaiterFirstLock for that; the recursive kind holds new readers back while a writer waits.
 class YPluginLock final : public YLockable {
  public:
   YPluginLock();
@@ -66,8 +71,8 @@ class YPluginLock final : public YLockable {
   ~YPluginLock() override;
 
   // Every block takes both plug-in locks: laid out with the block's code (platform/YBlockPath.h).
-  // The plain kind is called directly (YLock is final): a cold block then reads no second table
-  // of virtual functions, on a page of its own, for each hold.
+  // The plain kind is called directly (YWaiterFirstLock is final): a cold block then reads no
+  // second table of virtual functions, on a page of its own, for each hold.
   Y_BLOCK_PATH bool Lock(bool wait = true, int32_t mode = 1, bool spin = false) override {
     return current_ == &section_ ? section_.Lock(wait, mode, spin) : current_->Lock(wait, mode, spin);
   }
@@ -88,7 +93,7 @@ class YPluginLock final : public YLockable {
  private:
   // Held in place, beside the plug-in's other lock, rather than on the heap: every block takes both.
   // It stays (unused) after a switch to the recursive kind.
-  YLock section_;
+  YWaiterFirstLock section_;
   std::unique_ptr<YRecursiveLock> recursive_;
   YLockable* current_;
 };
@@ -202,7 +207,9 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
 
   // PluginLock guards set-up and the audio path after ProcessingLock; ProcessingLock is held by
   // set-up, preset application and table rebuilds and only tried by the audio path. EditorLock
-  // guards the editor window and stands apart.
+  // guards the editor window and stands apart; the audio path only tries it, around the meters it
+  // feeds and the analyzer capture, and a waiter keeps those tries out (YWaiterFirstLock), so a GUI
+  // thread that waits for it waits for one block's metering at most, however fast blocks come.
   // Both are the lock owner's: this host's own unless it shares another host's (UseLocksOf).
   //
   // The plug-in's lock order. ProcessingLock sits highest; a thread that waits for a lock holds
@@ -227,7 +234,7 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   // posts its work to the deferred-call queue.
   YPluginLock& GetPluginLock() noexcept { return lockOwner_->pluginLock_; }
   YPluginLock& GetProcessingLock() noexcept { return lockOwner_->processingLock_; }
-  YLock& GetEditorLock() noexcept { return editorLock_; }
+  YWaiterFirstLock& GetEditorLock() noexcept { return editorLock_; }
   bool IsUsingSRWLocks() const noexcept { return lockOwner_->pluginLock_.IsRecursive(); }
   // Whose PluginLock and ProcessingLock this host takes.
   const YPluginComponentHost* GetLockOwner() const noexcept { return lockOwner_; }
@@ -283,7 +290,7 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   // ---- plug-in root ----
   std::atomic<bool> updatePending_{false};
   YPluginLock pluginLock_;  // each holds its lock object by pointer, replaced by SwitchToRecursive
-  YLock editorLock_;
+  YWaiterFirstLock editorLock_;
   YPluginLock processingLock_;
   YPluginComponentHost* lockOwner_ = this;
   YPluginComponentHost* primarySettingsOwner_ = this;

@@ -437,10 +437,10 @@ void YAudioPlugin::ForwardToParentLocked(YAudioPlugin* source, intptr_t a, intpt
   (void)source;
   if (!kInputCaptureEnabled || parentPlugin_ == nullptr) return;
   // The audio thread never waits for the editor: a busy lock skips this block's feed.
-  YLock& lock = GetEditorLock();
+  YWaiterFirstLock& lock = GetEditorLock();
   if (!lock.Lock(false)) return;
   struct Release {
-    YLock& lock;
+    YWaiterFirstLock& lock;
     ~Release() { lock.Unlock(); }
   } release{lock};
   parentPlugin_->ForwardToParentLocked(this, a, b, c);

@@ -12,7 +12,9 @@
 //   plugin.SetAnalyzerBlock(std::move(block));
 //
 // Threads: the slots change only under the block's lock, which the swaps take themselves (it is
-// recursive). A swap hands the previous analyzer back instead of deleting it: the caller deletes it
+// recursive). The audio thread only tries it and feeds every analyzer under it; a thread that waits
+// for it (the GUI's view refresh, a set-up, a swap) keeps those tries out meanwhile
+// (YWaiterFirstLock), so it waits for the feed of one block at most, however fast blocks come. A swap hands the previous analyzer back instead of deleting it: the caller deletes it
 // once no lock is held, so that no analyzer's teardown (its views' detaching) runs under a lock the
 // audio thread waits for. A tuner swap only hands the previous reference back.
 #pragma once
@@ -23,7 +25,7 @@
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
 #include "analysis/tuner/YTuner.h"
-#include "core/threads/YLock.h"
+#include "core/threads/YWaiterFirstLock.h"
 #include "model/base/YAnalyzerBlock.h"
 
 class YEditorAnalyzerBlock final : public YAnalyzerBlock {
@@ -56,7 +58,7 @@ class YEditorAnalyzerBlock final : public YAnalyzerBlock {
  private:
   static void CheckIndex(int32_t index);
 
-  YLock lock_;
+  YWaiterFirstLock lock_;
   std::atomic<bool> active_{false};
   std::array<std::unique_ptr<YSpectrumAnalyzer>, kSlotCount> spectra_;
   std::array<YTuner*, kSlotCount> tuners_{};  // not owned

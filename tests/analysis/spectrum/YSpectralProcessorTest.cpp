@@ -358,6 +358,7 @@ TEST(YSpectralProcessorTest, ThreadsFeedBothSourcesWhileGuiAndReceiverCompute) {
         const float* channels[2] = {left.data() + at, right.data() + at};
         a.analyzer.Feed(channels, 256, 2, -1);  // stereo: left to A, right to B
         watchdog.Advance(0);
+        std::this_thread::yield();  // a block, then a pause, as a host feeds
       }
     }
     watchdog.Done(0);

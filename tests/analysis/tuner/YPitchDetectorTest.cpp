@@ -5,12 +5,14 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "analysis/tuner/YPitchDetector.h"
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
 #include "model/parameters/YEnumTypeSetting.h"
 #include "model/parameters/YNoteSetting.h"
+#include "support/YLockHolder.h"
 
 namespace {
 
@@ -176,7 +178,7 @@ TEST(YPitchDetectorTest, GetNoteNamesTheNearestNoteAndItsDeviation) {
   } cases[] = {{466.16, "A#4", 0.0}, {452.0, "A4", 0.466}, {453.0, "A#4", -0.496}, {440.0, "A4", 0.0},
                {261.63, "C4", 0.0},  {27.5, "A0", 0.0},    {16.35, "C0", 0.0}};
   for (const auto& c : cases) {
-    detector.settings.detectedFrequency = c.frequency;
+    detector.SetResult(c.frequency);
     ASSERT_TRUE(detector.GetNote(f, d, text));
     EXPECT_EQ(text.ToUTF8(), c.note) << c.frequency;
     EXPECT_NEAR(d, c.deviation, 0.01) << c.frequency;
@@ -195,7 +197,7 @@ TEST(YPitchDetectorTest, UnusableSettingsFallBackWhereTheyAreUsed) {
     YPitchDetector detector;
     detector.pitchSettings->BaseFrequency = c.base;
     EXPECT_DOUBLE_EQ(UsableBaseFrequency(*detector.pitchSettings), c.used);
-    detector.settings.detectedFrequency = c.used;
+    detector.SetResult(c.used);
     double f = 0.0, d = 1.0;
     YString text;
     ASSERT_TRUE(detector.GetNote(f, d, text));
@@ -211,6 +213,39 @@ TEST(YPitchDetectorTest, UnusableSettingsFallBackWhereTheyAreUsed) {
     s.HarmonicCount = c.count;
     EXPECT_EQ(UsableHarmonicCount(s), c.used) << c.count;
   }
+}
+
+// A block that holds the feed lock without end (another thread holds it) keeps none of the GUI's
+// frequent calls waiting: the settings wait for the next block, the note is the one last published,
+// and a result set meanwhile is not half taken over.
+TEST(YPitchDetectorThreadsTest, SettingsAndNotesNeverWaitForABlockInProgress) {
+  YPitchDetector detector;
+  detector.SetSampleRate(48000.0);
+  detector.SetResult(440.0);
+  const std::vector<float> silence(512, 0.0f);
+  {
+    // The holder's watchdog fails the test if a call below waits for the lock.
+    YLockHolder block(detector.GetLock());
+    detector.pitchSettings->MinFrequency = 80.0;
+    detector.pitchSettings->MaxFrequency = 900.0;
+    detector.pitchSettings->Stabilization = 0.25;
+    detector.pitchSettings->PitchDetectionMode = 2;
+    detector.ApplySettings();
+    double f = 0.0, d = 0.0;
+    YString text;
+    ASSERT_TRUE(detector.GetNote(f, d, text));
+    EXPECT_EQ(text.ToUTF8(), "A4");
+    EXPECT_FALSE(detector.TryProcess(silence.data(), 512)) << "the block is skipped, not waited for";
+    // Left for the block: what runs is still what ran.
+    EXPECT_DOUBLE_EQ(detector.settings.minFrequency, 20.0);
+    EXPECT_EQ(detector.settings.peakMethod, 0);
+  }
+  ASSERT_TRUE(detector.TryProcess(silence.data(), 512));
+  EXPECT_DOUBLE_EQ(detector.settings.minFrequency, 80.0);
+  EXPECT_DOUBLE_EQ(detector.settings.maxFrequency, 900.0);
+  EXPECT_DOUBLE_EQ(detector.settings.averagingTime, 0.25);
+  EXPECT_EQ(detector.settings.peakMethod, 2);
+  EXPECT_DOUBLE_EQ(detector.GetFrequency(), 440.0) << "silence keeps the last pitch";
 }
 
 }  // namespace

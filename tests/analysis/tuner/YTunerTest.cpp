@@ -140,12 +140,14 @@ TEST(YTunerThreadsTest, FeedAgainstTheGuiThreadsCalls) {
     }
     watchdog.Done(1);
   });
-  // feed until the GUI thread went through several reconfigurations
+  // Fed as a host feeds, a block and then a yield, until the GUI thread went through several
+  // reconfigurations: the feed runs flat out only in the benchmark of the GUI's waits.
   size_t i = 0;
   while (guiRounds.load() < 40) {
     tuner.FeedBlock(x.data() + i, 512);
     i = (i + 512) % (x.size() - 512);
     watchdog.Advance(0);
+    std::this_thread::yield();
   }
   done.store(true);
   gui.join();

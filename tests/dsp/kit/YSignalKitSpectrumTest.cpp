@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <numbers>
@@ -104,4 +105,117 @@ TEST_P(YSignalKitLogAtLeastTest, MatchesTheLibraryAboveTheFloor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YSignalKitLogAtLeastTest, testing::ValuesIn(kTierLevels),
+                         [](const testing::TestParamInfo<YTierLevel>& info) { return std::string(info.param.name); });
+
+// The polar form on each tier against the angle and magnitude in double precision: every angle
+// around the circle (the octant edges and the tan(pi/8) seam of the reduction among them) at radii
+// from 1e-30 to 1e30, within the bounds the header states; the special values as the library gives
+// them; either output alone as both together; a pair's results the same wherever it sits and on
+// every tier.
+class YSignalKitCartesianToPolarTest : public YTierTest {
+ protected:
+  static std::vector<float> Pairs() {
+    std::vector<float> z;
+    const double pi = std::numbers::pi;
+    std::vector<double> angles;
+    for (int32_t k = -20000; k <= 20000; ++k) angles.push_back(pi * k / 20000.0);
+    for (int32_t k = -8; k <= 8; ++k) {
+      for (double nudge : {-1e-7, 0.0, 1e-7}) angles.push_back(pi * k / 8.0 + nudge);
+    }
+    for (int32_t k = 0; k < 4; ++k) {
+      const double seam = std::atan(0.414213562373095) + k * pi / 2;
+      for (double nudge : {-3e-7, -1e-7, 0.0, 1e-7, 3e-7}) angles.push_back(seam + nudge);
+    }
+    for (double r : {1e-30, 1e-3, 1.0, 7.5, 1e4, 1e30}) {
+      for (double a : angles) {
+        z.push_back(static_cast<float>(r * std::cos(a)));
+        z.push_back(static_cast<float>(r * std::sin(a)));
+      }
+    }
+    return z;
+  }
+};
+
+TEST_P(YSignalKitCartesianToPolarTest, WithinItsBoundsOfTheExactPolarForm) {
+  const std::vector<float> z = Pairs();
+  const int32_t n = static_cast<int32_t>(z.size() / 2);
+  std::vector<float> magnitude(static_cast<size_t>(n)), phase(static_cast<size_t>(n));
+  YSignalKit::CartesianToPolar(magnitude.data(), phase.data(), z.data(), n);
+  double worstPhase = 0.0, worstMagnitude = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double re = z[2 * static_cast<size_t>(i)], im = z[2 * static_cast<size_t>(i) + 1];
+    const double angle = std::atan2(im, re);
+    const double length = std::hypot(re, im);
+    const double phaseError = std::fabs(phase[static_cast<size_t>(i)] - angle);
+    const double magnitudeError = std::fabs(magnitude[static_cast<size_t>(i)] - length) / length;
+    ASSERT_LE(phaseError, 3e-7) << re << " " << im;
+    // 2 units in the last place of a float: 2 x 2^-24 of the value at the top of its binade.
+    ASSERT_LE(magnitudeError, 2.4e-7) << re << " " << im;
+    worstPhase = std::max(worstPhase, phaseError);
+    worstMagnitude = std::max(worstMagnitude, magnitudeError);
+  }
+  char worst[64];
+  std::snprintf(worst, sizeof worst, "%.3g rad, %.3g relative", worstPhase, worstMagnitude);
+  RecordProperty("worst_errors", worst);
+
+  // Either output alone, and the same pairs from every offset.
+  std::vector<float> alone(static_cast<size_t>(n));
+  YSignalKit::CartesianToPolar(alone.data(), nullptr, z.data(), n);
+  EXPECT_EQ(alone, magnitude);
+  YSignalKit::CartesianToPolar(nullptr, alone.data(), z.data(), n);
+  EXPECT_EQ(alone, phase);
+  for (int32_t offset = 1; offset < 20; ++offset) {
+    std::vector<float> m(static_cast<size_t>(n - offset)), p(static_cast<size_t>(n - offset));
+    YSignalKit::CartesianToPolar(m.data(), p.data(), z.data() + 2 * offset, n - offset);
+    for (int32_t i = 0; i < n - offset; ++i) {
+      ASSERT_EQ(BitsOf(m[static_cast<size_t>(i)]), BitsOf(magnitude[static_cast<size_t>(i + offset)])) << offset;
+      ASSERT_EQ(BitsOf(p[static_cast<size_t>(i)]), BitsOf(phase[static_cast<size_t>(i + offset)])) << offset;
+    }
+  }
+
+  // The same bits as the baseline tier.
+  ForceInstructionSetLevelForTesting(kTierLevels[0].level);
+  std::vector<float> baseMagnitude(static_cast<size_t>(n)), basePhase(static_cast<size_t>(n));
+  YSignalKit::CartesianToPolar(baseMagnitude.data(), basePhase.data(), z.data(), n);
+  ForceInstructionSetLevelForTesting(GetParam().level);
+  EXPECT_EQ(baseMagnitude, magnitude);
+  EXPECT_EQ(basePhase, phase);
+}
+
+TEST_P(YSignalKitCartesianToPolarTest, SpecialValuesAsTheLibraryGivesThem) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float big = std::numeric_limits<float>::max();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, inf, -inf, nan, big, -big, tiny, -tiny};
+  std::vector<float> z;
+  for (float re : values) {
+    for (float im : values) {
+      z.push_back(re);
+      z.push_back(im);
+    }
+  }
+  const int32_t n = static_cast<int32_t>(z.size() / 2);
+  std::vector<float> magnitude(static_cast<size_t>(n)), phase(static_cast<size_t>(n));
+  YSignalKit::CartesianToPolar(magnitude.data(), phase.data(), z.data(), n);
+  for (int32_t i = 0; i < n; ++i) {
+    const float re = z[2 * static_cast<size_t>(i)], im = z[2 * static_cast<size_t>(i) + 1];
+    const float wantPhase = std::atan2(im, re);
+    const float wantMagnitude = std::hypot(re, im);
+    if (std::isnan(wantPhase)) {
+      EXPECT_TRUE(std::isnan(phase[static_cast<size_t>(i)])) << re << " " << im;
+    } else if (std::isinf(re) || std::isinf(im) || re == 0.0f || im == 0.0f) {
+      EXPECT_EQ(BitsOf(phase[static_cast<size_t>(i)]), BitsOf(wantPhase)) << re << " " << im;
+    } else {
+      EXPECT_NEAR(phase[static_cast<size_t>(i)], wantPhase, 3e-7) << re << " " << im;
+    }
+    if (std::isnan(wantMagnitude)) {
+      EXPECT_TRUE(std::isnan(magnitude[static_cast<size_t>(i)])) << re << " " << im;
+    } else {
+      EXPECT_FLOAT_EQ(magnitude[static_cast<size_t>(i)], wantMagnitude) << re << " " << im;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YSignalKitCartesianToPolarTest, testing::ValuesIn(kTierLevels),
                          [](const testing::TestParamInfo<YTierLevel>& info) { return std::string(info.param.name); });

@@ -24,6 +24,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/threads/YLock.h"
+#include "core/threads/YWaiterFirstLock.h"
 #include "editor/builder/YPluginGUIBuilderTestSupport.h"
 #include "editor/window/YPluginWindow.h"
 #include "gui/controls/tuner/YTunerDisplay.h"
@@ -54,7 +55,7 @@ std::string EncodedAnalyzerSettings(uint8_t fftSizePower, double averageLength) 
 // destructor runs outside the block's lock while the feeding thread goes on.
 class YDisplayProbeView : public YSpectrumAnalyzerView {
  public:
-  YDisplayProbeView(YSpectrumAnalyzer& analyzer, YLock* blockLock, std::atomic<int64_t>* fedBlocks)
+  YDisplayProbeView(YSpectrumAnalyzer& analyzer, YWaiterFirstLock* blockLock, std::atomic<int64_t>* fedBlocks)
       : analyzer_(&analyzer), blockLock_(blockLock), fedBlocks_(fedBlocks) {
     analyzer.AttachView(this);
   }
@@ -85,7 +86,7 @@ class YDisplayProbeView : public YSpectrumAnalyzerView {
 
  private:
   YSpectrumAnalyzer* analyzer_;
-  YLock* blockLock_;
+  YWaiterFirstLock* blockLock_;
   std::atomic<int64_t>* fedBlocks_;
 };
 
@@ -344,7 +345,7 @@ TEST_F(YAnalysisDisplayStepsTest, RebuildingWhileAnotherThreadFeedsNeverMakesThe
     }
   });
   for (int32_t round = 0; round < 4; ++round) {
-    auto probe = std::make_unique<YDisplayProbeView>(*block.GetSpectrumAnalyzer(0), dynamic_cast<YLock*>(&block.GetLock()), &fed);
+    auto probe = std::make_unique<YDisplayProbeView>(*block.GetSpectrumAnalyzer(0), dynamic_cast<YWaiterFirstLock*>(&block.GetLock()), &fed);
     Build(layout);
     EXPECT_TRUE(probe->deleted) << round;
     EXPECT_FALSE(probe->heldDuringDestructor) << round;

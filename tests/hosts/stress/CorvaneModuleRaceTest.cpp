@@ -96,6 +96,7 @@ TEST_P(CorvaneModuleRaceTest, StateLoadsBesideTheLatencyTickAndBlocksThreads) {
     while (!stop.load()) {
       if (!PlayBlock(host)) finite = false;
       watchdog.Advance(1);
+      std::this_thread::yield();  // a block, then a pause, as a host plays
     }
     watchdog.Done(1);
   });

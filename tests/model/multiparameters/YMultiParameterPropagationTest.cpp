@@ -689,6 +689,7 @@ TEST_F(YMultiParameterPropagationTest, EditorAndAudioThreadsPropagateTogetherThr
     while (!stop.load(std::memory_order_relaxed)) {
       plugin.ProcessMultiParameters(kBlock);
       watchdog.Advance(0);
+      std::this_thread::yield();  // a block, then a pause, as a host plays
     }
     watchdog.Done(0);
   });

@@ -44,7 +44,7 @@ struct YTunerDisplayBench {
       tuner.poly.SetResult(3, true, -0.04);
       tuner.poly.SetResult(5, true, 0.0);
     } else {
-      tuner.detector.settings.detectedFrequency = 440.0 * std::pow(2.0, -0.3 / 12.0);
+      tuner.detector.SetResult(440.0 * std::pow(2.0, -0.3 / 12.0));
     }
     bench.Show();
     drawer.SetStyle(&style);

@@ -73,7 +73,7 @@ class YTunerRecordingDrawer : public YDrawer {
 
 // The detector's result as a frame would leave it: deviation semitones from A4 at 440 Hz.
 inline void SetPitch(YTuner& tuner, double deviation) {
-  tuner.detector.settings.detectedFrequency = 440.0 * std::pow(2.0, deviation / 12.0);
+  tuner.detector.SetResult(440.0 * std::pow(2.0, deviation / 12.0));
 }
 
 }  // namespace tuner_test
