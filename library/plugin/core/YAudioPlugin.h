@@ -1409,8 +1409,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // The same block where every stage between the locks and the sub-blocks has nothing to do (awake,
   // no bypass or crossfade, no channel mode, oversampling, automatic gain, limiter, audition, queued
   // MIDI or channels outside the processed set): one road without the stages' tests and calls, with
-  // the same results; a block written in place runs on a copy of its input, as ProcessOversampled's. False, having done nothing, when the block
-  // is not of that kind or the ProcessingLock is busy: ProcessDispatch then runs it.
+  // the same results (the output peak the limit measures included); a block written in place runs on a copy of its input, as ProcessOversampled's. False, having done nothing, when the block
+  // is not of that kind or the ProcessingLock is busy: ProcessDispatch then runs it. The host
+  // interface and the modular layer's processors try it first.
   bool ProcessPlainBlock(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
   // The latency check proper: the latency is stored and reported when it moved (or force asks); with
   // withLocks (the block road) it first asks IsLatencyCheckAllowed, which may decline (false), and

@@ -429,7 +429,7 @@ class YAudioPluginModular::Processor {
   static constexpr int32_t kMaxContextPointers = 128;
 
   // One block: unless the module is bypassed with DWB, maps the pointers, meters the input, runs
-  // the module (ProcessDispatch), mutes, meters the output; a failure there is dropped (YException)
+  // the module (its plain road, else ProcessDispatch), mutes, meters the output; a failure there is dropped (YException)
   // or reported as "SYSTEM EXCEPTION! YAudioPluginModular::Processor::Process plugin"; then the
   // feedback send (first module output bus; a channel outside the table sends nothing) and the
   // delay compensation, which a module bypassed with DWB still gets (it belongs to its row).

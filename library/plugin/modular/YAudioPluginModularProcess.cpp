@@ -178,8 +178,12 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
       slot.MeterInputPeak(peak, frames);
     }
     measured.valid = false;
-    module.ProcessDispatch(InputPointers.empty() ? nullptr : InputPointers.data(), OutputPointers.data(), frames,
-                           Modular->playbackInfo);
+    float* const* inputs = InputPointers.empty() ? nullptr : InputPointers.data();
+    // A module whose block has nothing but its processing to do takes the core's plain road, which
+    // gives what the dispatch gives without its stages' tests and calls.
+    if (!module.ProcessPlainBlock(inputs, OutputPointers.data(), frames, Modular->playbackInfo)) {
+      module.ProcessDispatch(inputs, OutputPointers.data(), frames, Modular->playbackInfo);
+    }
     // Muted outputs are cleared below, which keeps them within the limit.
     NoteLimitedOutputs(context, module.lastBlockLimited || slot.Mute != 0);
     if (slot.Mute != 0) {
