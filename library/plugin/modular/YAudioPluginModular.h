@@ -458,6 +458,11 @@ class YAudioPluginModular::Processor {
   std::vector<int32_t> OutputBufferEntry;
   std::vector<int32_t> OutputBufferHalf;
   std::unique_ptr<YModularDelayCompensation> DelayCompensation;
+  // Whether any channel of InputMap (OutputMap) points at the block's plug-in channels: the routing
+  // pass works it out once, so a block of two channels or more skips the maps that have nothing to
+  // map. A plan made by hand keeps them on.
+  bool MapsInputs = true;
+  bool MapsOutputs = true;
 
  private:
   // The maps applied to pointers (the processor's own, or a context step's copies of count).
