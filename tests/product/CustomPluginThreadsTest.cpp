@@ -110,6 +110,11 @@ TEST(CustomPluginThreadsTest, SwitchesBypassAndStyleFromAHostThreadLandWholeWhil
   ApplyRound(reference, kRounds - 1);
   reference.Render(tone);
   EXPECT_EQ(NetworkState(strip.Plugin()), NetworkState(reference.Plugin()));
+  // The comparison sees a round's changes: the round before the last leaves another network.
+  CorvaneSound before;
+  ApplyRound(before, kRounds - 2);
+  before.Render(tone);
+  EXPECT_NE(NetworkState(before.Plugin()), NetworkState(reference.Plugin()));
   EXPECT_EQ(allocations.load(), 0);
   EXPECT_TRUE(bounded.load());
   EXPECT_GT(blocks.load(), kRounds);
