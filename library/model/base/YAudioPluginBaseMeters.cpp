@@ -2,8 +2,6 @@
 // fall slowly, per block, at the plug-in's meter fall factors (set by Setup_Locked from the rate).
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "model/base/YAudioPluginBase.h"
 
@@ -54,22 +52,6 @@ void SetPlainMeterValue(YRangeParameterOf<YValueSetting>& parameter, double valu
   parameter.NotifyEdited();
 }
 
-// An upper bound of log(x) x 8.685889638065037 (x in decibels) for x of at least 1e-10: with x =
-// m 2^e, m in [0.5, 1), log(x) = e log(2) + log(m) <= e log(2) + m - 1, at most 1.7 dB above. The
-// margin covers the rounding of both forms. A value that is not finite gives infinity.
-double DecibelBound(double x) noexcept {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  const auto field = static_cast<int64_t>((bits >> 52) & 0x7ff);
-  if (field == 0 || field == 0x7ff) return HUGE_VAL;
-  const uint64_t fraction = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1022} << 52);
-  double m = 0.0;
-  std::memcpy(&m, &fraction, sizeof m);
-  constexpr double kLog2 = 0.6931471805599453;
-  constexpr double kMargin = 1e-9;
-  return (static_cast<double>(field - 1022) * kLog2 + (m - 1.0)) * 8.685889638065037 + kMargin;
-}
-
 }  // namespace
 
 void YAudioPluginBase::SetPeakMeters(YRangeParameterOf<YValueSetting>& linear, YRangeParameterOf<YValueSetting>& decibel,
@@ -77,11 +59,8 @@ void YAudioPluginBase::SetPeakMeters(YRangeParameterOf<YValueSetting>& linear, Y
   // std::max keeps the fallen value for a NaN argument, as the single forms do.
   const double linearStored = linear.GetSetting()->GetValue();
   SetPlainMeterValue(linear, std::max(FallOver(meterFallFactor, n) * linearStored, std::sqrt(peak)));
-  const double fallen = decibel.GetSetting()->GetValue() - n * meterFallStep;
-  const double level = std::max(peak, 1e-10);
-  // A peak that cannot reach the fallen reading leaves it: the logarithm is taken only for one that
-  // may (most blocks of a falling meter skip it).
-  SetPlainMeterValue(decibel, DecibelBound(level) < fallen ? fallen : std::max(fallen, std::log(level) * 8.685889638065037));
+  const double decibelStored = decibel.GetSetting()->GetValue();
+  SetPlainMeterValue(decibel, std::max(decibelStored - n * meterFallStep, std::log(std::max(peak, 1e-10)) * 8.685889638065037));
 }
 
 void YAudioPluginBase::SetParameterFalling(YRangeParameter& parameter, double value, int32_t n) {
