@@ -567,8 +567,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // Host samples of the last block and its transport position, for what the host leaves out.
   int32_t lastBlockLength = 0;
   double previousPosition = 0.0;
-  // Set by every dispatched block: whether its outputs went through the output limit (or were
-  // cleared); false after a busy block's pass-through, which copies the input as it came.
+  // Set by every dispatched block, the plain road's too: whether its outputs went through the
+  // output limit (or were cleared); false after a busy block's pass-through, which copies the input
+  // as it came.
   bool lastBlockLimited = false;
   // The largest magnitude of the first lastOutputPeakChannels channels of output bus 0 after the
   // limit, which measures them in the same read: what a host's peak meter of the block's outputs
