@@ -567,8 +567,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // Host samples of the last block and its transport position, for what the host leaves out.
   int32_t lastBlockLength = 0;
   double previousPosition = 0.0;
-  // Set by every dispatched block: whether its outputs went through the output limit (or were
-  // cleared); false after a busy block's pass-through, which copies the input as it came.
+  // Set by every dispatched block, the plain road's too: whether its outputs went through the
+  // output limit (or were cleared); false after a busy block's pass-through, which copies the input
+  // as it came.
   bool lastBlockLimited = false;
   // The largest magnitude of the first lastOutputPeakChannels channels of output bus 0 after the
   // limit, which measures them in the same read: what a host's peak meter of the block's outputs
@@ -1409,8 +1410,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // The same block where every stage between the locks and the sub-blocks has nothing to do (awake,
   // no bypass or crossfade, no channel mode, oversampling, automatic gain, limiter, audition, queued
   // MIDI or channels outside the processed set): one road without the stages' tests and calls, with
-  // the same results; a block written in place runs on a copy of its input, as ProcessOversampled's. False, having done nothing, when the block
-  // is not of that kind or the ProcessingLock is busy: ProcessDispatch then runs it.
+  // the same results (the output peak the limit measures included); a block written in place runs on a copy of its input, as ProcessOversampled's. False, having done nothing, when the block
+  // is not of that kind or the ProcessingLock is busy: ProcessDispatch then runs it. The host
+  // interface and the modular layer's processors try it first.
   bool ProcessPlainBlock(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
   // The latency check proper: the latency is stored and reported when it moved (or force asks); with
   // withLocks (the block road) it first asks IsLatencyCheckAllowed, which may decline (false), and

@@ -219,6 +219,9 @@ bool YAudioPlugin::ProcessPlainBlock(float* const* inputs, float* const* outputs
     if (!processing.IsHeld()) return false;
     const YPluginLockHold plugin(GetPluginLock(), true, kShared);
     if (!IsPlainBlock(inputs, outputs)) return false;
+    // As the dispatch: until the outputs are limited, a stage that throws leaves them as they are.
+    lastBlockLimited = false;
+    lastOutputPeakChannels = -1;
     // ProcessOversampled, ProcessAtHostRate and ProcessSubBlocks where each of their stages is idle.
     UpdatePlaybackInfo(info);
     lastBlockLength = n;
@@ -229,7 +232,10 @@ bool YAudioPlugin::ProcessPlainBlock(float* const* inputs, float* const* outputs
     } else {
       ProcessPlainSubBlocks(inputs, outputs, n);
     }
-    LimitBusChannels(outputs, GetOutputBusCount(), processedChannels, n, YBlockConstant(kOutputLimit));
+    // The peak of the first bus is measured in the limit's own read, as the dispatch measures it: a
+    // modular host meters a module's output from it instead of reading the buffers again.
+    lastOutputPeak = LimitAndMeasureBusChannels(outputs, GetOutputBusCount(), processedChannels, n, YBlockConstant(kOutputLimit));
+    lastOutputPeakChannels = n > 0 ? std::min(processedChannels, channelPointerCount) : -1;
     lastBlockLimited = true;
     if (sleepAllowed) FinishSleepState(inputs, outputs, n);
   } catch (const YException&) {

@@ -435,6 +435,13 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
   Latency = latency;
   // Routes add into the outputs: one that nothing wrote straight starts from silence.
   ClearOutputBeforeRoutes = ClearOutputs[0] != 0;
+  const auto maps = [](const std::vector<int32_t>& map) {
+    return std::any_of(map.begin(), map.end(), [](int32_t index) { return index >= 0; });
+  };
+  for (const std::unique_ptr<Processor>& processor : Processors) {
+    processor->MapsInputs = maps(processor->InputMap);
+    processor->MapsOutputs = maps(processor->OutputMap);
+  }
 }
 
 int32_t YAudioPluginModular::ResolveInputBus(const Slot& slot, int32_t input, int32_t column) const noexcept {

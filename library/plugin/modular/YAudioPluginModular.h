@@ -429,7 +429,7 @@ class YAudioPluginModular::Processor {
   static constexpr int32_t kMaxContextPointers = 128;
 
   // One block: unless the module is bypassed with DWB, maps the pointers, meters the input, runs
-  // the module (ProcessDispatch), mutes, meters the output; a failure there is dropped (YException)
+  // the module (its plain road, else ProcessDispatch), mutes, meters the output; a failure there is dropped (YException)
   // or reported as "SYSTEM EXCEPTION! YAudioPluginModular::Processor::Process plugin"; then the
   // feedback send (first module output bus; a channel outside the table sends nothing) and the
   // delay compensation, which a module bypassed with DWB still gets (it belongs to its row).
@@ -458,6 +458,11 @@ class YAudioPluginModular::Processor {
   std::vector<int32_t> OutputBufferEntry;
   std::vector<int32_t> OutputBufferHalf;
   std::unique_ptr<YModularDelayCompensation> DelayCompensation;
+  // Whether any channel of InputMap (OutputMap) points at the block's plug-in channels: the routing
+  // pass works it out once, so a block of two channels or more skips the maps that have nothing to
+  // map. A plan made by hand keeps them on.
+  bool MapsInputs = true;
+  bool MapsOutputs = true;
 
  private:
   // The maps applied to pointers (the processor's own, or a context step's copies of count).

@@ -157,8 +157,11 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
       scratch = pooled->As<float>();
     }
   }
-  MapInputs(context, InputPointers.data(), static_cast<int32_t>(InputPointers.size()));
-  MapOutputs(context, scratch, OutputPointers.data(), static_cast<int32_t>(OutputPointers.size()));
+  // A mono block always maps: its second channels repeat the first ones.
+  if (MapsInputs || context.Channels == 1) MapInputs(context, InputPointers.data(), static_cast<int32_t>(InputPointers.size()));
+  if (MapsOutputs || context.Channels == 1) {
+    MapOutputs(context, scratch, OutputPointers.data(), static_cast<int32_t>(OutputPointers.size()));
+  }
   // A one-bus module may still read a side chain at S (an analysis of its own): an unrouted second
   // bus repeats the first bus's pointers, so those reads stay inside the block's buffers.
   const size_t s = static_cast<size_t>(std::max(context.ChannelsPerBus, 0));
@@ -178,8 +181,12 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
       slot.MeterInputPeak(peak, frames);
     }
     measured.valid = false;
-    module.ProcessDispatch(InputPointers.empty() ? nullptr : InputPointers.data(), OutputPointers.data(), frames,
-                           Modular->playbackInfo);
+    float* const* inputs = InputPointers.empty() ? nullptr : InputPointers.data();
+    // A module whose block has nothing but its processing to do takes the core's plain road, which
+    // gives what the dispatch gives without its stages' tests and calls.
+    if (!module.ProcessPlainBlock(inputs, OutputPointers.data(), frames, Modular->playbackInfo)) {
+      module.ProcessDispatch(inputs, OutputPointers.data(), frames, Modular->playbackInfo);
+    }
     // Muted outputs are cleared below, which keeps them within the limit.
     NoteLimitedOutputs(context, module.lastBlockLimited || slot.Mute != 0);
     if (slot.Mute != 0) {
@@ -251,9 +258,11 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
   // leaves to the dispatch (it may need a pooled block).
   const bool monoScratch = context.Channels == 1 && module.minimumChannels >= 2;
   if (monoScratch && Modular->GetMonoScratch(context.Frames) == nullptr) return false;
-  MapInputs(context, InputPointers.data(), static_cast<int32_t>(InputPointers.size()));
-  MapOutputs(context, monoScratch ? Modular->GetMonoScratch(context.Frames) : nullptr, OutputPointers.data(),
-             static_cast<int32_t>(OutputPointers.size()));
+  if (MapsInputs || context.Channels == 1) MapInputs(context, InputPointers.data(), static_cast<int32_t>(InputPointers.size()));
+  if (MapsOutputs || context.Channels == 1) {
+    MapOutputs(context, monoScratch ? Modular->GetMonoScratch(context.Frames) : nullptr, OutputPointers.data(),
+               static_cast<int32_t>(OutputPointers.size()));
+  }
   const size_t s = static_cast<size_t>(std::max(context.ChannelsPerBus, 0));
   if (slot.RoutedInputCount == 1 && InputPointers.size() >= 2 * s) {
     std::copy_n(InputPointers.begin(), s, InputPointers.begin() + static_cast<std::ptrdiff_t>(s));

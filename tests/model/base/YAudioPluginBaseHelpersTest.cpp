@@ -540,8 +540,11 @@ TEST_F(YAudioPluginBaseMetersTest, ThePeakPairEqualsTheTwoSingleForms) {
     double peak;
     int32_t n;
   };
+  // The last rows fall by one sample each below a held reading, a little and a lot: just under it,
+  // an octave under (where the fraction is smallest), and far under.
   const Step steps[] = {{0.25, 64}, {4.0, 256}, {0.0, 480}, {std::nan(""), 64}, {0.5, 0},
-                        {INFINITY, 32}, {1e-12, 48000}, {0.01, 512}};
+                        {INFINITY, 32}, {1e-12, 48000}, {0.01, 512}, {0.8, 1}, {0.79999, 1},
+                        {0.5000001, 1}, {0.4, 1}, {0.2, 1}, {0.0031, 1}, {1.0, 1}, {0.99, 1}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.peak);
     for (HelperRig* rig : {rig_.get(), &single}) {

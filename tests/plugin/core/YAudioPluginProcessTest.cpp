@@ -410,6 +410,35 @@ TEST_F(YAudioPluginProcessTest, OutputsAreLimitedAfterProcessing) {
   }
 }
 
+// The plain road leaves what the dispatch leaves: the limited outputs, and the peak of the first
+// bus measured in the limit, which a modular host meters its modules from.
+TEST_F(YAudioPluginProcessTest, ThePlainRoadLeavesTheOutputsAndPeakTheDispatchLeaves) {
+  const struct {
+    float produced;
+    float peak;
+  } cases[] = {{0.5f, 0.5f}, {-1.5f, 1.5f}, {3e5f, 100000.0f}, {0.0f, 0.0f}};
+  plugin_->useFill = true;
+  Run(kBlock);
+  float* inputs[2] = {in_[0].data(), in_[1].data()};
+  float* outputs[2] = {out_[0].data(), out_[1].data()};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.produced);
+    plugin_->fill = c.produced;
+    plugin_->lastOutputPeakChannels = -1;
+    ASSERT_TRUE(plugin_->ProcessPlainBlock(inputs, outputs, kBlock, YPlaybackInfo{}));
+    const std::vector<float> plain = out_[1];
+    EXPECT_TRUE(plugin_->lastBlockLimited);
+    EXPECT_EQ(plugin_->lastOutputPeak, c.peak);
+    EXPECT_EQ(plugin_->lastOutputPeakChannels, 2);
+    plugin_->lastOutputPeakChannels = -1;
+    plugin_->ProcessDispatch(inputs, outputs, kBlock, YPlaybackInfo{});
+    EXPECT_EQ(out_[1], plain);
+    EXPECT_TRUE(plugin_->lastBlockLimited);
+    EXPECT_EQ(plugin_->lastOutputPeak, c.peak);
+    EXPECT_EQ(plugin_->lastOutputPeakChannels, 2);
+  }
+}
+
 // ---- busy ----
 
 TEST_F(YAudioPluginProcessTest, ABusyProcessingLockPassesThroughWithoutWaitingThreads) {
