@@ -20,6 +20,7 @@
 
 #include "model/audiofile/YAudioFile.h"
 #include "model/audiofile/YSampleBuffer.h"
+#include "render/YWaveWriter.h"
 
 namespace {
 
@@ -258,6 +259,26 @@ TEST_F(RenderCommandTest, FileTwinsRenderAlikeAtTheirOwnRateAndLength) {
   // OUT defaults beside render-out/ under the input's stem.
   ASSERT_EQ(Render({"take.wav", "--quiet"}).code, 0);
   EXPECT_TRUE(fs::exists(dir_ / "render-out/take.corvane.wav"));
+}
+
+// A mono file feeds both of the plug-in's inputs: its input levels are those of the stereo pair the
+// plug-in receives, the same as a stereo file holding the channel twice.
+TEST_F(RenderCommandTest, AMonoInputIsMeasuredAsThePairThePluginReceives) {
+  YSampleBuffer take;
+  WriteBytes(dir_ / "take.wav", Wav24(Sine24()));
+  Load(take, "take.wav");
+  SaveFloatWave(YString::FromUTF8((dir_ / "mono.wav").string()), {take.Channel(0)}, take.Length(), take.SampleRate());
+  SaveFloatWave(YString::FromUTF8((dir_ / "pair.wav").string()), {take.Channel(0), take.Channel(0)}, take.Length(), take.SampleRate());
+  const Outcome mono = Render({"mono.wav", "--quiet"});
+  const Outcome pair = Render({"pair.wav", "--quiet"});
+  ASSERT_EQ(mono.code, 0) << mono.err;
+  ASSERT_EQ(pair.code, 0) << pair.err;
+  const auto levels = [](const std::string& report) {
+    const size_t at = report.find("\nlevels ");
+    return at == std::string::npos ? std::string() : report.substr(at, report.find('\n', at + 1) - at);
+  };
+  EXPECT_FALSE(levels(mono.out).empty()) << mono.out;
+  EXPECT_EQ(levels(mono.out), levels(pair.out));
 }
 
 // Each run is a process of its own, its shared random state seeded at load from the clock: what
