@@ -17,7 +17,8 @@ namespace ybench_detail {
 
 template <int Pad, typename Body>
 [[gnu::noinline, gnu::aligned(64)]] void LoopAt(benchmark::State& state, Body body) {
-  asm volatile(".skip %c0, 0x90" ::"i"(Pad));
+  // A zero-byte .skip makes the assembler warn; the first placement has no padding to emit.
+  if constexpr (Pad > 0) asm volatile(".skip %c0, 0x90" ::"i"(Pad));
   uint32_t n = 0;
   for (auto _ : state) body(n++);
 }

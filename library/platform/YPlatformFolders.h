@@ -40,9 +40,9 @@ UserFolders ReadUserFolders();
 // names are replaced.
 void ParseUserDirs(const std::string& text, const std::string& home, UserFolders& folders);
 
-// Test only: the home folder and the user-dirs.dirs file to read instead of the password database's
-// home and its .config/user-dirs.dirs. An empty home restores the system's sources; an empty file
-// means home/.config/user-dirs.dirs.
+// Tests and command-line tools: the home folder and the user-dirs.dirs file to read instead of the
+// password database's home and its .config/user-dirs.dirs. An empty home restores the system's
+// sources; an empty file means home/.config/user-dirs.dirs.
 void SetUserFolderSources(const std::string& home, const std::string& userDirsFile);
 
 }  // namespace yplatform

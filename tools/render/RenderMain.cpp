@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  UseEnvironmentFolders();
   GetSystem().Start();
   const int code = RunRender(arguments, stdout, stderr, [](const YPluginCreateInfo& info) { return CreateProductInstance(info); });
   std::fflush(stdout);

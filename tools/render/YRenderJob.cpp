@@ -16,11 +16,13 @@
 #include "core/files/YFileReplace.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
+#include "core/system/YModule.h"
 #include "model/audiofile/YAudioFile.h"
 #include "model/audiofile/YSampleBuffer.h"
 #include "model/base/YPluginCreateInfo.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "platform/YPlatformFolders.h"
 #include "render/YRenderHost.h"
 #include "render/YRenderPlots.h"
 #include "render/YRenderReport.h"
@@ -132,7 +134,55 @@ std::string DefaultOutput(const std::string& input) {
   return "render-out/" + stem.ToUTF8() + ".corvane.wav";
 }
 
+// The folders of path that do not exist yet, the deepest first. Undo removes those that are still
+// empty directories: the framework makes the user data folder when the plug-in is created, and a
+// failed run leaves the disk as it was.
+class MadeFolders {
+ public:
+  explicit MadeFolders(const YString& path) {
+    std::string at = path.ToUTF8();
+    while (at.size() > 1 && at[0] == '/' && !YFile::Exists(YString::FromUTF8(at))) {
+      missing_.push_back(at);
+      at.resize(at.find_last_of('/') > 0 ? at.find_last_of('/') : 1);
+    }
+  }
+  void Undo() const noexcept {
+    for (const std::string& folder : missing_) {
+      if (::rmdir(folder.c_str()) != 0) return;
+    }
+  }
+
+ private:
+  std::vector<std::string> missing_;
+};
+
 }  // namespace
+
+void UseEnvironmentFolders() {
+  const auto absolute = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+  };
+  const std::string home = absolute("HOME");
+  std::string config = absolute("XDG_CONFIG_HOME");
+  if (config.empty() && !home.empty()) config = home + "/.config";
+  // Read with the environment's home in place of the password database's, then pinned for good.
+  yplatform::SetUserFolderSources(home, home.empty() ? std::string() : config + "/user-dirs.dirs");
+  YFile::SpecialFolderTable table = YFile::ReadSpecialFolders();
+  yplatform::SetUserFolderSources(std::string(), std::string());
+  YString* e = table.entries;
+  if (home.empty()) {
+    for (const int32_t user : {YFile::kFolderUserData, YFile::kFolderHome, YFile::kFolderDocuments, YFile::kFolderCommonDocuments,
+                               YFile::kFolderStartMenu, YFile::kFolderProgramsMenu, YFile::kFolderDesktop, YFile::kFolderDownloads,
+                               YFile::kFolderMusic, YFile::kFolderVideos, YFile::kFolderPictures, YFile::kFolderPrivateTemp}) {
+      e[user] = YString();
+    }
+  } else if (const std::string data = absolute("XDG_DATA_HOME"); !data.empty()) {
+    e[YFile::kFolderUserData] = YFile::CombinePath(YString::FromUTF8(data), YString(kVendorFolderName));
+    e[YFile::kFolderPrivateTemp] = YFile::CombinePath(e[YFile::kFolderUserData], YString("!temp"));
+  }
+  YFile::OverrideSpecialFolders(&table);
+}
 
 YRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   YRenderOptions o;
@@ -195,6 +245,11 @@ YRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
 
 int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, const YRenderPluginFactory& factory) {
   bool rendering = false;  // past the checks of the command and its input: a failure is exit 1
+  const MadeFolders made(YFile::GetSpecialFolder(YFile::kFolderUserData));
+  const auto failed = [&](int code) {
+    made.Undo();
+    return code;
+  };
   try {
     YRenderOptions options;
     try {
@@ -298,17 +353,17 @@ int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, c
     outcome.latency = host.GetRenderLatency();
     outcome.processSeconds = std::chrono::duration<double>(stop - start).count();
 
-    YRenderReport report =
-        MeasureRender(options.input.empty() ? &signal : nullptr,
-                      // The test signal is a stereo file of one channel twice; a user's mono file is measured as it is.
-                      options.input.empty() ? std::vector<const float*>{signal.samples.data(), signal.samples.data()} : inputs,
-                      {left.data(), right.data()}, frames, rate, !options.plots.empty());
+    // The input is measured as the plug-in receives it: one channel, the test signal's or a mono
+    // file's, feeds both of its inputs.
+    const std::vector<const float*> received = inputs.size() == 1 ? std::vector<const float*>{inputs[0], inputs[0]} : inputs;
+    YRenderReport report = MeasureRender(options.input.empty() ? &signal : nullptr, received, {left.data(), right.data()}, frames,
+                                         rate, !options.plots.empty());
     for (size_t i = 0; i < meterPositions.size(); ++i) {
       report.meters.push_back(plugin->GetMultiParameter(static_cast<int32_t>(48 + i - 1))->GetValueText(meterPositions[i]).ToUTF8());
     }
     report.input = inputPath;
     report.output = outputPath;
-    report.preset = options.preset.empty() ? "Default" : options.preset;
+    report.preset = CurrentPresetName(*plugin);
     report.presetDetail = PresetDetail(*plugin);
     report.latency = outcome.latency;
     report.nsPerFrame = outcome.NanosecondsPerFrame();
@@ -319,27 +374,29 @@ int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, c
       SaveFloatWave(YString::FromUTF8(inputPath), {signal.samples.data(), signal.samples.data()}, frames, rate);
     }
     if (!options.plots.empty()) WriteRenderPlots(report, YString::FromUTF8(options.plots));
+    // One form of the report on the output stream: the JSON, when asked for, is also the file's text.
+    const std::string printed = options.json ? FormatReportJson(report) : FormatReportText(report);
     if (options.json) {
-      const std::string json = FormatReportJson(report);
+      const std::string& json = printed;
       YMemoryStream staged;
       staged.Write(json.data(), static_cast<int64_t>(json.size()));
       const YString folder = YFile::GetParentPath(YString::FromUTF8(outputPath));
       WriteFileReplacing(YFile::GetAbsolutePath(YFile::CombinePath(folder.IsEmpty() ? YString(".") : folder, YString("report.json"))),
                          staged);
     }
-    std::fputs(FormatReportText(report).c_str(), out);
+    std::fputs(printed.c_str(), out);
     return 0;
   } catch (const UsageError& e) {
     std::fprintf(err, "render: %s\n", OneLine(e.message).c_str());
-    return 2;
+    return failed(2);
   } catch (const YException& e) {
     std::fprintf(err, "render: %s\n", OneLine(e.GetMessage().ToUTF8()).c_str());
-    return rendering ? 1 : 2;
+    return failed(rendering ? 1 : 2);
   } catch (const std::bad_alloc&) {
     std::fprintf(err, "render: out of memory\n");
-    return 1;
+    return failed(1);
   } catch (const std::exception& e) {
     std::fprintf(err, "render: %s\n", OneLine(e.what()).c_str());
-    return 1;
+    return failed(1);
   }
 }

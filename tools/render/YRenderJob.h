@@ -66,7 +66,16 @@ struct YRenderOutcome {
 // Makes the plug-in the render host takes over (CreateProductInstance for the tool itself).
 using YRenderPluginFactory = std::function<YAudioPlugin*(const YPluginCreateInfo&)>;
 
-// One run: parses arguments, renders, writes the files and the report (YRenderReport.h; text on
-// out, "report.json" beside OUT with --report json), progress and errors on err. Returns the exit code. The system
+// The user's folders as the environment names them, for the rest of the process: the home from
+// $HOME and the desktop's folders from $XDG_CONFIG_HOME/user-dirs.dirs (else ~/.config/), the data
+// folder from $XDG_DATA_HOME (else ~/.local/share). The framework's own choice, the password
+// database's home, suits a plug-in inside a host; a command-line tool writes where its user's
+// environment says. Without an absolute $HOME the tool has no user folders at all. Call it before
+// the system starts.
+void UseEnvironmentFolders();
+
+// One run: parses arguments, renders, writes the files and the report (YRenderReport.h; the text
+// on out, or with --report json the JSON on out and as "report.json" beside OUT), progress and
+// errors on err. Returns the exit code. The system
 // must be running.
 int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, const YRenderPluginFactory& factory);

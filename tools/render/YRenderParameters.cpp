@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/files/YFile.h"
+#include "core/containers/YStringArray.h"
 #include "core/files/YFileReplace.h"
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YFileStream.h"
@@ -182,13 +183,17 @@ void LoadRenderPreset(YAudioPlugin& plugin, const std::string& nameOrFile) {
   YString path = YString::FromUTF8(nameOrFile);
   if (!isFile) {
     const bool usable = !nameOrFile.empty() && nameOrFile != "." && nameOrFile != "..";
+    // Looked up, never made: a render writes nothing in the user's folders, a failed look-up least of all.
     YString folder;
-    try {
-      folder = plugin.GetPresetFolder(id, false);
-      path = YFile::CombinePath(folder, YString::FromUTF8(nameOrFile + extension));
-    } catch (const YException&) {
-      // A home without a preset folder still has the module's own presets.
-      path = YString();
+    path = YString();
+    if (!YFile::GetSpecialFolder(YFile::kFolderDocuments).IsEmpty()) {
+      try {
+        folder = plugin.GetPresetFolderPath(id, false);
+        path = YFile::CombinePath(folder, YString::FromUTF8(nameOrFile + extension));
+      } catch (const YException&) {
+        // A home without a preset folder still has the module's own presets.
+        path = YString();
+      }
     }
     if (!usable || path.IsEmpty() || !YFile::Exists(path)) {
       const YString name = YString::FromUTF8(nameOrFile);
@@ -200,6 +205,7 @@ void LoadRenderPreset(YAudioPlugin& plugin, const std::string& nameOrFile) {
         }
         return;
       }
+      if (folder.IsEmpty()) Fail("preset \"" + nameOrFile + "\" not found in the factory presets (no documents folder)", kErrorOpenFailed);
       Fail("preset \"" + nameOrFile + "\" not found in " + folder.ToUTF8() + " nor in the factory presets", kErrorOpenFailed);
     }
   }
@@ -220,6 +226,15 @@ void LoadRenderPreset(YAudioPlugin& plugin, const std::string& nameOrFile) {
   }
   item.SetFlags(static_cast<uint8_t>(item.GetFlags() | YPresetManager::PresetFlag));
   plugin.ApplyPreset(item, id);
+  // The editor names a preset loaded from a file by the file's name without ".preset".
+  YStringArray& names = block.CurrentNames[static_cast<size_t>(block.CurrentSlot())];
+  if (names.Count() > 0) names.Items()[0] = YFile::GetNameWithoutExtension(path);
+}
+
+std::string CurrentPresetName(YAudioPlugin& plugin) {
+  YSettingsBlock& block = *plugin.GetSettingsBlock();
+  const YStringArray& names = block.CurrentNames[static_cast<size_t>(block.CurrentSlot())];
+  return names.Count() > 0 ? names[0].ToUTF8() : std::string();
 }
 
 void SaveRenderPreset(YAudioPlugin& plugin, const std::string& path) {

@@ -40,8 +40,12 @@ std::string ListRenderParameters(YAudioPlugin& plugin);
 // A ".preset" file (a name ending in ".preset" or holding a '/'), or a preset of that name in the
 // product's preset folder or, when the folder has none, in its factory bank, applied to the whole
 // plug-in. A missing file names the folder or the file; a file of no form or cut short, or a
-// damaged factory preset, is refused before anything changes.
+// damaged factory preset, is refused before anything changes. The look-up creates no folder: a
+// missing preset leaves the disk as it was. The preset's name becomes the current one, as the
+// editor's preset box shows it (a file's name without ".preset", a factory preset's own spelling).
 void LoadRenderPreset(YAudioPlugin& plugin, const std::string& nameOrFile);
+// The current preset's name as the editor shows it: "INIT" until one is loaded.
+std::string CurrentPresetName(YAudioPlugin& plugin);
 // The whole plug-in's settings in effect, as the preset box saves them, into a ".preset" text file
 // (replaced whole; a YException from the write passes on).
 void SaveRenderPreset(YAudioPlugin& plugin, const std::string& path);

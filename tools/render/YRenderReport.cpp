@@ -44,13 +44,10 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
-// The gain reduction of one tone against the gain of the staircase's lowest steps.
-double Reduction(const float* in, const float* out, int64_t start, int64_t length, double frequency, double rate,
-                 double unity) {
+// The gain of one tone over the second half of its part (the first half lets the strip settle).
+double ToneGain(const float* in, const float* out, int64_t start, int64_t length, double frequency, double rate) {
   const int64_t half = length / 2;
-  const double gain = FitSine(out + start + half, length - half, frequency, rate).Db() -
-                      FitSine(in + start + half, length - half, frequency, rate).Db();
-  return unity - gain;
+  return FitSine(out + start + half, length - half, frequency, rate).Db() - FitSine(in + start + half, length - half, frequency, rate).Db();
 }
 
 }  // namespace
@@ -115,13 +112,17 @@ YRenderReport MeasureRender(const YTestSignal* signal, const std::vector<const f
                                 (r.transfer.points[2].output - r.transfer.points[2].input)) / 3.0
                              : 0.0;
     {
-      // Windows of 1 ms: the short burst at 500 ... 550, the long one at 1550 ... 2550, the end at 3550.
+      // Windows of 1 ms from the section's start: the short burst at 3000 ... 3050, the long one at
+      // 4550 ... 5550, the end at 7050. The short burst's recovery is read up to the long one's start.
       const int64_t from = signal->Start(YTestSignal::kBursts);
       const int64_t to = signal->Start(YTestSignal::kSideChain);
       const std::vector<double> trace = GainTrace(in, out, from, to, rate);
-      const YTimings longBurst = MeasureTimings(trace, 1550, 2550);
-      const std::vector<double> shortTrace(trace.begin(), trace.begin() + std::min<size_t>(trace.size(), 1550));
-      const YTimings shortBurst = MeasureTimings(shortTrace, 500, 550);
+      const auto* parts = YTestSignal::kBurstParts;
+      const int64_t shortStart = parts[0], shortEnd = shortStart + parts[1];
+      const int64_t longStart = shortEnd + parts[2], longEnd = longStart + parts[3];
+      const YTimings longBurst = MeasureTimings(trace, longStart, longEnd);
+      const std::vector<double> shortTrace(trace.begin(), trace.begin() + std::min<size_t>(trace.size(), static_cast<size_t>(longStart)));
+      const YTimings shortBurst = MeasureTimings(shortTrace, shortStart, shortEnd);
       r.attackMs = longBurst.attackMs;
       r.releaseMs = longBurst.releaseMs;
       r.burstReleaseRatio = shortBurst.releaseMs / longBurst.releaseMs;
@@ -129,9 +130,11 @@ YRenderReport MeasureRender(const YTestSignal* signal, const std::vector<const f
     }
     {
       const int64_t s = signal->Start(YTestSignal::kSideChain);
-      const auto half = static_cast<int64_t>(Frames(0.5, rate));
-      r.sideChain50 = Reduction(in, out, s, half, 50.0, rate, unity);
-      r.sideChain1k = Reduction(in, out, s + half, half, 1000.0, rate, unity);
+      const auto part = static_cast<int64_t>(Frames(0.5, rate));
+      // Each frequency against its own small-signal gain: an equalizer's boost or cut at 50 Hz is no
+      // reduction.
+      r.sideChain50 = ToneGain(in, out, s, part, 50.0, rate) - ToneGain(in, out, s + part, part, 50.0, rate);
+      r.sideChain1k = unity - ToneGain(in, out, s + 2 * part, part, 1000.0, rate);
     }
     if (withPlots) {
       // 8192 points: under 6 Hz a bin at 48 kHz, frames of 170 ms.
@@ -192,7 +195,7 @@ std::string FormatReportText(const YRenderReport& r) {
     t += "transfer      no gain reduction (max GR " + Number(r.transfer.maxReduction, "%.1f") + " dB)\n";
   }
   t += "dynamics      attack " + Number(r.attackMs, "%.1f") + " ms  release " + Number(r.releaseMs, "%.0f") +
-       " ms   short/long burst release ratio " + Number(r.burstReleaseRatio, "%.1f") + "\n";
+       " ms   short/long burst release ratio " + Number(r.burstReleaseRatio, "%.2f") + "\n";
   t += "side-chain    GR @50 Hz " + Number(r.sideChain50, "%.1f") + " dB  GR @1 kHz " + Number(r.sideChain1k, "%.1f") + " dB\n";
   if (!r.meters.empty()) {
     t += "meters       ";

@@ -30,7 +30,7 @@ struct YRenderReport {
   int32_t latency = 0;
   double nsPerFrame = 0.0;
   double realTimeFactor = 0.0;
-  // levels (both channels together)
+  // levels (both channels together; the input as the plug-in receives it)
   double peakIn = 0.0, peakOut = 0.0, loudnessIn = 0.0, loudnessOut = 0.0, crestIn = 0.0, crestOut = 0.0;
   // the built-in signal only
   bool sections = false;
@@ -40,8 +40,11 @@ struct YRenderReport {
   static constexpr const char* kResponseLabels[kResponseBands] = {"31.5", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"};
   double response[kResponseBands] = {};  // dB, NaN above the rate's reach
   YTransfer transfer;
+  // The 63 % points of the bursts' gain trace (not time constants), and the short burst's release
+  // over the long one's.
   double attackMs = 0.0, releaseMs = 0.0, burstReleaseRatio = 0.0;
-  double sideChain50 = 0.0, sideChain1k = 0.0;  // gain reduction in dB
+  // Gain reduction in dB at -10 dBFS, each against the small-signal gain at its own frequency.
+  double sideChain50 = 0.0, sideChain1k = 0.0;
   // MultiParameters 48 to 52 (the meters) as their texts at the end of the staircase; empty when
   // the render did not reach it or the plug-in has fewer.
   std::vector<std::string> meters;

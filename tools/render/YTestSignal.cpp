@@ -51,7 +51,8 @@ YTestSignal MakeTestSignal(double rate) {
   {
     const double low = Amplitude(-30.0);
     const double high = Amplitude(-10.0);
-    const int64_t parts[5] = {Frames(0.5, rate), Frames(0.05, rate), Frames(1.0, rate), Frames(1.0, rate), Frames(1.0, rate)};
+    int64_t parts[5];
+    for (int32_t p = 0; p < 5; ++p) parts[p] = Frames(YTestSignal::kBurstParts[p] / 1000.0, rate);
     const double levels[5] = {low, high, low, high, low};
     const double w = 2.0 * std::numbers::pi * 1000.0 / rate;
     int64_t i = 0;
@@ -61,6 +62,7 @@ YTestSignal MakeTestSignal(double rate) {
   }
 
   mark(YTestSignal::kSideChain);
+  AppendSine(out, 50.0, Amplitude(-60.0), Frames(0.5, rate), rate);
   AppendSine(out, 50.0, Amplitude(-10.0), Frames(0.5, rate), rate);
   AppendSine(out, 1000.0, Amplitude(-10.0), Frames(0.5, rate), rate);
 

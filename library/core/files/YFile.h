@@ -140,7 +140,8 @@ class YFile {
   static YString GetSpecialFolder(int32_t index);
   // The table as the machine gives it now (what the first GetSpecialFolder keeps).
   static SpecialFolderTable ReadSpecialFolders();
-  // Test only: the whole table GetSpecialFolder answers from, copied (null: the machine's again).
+  // The whole table GetSpecialFolder answers from, copied (null: the machine's again): for tests,
+  // and for command-line tools whose user's folders come from the environment.
   static void OverrideSpecialFolders(const SpecialFolderTable* table);
 
   // Listing

@@ -1811,6 +1811,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // included; a failure there goes to an error box and the call goes on. Firm or product texts
   // that are not one safe path part throw "Invalid preset name "{0}".".
   YString GetPresetFolder(const YString& id, bool shared);
+  // The same folder's path with nothing created or copied: for a look-up that must leave the disk
+  // as it was when it finds nothing. Throws as GetPresetFolder for the names.
+  YString GetPresetFolderPath(const YString& id, bool shared);
   // The group's (user) folder joined with folder and name + ".preset". Throws "Invalid preset name
   // "{0}"." before anything is created when the name is not one safe path part or the folder not
   // empty or a safe relative path.

@@ -70,7 +70,7 @@ YString YAudioPlugin::CheckedPresetRelativePath(const YString& folder, const YSt
   return relative;
 }
 
-YString YAudioPlugin::GetPresetFolder(const YString& id, bool shared) {
+YString YAudioPlugin::GetPresetFolderPath(const YString& id, bool shared) {
   const int32_t g = GetPresetGroupIndex(id);
   const YSettingsBlock& block = *settingsBlock_;
 
@@ -91,8 +91,11 @@ YString YAudioPlugin::GetPresetFolder(const YString& id, bool shared) {
 
   YString base = YFile::GetSpecialFolder(shared ? YFile::kFolderCommonDocuments : YFile::kFolderDocuments);
   if (base.IsEmpty()) base = YFile::GetSpecialFolder(YFile::kFolderDocuments);
-  const YString folder = YFile::CombinePath(base, relative);
+  return YFile::CombinePath(base, relative);
+}
 
+YString YAudioPlugin::GetPresetFolder(const YString& id, bool shared) {
+  const YString folder = GetPresetFolderPath(id, shared);
   if (!shared && !YFile::IsDirectory(folder)) {
     try {
       const YString sharedFolder = GetPresetFolder(id, true);

@@ -334,8 +334,8 @@ TEST_F(YDescriptionCreatorsTest, SteppingControlCreatorsBuildRepeatersSwitchersA
   EXPECT_EQ(box->GetCaptionRef().Get().GetAlignment(), 24);
 }
 
-// Enabled when the last control class lands: then no name is left building nothing.
-TEST(YDescriptionCreatorsCoverageTest, DISABLED_EveryElementNameHasARealCreator) {
+// Every control class has landed: no element name is left building nothing.
+TEST(YDescriptionCreatorsCoverageTest, EveryElementNameHasARealCreator) {
   const YControlTypeRegistry::ElementTable& table = GetControlTypeRegistry().Elements();
   int32_t names = 0;
   for (const auto& bucket : table.arrays) {

@@ -20,6 +20,7 @@
 
 #include "model/audiofile/YAudioFile.h"
 #include "model/audiofile/YSampleBuffer.h"
+#include "render/YWaveWriter.h"
 
 namespace {
 
@@ -101,16 +102,29 @@ class RenderCommandTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  Outcome Render(const std::vector<std::string>& arguments) { return Execute(CORVANE_RENDER_PROGRAM, arguments); }
+  // environment: NAME=VALUE texts put into the program's environment (an empty VALUE removes NAME).
+  Outcome Render(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
+    return Execute(CORVANE_RENDER_PROGRAM, arguments, environment);
+  }
 
   // A program in the test's folder, without a shell: arguments reach it as they are.
-  Outcome Execute(const std::string& program, const std::vector<std::string>& arguments) {
+  Outcome Execute(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& environment = {}) {
     Outcome run;
     const fs::path out = dir_ / ".stdout";
     const fs::path err = dir_ / ".stderr";
     const pid_t child = ::fork();
     if (child == 0) {
       if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+      for (const std::string& setting : environment) {
+        const size_t equals = setting.find('=');
+        const std::string name = setting.substr(0, equals);
+        if (equals + 1 == setting.size()) {
+          ::unsetenv(name.c_str());
+        } else {
+          ::setenv(name.c_str(), setting.c_str() + equals + 1, 1);
+        }
+      }
       const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(o, 1);
@@ -134,10 +148,11 @@ class RenderCommandTest : public ::testing::Test {
     return run;
   }
 
-  // Every file of the folder, relative, sorted.
-  std::vector<std::string> Files() {
+  // Every file of the folder (the test's own unless given), relative, sorted.
+  std::vector<std::string> Files(const fs::path& folder = fs::path()) {
+    const fs::path& top = folder.empty() ? dir_ : folder;
     std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir_)) names.push_back(fs::relative(entry.path(), dir_).string());
+    for (const auto& entry : fs::recursive_directory_iterator(top)) names.push_back(fs::relative(entry.path(), top).string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -163,7 +178,7 @@ TEST_F(RenderCommandTest, WithoutInputRendersTheTestSignal) {
   EXPECT_EQ(rendered.ChannelCount(), 2);
   EXPECT_EQ(rendered.SampleRate(), 48000.0);
   EXPECT_EQ(rendered.Length(), signal.Length());
-  EXPECT_NEAR(signal.Length() / 48000.0, 16.3, 0.01);
+  EXPECT_NEAR(signal.Length() / 48000.0, 20.3, 0.01);
   EXPECT_EQ(rendered.BitsPerSample(), 32);
 }
 
@@ -174,9 +189,9 @@ TEST_F(RenderCommandTest, TheSwitchersBanksAndTheMetersAreReported) {
     const char* style;
     const char* detail;
   } cases[] = {
-      {"british", "preset \"Default\" (Preamp British, EQ British, Compressor British)\n"},
-      {"american", "preset \"Default\" (Preamp American, EQ American, Compressor American)\n"},
-      {"german", "preset \"Default\" (Preamp German, EQ German, Compressor German)\n"},
+      {"british", "preset \"INIT\" (Preamp British, EQ British, Compressor British)\n"},
+      {"american", "preset \"INIT\" (Preamp American, EQ American, Compressor American)\n"},
+      {"german", "preset \"INIT\" (Preamp German, EQ German, Compressor German)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.style);
@@ -246,6 +261,26 @@ TEST_F(RenderCommandTest, FileTwinsRenderAlikeAtTheirOwnRateAndLength) {
   EXPECT_TRUE(fs::exists(dir_ / "render-out/take.corvane.wav"));
 }
 
+// A mono file feeds both of the plug-in's inputs: its input levels are those of the stereo pair the
+// plug-in receives, the same as a stereo file holding the channel twice.
+TEST_F(RenderCommandTest, AMonoInputIsMeasuredAsThePairThePluginReceives) {
+  YSampleBuffer take;
+  WriteBytes(dir_ / "take.wav", Wav24(Sine24()));
+  Load(take, "take.wav");
+  SaveFloatWave(YString::FromUTF8((dir_ / "mono.wav").string()), {take.Channel(0)}, take.Length(), take.SampleRate());
+  SaveFloatWave(YString::FromUTF8((dir_ / "pair.wav").string()), {take.Channel(0), take.Channel(0)}, take.Length(), take.SampleRate());
+  const Outcome mono = Render({"mono.wav", "--quiet"});
+  const Outcome pair = Render({"pair.wav", "--quiet"});
+  ASSERT_EQ(mono.code, 0) << mono.err;
+  ASSERT_EQ(pair.code, 0) << pair.err;
+  const auto levels = [](const std::string& report) {
+    const size_t at = report.find("\nlevels ");
+    return at == std::string::npos ? std::string() : report.substr(at, report.find('\n', at + 1) - at);
+  };
+  EXPECT_FALSE(levels(mono.out).empty()) << mono.out;
+  EXPECT_EQ(levels(mono.out), levels(pair.out));
+}
+
 // Each run is a process of its own, its shared random state seeded at load from the clock: what
 // drew from it would tell the runs apart.
 TEST_F(RenderCommandTest, RendersRepeatBitForBit) {
@@ -272,15 +307,70 @@ TEST_F(RenderCommandTest, ListAndJsonReport) {
   EXPECT_NE(report.find("\"ns_per_frame\": "), std::string::npos) << report;
   const Outcome parsed = Execute("python3", {"-m", "json.tool", "render-out/report.json"});
   EXPECT_EQ(parsed.code, 0) << parsed.err;
-  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 9) << json.out;  // the built-in signal's lines
-  EXPECT_NE(json.out.find("\nmeters        MP48 "), std::string::npos) << json.out;
+  // One form of the report: the JSON the file holds, not the text lines beside it.
+  EXPECT_EQ(json.out, report);
+  EXPECT_EQ(json.out.find("meters        MP48 "), std::string::npos) << json.out;
+  EXPECT_NE(report.find("\"meters\": {\"MP48\": "), std::string::npos) << report;
 }
 
 TEST_F(RenderCommandTest, ProgressIsALineEveryQuarterOffATerminal) {
   const Outcome run = Render({});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err.rfind("render 25 % (", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find("\nrender 100 % (16.3 of 16.3 s)\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\nrender 100 % (20.3 of 20.3 s)\n"), std::string::npos) << run.err;
+}
+
+// The preset folder is looked up where the environment puts the user's documents: $HOME, or the
+// folder user-dirs.dirs names below $XDG_CONFIG_HOME; a look-up that finds nothing writes nothing,
+// and none writes in the documents. The report names the preset as the editor does.
+TEST_F(RenderCommandTest, PresetsAreLookedUpInTheEnvironmentsHomeAndNothingIsWritten) {
+  const fs::path home = dir_ / "home";
+  const fs::path config = dir_ / "config";
+  fs::create_directories(home / "Documents/CorvaneAudio/Corvane");
+  fs::create_directories(home / "Papers/CorvaneAudio/Corvane");
+  fs::create_directories(config);
+  WriteBytes(config / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+  WriteBytes(dir_ / "take.wav", Wav24(Sine24()));
+  // A preset file of the product's own making, one in each documents folder under its own name.
+  ASSERT_EQ(Render({"--style", "german", "--save-preset", "german.preset", "--list"}).code, 0);
+  fs::copy_file(dir_ / "german.preset", home / "Documents/CorvaneAudio/Corvane/Mine.preset");
+  fs::copy_file(dir_ / "german.preset", home / "Papers/CorvaneAudio/Corvane/Papers Mine.preset");
+  fs::remove(dir_ / "german.preset");
+  const std::vector<std::string> homeBefore = Files(home);
+  const std::string homeVariable = "HOME=" + home.string();
+  const std::string configVariable = "XDG_CONFIG_HOME=" + config.string();
+
+  const struct {
+    const char* preset;
+    std::vector<std::string> environment;
+    int code;
+    const char* shown;  // the report's preset, or the start of the error line
+  } cases[] = {
+      {"Mine", {homeVariable, "XDG_CONFIG_HOME="}, 0, "preset \"Mine\" (Preamp German, EQ German, Compressor German)"},
+      {"Papers Mine", {homeVariable, configVariable}, 0, "preset \"Papers Mine\" (Preamp German"},
+      {"drum bus punch", {homeVariable, configVariable}, 0, "preset \"Drum Bus Punch\""},
+      {"Missing", {homeVariable, configVariable}, 2, "render: preset \"Missing\" not found in "},
+      {"Mine", {homeVariable, configVariable}, 2, "render: preset \"Mine\" not found in "},
+      {"Missing", {"HOME=", "XDG_CONFIG_HOME="}, 2, "render: preset \"Missing\" not found in the factory presets (no documents folder)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.preset) + " " + c.environment[1]);
+    const std::vector<std::string> before = Files();
+    const Outcome run = Render({"take.wav", "out.wav", "--quiet", "--preset", c.preset}, c.environment);
+    EXPECT_EQ(run.code, c.code) << run.err;
+    EXPECT_NE((c.code == 0 ? run.out : run.err).find(c.shown), std::string::npos) << run.out << run.err;
+    if (c.code != 0) {
+      EXPECT_EQ(Files(home), homeBefore);
+      EXPECT_EQ(Files(), before);
+    } else {
+      // A render reads the presets; what it writes in the home is the framework's data folder alone.
+      for (const std::string& name : Files(home)) {
+        EXPECT_TRUE(std::find(homeBefore.begin(), homeBefore.end(), name) != homeBefore.end() || name.rfind(".local", 0) == 0) << name;
+      }
+    }
+    fs::remove(dir_ / "out.wav");
+    fs::remove_all(home / ".local");
+  }
 }
 
 TEST_F(RenderCommandTest, ErrorsAreOneLineWithTheirCodeAndWriteNothing) {

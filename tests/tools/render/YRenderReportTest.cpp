@@ -1,5 +1,7 @@
 // The report of the built-in signal rendered through the bypassed product: every measure reads
-// unity, and the text and JSON forms carry the same keys.
+// unity, and the text and JSON forms carry the same keys. Through the product itself, on every
+// processor tier: the bursts time each style's release as it behaves, and the side-chain figures
+// are reductions, not the equalizer's response.
 #include "render/YRenderReport.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,9 @@
 #include "product/CustomPlugin.h"
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
+#include "dsp/YTierTestSupport.h"
 #include "render/YRenderHost.h"
+#include "render/YRenderParameters.h"
 #include "render/YRenderPlots.h"
 #include "render/YTestSignal.h"
 
@@ -88,5 +92,55 @@ TEST(YRenderReportTest, ABypassedProductReadsUnity) {
   EXPECT_EQ(std::count(userText.begin(), userText.end(), '\n'), 3) << userText;
   EXPECT_EQ(FormatReportJson(user).find("\"calibration\""), std::string::npos);
 }
+
+// The built-in signal through the product in one style with the settings given, measured.
+YRenderReport RenderProduct(YConsoleStyle style, const std::vector<std::string>& sets) {
+  RegisterCatalogueModules();
+  const YTestSignal signal = MakeTestSignal(48000.0);
+  YRenderHost host;
+  YAudioPlugin* plugin = new CustomPlugin(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
+  host.Attach(plugin);
+  SetConsoleStyle(*plugin, style);
+  for (const std::string& set : sets) SetRenderParameter(*plugin, set);
+  host.Prepare({48000.0, 512, 1});
+  std::vector<float> left(signal.samples.size()), right(signal.samples.size());
+  const float* inputs[1] = {signal.samples.data()};
+  float* outputs[2] = {left.data(), right.data()};
+  host.Render(inputs, 1, signal.Length(), outputs, nullptr);
+  return MeasureRender(&signal, {signal.samples.data(), signal.samples.data()}, {left.data(), right.data()}, signal.Length(),
+                       48000.0);
+}
+
+class YRenderReportTierTest : public YTierTest {};
+
+// The German compressor's release grows with the time the level stays above the threshold, the
+// British one's is fixed: after the settling gap the short burst's recovery tells them apart.
+TEST_P(YRenderReportTierTest, TheBurstsTimeEachStylesRelease) {
+  const struct {
+    YConsoleStyle style;
+    const char* name;
+    double low, high;  // bounds of the short/long release ratio
+  } cases[] = {
+      {YConsoleStyle::British, "british", 0.9, 1.1},
+      {YConsoleStyle::German, "german", 0.0, 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const YRenderReport r = RenderProduct(c.style, {});
+    EXPECT_GT(r.burstReleaseRatio, c.low);
+    EXPECT_LT(r.burstReleaseRatio, c.high);
+  }
+}
+
+// With the compressor off nothing is reduced at either frequency, whatever the equalizer does at
+// 50 Hz (a 12 dB low shelf here).
+TEST_P(YRenderReportTierTest, TheSideChainFiguresIgnoreTheEqualizer) {
+  const YRenderReport r = RenderProduct(YConsoleStyle::British, {"Compressor/Enable=Off", "British/Low shelf gain=+12 dB"});
+  EXPECT_GT(r.response[1], 6.0);  // 63 Hz: the shelf is there
+  EXPECT_NEAR(r.sideChain50, 0.0, 0.5);
+  EXPECT_NEAR(r.sideChain1k, 0.0, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YRenderReportTierTest, testing::ValuesIn(kTierLevels), TierName);
 
 }  // namespace

@@ -24,19 +24,24 @@ TEST(YTestSignalTest, SectionsLieWhereTheReportLooksForThem) {
     EXPECT_EQ(s.Start(YTestSignal::kResponse), at(1.5));
     EXPECT_EQ(s.Start(YTestSignal::kStaircase), at(1.5) + 60 * at(0.05));
     EXPECT_EQ(s.Start(YTestSignal::kBursts), s.Start(YTestSignal::kStaircase) + 21 * at(0.25));
-    EXPECT_EQ(s.Start(YTestSignal::kSideChain), s.Start(YTestSignal::kBursts) + at(0.5) + at(0.05) + 3 * at(1.0));
-    EXPECT_EQ(s.Start(YTestSignal::kNoise), s.Start(YTestSignal::kSideChain) + 2 * at(0.5));
+    EXPECT_EQ(s.Start(YTestSignal::kSideChain), s.Start(YTestSignal::kBursts) + at(3.0) + at(0.05) + at(1.5) + at(1.0) + at(1.5));
+    EXPECT_EQ(s.Start(YTestSignal::kNoise), s.Start(YTestSignal::kSideChain) + 3 * at(0.5));
     EXPECT_EQ(s.Length(), s.Start(YTestSignal::kNoise) + at(2.0));
     EXPECT_EQ(static_cast<int64_t>(s.samples.size()), s.Length());
-    EXPECT_NEAR(static_cast<double>(s.Length()) / rate, 16.3, 0.01);
+    EXPECT_NEAR(static_cast<double>(s.Length()) / rate, 20.3, 0.01);
 
     // A sine's RMS is its peak level - 3.01 dB; the noise is scaled to its RMS exactly.
     const int64_t calibration = s.Start(YTestSignal::kResponse);
     EXPECT_NEAR(RmsDb(s.samples, 0, calibration), -18.0 - 3.0103, 0.01);
     const int64_t step = s.Start(YTestSignal::kStaircase) + 20 * at(0.25);
     EXPECT_NEAR(RmsDb(s.samples, step, step + at(0.25)), 0.0 - 3.0103, 0.01);
-    const int64_t burst = s.Start(YTestSignal::kBursts) + at(0.5) + at(0.05) + at(1.0);
+    const int64_t bursts = s.Start(YTestSignal::kBursts);
+    EXPECT_NEAR(RmsDb(s.samples, bursts, bursts + at(3.0)), -30.0 - 3.0103, 0.01);
+    const int64_t burst = bursts + at(3.0) + at(0.05) + at(1.5);
     EXPECT_NEAR(RmsDb(s.samples, burst, burst + at(1.0)), -10.0 - 3.0103, 0.01);
+    const int64_t side = s.Start(YTestSignal::kSideChain);
+    EXPECT_NEAR(RmsDb(s.samples, side, side + at(0.5)), -60.0 - 3.0103, 0.01);
+    EXPECT_NEAR(RmsDb(s.samples, side + at(0.5), side + at(1.0)), -10.0 - 3.0103, 0.01);
     EXPECT_NEAR(RmsDb(s.samples, s.Start(YTestSignal::kNoise), s.Length()), -20.0, 0.001);
     float peak = 0.0f;
     for (const float v : s.samples) peak = std::max(peak, std::fabs(v));
