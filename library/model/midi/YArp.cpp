@@ -468,11 +468,30 @@ void YArp::ProcessBlock(int32_t n) {
     stepIndex_ = (stepIndex_ + 1) % steps;
   }
 
-  if (stepped) {
-    YGlobalLockGuard hold;
-    if (stepEvent_.GetCallbackCount() > 0 && stepEvent_.GetPendingCount() == 0) {
-      stepEvent_.PostPendingEvent(&GetDeferredCallQueue(), YArpStepArgs{nullptr});
-    }
+  // ---- the step notice ----
+  if (stepped) stepNoticeDue_ = true;
+  if (stepNoticeDue_) PostStepNotice();
+}
+
+void YArp::PostStepNotice() {
+  // Nobody listens: nothing to tell, and no lock to try.
+  if (stepEvent_.IsCertainlyUnheard()) {
+    stepNoticeDue_ = false;
+    return;
+  }
+  // The GUI may hold the global lock for a while (a flush of the deferred calls): one try, and when
+  // it is taken the notice is left to the next block. The lock is re-entrant, so the holds inside
+  // the post do not wait either.
+  YLock& global = GetGlobalLock();
+  if (!global.Lock(false)) return;
+  struct Release {
+    YLock& lock;
+    ~Release() { lock.Unlock(); }
+  } release{global};
+  stepNoticeDue_ = false;
+  // One pending notice is enough for a repaint, however many blocks stepped before the flush.
+  if (stepEvent_.GetCallbackCount() > 0 && stepEvent_.GetPendingCount() == 0) {
+    stepEvent_.PostPendingEvent(&GetDeferredCallQueue(), YArpStepArgs{nullptr});
   }
 }
 

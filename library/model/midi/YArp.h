@@ -19,9 +19,10 @@
 // owner plug-in outlives it.
 // Threads: parameters change on the editor or host thread and the store changes matrices; the
 // audio thread reads them without a lock of its own (a cell is one byte, integer values are
-// clamped where they are used). Process and ProcessNote run on the audio thread and allocate
-// nothing, except queue growth beyond 1024 pending note-offs. ResetState runs under the owner's
-// set-up locks.
+// clamped where they are used). Process and ProcessNote run on the audio thread, allocate nothing
+// (except queue growth beyond 1024 pending note-offs) and never wait for a lock: the step event is
+// posted under one try of the global lock, and when another thread holds it the notice is left to
+// the next block. ResetState runs under the owner's set-up locks.
 // Throws: Process and ProcessNote never let an exception out ("YArp::Process", "YArp::ProcessNote"
 // guards); GetBank throws "Index out of range." outside 1 ... 64.
 #pragma once
@@ -148,7 +149,8 @@ class YArp : public YPresetableObject {
   double GetPosition() const noexcept { return position_; }
   uint64_t GetRandomState() const noexcept { return random_; }
   const YMIDINoteEventArray& GetPendingNoteOffs() const noexcept { return pending_; }
-  // Posted after a block in which a step was processed, for the editor to repaint.
+  // Posted after a block in which a step was processed, for the editor to repaint (or after a
+  // later block, when the global lock was taken at the end of that one); at most one pending.
   YEvent<YArpStepArgs>& StepEvent() noexcept { return stepEvent_; }
 
   // ---- parts, in order ----
@@ -185,6 +187,9 @@ class YArp : public YPresetableObject {
 
   void DefineParameters();
   void ProcessBlock(int32_t n);
+  // Audio thread: posts the step event if the global lock is free at once; else the notice stays
+  // due for the next block.
+  void PostStepNotice();
   // One draw of the 48-bit generator: the 32 bits above the lowest 16 of the new state.
   uint32_t Draw() noexcept;
   // The modulators with ArpReset restart their phase.
@@ -199,6 +204,7 @@ class YArp : public YPresetableObject {
   int32_t stepIndex_ = 0;
   std::array<int32_t, 6> counters_{};  // up, up by two, down, down by two, up and down, down and up
   bool notesChanged_ = false;
+  bool stepNoticeDue_ = false;  // a step was processed and its event not posted yet
   YMIDINoteEventArray pending_;
   // The 64 banks in one block; a bank is in use while its flag is set.
   std::unique_ptr<std::array<YArpMatrix, kBankCount>> banks_;
