@@ -9,6 +9,7 @@
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLAttribute.h"
 #include "core/settings/YXMLItem.h"
+#include "core/system/YDecibels.h"
 #include "core/system/YSystem.h"
 #include "core/text/YFormat.h"
 #include "core/text/YValueText.h"
@@ -478,9 +479,9 @@ void YFXCompressorGate::ApplyParameters(double rate, double lookAheadRate) {
   s.SampleRate = rate;
   double t = temporaryGain.GetCurrentValue();
   s.Mix = dryWet.GetCurrentValue();
-  s.DetectorGain = std::pow(10.0, (inputGain.GetCurrentValue() + t) / 20.0);
+  s.DetectorGain = YDecibels::ToGainByPower(inputGain.GetCurrentValue() + t);
   if (processors[0].panel.GetValue() && t > 0.0) t /= std::max(processors[0].ratio.GetCurrentValue(), 1.0);
-  s.MakeupGain = std::pow(10.0, (outputGain.GetCurrentValue() - t) / 20.0);
+  s.MakeupGain = YDecibels::ToGainByPower(outputGain.GetCurrentValue() - t);
   s.Attack = attack.GetCurrentValue();
   s.Release = release.GetCurrentValue();
   s.RMSLength = rmsLength.GetCurrentValue();
@@ -524,7 +525,7 @@ void YFXCompressorGate::ApplyParameters(double rate, double lookAheadRate) {
     }
     if (on && GetInputBusCount() >= 2) {
       detector.SideChainSecondaryChannel = useSideChainInput.GetValue();
-      chain.SideChainGain = std::pow(10.0, sideChainGain.GetCurrentValue() / 20.0);
+      chain.SideChainGain = YDecibels::ToGainByPower(sideChainGain.GetCurrentValue());
     } else {
       detector.SideChainSecondaryChannel = false;
       chain.SideChainGain = 1.0;

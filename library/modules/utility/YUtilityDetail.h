@@ -69,9 +69,6 @@ namespace yutility_detail {
 
 // Scratch samples per array until the set-up knows the host's largest block.
 inline constexpr int32_t kInitialScratch = 1024;
-// ln(10) / 20 and its inverse: dB to a factor through exp, and back through log.
-inline constexpr double kLn10Over20 = 0.11512925464970228;
-inline constexpr double kTwentyOverLn10 = 8.685889638065037;
 
 // The edited notice of a value the block decided. The GUI may hold the global lock for a while (a
 // flush of the deferred calls), so the audio thread tries it once and, when it is taken, posts
