@@ -10,6 +10,7 @@
 #include "core/settings/YXMLAttribute.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YDecibels.h"
+#include "core/system/YHelpText.h"
 #include "core/system/YSystem.h"
 #include "core/text/YFormat.h"
 #include "core/text/YValueText.h"
@@ -59,18 +60,7 @@ const char* const kCompGateMacroTexts[][2] = {
     {"D_Ratio", "<name>Ratio</name> defines how strongly the level above the threshold is changed."},
 };
 
-YTinyString KeyHelp(const char* key) {
-  YString expanded;
-  GetSystem().ExpandTextMacros(expanded, YString::FromStaticText(key));
-  if (expanded.IsEmpty()) {
-    for (const auto& pair : kCompGateMacroTexts) {
-      if (std::strcmp(pair[0], key) == 0) {
-        return YTinyString::FromStaticText(pair[1]);
-      }
-    }
-  }
-  return YTinyString(expanded);
-}
+YTinyString KeyHelp(const char* key) { return YTinyString(HelpText(key, kCompGateMacroTexts)); }
 
 template <class Parameter>
 void InitFrequencyRange(Parameter& parameter) {

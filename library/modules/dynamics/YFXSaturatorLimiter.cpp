@@ -11,6 +11,7 @@
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YDecibels.h"
+#include "core/system/YHelpText.h"
 #include "core/system/YSystem.h"
 #include "dsp/kit/YSignalKit.h"
 #include "dsp/memory/YTempBufferPool.h"
@@ -43,16 +44,7 @@ const char* const kSatLimMacroTexts[][2] = {
     {"D_Release", "<name>Release</name> defines how fast the detector follows a falling level."},
 };
 
-YTinyString SatLimKeyHelp(const char* key) {
-  YString expanded;
-  GetSystem().ExpandTextMacros(expanded, YString::FromStaticText(key));
-  if (expanded.IsEmpty()) {
-    for (const auto& pair : kSatLimMacroTexts) {
-      if (std::strcmp(pair[0], key) == 0) return YTinyString::FromStaticText(pair[1]);
-    }
-  }
-  return YTinyString(expanded);
-}
+YTinyString SatLimKeyHelp(const char* key) { return YTinyString(HelpText(key, kSatLimMacroTexts)); }
 
 YTinyString SatLimText(const char* text) { return YTinyString::FromStaticText(text); }
 

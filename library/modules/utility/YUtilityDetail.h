@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/system/YHelpText.h"
 #include "core/system/YSystem.h"
 #include "core/threads/YLock.h"
 #include "core/text/YString.h"
@@ -38,15 +39,7 @@ inline constexpr const char* kMacroTexts[][2] = {
 };
 
 // The macro's text, or ours when the system has none under the key.
-inline YString MacroText(const char* key) {
-  YString expanded;
-  GetSystem().ExpandTextMacros(expanded, YString::FromStaticText(key));
-  if (!expanded.IsEmpty()) return expanded;
-  for (const auto& pair : kMacroTexts) {
-    if (std::strcmp(pair[0], key) == 0) return YString::FromStaticText(pair[1]);
-  }
-  return expanded;
-}
+inline YString MacroText(const char* key) { return HelpText(key, kMacroTexts); }
 inline YTinyString MacroHelp(const char* key) { return YTinyString(MacroText(key)); }
 
 // The presentation of the rows. A group text ("Input", "Output") names the section a control sits
