@@ -185,8 +185,50 @@ class YArp : public YPresetableObject {
     YArp& arp_;
   };
 
+  // One block's settings and clock as ProcessBlock reads them.
+  struct BlockValues {
+    bool synced = false;   // Tempo follows the host
+    bool playing = false;  // the host's transport runs
+    double samplesPerBeat = 0.0;
+    double hostBeat = 0.0;  // the host's position, a little early
+    double stepsPerBeat = 0.0;
+    double lengthMultiplier = 0.0;
+    double shuffle = 0.0;  // in steps
+    int32_t steps = 1;
+    int32_t octaves = 1;
+    int32_t sequenceLength = 1;
+    uint8_t channel = 0;
+  };
+  // The lengths after which the generators start over.
+  struct NoteCycle {
+    int32_t notes = 0;   // held notes times octaves
+    int32_t once = 0;    // up, down and their two-step forms
+    int32_t upDown = 0;  // up and down
+    int32_t downUp = 0;  // down and up
+  };
+  // The held notes a row plays (indices first ... last of the held list) and their shift.
+  struct NoteChoice {
+    int32_t shift = 0;
+    int32_t first = 0;
+    int32_t last = 0;
+  };
+
   void DefineParameters();
+  // The steps of one block, in order: its values, the due note-offs, the clock, the steps that fall
+  // into it (each PlayStep), the step notice.
   void ProcessBlock(int32_t n);
+  // False before the owner has a sample rate.
+  bool ReadBlockValues(const YMIDIProcessor& midi, BlockValues& block);
+  // The pending note-offs that fall into the block; the others move n samples closer.
+  void PlayDueNoteOffs(YMIDIProcessor& midi, int32_t n);
+  // Follows the host's position as the settings say and advances the own one; the block's starting
+  // beat.
+  double SyncClock(const BlockValues& block, int32_t n);
+  // The notes of one set row, advancing its generator (and drawing for the random row).
+  NoteChoice ChooseNotes(int32_t row, int32_t heldCount, int32_t octaves, const NoteCycle& cycle);
+  // Every set row of the current step's column: its notes at offset, their note-offs now or pending.
+  void PlayStep(YMIDIProcessor& midi, const BlockValues& block, const YArpMatrix& matrix, const uint8_t* held,
+                int32_t heldCount, int32_t offset, double stepEnd, int32_t n);
   // Audio thread: posts the step event if the global lock is free at once; else the notice stays
   // due for the next block.
   void PostStepNotice();
