@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "core/system/YDecibels.h"
 #include "dsp/kit/YSignalKit.h"
 
 namespace {
@@ -53,7 +54,7 @@ void DesignKWeighting(double rate, Biquad& shelf, Biquad& highPass) {
     const double gainDb = 3.999843853973347;
     const double q = 0.7071752369554196;
     const double k = std::tan(std::numbers::pi * f0 / rate);
-    const double vh = std::pow(10.0, gainDb / 20.0);
+    const double vh = YDecibels::ToGainByPower(gainDb);
     const double vb = std::pow(vh, 0.4996667741545416);
     const double a0 = 1.0 + k / q + k * k;
     shelf.b0 = (vh + vb * k / q + k * k) / a0;

@@ -216,14 +216,14 @@ YStyleResources::YStyleResources() {
   add("vtrackerpointernormal", Thumb(38, 36));
   add("progressbarimagenormal", Bar(false));
   add("progressbarselectornormal", Bar(true));
-  add("knobimagearcnormal", KnobRing(88, 38, 7));
-  add("knobimagebackgroundnormal", KnobCap(88, 28, 0xFF3C3C3Cu));
-  add("knobindisplayimagearcnormal", KnobRing(88, 38, 7));
-  add("knobindisplayimagebackgroundnormal", KnobCap(88, 28, 0xFF2E2E2Eu));
-  add("rotatorimagearcnormal", KnobRing(140, 62, 8));
-  add("rotatorimagebackgroundnormal", RotatorCap(140, 46, 0xFF3C3C3Cu, 62, 5.5));
-  add("rotatorindisplayimagearcnormal", KnobRing(140, 62, 8));
-  add("rotatorindisplayimagebackgroundnormal", RotatorCap(140, 46, 0xFF2E2E2Eu, 62, 5.5));
+  add("knobtracknormal", KnobRing(88, 38, 7));
+  add("knobcapnormal", KnobCap(88, 28, 0xFF3C3C3Cu));
+  add("knobindisplaytracknormal", KnobRing(88, 38, 7));
+  add("knobindisplaycapnormal", KnobCap(88, 28, 0xFF2E2E2Eu));
+  add("rotatortracknormal", KnobRing(140, 62, 8));
+  add("rotatorcapnormal", RotatorCap(140, 46, 0xFF3C3C3Cu, 62, 5.5));
+  add("rotatorindisplaytracknormal", KnobRing(140, 62, 8));
+  add("rotatorindisplaycapnormal", RotatorCap(140, 46, 0xFF2E2E2Eu, 62, 5.5));
   add("splittervimagenormal", Splitter());
   add("splitterhimagenormal", Splitter());
 }

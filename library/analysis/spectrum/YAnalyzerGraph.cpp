@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/system/YDecibels.h"
 #include "dsp/kit/YSignalKit.h"
 
 namespace {
 
 // ln(10) / 20 x 9.9658 octaves / 1024 points: one display point's factor per dB per octave.
 constexpr double kTiltPerPoint = 0.0011204639902226592;
-constexpr double kDecibelsToAmplitude = 0.11512925464970228;  // ln(10) / 20
 constexpr float kAmplitudeToDecibels = 8.68588924407959f;     // 20 / ln(10)
 constexpr double kFlatSlope = 1e-4;
 constexpr double kUnitFactor = 1e-10;
@@ -44,7 +44,7 @@ void YAnalyzerGraph::ApplyDisplayPipeline() {
     }
   }
   if (bindings.gain != nullptr) {
-    YSignalKit::MultiplyByConstantInPlace(w, static_cast<float>(std::exp(*bindings.gain * kDecibelsToAmplitude)),
+    YSignalKit::MultiplyByConstantInPlace(w, static_cast<float>(YDecibels::ToGain(*bindings.gain)),
                                           kPoints);
   }
   if (bindings.smoother != nullptr) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
+#include "core/system/YDecibels.h"
 #include "core/threads/YLock.h"
 #include "dsp/kit/YSignalKit.h"
 #include "dsp/memory/YTempBufferPool.h"
@@ -22,7 +23,6 @@ constexpr int32_t kFeedStackSamples = 1024;
 // anything. The filters carry their memories, so the chunking changes no sample.
 constexpr int32_t kFeedChunk = 256;
 
-constexpr double kDecibelsToLn = 0.11512925464970228;
 // log2(10) x 6: the attenuation 2^(-this x amount) is 10^(-6 amount), 60 dB of amplitude per 0.5.
 constexpr double kPeakAttenuationLog2 = 19.931568569324174;
 constexpr float kLogFloor = 1e-10f;
@@ -318,7 +318,7 @@ void YSpectrumAnalyzer::FinishSpectrum(YAnalyzerSource& source, float* spectrum,
   const double amount = std::isfinite(peakDetection) ? std::clamp(peakDetection, 0.0, 10.0) : 0.0;
   if (amount > kPeakAmountTolerance) {
     const float largest = YSignalKit::Max(p, bins);
-    const float threshold = largest * std::exp(static_cast<float>(peakDetectionThreshold * kDecibelsToLn));
+    const float threshold = largest * std::exp(static_cast<float>(peakDetectionThreshold * YDecibels::kToNepers));
     const auto attenuation = static_cast<float>(std::exp2(-kPeakAttenuationLog2 * amount));
     int32_t from = 0;  // the first bin after the previous peak
     if (n >= 10) {

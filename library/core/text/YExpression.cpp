@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/system/YDecibels.h"
 #include "core/system/YException.h"
 #include "core/system/YRandom.h"
 #include "core/text/YFormat.h"
@@ -163,8 +164,8 @@ const YExpressionOperator ExpressionOperators[kExpressionOperatorCount] = {
           [](double x) {
             return std::exp(Clamp(x * 6.907755278982137 + 2.995732273553991, 2.995732273553991, 9.903487552536127));
           }),
-    Unary("todb", 10, kFunction, [](double x) { return LogFloored(x) * 8.685889638065037; }),   // 20 log10 x
-    Unary("fromdb", 10, kFunction, [](double x) { return std::exp(x * 0.11512925464970228); }),  // 10^(x / 20)
+    Unary("todb", 10, kFunction, [](double x) { return LogFloored(x) * YDecibels::kFromNepers; }),   // 20 log10 x
+    Unary("fromdb", 10, kFunction, [](double x) { return YDecibels::ToGain(x); }),  // 10^(x / 20)
     Binary("==", 50, kOperator, [](double a, double b) { return Truth(std::fabs(a - b) < kTiny); }),
     Binary("!=", 50, kOperator, [](double a, double b) { return Truth(std::fabs(a - b) >= kTiny); }),
     Binary("<", 50, kOperator, [](double a, double b) { return Truth(a < b - kTiny); }),

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/system/YDecibels.h"
 #include "core/text/YFormat.h"
 #include "core/text/YNumberText.h"
 
@@ -49,7 +50,7 @@ YString WithUnit(YString text, const YString& unit) {
 }
 
 YString DecibelNumber(double gain) {
-  const double decibels = std::log(gain) * 8.685889638065037;  // 20 / ln 10 as stored
+  const double decibels = YDecibels::FromGain(gain);
   return DoubleToString(decibels, std::fabs(decibels) < 10.0 ? 2 : 1);
 }
 

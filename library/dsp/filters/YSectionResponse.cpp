@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "core/system/YDecibels.h"
+
 namespace {
 
-constexpr double kDecibelsPerNeper = 8.685889638065037;  // 20 / ln 10
 constexpr double kMagnitudeFloor = 1e-10;
 
 }  // namespace
@@ -37,5 +38,5 @@ YComplex CascadeResponse(const YFilterSection* sections, int32_t count, const YU
 
 double CascadeLevelDb(const YFilterSection* sections, int32_t count, const YUnitDelays& z) {
   const double magnitude = CascadeResponse(sections, count, z).Abs();
-  return std::log(magnitude > kMagnitudeFloor ? magnitude : kMagnitudeFloor) * kDecibelsPerNeper;
+  return YDecibels::FromGain(magnitude > kMagnitudeFloor ? magnitude : kMagnitudeFloor);
 }

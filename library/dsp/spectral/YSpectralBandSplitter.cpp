@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/system/YDecibels.h"
 #include "core/system/YException.h"
 #include "dsp/memory/YTempBufferPool.h"
 #include "dsp/runtime/YVectorKernelTable.h"
@@ -58,10 +59,9 @@ void YLevelBandEdges::ApplyLevelGain(int32_t band, const float* in, float* out, 
     if (in != out) std::memmove(out, in, sizeof(float) * static_cast<size_t>(count));
     return;
   }
-  constexpr double kDecibelsToLog = 0.11512925464970228;
   for (int32_t i = 0; i < count; ++i) {
     const auto decibels = static_cast<float>(BandGain(band, levels[i]));
-    out[i] = in[i] * static_cast<float>(std::exp(static_cast<double>(decibels) * kDecibelsToLog));
+    out[i] = in[i] * static_cast<float>(YDecibels::ToGain(static_cast<double>(decibels)));
   }
 }
 

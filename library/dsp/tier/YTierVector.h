@@ -16,6 +16,11 @@
 //
 // Include only from library/dsp/tier/*.cpp: everything here sits in namespace Y_TIER_NS, so no
 // instruction of one tier can be shared with another or with baseline code under a common name.
+//
+// One of two vocabularies: this one names the tier's single widest register, for kernels that walk
+// a block at that width. The waveshaper kernels step down through every narrower width in the same
+// tier (16, then 8, then 4 lanes) with one formula, so they take widths as a type parameter instead
+// (YWaveshaperLanes.h); the arithmetic rules above are the same in both.
 #pragma once
 
 // GCC 12's AVX-512 headers build their "undefined" vectors from self-initialised variables, which

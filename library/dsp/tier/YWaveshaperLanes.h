@@ -6,6 +6,11 @@
 //
 // Include only from library/dsp/tier/*.cpp: like YTierVector.h everything sits in namespace
 // Y_TIER_NS, so no tier's instructions can reach baseline code under a shared name.
+//
+// Why not YTierVector.h: that vocabulary fixes one register width per tier, while a waveshaper
+// kernel runs the same formula at several widths of one tier (its tail groups), which needs the
+// width as a type (P::V, P::kLanes). Both keep the same per-tier MulAdd rule (fused in AVX2 and
+// AVX-512, a rounded product and a sum in SSE).
 #pragma once
 
 // GCC 12's conversions build their "undefined" source vectors from self-initialised variables,

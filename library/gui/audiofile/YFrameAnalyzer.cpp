@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/system/YDecibels.h"
 #include "core/system/YException.h"
 #include "core/system/YSystem.h"
 #include "core/system/YTeardownTrace.h"
@@ -88,8 +89,8 @@ void YFrameAnalyzer::RenderTask::Run(YTaskPool& pool, YWorkerThread* worker) {
   const float* channel = sample.Channel(0);
 
   const double span = std::max(s.LevelMinimum + 1.0, s.LevelMaximum);
-  const auto low = static_cast<float>(std::pow(10.0, s.LevelMinimum / 20.0));
-  const auto high = static_cast<float>(std::pow(10.0, span / 20.0));
+  const auto low = static_cast<float>(YDecibels::ToGainByPower(s.LevelMinimum));
+  const auto high = static_cast<float>(YDecibels::ToGainByPower(span));
   const double range = span - s.LevelMinimum;
   // The window's amplitude gain, so that a full-scale sine at a bin centre reads 1 (0 dB).
   const double gain = window_.GetSum() / 2.0;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/containers/YSortedBucket.h"
+#include "core/system/YDecibels.h"
 #include "core/text/YFormat.h"
 #include "core/text/YValueText.h"
 
@@ -253,7 +254,7 @@ YValueList YValueList::BuildDecibelScale(int32_t max) {
   list.AddUnlocked("silence", 0.0, 0);
   for (int64_t d = -90; d <= max; ++d) {
     const int64_t level = std::min<int64_t>(std::llabs(int64_t{max} - d) / 24, 100);
-    list.AddUnlocked(YIntegerLabel(d, " dB").Get(), std::pow(10.0, static_cast<double>(d - max) / 20.0),
+    list.AddUnlocked(YIntegerLabel(d, " dB").Get(), YDecibels::ToGainByPower(static_cast<double>(d - max)),
                      static_cast<int8_t>(level));
   }
   return list;

@@ -7,6 +7,7 @@
 #include "core/containers/YTaggedEntries.h"
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
+#include "core/system/YHelpText.h"
 #include "core/system/YPrompts.h"
 #include "core/system/YSystem.h"
 #include "core/text/YNumberText.h"
@@ -125,12 +126,7 @@ constexpr const char* kPhasesHelp =
     "thus the 1st, 2nd, 4th, 8th harmonic etc.";
 
 // The expansion of a text macro; a macro the system does not define stays its name.
-YString MacroText(const char* name) {
-  YString expanded;
-  const YString key = YString::FromStaticText(name);
-  GetSystem().ExpandTextMacros(expanded, key);
-  return expanded.IsEmpty() ? key : expanded;
-}
+YString MacroText(const char* name) { return HelpText(name, {}, YHelpMissing::Key); }
 
 YCaptionRef TextCaption(const char* text) { return YCaptionRef(YString(text), kTextAlignment); }
 

@@ -348,5 +348,5 @@ void MeasureStyleKnobText(const YStyleKnob& look, YKnob& control, int32_t& width
 void YTexturedStyle::GetKnobTextSize(YKnob& knob, int32_t& width, int32_t& height) {
   width = 0;
   height = 0;
-  MeasureStyleKnobText(knob.GetControlType() == YKnob::kRotatorType ? rotatorLook_ : knobLook_, knob, width, height);
+  MeasureStyleKnobText(GetKnobLookOf(knob), knob, width, height);
 }

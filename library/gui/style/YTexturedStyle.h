@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,20 @@ class YTexturedStyle : public YStyle {
   static constexpr int64_t kLargestStyleFile = int64_t{64} << 20;
   static constexpr int32_t kLargestPictureSide = 4096;
   static constexpr int32_t kFramedKindCount = 7;
+  // The containers whose knobs and rotators a definition may give looks of their own, one line a
+  // container: its kind (YControl::GetContainerType) and the elements that hold the looks, read only
+  // with enabled="1".
+  struct KnobContext {
+    int32_t containerKind;
+    const char* knobElement;
+    const char* rotatorElement;
+  };
+  static constexpr KnobContext kKnobContexts[] = {
+      {kStyleKindControl, "knobincontrol", "rotatorincontrol"},
+      {kStyleKindDisplay, "knobindisplay", "rotatorindisplay"},
+      {kStyleKindEditor, "knobineditor", "rotatorineditor"},
+  };
+  static constexpr int32_t kKnobContextCount = static_cast<int32_t>(std::size(kKnobContexts));
 
   // Empty: no definition, no variants, empty settings, an empty name, scale 1.
   YTexturedStyle() = default;
@@ -86,6 +101,9 @@ class YTexturedStyle : public YStyle {
   // in-display or in-editor variant when the definition enabled it, else the plain look.
   YStyleKnob& GetKnobLookFor(int32_t containerKind) noexcept;
   YStyleKnob& GetRotatorLookFor(int32_t containerKind) noexcept;
+  // The look a knob or rotator control paints with (by its kind and its container), which its
+  // layout and text measure with too.
+  const YStyleKnob& GetKnobLookOf(const YControl& control) const noexcept;
   // The value and selector sets as the definition gave them (empty without), and the ones in use
   // (the edit frame's body without).
   const YStyleStateSet& GetValueSet() const noexcept { return valueSet_; }
@@ -115,8 +133,8 @@ class YTexturedStyle : public YStyle {
   bool IsInverted(const YControl& control, uint8_t state) const override;
   // The kind record's borders; both variants are the same here.
   YSize GetKindBorders(int32_t kind, int32_t variant) const override;
-  // Sliders showing a value button: its rectangle; knobs and rotators: the image's rows, beside the
-  // image with a value button; others the base, a clicked button shifted by its look's content
+  // Sliders showing a value button: its rectangle; knobs and rotators: the image's rows (of the look
+  // they paint with), beside the image with a value button; others the base, a clicked button shifted by its look's content
   // move; then the kind's content offset.
   void GetClientRects(const YControl& control, YRect& frame, YRect& content) const override;
   // The caption height (plus the border unless the body lies under the caption), else twice the
@@ -193,7 +211,7 @@ class YTexturedStyle : public YStyle {
   double TrackerPositionToValue(YParameterControl& control, int32_t x) override;
   YRect GetTrackerValueButtonRect(YParameterControl& control) override;
   YRect GetVTrackerValueButtonRect(YParameterControl& control) override;
-  // The knob's name and value text measured in the rotator look for a rotator, else the knob look.
+  // The knob's name and value text measured in the look it paints with (GetKnobLookOf).
   void GetKnobTextSize(YKnob& knob, int32_t& width, int32_t& height) override;
 
   // The tag under which the style hangs its block on a control it annotates: "CSBC" in memory order.
@@ -239,10 +257,10 @@ class YTexturedStyle : public YStyle {
   YStyleStateSet selectorSet_;
   YStyleStateSet* valueInUse_ = &valueSet_;
   YStyleStateSet* selectorInUse_ = &selectorSet_;
-  // In control, display, editor.
-  YStyleKnob knobVariants_[3];
-  YStyleKnob rotatorVariants_[3];
-  YStyleKnob* knobInUse_[3] = {&knobLook_, &knobLook_, &knobLook_};
-  YStyleKnob* rotatorInUse_[3] = {&rotatorLook_, &rotatorLook_, &rotatorLook_};
+  // By kKnobContexts; a variant is in use while the definition enabled its element.
+  YStyleKnob knobVariants_[kKnobContextCount];
+  YStyleKnob rotatorVariants_[kKnobContextCount];
+  bool knobVariantInUse_[kKnobContextCount] = {};
+  bool rotatorVariantInUse_[kKnobContextCount] = {};
   YStyleKindRecord kinds_[kStyleKindTotal];
 };

@@ -74,7 +74,7 @@ void YTexturedStyle::GetClientRects(const YControl& control, YRect& frame, YRect
       }
     }
   } else if (kind == kStyleKindRotator || kind == kStyleKindKnob) {
-    const YStyleKnob& look = kind == kStyleKindRotator ? rotatorLook_ : knobLook_;
+    const YStyleKnob& look = GetKnobLookOf(control);
     const int32_t e = KnobImageSide(look, *this);
     const YSize size = control.GetEffectiveExtent();
     const int32_t d = (size.height - e) / 2;
@@ -120,7 +120,7 @@ YSize YTexturedStyle::GetSizeForContent(const YControl& control, YSize contentSi
   switch (kind) {
     case kStyleKindRotator:
     case kStyleKindKnob: {
-      const YStyleKnob& look = kind == kStyleKindRotator ? rotatorLook_ : knobLook_;
+      const YStyleKnob& look = GetKnobLookOf(control);
       const YSize borders = GetKindBorders(kind, 0);
       const int32_t bx = ScaleX(borders.width);
       const int32_t by = ScaleY(borders.height);

@@ -6,6 +6,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/text/YFormat.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/style/YStyleAttributes.h"
 #include "gui/style/YStyleScrollBar.h"
 #include "gui/style/YTexturedStyle.h"
@@ -54,25 +55,32 @@ const YStyleKindRecord& YTexturedStyle::GetKindRecord(int32_t kind) const noexce
 
 namespace {
 
+// The entry of kKnobContexts for a container kind, or -1.
 int32_t ContextIndex(int32_t containerKind) noexcept {
-  switch (containerKind) {
-    case kStyleKindControl: return 0;
-    case kStyleKindDisplay: return 1;
-    case kStyleKindEditor: return 2;
-    default: return -1;
+  for (int32_t i = 0; i < YTexturedStyle::kKnobContextCount; ++i) {
+    if (YTexturedStyle::kKnobContexts[i].containerKind == containerKind) return i;
   }
+  return -1;
 }
 
 }  // namespace
 
 YStyleKnob& YTexturedStyle::GetKnobLookFor(int32_t containerKind) noexcept {
   const int32_t index = ContextIndex(containerKind);
-  return index >= 0 ? *knobInUse_[index] : knobLook_;
+  return index >= 0 && knobVariantInUse_[index] ? knobVariants_[index] : knobLook_;
 }
 
 YStyleKnob& YTexturedStyle::GetRotatorLookFor(int32_t containerKind) noexcept {
   const int32_t index = ContextIndex(containerKind);
-  return index >= 0 ? *rotatorInUse_[index] : rotatorLook_;
+  return index >= 0 && rotatorVariantInUse_[index] ? rotatorVariants_[index] : rotatorLook_;
+}
+
+const YStyleKnob& YTexturedStyle::GetKnobLookOf(const YControl& control) const noexcept {
+  // The lookups only choose among the style's own looks; they change nothing.
+  auto& self = const_cast<YTexturedStyle&>(*this);
+  const int32_t container = control.GetContainerType();
+  return control.GetControlType() == kStyleKindRotator ? self.GetRotatorLookFor(container)
+                                                        : self.GetKnobLookFor(container);
 }
 
 void YTexturedStyle::LoadLooks() {
@@ -82,9 +90,9 @@ void YTexturedStyle::LoadLooks() {
   hasEditor_ = false;
   valueInUse_ = &valueSet_;
   selectorInUse_ = &selectorSet_;
-  for (int32_t i = 0; i < 3; ++i) {
-    knobInUse_[i] = &knobLook_;
-    rotatorInUse_[i] = &rotatorLook_;
+  for (int32_t i = 0; i < kKnobContextCount; ++i) {
+    knobVariantInUse_[i] = false;
+    rotatorVariantInUse_[i] = false;
   }
   for (YStyleKindRecord& record : kinds_) record = YStyleKindRecord{};
 
@@ -140,26 +148,24 @@ void YTexturedStyle::LoadLooks() {
   ResetStyleTracker(progressBarLook_);
   LoadStyleTracker(progressBarLook_, root.GetSubitem(Name("progressbar")), *this);
 
-  static constexpr const char* kKnobContexts[3] = {"knobincontrol", "knobindisplay", "knobineditor"};
-  static constexpr const char* kRotatorContexts[3] = {"rotatorincontrol", "rotatorindisplay", "rotatorineditor"};
   ResetStyleKnob(knobLook_);
   LoadStyleKnob(knobLook_, root.GetSubitem(Name("knob")), *this, false);
-  for (int32_t i = 0; i < 3; ++i) {
-    YXMLItem* element = root.FindSubitem(Name(kKnobContexts[i]));
+  for (int32_t i = 0; i < kKnobContextCount; ++i) {
+    YXMLItem* element = root.FindSubitem(Name(kKnobContexts[i].knobElement));
     if (!IsEnabled(element)) continue;
     // A variant of the last definition must not keep its pictures under this one's.
     ResetStyleKnob(knobVariants_[i]);
     LoadStyleKnob(knobVariants_[i], *element, *this, false);
-    knobInUse_[i] = &knobVariants_[i];
+    knobVariantInUse_[i] = true;
   }
   ResetStyleKnob(rotatorLook_);
   LoadStyleKnob(rotatorLook_, root.GetSubitem(Name("rotator")), *this, true);
-  for (int32_t i = 0; i < 3; ++i) {
-    YXMLItem* element = root.FindSubitem(Name(kRotatorContexts[i]));
+  for (int32_t i = 0; i < kKnobContextCount; ++i) {
+    YXMLItem* element = root.FindSubitem(Name(kKnobContexts[i].rotatorElement));
     if (!IsEnabled(element)) continue;
     ResetStyleKnob(rotatorVariants_[i]);
     LoadStyleKnob(rotatorVariants_[i], *element, *this, true);
-    rotatorInUse_[i] = &rotatorVariants_[i];
+    rotatorVariantInUse_[i] = true;
   }
 
   ResetStyleFourSetLook(itemLooks_.hScrollBar);

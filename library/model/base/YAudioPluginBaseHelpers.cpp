@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dsp/memory/YTempBufferPool.h"
+#include "core/system/YDecibels.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
 #include "model/base/YAudioPluginBase.h"
@@ -157,7 +158,7 @@ void YAudioPluginBase::ApplyPanorama(YRangeParameter& pan, YRangeParameter& panL
     return;
   }
   const uint8_t add = write == YChannelWrite::Add ? 1 : 0;
-  const float law = static_cast<float>(DecibelsToGain(panLaw.GetCurrentValue() - 6.0));
+  const float law = static_cast<float>(YDecibels::ToGain(panLaw.GetCurrentValue() - 6.0));
   const bool plain = std::fabs(law - 1.0f) < 1e-5f;
   const double q = pan.GetCurrentValue();
   const double r = pan.GetRampValue();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/system/YDecibels.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
 #include "model/base/YAudioPluginBase.h"
@@ -14,13 +15,10 @@ namespace yhelpers_detail {
 // Below this a ramp step does not move, a gain differs from unity by nothing and a pan or width
 // offset is centred.
 inline constexpr double kNeutral = 1e-10;
-// ln(10) / 20: 10^(x / 20) = exp(x * kDecibelToLog).
-inline constexpr double kDecibelToLog = 0.11512925464970228;
 
 inline bool IsMoving(double step) { return std::fabs(step) >= kNeutral; }
 inline bool IsUnity(double gain) { return std::fabs(gain - 1.0) < kNeutral; }
 inline double ClampUnit(double x) { return x < -1.0 ? -1.0 : (x > 1.0 ? 1.0 : x); }
-inline double DecibelsToGain(double decibels) { return std::exp(decibels * kDecibelToLog); }
 
 // A copy where the buffers differ (a buffer onto itself is already there).
 inline void CopyIfApart(float* destination, const float* source, int32_t n) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/system/YDecibels.h"
 #include "model/base/YAudioPluginBase.h"
 
 namespace {
@@ -60,7 +61,7 @@ void YAudioPluginBase::SetPeakMeters(YRangeParameterOf<YValueSetting>& linear, Y
   const double linearStored = linear.GetSetting()->GetValue();
   SetPlainMeterValue(linear, std::max(FallOver(meterFallFactor, n) * linearStored, std::sqrt(peak)));
   const double decibelStored = decibel.GetSetting()->GetValue();
-  SetPlainMeterValue(decibel, std::max(decibelStored - n * meterFallStep, std::log(std::max(peak, 1e-10)) * 8.685889638065037));
+  SetPlainMeterValue(decibel, std::max(decibelStored - n * meterFallStep, YDecibels::FromGain(std::max(peak, 1e-10))));
 }
 
 void YAudioPluginBase::SetParameterFalling(YRangeParameter& parameter, double value, int32_t n) {
@@ -79,7 +80,7 @@ void YAudioPluginBase::SetParameterFallingDecibel(YRangeParameter& parameter, do
   const double stored = parameter.GetSetting()->GetValue();
   if (stored == 0.0 && !(level < 1.0)) return SetMeterValue(parameter, 0.0);
   // The reduction 1 - gain is what falls (towards 0, i.e. 0 dB), so the deepest reduction holds.
-  const double gain = std::exp(stored * 0.11512925464970228);
+  const double gain = YDecibels::ToGain(stored);
   const double reduction = std::max(FallOver(meterFallFactor, n) * (1.0 - gain), 1.0 - level);
-  SetMeterValue(parameter, std::log(std::max(1.0 - reduction, 1e-10)) * 8.685889638065037);
+  SetMeterValue(parameter, YDecibels::FromGain(std::max(1.0 - reduction, 1e-10)));
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "dsp/memory/YTempBufferPool.h"
+#include "core/system/YDecibels.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
 #include "model/base/YAudioPluginBase.h"
@@ -32,7 +33,7 @@ void BlockValues(YProcessContext& context, YRangeParameter& parameter, int32_t n
 // values[k] := 10^((values[k] + offset) / 20).
 void DecibelsToGains(float* values, int32_t n, float offset) {
   if (offset != 0.0f) YSignalKit::AddConstant(values, values, offset, n);
-  YSignalKit::MultiplyByConstant(values, values, static_cast<float>(kDecibelToLog), n);
+  YSignalKit::MultiplyByConstant(values, values, static_cast<float>(YDecibels::kToNepers), n);
   YSignalKit::Exp(values, values, n);
 }
 
@@ -76,7 +77,7 @@ void PanPerSample(float* const* destination, const float* const* source, int32_t
 void WidenCompensated(float* left, float* right, int32_t n, double c) {
   YVectorKernelTable::WidenStereo(left, right, left, right, n, static_cast<float>(1.0 + c), 0);
   const double decibels = c >= 0.0 ? 0.55 * c * c - 4.85 * c : -2.3 * c;
-  const float g = static_cast<float>(DecibelsToGain(decibels));
+  const float g = static_cast<float>(YDecibels::ToGain(decibels));
   YSignalKit::MultiplyByConstantInPlace(left, g, n);
   YSignalKit::MultiplyByConstantInPlace(right, g, n);
 }
@@ -119,7 +120,7 @@ void YAudioPluginBase::ApplyGainParameter(YProcessContext& context, YRangeParame
       }
       return;
     }
-    const float g = static_cast<float>(DecibelsToGain(v)) * factor;
+    const float g = static_cast<float>(YDecibels::ToGain(v)) * factor;
     for (int32_t c = 0; c < channels; ++c) YSignalKit::MultiplyByConstant(destination[c], source[c], g, n);
     return;
   }
@@ -182,7 +183,7 @@ void YAudioPluginBase::ApplyPanoramaParameter(YProcessContext& context, YRangePa
     const double law = panLaw.GetModulatedValue(context, n);
     if (std::fabs(p) >= kNeutral) {
       YVectorKernelTable::PanStereoWithLaw(destination[0], destination[1], source[0], source[1], n, 1.0f,
-                                           static_cast<float>(p), static_cast<float>(DecibelsToGain(law - 6.0)),
+                                           static_cast<float>(p), static_cast<float>(YDecibels::ToGain(law - 6.0)),
                                            add ? 1 : 0, nullptr);
     } else {
       PassThrough(destination[0], source[0], n, write);

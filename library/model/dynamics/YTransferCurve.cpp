@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/system/YDecibels.h"
 #include "model/dynamics/YDynamicsDetail.h"
 #include "model/envelope/YEnvelope.h"
 
@@ -15,9 +16,6 @@ namespace {
 constexpr double kFloorDb = -140.0;
 constexpr double kFullKnee = 96.0;
 constexpr double kInfiniteRatio = 1.7e308;
-// 20 log10(x) = ln(x) x this; and back with exp(kFromDb x dB).
-constexpr double kToDb = 8.685889638065037;
-constexpr double kFromDb = 0.11512925464970228;
 // A coordinate at or below this is the floor, which the curve shows as 0.
 constexpr double kZeroDb = -139.9999999999;
 constexpr double kExtrapolateDb = 64.0;
@@ -26,8 +24,8 @@ constexpr double kExtrapolateX = 1584.893192461113;
 // the arithmetic of the resolution.
 constexpr double kSmallestLevel = 1e-40;
 
-double LevelToDb(double level) { return std::log(level > kSmallestLevel ? level : kSmallestLevel) * kToDb; }
-double DbToLevel(double db) { return db <= kZeroDb ? 0.0 : std::exp(kFromDb * db); }
+double LevelToDb(double level) { return YDecibels::FromGain(level > kSmallestLevel ? level : kSmallestLevel); }
+double DbToLevel(double db) { return db <= kZeroDb ? 0.0 : YDecibels::ToGain(db); }
 
 using Nodes = std::vector<YTransferNode>;
 
@@ -253,7 +251,7 @@ double BuildTransferCurve(const YTransferSegment* segments, int32_t count, const
     const YTransferNode& b = nodes[n - 1];
     if (std::fabs(b.X - a.X) >= kTolerance) {
       const double y = b.Y + (b.Y - a.Y) * (kExtrapolateDb - b.X) / (b.X - a.X);
-      add(kExtrapolateX, std::exp(kFromDb * y), 0.0);
+      add(kExtrapolateX, YDecibels::ToGain(y), 0.0);
     }
   }
   SortPointCopies(points.data(), static_cast<int32_t>(points.size()));

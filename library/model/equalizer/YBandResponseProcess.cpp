@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "dsp/kit/YSignalKit.h"
+#include "core/system/YDecibels.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "model/equalizer/YBandChannelState.h"
 #include "model/equalizer/YBandResponse.h"
 
 namespace band_process {
 
-constexpr double kLn10Over20 = 0.11512925464970228;
 // Coefficient sets are computed this many samples at a time, on the stack.
 constexpr int32_t kDesignChunk = 128;
 
@@ -295,7 +295,7 @@ void GroupAmplitudes(const YBandResponse& r, int32_t i, const float* gainDB, flo
                      bool& have) {
   const double w = r.Weights() != nullptr && i < r.WeightCount() ? r.Weights()[i] : 0.0;
   if (w != 0.0) {
-    const float f = static_cast<float>(static_cast<double>(static_cast<float>(w * 0.5)) * kLn10Over20);
+    const float f = static_cast<float>(static_cast<double>(static_cast<float>(w * 0.5)) * YDecibels::kToNepers);
     YSignalKit::MultiplyByConstant(amplitudes, gainDB, f, count);
     YSignalKit::Exp(amplitudes, amplitudes, count);
     have = true;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/system/YDecibels.h"
 #include "core/system/YException.h"
 #include "dsp/filters/YSectionResponse.h"
 
@@ -134,7 +135,7 @@ void DesignPassPair(YBandResponse& response, double frequency, double sampleRate
 void ScaleByGain(YBandResponse& response, double gain) {
   if (response.SectionCount() < 1) return;
   YFilterSection& s = response.Sections()[0];
-  const double factor = std::pow(10.0, gain / 20.0);
+  const double factor = YDecibels::ToGainByPower(gain);
   s.B0 *= factor;
   s.B1 *= factor;
   s.B2 *= factor;
@@ -219,7 +220,7 @@ void YDynamicBandEqualizer::DesignDetectorResponse(YBandResponse& response, int3
                                                      : YFilterType::HighShelf;
       // 1 + 10^(g/20) at the centre, so H - 1 passes what the band adds at its own gain.
       const double boost = std::fabs(gain) < kLevelTolerance ? kUnityDetectorGain
-                                                             : 20.0 * std::log10(1.0 + std::pow(10.0, gain / 20.0));
+                                                             : 20.0 * std::log10(1.0 + YDecibels::ToGainByPower(gain));
       response.AddSection(type, boost, frequency, sampleRate, q, 1.0);
       YFilterSection& s = response.Sections()[0];
       s.B0 -= 1.0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/system/YException.h"
+#include "core/system/YDecibels.h"
 #include "dsp/filters/YEqualizerSection.h"
 #include "model/dynamics/YTransferSettings.h"
 #include "model/equalizer/YDynamicBandEqualizer.h"
@@ -309,7 +310,7 @@ void YDynamicBandEqualizer::SetupBandCache(YFrequencyResponseCache& cache, const
 
   const double levelGain = LoadBandField(d.LevelGain);
   cache.LevelGainOn = std::fabs(levelGain) >= kNoGain;
-  if (cache.LevelGainOn) cache.LevelGain = static_cast<float>(std::pow(10.0, levelGain / 20.0));
+  if (cache.LevelGainOn) cache.LevelGain = static_cast<float>(YDecibels::ToGainByPower(levelGain));
 
   if (cache.Mode != kNoShape) {
     DesignDetectorResponse(cache.Detector, code, 0.0, copy.DetectorFrequency, copy.SampleRate, copy.DetectorQ,

@@ -240,36 +240,68 @@ void YArp::Process(int32_t n) {
   YGuarded("YArp::Process", [&] { ProcessBlock(n); });
 }
 
-void YArp::ProcessBlock(int32_t n) {
-  if (owner_ == nullptr || n <= 0) return;
-  YMIDIProcessor* midiPointer = owner_->GetArpMIDIProcessor();
-  if (midiPointer == nullptr) return;
-  YMIDIProcessor& midi = *midiPointer;
+namespace {
 
-  // ---- the block's values ----
-  const bool synced = Tempo.FollowsHost();
-  double tempo = synced ? midi.Tempo : Tempo.GetSetting()->GetValue();
+// What one step column of a bank says.
+struct StepColumn {
+  int32_t octaveShifts[YArpMatrix::kOctaveRows];
+  int32_t octaveCount = 0;
+  double velocityFactor = 0.0;
+  double lengthFactor = 0.0;
+  // 4 (always) ... 1 (seldom), 0 without a row: a chosen note plays when a draw of 0 ... 4 is at most this.
+  int32_t level = 0;
+};
+
+StepColumn ReadColumn(const YArpMatrix& matrix, size_t column) noexcept {
+  StepColumn step;
+  for (int32_t r = 0; r < YArpMatrix::kOctaveRows; ++r) {
+    if (matrix.octaves[static_cast<size_t>(r)][column] != 0) step.octaveShifts[step.octaveCount++] = kOctaveShift[r];
+  }
+  if (step.octaveCount == 0) step.octaveShifts[step.octaveCount++] = 0;
+  // The top set row counts.
+  for (int32_t r = YArpMatrix::kFactorRows - 1; r >= 0; --r) {
+    if (matrix.velocities[static_cast<size_t>(r)][column] != 0) step.velocityFactor = kFactor[r];
+    if (matrix.lengths[static_cast<size_t>(r)][column] != 0) step.lengthFactor = kFactor[r];
+  }
+  if (matrix.probabilities[0][column] != 0) {
+    step.level = 4;
+  } else if (matrix.probabilities[1][column] != 0) {
+    step.level = 3;
+  } else if (matrix.probabilities[2][column] != 0) {
+    step.level = 2;
+  } else if (matrix.probabilities[3][column] != 0) {
+    step.level = 1;
+  }
+  return step;
+}
+
+}  // namespace
+
+bool YArp::ReadBlockValues(const YMIDIProcessor& midi, BlockValues& block) {
+  block.synced = Tempo.FollowsHost();
+  double tempo = block.synced ? midi.Tempo : Tempo.GetSetting()->GetValue();
   // A stopped or broken host clock (0, negative, NaN) would make a beat infinitely long.
   if (!(tempo > 0.0) || !std::isfinite(tempo)) tempo = 120.0;
   const double rate = owner_->GetSampleRate();
-  if (!(rate >= 1.0) || !std::isfinite(rate)) return;  // not set up yet
-  const double S = rate * 60.0 / tempo;
-  const double h = midi.Position - 4.0 / std::max(1.0, S);
-  const double d = StepsPerBeat(GetRateIndex());
-  const double lengthMultiplier = NoteLength.GetSetting()->GetValue() * (NoteLength8 ? 8.0 : 1.0);
+  if (!(rate >= 1.0) || !std::isfinite(rate)) return false;  // not set up yet
+  block.samplesPerBeat = rate * 60.0 / tempo;
+  block.hostBeat = midi.Position - 4.0 / std::max(1.0, block.samplesPerBeat);
+  block.stepsPerBeat = StepsPerBeat(GetRateIndex());
+  block.lengthMultiplier = NoteLength.GetSetting()->GetValue() * (NoteLength8 ? 8.0 : 1.0);
   const double shuffleValue = Shuffle.GetSetting()->GetValue();
-  const double s = std::fabs(shuffleValue) < 1e-10 ? 0.0
-                   : shuffleValue <= 1.0          ? shuffleValue / 3.0
-                                                  : shuffleValue / 6.0 + 1.0 / 6.0;
-  const bool playing = (midi.TransportFlags & YMIDIProcessor::kTransportPlaying) != 0;
-  const int32_t steps = Clamped(Steps.GetSetting()->GetValue(), 1, YArpMatrix::kStepCount);
-  const int32_t octaves = Clamped(Octaves.GetSetting()->GetValue(), 1, 5);
-  const int32_t sequenceLength = Clamped(SequenceLength.GetSetting()->GetValue(), 1, YArpMatrix::kStepCount);
+  block.shuffle = std::fabs(shuffleValue) < 1e-10 ? 0.0
+                  : shuffleValue <= 1.0          ? shuffleValue / 3.0
+                                                 : shuffleValue / 6.0 + 1.0 / 6.0;
+  block.playing = (midi.TransportFlags & YMIDIProcessor::kTransportPlaying) != 0;
+  block.steps = Clamped(Steps.GetSetting()->GetValue(), 1, YArpMatrix::kStepCount);
+  block.octaves = Clamped(Octaves.GetSetting()->GetValue(), 1, 5);
+  block.sequenceLength = Clamped(SequenceLength.GetSetting()->GetValue(), 1, YArpMatrix::kStepCount);
   const int32_t outputChannel = GetOutputChannel();
-  const auto channel = static_cast<uint8_t>(outputChannel <= 1 ? 0 : outputChannel - 1);
-  const YArpMatrix& matrix = GetBank(Clamped(Bank.GetSetting()->GetValue(), 1, kBankCount));
+  block.channel = static_cast<uint8_t>(outputChannel <= 1 ? 0 : outputChannel - 1);
+  return true;
+}
 
-  // ---- note-offs left over from earlier blocks ----
+void YArp::PlayDueNoteOffs(YMIDIProcessor& midi, int32_t n) {
   pending_.SortByOffset();
   while (pending_.GetCount() > 0) {
     if (pending_[0].Offset >= n) {
@@ -280,199 +312,230 @@ void YArp::ProcessBlock(int32_t n) {
     Emit(midi, due);
     pending_.RemoveAt(0, false);
   }
+}
 
-  // ---- clock ----
-  const double b = synced && playing ? h : position_;
-  if (playing) {
+double YArp::SyncClock(const BlockValues& block, int32_t n) {
+  const double d = block.stepsPerBeat;
+  const double beat = block.synced && block.playing ? block.hostBeat : position_;
+  if (block.playing) {
     if (!AutoReset) {
-      position_ = b;
-      nextStep_ = std::ceil(b * d) / d;
+      position_ = beat;
+      nextStep_ = std::ceil(beat * d) / d;
       // A count-in gives negative positions: the step index wraps by a floor modulo.
-      const double t = std::trunc(b * d) + 1.0;
-      const double wrapped = t - static_cast<double>(steps) * std::floor(t / steps);
-      stepIndex_ = std::isfinite(wrapped) ? Clamped(static_cast<int32_t>(wrapped), 0, steps - 1) : 0;
-    } else if (std::fabs(position_ - b) >= 1.0) {
-      position_ = b;
-      nextStep_ = std::ceil(b * d) / d;
+      const double t = std::trunc(beat * d) + 1.0;
+      const double wrapped = t - static_cast<double>(block.steps) * std::floor(t / block.steps);
+      stepIndex_ = std::isfinite(wrapped) ? Clamped(static_cast<int32_t>(wrapped), 0, block.steps - 1) : 0;
+    } else if (std::fabs(position_ - beat) >= 1.0) {
+      position_ = beat;
+      nextStep_ = std::ceil(beat * d) / d;
     }
   }
-  position_ = position_ + n / S;
+  position_ = position_ + n / block.samplesPerBeat;
+  return beat;
+}
 
-  double g = std::ceil(b * d);
-  if (g - b * d > 0.9) g -= 1.0;
-  const double g2 = std::trunc(g / 2.0) * 2.0;
+YArp::NoteChoice YArp::ChooseNotes(int32_t row, int32_t heldCount, int32_t octaves, const NoteCycle& cycle) {
+  const int32_t H = heldCount;
+  const int32_t U = cycle.notes;
+  NoteChoice choice;
+  // The two-step generators: past the cycle, odd counts start over at 0, even ones at the second note.
+  auto byTwo = [&](int32_t& counter) {
+    int32_t c = counter;
+    if (c >= cycle.once) c = (c & 1) != 0 ? 0 : std::min(U, 2) - 1;
+    counter = c + 2;
+    return c;
+  };
+  if (row <= 12) {
+    choice.shift = 12 - row;
+  } else if (row <= 16) {
+    choice.first = choice.last = (row - 12) % H;
+  } else if (row == 17) {
+    uint32_t v = Draw();
+    if (v >= static_cast<uint32_t>(U)) v %= static_cast<uint32_t>(U);
+    choice.shift = 12 * static_cast<int32_t>(v / static_cast<uint32_t>(H));
+    choice.first = choice.last = static_cast<int32_t>(v % static_cast<uint32_t>(H));
+  } else if (row == 18) {
+    int32_t c = counters_[0];
+    if (c >= cycle.once) c = 0;
+    choice.shift = 12 * (c / H);
+    choice.first = choice.last = c % H;
+    counters_[0] = c + 1;
+  } else if (row == 19) {
+    const int32_t c = byTwo(counters_[1]);
+    choice.shift = 12 * (c / H);
+    choice.first = choice.last = c % H;
+  } else if (row == 20) {
+    int32_t c = counters_[2];
+    if (c >= cycle.once) c = 0;
+    choice.shift = 12 * (octaves - 1 - c / H);
+    choice.first = choice.last = H - 1 - c % H;
+    counters_[2] = c + 1;
+  } else if (row == 21) {
+    const int32_t c = byTwo(counters_[3]);
+    choice.shift = 12 * (octaves - 1 - c / H);
+    choice.first = choice.last = H - 1 - c % H;
+  } else if (row == 22) {
+    int32_t c = counters_[4];
+    if (c >= cycle.upDown) c = 0;
+    const int32_t p = c < U ? c : 2 * U - 2 - c;
+    choice.shift = 12 * (p / H);
+    choice.first = choice.last = p % H;
+    counters_[4] = c + 1;
+  } else if (row == 23) {
+    int32_t c = counters_[5];
+    if (c >= cycle.downUp) c = 0;
+    const int32_t p = c < U ? c : 2 * U - 1 - c;
+    choice.shift = 12 * (p / H);
+    choice.first = choice.last = p % H;
+    counters_[5] = c + 1;
+  } else {
+    choice.last = H - 1;
+  }
+  return choice;
+}
 
-  // ---- steps ----
-  std::array<uint8_t, 128> heldList{};
-  int32_t H = 0;
+void YArp::PlayStep(YMIDIProcessor& midi, const BlockValues& block, const YArpMatrix& matrix, const uint8_t* held,
+                    int32_t heldCount, int32_t offset, double stepEnd, int32_t n) {
+  // ---- the step's column ----
+  const auto column = static_cast<size_t>(stepIndex_ & (YArpMatrix::kStepCount - 1));
+  const StepColumn step = ReadColumn(matrix, column);
+
+  // ---- the lengths of the generators' cycles and of the step's notes ----
+  NoteCycle cycle;
+  cycle.notes = heldCount * block.octaves;
+  cycle.once = std::min(cycle.notes, block.sequenceLength);
+  cycle.upDown = std::min(2 * cycle.notes - 2, block.sequenceLength);
+  cycle.downUp = std::min(2 * cycle.notes, block.sequenceLength);
+  const double noteLength = (stepEnd - nextStep_) * block.lengthMultiplier * step.lengthFactor;
+  const double noteOffTime = nextStep_ + noteLength;
+  const double lengthSamples = std::clamp(std::trunc(noteLength * block.samplesPerBeat), -1e9, 1e9);
+  const int32_t noteOffDelay = lengthSamples < 4.0 ? 1 : static_cast<int32_t>(lengthSamples) - 2;
+
+  // ---- each set row's notes, with their octave copies ----
+  for (int32_t row = 0; row < YArpMatrix::kNoteRows; ++row) {
+    if (matrix.notes[static_cast<size_t>(row)][column] == 0) continue;
+    const NoteChoice choice = ChooseNotes(row, heldCount, block.octaves, cycle);
+    for (int32_t i = choice.first; i <= choice.last; ++i) {
+      const int32_t key = held[i];
+      const double base = IgnoreVelocity ? 1.0 : velocity_[static_cast<size_t>(key)];
+      // One draw per chosen note: its octave copies play or skip together.
+      if (static_cast<int32_t>(Draw() % 5u) > step.level) continue;
+      const int32_t shifted = key + choice.shift;
+      const double velocity = base * step.velocityFactor;
+      for (int32_t k = 0; k < step.octaveCount; ++k) {
+        const int32_t finalNote = shifted + 12 * step.octaveShifts[k];
+        if (finalNote < 0 || finalNote > 127) continue;
+        YMIDINoteEvent on;
+        on.Offset = offset;
+        on.Time = nextStep_;
+        on.Channel = block.channel;
+        on.Note = static_cast<uint8_t>(finalNote);
+        on.Kind = YMIDINoteEvent::kNoteOn;
+        on.Velocity = velocity;
+        Emit(midi, on);
+        YMIDINoteEvent off = on;
+        off.Time = noteOffTime;
+        off.Kind = YMIDINoteEvent::kNoteOff;
+        const int64_t offOffset = static_cast<int64_t>(offset) + noteOffDelay;
+        if (offOffset < n) {
+          off.Offset = static_cast<int32_t>(offOffset);
+          Emit(midi, off);
+        } else {
+          off.Offset = static_cast<int32_t>(std::min<int64_t>(offOffset - n, INT32_MAX));
+          pending_.Append(off);
+        }
+      }
+    }
+  }
+}
+
+void YArp::ProcessBlock(int32_t n) {
+  if (owner_ == nullptr || n <= 0) return;
+  YMIDIProcessor* midiPointer = owner_->GetArpMIDIProcessor();
+  if (midiPointer == nullptr) return;
+  YMIDIProcessor& midi = *midiPointer;
+
+  // ---- 1. the block's values ----
+  BlockValues block;
+  if (!ReadBlockValues(midi, block)) return;
+  const YArpMatrix& matrix = GetBank(Clamped(Bank.GetSetting()->GetValue(), 1, kBankCount));
+
+  // ---- 2. note-offs left over from earlier blocks ----
+  PlayDueNoteOffs(midi, n);
+
+  // ---- 3. the clock ----
+  const double beat = SyncClock(block, n);
+  const double d = block.stepsPerBeat;
+  const double shuffle = block.shuffle;
+  // The step grid at the block's start, and its even step (where a shuffled sequence restarts).
+  double grid = std::ceil(beat * d);
+  if (grid - beat * d > 0.9) grid -= 1.0;
+  const double evenGrid = std::trunc(grid / 2.0) * 2.0;
+
+  // ---- 4. the steps that fall into the block ----
+  std::array<uint8_t, 128> held{};
+  int32_t heldCount = 0;
   bool heldBuilt = false;
   bool stepped = false;
   for (int32_t pass = 0; pass < kMaxPasses; ++pass) {
+    // A changed chord restarts the sequence, at the next even step while shuffled.
     if (AutoReset && notesChanged_) {
-      if (!(s != 0.0 && (stepIndex_ & 1) != 0)) {
+      if (!(shuffle != 0.0 && (stepIndex_ & 1) != 0)) {
         stepIndex_ = 0;
         counters_.fill(0);
         notesChanged_ = false;
-        nextStep_ = (s != 0.0 ? g2 : g) / d;
+        nextStep_ = (shuffle != 0.0 ? evenGrid : grid) / d;
         StartSequence();
       }
     } else if (stepIndex_ == 0) {
       StartSequence();
     }
 
-    const double offsetSamples = std::trunc((nextStep_ - b) * S);
+    const double offsetSamples = std::trunc((nextStep_ - beat) * block.samplesPerBeat);
     if (!(offsetSamples < n)) break;  // also ends the loop for a NaN clock
-    const int32_t O = static_cast<int32_t>(std::max(0.0, offsetSamples));
+    const int32_t offset = static_cast<int32_t>(std::max(0.0, offsetSamples));
 
+    // Even steps are lengthened by the shuffle, odd ones shortened by as much.
     const double stepsAtNext = nextStep_ * d;
-    const double q = ((stepIndex_ & 1) == 0 ? std::rint(stepsAtNext) + 1.0 + s : std::rint(stepsAtNext - s) + 1.0) / d;
+    const double stepEnd =
+        ((stepIndex_ & 1) == 0 ? std::rint(stepsAtNext) + 1.0 + shuffle : std::rint(stepsAtNext - shuffle) + 1.0) / d;
 
     stepped = true;
     if (!heldBuilt) {
       heldBuilt = true;
       for (int32_t note = 0; note < 128; ++note) {
-        if (held_[static_cast<size_t>(note)] > 0) heldList[static_cast<size_t>(H++)] = static_cast<uint8_t>(note);
+        if (held_[static_cast<size_t>(note)] > 0) held[static_cast<size_t>(heldCount++)] = static_cast<uint8_t>(note);
       }
     }
-    const auto column = static_cast<size_t>(stepIndex_ & (YArpMatrix::kStepCount - 1));
-    if (H == 0) {
-      nextStep_ = q;
-      stepIndex_ = (stepIndex_ + 1) % steps;
-      continue;
-    }
-
-    // The column of this step.
-    int32_t octaveList[YArpMatrix::kOctaveRows];
-    int32_t octaveCount = 0;
-    for (int32_t r = 0; r < YArpMatrix::kOctaveRows; ++r) {
-      if (matrix.octaves[static_cast<size_t>(r)][column] != 0) octaveList[octaveCount++] = kOctaveShift[r];
-    }
-    if (octaveCount == 0) octaveList[octaveCount++] = 0;
-    double velocityFactor = 0.0;
-    double lengthFactor = 0.0;
-    for (int32_t r = YArpMatrix::kFactorRows - 1; r >= 0; --r) {
-      if (matrix.velocities[static_cast<size_t>(r)][column] != 0) velocityFactor = kFactor[r];
-      if (matrix.lengths[static_cast<size_t>(r)][column] != 0) lengthFactor = kFactor[r];
-    }
-    int32_t level = 0;
-    if (matrix.probabilities[0][column] != 0) {
-      level = 4;
-    } else if (matrix.probabilities[1][column] != 0) {
-      level = 3;
-    } else if (matrix.probabilities[2][column] != 0) {
-      level = 2;
-    } else if (matrix.probabilities[3][column] != 0) {
-      level = 1;
-    }
-
-    const int32_t U = H * octaves;
-    const int32_t L1 = std::min(U, sequenceLength);
-    const int32_t L2 = std::min(2 * U - 2, sequenceLength);
-    const int32_t L3 = std::min(2 * U, sequenceLength);
-    const double X = (q - nextStep_) * lengthMultiplier * lengthFactor;
-    const double noteOffTime = nextStep_ + X;
-    const double lengthSamples = std::clamp(std::trunc(X * S), -1e9, 1e9);
-    const int32_t noteOffDelay = lengthSamples < 4.0 ? 1 : static_cast<int32_t>(lengthSamples) - 2;
-
-    for (int32_t r = 0; r < YArpMatrix::kNoteRows; ++r) {
-      if (matrix.notes[static_cast<size_t>(r)][column] == 0) continue;
-      int32_t shift = 0;
-      int32_t first = 0;
-      int32_t last = 0;
-      auto byTwo = [&](int32_t& counter) {
-        int32_t c = counter;
-        if (c >= L1) c = (c & 1) != 0 ? 0 : std::min(U, 2) - 1;
-        counter = c + 2;
-        return c;
-      };
-      if (r <= 12) {
-        shift = 12 - r;
-      } else if (r <= 16) {
-        first = last = (r - 12) % H;
-      } else if (r == 17) {
-        uint32_t v = Draw();
-        if (v >= static_cast<uint32_t>(U)) v %= static_cast<uint32_t>(U);
-        shift = 12 * static_cast<int32_t>(v / static_cast<uint32_t>(H));
-        first = last = static_cast<int32_t>(v % static_cast<uint32_t>(H));
-      } else if (r == 18) {
-        int32_t c = counters_[0];
-        if (c >= L1) c = 0;
-        shift = 12 * (c / H);
-        first = last = c % H;
-        counters_[0] = c + 1;
-      } else if (r == 19) {
-        const int32_t c = byTwo(counters_[1]);
-        shift = 12 * (c / H);
-        first = last = c % H;
-      } else if (r == 20) {
-        int32_t c = counters_[2];
-        if (c >= L1) c = 0;
-        shift = 12 * (octaves - 1 - c / H);
-        first = last = H - 1 - c % H;
-        counters_[2] = c + 1;
-      } else if (r == 21) {
-        const int32_t c = byTwo(counters_[3]);
-        shift = 12 * (octaves - 1 - c / H);
-        first = last = H - 1 - c % H;
-      } else if (r == 22) {
-        int32_t c = counters_[4];
-        if (c >= L2) c = 0;
-        const int32_t p = c < U ? c : 2 * U - 2 - c;
-        shift = 12 * (p / H);
-        first = last = p % H;
-        counters_[4] = c + 1;
-      } else if (r == 23) {
-        int32_t c = counters_[5];
-        if (c >= L3) c = 0;
-        const int32_t p = c < U ? c : 2 * U - 1 - c;
-        shift = 12 * (p / H);
-        first = last = p % H;
-        counters_[5] = c + 1;
-      } else {
-        last = H - 1;
-      }
-
-      for (int32_t i = first; i <= last; ++i) {
-        const int32_t key = heldList[static_cast<size_t>(i)];
-        const double base = IgnoreVelocity ? 1.0 : velocity_[static_cast<size_t>(key)];
-        // One draw per chosen note: its octave copies play or skip together.
-        if (static_cast<int32_t>(Draw() % 5u) > level) continue;
-        const int32_t shifted = key + shift;
-        const double velocity = base * velocityFactor;
-        for (int32_t k = 0; k < octaveCount; ++k) {
-          const int32_t finalNote = shifted + 12 * octaveList[k];
-          if (finalNote < 0 || finalNote > 127) continue;
-          YMIDINoteEvent on;
-          on.Offset = O;
-          on.Time = nextStep_;
-          on.Channel = channel;
-          on.Note = static_cast<uint8_t>(finalNote);
-          on.Kind = YMIDINoteEvent::kNoteOn;
-          on.Velocity = velocity;
-          Emit(midi, on);
-          YMIDINoteEvent off = on;
-          off.Time = noteOffTime;
-          off.Kind = YMIDINoteEvent::kNoteOff;
-          const int64_t offOffset = static_cast<int64_t>(O) + noteOffDelay;
-          if (offOffset < n) {
-            off.Offset = static_cast<int32_t>(offOffset);
-            Emit(midi, off);
-          } else {
-            off.Offset = static_cast<int32_t>(std::min<int64_t>(offOffset - n, INT32_MAX));
-            pending_.Append(off);
-          }
-        }
-      }
-    }
-    nextStep_ = q;
-    stepIndex_ = (stepIndex_ + 1) % steps;
+    if (heldCount > 0) PlayStep(midi, block, matrix, held.data(), heldCount, offset, stepEnd, n);
+    nextStep_ = stepEnd;
+    stepIndex_ = (stepIndex_ + 1) % block.steps;
   }
 
-  if (stepped) {
-    YGlobalLockGuard hold;
-    if (stepEvent_.GetCallbackCount() > 0 && stepEvent_.GetPendingCount() == 0) {
-      stepEvent_.PostPendingEvent(&GetDeferredCallQueue(), YArpStepArgs{nullptr});
-    }
+  // ---- 5. the step notice ----
+  if (stepped) stepNoticeDue_ = true;
+  if (stepNoticeDue_) PostStepNotice();
+}
+
+void YArp::PostStepNotice() {
+  // Nobody listens: nothing to tell, and no lock to try.
+  if (stepEvent_.IsCertainlyUnheard()) {
+    stepNoticeDue_ = false;
+    return;
+  }
+  // The GUI may hold the global lock for a while (a flush of the deferred calls): one try, and when
+  // it is taken the notice is left to the next block. The lock is re-entrant, so the holds inside
+  // the post do not wait either.
+  YLock& global = GetGlobalLock();
+  if (!global.Lock(false)) return;
+  struct Release {
+    YLock& lock;
+    ~Release() { lock.Unlock(); }
+  } release{global};
+  stepNoticeDue_ = false;
+  // One pending notice is enough for a repaint, however many blocks stepped before the flush.
+  if (stepEvent_.GetCallbackCount() > 0 && stepEvent_.GetPendingCount() == 0) {
+    stepEvent_.PostPendingEvent(&GetDeferredCallQueue(), YArpStepArgs{nullptr});
   }
 }
 

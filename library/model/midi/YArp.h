@@ -19,9 +19,10 @@
 // owner plug-in outlives it.
 // Threads: parameters change on the editor or host thread and the store changes matrices; the
 // audio thread reads them without a lock of its own (a cell is one byte, integer values are
-// clamped where they are used). Process and ProcessNote run on the audio thread and allocate
-// nothing, except queue growth beyond 1024 pending note-offs. ResetState runs under the owner's
-// set-up locks.
+// clamped where they are used). Process and ProcessNote run on the audio thread, allocate nothing
+// (except queue growth beyond 1024 pending note-offs) and never wait for a lock: the step event is
+// posted under one try of the global lock, and when another thread holds it the notice is left to
+// the next block. ResetState runs under the owner's set-up locks.
 // Throws: Process and ProcessNote never let an exception out ("YArp::Process", "YArp::ProcessNote"
 // guards); GetBank throws "Index out of range." outside 1 ... 64.
 #pragma once
@@ -148,7 +149,8 @@ class YArp : public YPresetableObject {
   double GetPosition() const noexcept { return position_; }
   uint64_t GetRandomState() const noexcept { return random_; }
   const YMIDINoteEventArray& GetPendingNoteOffs() const noexcept { return pending_; }
-  // Posted after a block in which a step was processed, for the editor to repaint.
+  // Posted after a block in which a step was processed, for the editor to repaint (or after a
+  // later block, when the global lock was taken at the end of that one); at most one pending.
   YEvent<YArpStepArgs>& StepEvent() noexcept { return stepEvent_; }
 
   // ---- parts, in order ----
@@ -183,8 +185,53 @@ class YArp : public YPresetableObject {
     YArp& arp_;
   };
 
+  // One block's settings and clock as ProcessBlock reads them.
+  struct BlockValues {
+    bool synced = false;   // Tempo follows the host
+    bool playing = false;  // the host's transport runs
+    double samplesPerBeat = 0.0;
+    double hostBeat = 0.0;  // the host's position, a little early
+    double stepsPerBeat = 0.0;
+    double lengthMultiplier = 0.0;
+    double shuffle = 0.0;  // in steps
+    int32_t steps = 1;
+    int32_t octaves = 1;
+    int32_t sequenceLength = 1;
+    uint8_t channel = 0;
+  };
+  // The lengths after which the generators start over.
+  struct NoteCycle {
+    int32_t notes = 0;   // held notes times octaves
+    int32_t once = 0;    // up, down and their two-step forms
+    int32_t upDown = 0;  // up and down
+    int32_t downUp = 0;  // down and up
+  };
+  // The held notes a row plays (indices first ... last of the held list) and their shift.
+  struct NoteChoice {
+    int32_t shift = 0;
+    int32_t first = 0;
+    int32_t last = 0;
+  };
+
   void DefineParameters();
+  // The steps of one block, in order: its values, the due note-offs, the clock, the steps that fall
+  // into it (each PlayStep), the step notice.
   void ProcessBlock(int32_t n);
+  // False before the owner has a sample rate.
+  bool ReadBlockValues(const YMIDIProcessor& midi, BlockValues& block);
+  // The pending note-offs that fall into the block; the others move n samples closer.
+  void PlayDueNoteOffs(YMIDIProcessor& midi, int32_t n);
+  // Follows the host's position as the settings say and advances the own one; the block's starting
+  // beat.
+  double SyncClock(const BlockValues& block, int32_t n);
+  // The notes of one set row, advancing its generator (and drawing for the random row).
+  NoteChoice ChooseNotes(int32_t row, int32_t heldCount, int32_t octaves, const NoteCycle& cycle);
+  // Every set row of the current step's column: its notes at offset, their note-offs now or pending.
+  void PlayStep(YMIDIProcessor& midi, const BlockValues& block, const YArpMatrix& matrix, const uint8_t* held,
+                int32_t heldCount, int32_t offset, double stepEnd, int32_t n);
+  // Audio thread: posts the step event if the global lock is free at once; else the notice stays
+  // due for the next block.
+  void PostStepNotice();
   // One draw of the 48-bit generator: the 32 bits above the lowest 16 of the new state.
   uint32_t Draw() noexcept;
   // The modulators with ArpReset restart their phase.
@@ -199,6 +246,7 @@ class YArp : public YPresetableObject {
   int32_t stepIndex_ = 0;
   std::array<int32_t, 6> counters_{};  // up, up by two, down, down by two, up and down, down and up
   bool notesChanged_ = false;
+  bool stepNoticeDue_ = false;  // a step was processed and its event not posted yet
   YMIDINoteEventArray pending_;
   // The 64 banks in one block; a bank is in use while its flag is set.
   std::unique_ptr<std::array<YArpMatrix, kBankCount>> banks_;

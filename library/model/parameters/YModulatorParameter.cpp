@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/system/YDecibels.h"
 #include "core/text/YValueText.h"
 #include "model/generator/YSignalGenerator.h"
 #include "model/parameters/YEntryPanels.h"
@@ -60,7 +61,7 @@ bool YPhaseSetting::ReadText(const YString& text, double& value) const {
 YString YLinearGainSetting::FormatValueOf(double value) const { return FormatDecibels(value); }
 
 bool YLinearGainSetting::ReadText(const YString& text, double& value) const {
-  const double read = std::pow(10.0, text.ToDouble() / 20.0);
+  const double read = YDecibels::ToGainByPower(text.ToDouble());
   if (!std::isfinite(read)) return false;
   value = read;
   return true;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/system/YDecibels.h"
 #include "model/parameters/YParameter.h"
 #include "model/presets/YPresetManager.h"
 #include "model/parameters/YSettingKinds.h"
@@ -374,7 +375,7 @@ double YGainForm<Base, Squared>::GainOf(double value) noexcept {
   if constexpr (Squared) {
     return value * value;
   } else {
-    return std::exp(value * 0.11512925464970228);  // 10^(v / 20)
+    return YDecibels::ToGain(value);  // 10^(v / 20)
   }
 }
 
@@ -386,7 +387,7 @@ bool YGainForm<Base, Squared>::ApplyFactor(double factor) {
   if constexpr (Squared) {
     value = std::sqrt(factor) * std::fabs(stored);
   } else {
-    value = stored + std::log(factor) * 8.685889638065037;
+    value = stored + YDecibels::FromGain(factor);
   }
   if (std::isnan(value)) return false;
   const double low = std::min(setting->GetMinimum(), setting->GetMaximum());

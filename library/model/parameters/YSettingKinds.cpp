@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/system/YDecibels.h"
 #include "core/text/YFormat.h"
 #include "core/text/YValueText.h"
 #include "dsp/runtime/YVectorKernelTable.h"
@@ -98,7 +99,7 @@ YString YLevelSetting::FormatValueOf(double value) const { return FormatDecibels
 bool YLevelSetting::ReadText(const YString& text, double& value) const {
   double decibels = 0.0;
   if (!ReadNumber(text, 1.0, decibels)) return false;
-  const double amplitude = std::sqrt(std::exp(decibels * 0.11512925464970228));
+  const double amplitude = std::sqrt(YDecibels::ToGain(decibels));
   if (!std::isfinite(amplitude)) return false;
   value = amplitude;
   return true;

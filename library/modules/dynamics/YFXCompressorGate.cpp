@@ -9,6 +9,8 @@
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLAttribute.h"
 #include "core/settings/YXMLItem.h"
+#include "core/system/YDecibels.h"
+#include "core/system/YHelpText.h"
 #include "core/system/YSystem.h"
 #include "core/text/YFormat.h"
 #include "core/text/YValueText.h"
@@ -58,18 +60,7 @@ const char* const kCompGateMacroTexts[][2] = {
     {"D_Ratio", "<name>Ratio</name> defines how strongly the level above the threshold is changed."},
 };
 
-YTinyString KeyHelp(const char* key) {
-  YString expanded;
-  GetSystem().ExpandTextMacros(expanded, YString::FromStaticText(key));
-  if (expanded.IsEmpty()) {
-    for (const auto& pair : kCompGateMacroTexts) {
-      if (std::strcmp(pair[0], key) == 0) {
-        return YTinyString::FromStaticText(pair[1]);
-      }
-    }
-  }
-  return YTinyString(expanded);
-}
+YTinyString KeyHelp(const char* key) { return YTinyString(HelpText(key, kCompGateMacroTexts)); }
 
 template <class Parameter>
 void InitFrequencyRange(Parameter& parameter) {
@@ -478,9 +469,9 @@ void YFXCompressorGate::ApplyParameters(double rate, double lookAheadRate) {
   s.SampleRate = rate;
   double t = temporaryGain.GetCurrentValue();
   s.Mix = dryWet.GetCurrentValue();
-  s.DetectorGain = std::pow(10.0, (inputGain.GetCurrentValue() + t) / 20.0);
+  s.DetectorGain = YDecibels::ToGainByPower(inputGain.GetCurrentValue() + t);
   if (processors[0].panel.GetValue() && t > 0.0) t /= std::max(processors[0].ratio.GetCurrentValue(), 1.0);
-  s.MakeupGain = std::pow(10.0, (outputGain.GetCurrentValue() - t) / 20.0);
+  s.MakeupGain = YDecibels::ToGainByPower(outputGain.GetCurrentValue() - t);
   s.Attack = attack.GetCurrentValue();
   s.Release = release.GetCurrentValue();
   s.RMSLength = rmsLength.GetCurrentValue();
@@ -524,7 +515,7 @@ void YFXCompressorGate::ApplyParameters(double rate, double lookAheadRate) {
     }
     if (on && GetInputBusCount() >= 2) {
       detector.SideChainSecondaryChannel = useSideChainInput.GetValue();
-      chain.SideChainGain = std::pow(10.0, sideChainGain.GetCurrentValue() / 20.0);
+      chain.SideChainGain = YDecibels::ToGainByPower(sideChainGain.GetCurrentValue());
     } else {
       detector.SideChainSecondaryChannel = false;
       chain.SideChainGain = 1.0;

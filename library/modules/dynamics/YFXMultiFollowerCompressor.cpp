@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/system/YHelpText.h"
 #include "core/system/YSystem.h"
 #include "model/meters/YLevelHistory.h"
 #include "model/meters/YMeterItem.h"
@@ -45,15 +46,8 @@ constexpr uint32_t kMFCFollowerColour = 0xFF007F7D;
 constexpr uint32_t kMFCSaturatorColour = 0xFF7F0000;
 constexpr uint32_t kMFCEqualizerColour = 0xFF007F1B;
 
-// A help text named by a system text macro; a name the system defines no macro for stays the name.
-YTinyString MacroHelp(const char* macro) {
-  const YString name = YString::FromStaticText(macro);
-  YSystem& system = GetSystem();
-  if (system.GetTextMacros().FindText(name) == nullptr) return YTinyString(name);
-  YString expanded;
-  system.ExpandTextMacros(expanded, name);
-  return YTinyString(expanded);
-}
+// A help text named by a system text macro; a name the system has no text for stays the name.
+YTinyString MacroHelp(const char* macro) { return YTinyString(HelpText(macro, {}, YHelpMissing::Key)); }
 
 void ApplyAfter(YParameter& parameter, uint16_t after) {
   if ((after & kMFCFine) != 0) parameter.SetFlag(YParameterFlag::FineSteps, true);

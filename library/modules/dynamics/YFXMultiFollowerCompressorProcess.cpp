@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "core/threads/YLock.h"
+#include "core/system/YDecibels.h"
 #include "dsp/kit/YSignalKit.h"
 #include "dsp/memory/YTempBufferPool.h"
 #include "modules/dynamics/YFXMultiFollowerCompressor.h"
 
 namespace {
 
-constexpr double kProcDbToFactor = 0.11512925464970228;  // ln 10 / 20
 constexpr double kProcTolerance = 1e-10;
 // Lowest level an inverted or subtracted level may take: the detector reads levels as positive.
 constexpr float kProcLevelFloor = 1e-15f;
@@ -77,7 +77,7 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
 
   // 1. Input gain; the side chain takes its current value only.
   ApplyGainRampTo(gains[kInputGain], inputs, outputs, n, 1.0, YChannelWrite::Replace);
-  const double sideChainGain = std::exp(gains[kInputGain].GetCurrentValue() * kProcDbToFactor);
+  const double sideChainGain = YDecibels::ToGain(gains[kInputGain].GetCurrentValue());
 
   // 2. Input meters, skipped for the block while the editor holds its lock.
   {
@@ -181,7 +181,7 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
     for (int32_t c = 0; c < channels; ++c) signals[c] = detectorStates[c % used].EnvelopeStore().GetData();
     ForwardToParentLocked(this, reinterpret_cast<intptr_t>(signals), n, channels);
   }
-  const double offset = std::exp(grOffset.GetCurrentValue() * kProcDbToFactor);
+  const double offset = YDecibels::ToGain(grOffset.GetCurrentValue());
   if (std::fabs(offset - 1.0) >= kProcTolerance) {
     for (int32_t c = 0; c < used; ++c) {
       YSignalKit::MultiplyByConstantInPlace(detectorStates[c].GainStore().GetData(), static_cast<float>(offset), n);

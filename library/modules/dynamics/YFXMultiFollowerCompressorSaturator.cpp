@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "dsp/runtime/YVectorKernelTable.h"
+#include "core/system/YDecibels.h"
 #include "dsp/synthesis/YHarmonicsGenerator.h"
 #include "dsp/synthesis/YWaveshaper.h"
 #include "modules/dynamics/YFXMultiFollowerCompressor.h"
@@ -17,9 +18,7 @@ namespace {
 constexpr double kSatRampTolerance = 1e-10;
 // Harmonic weights at or below this are left out of the generator.
 constexpr double kSatHarmonicFloor = 1e-8;
-constexpr double kSatDbToFactor = 0.11512925464970228;  // ln 10 / 20
 
-double SatGainOf(double db) noexcept { return std::exp(db * kSatDbToFactor); }
 
 // A block's linear ramp of one parameter from the value it had at the end of the previous block.
 struct SatRamp {
@@ -81,8 +80,8 @@ void YFXMultiFollowerCompressor::ProcessSaturator(int32_t index, float* const* b
   double dg = 0.0;
   {
     const SatRamp gain = SatRampOf(s.inputGain, count);
-    g0 = SatGainOf(gain.start);
-    if (gain.moving) dg = (SatGainOf(s.inputGain.GetCurrentValue()) - g0) / count;
+    g0 = YDecibels::ToGain(gain.start);
+    if (gain.moving) dg = (YDecibels::ToGain(s.inputGain.GetCurrentValue()) - g0) / count;
   }
   const SatRamp mix = SatRampOf(s.dryWet, count);
   const SatRamp even = SatRampOf(s.evenHarmonics, count);
@@ -127,7 +126,7 @@ void YFXMultiFollowerCompressor::ProcessSaturator(int32_t index, float* const* b
   ApplyGainRampPower(s.outputGain, buffers, count, 1.0, w);
   if (s.clip.GetValue() && index == 1) {
     // Host threads read the ceiling while blocks run: the value travels through an atomic.
-    outputCeiling_.store(SatGainOf(s.outputGain.GetCurrentValue()), std::memory_order_relaxed);
+    outputCeiling_.store(YDecibels::ToGain(s.outputGain.GetCurrentValue()), std::memory_order_relaxed);
   }
 }
 

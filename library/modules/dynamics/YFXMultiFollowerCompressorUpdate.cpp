@@ -7,12 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/system/YDecibels.h"
 #include "modules/dynamics/YFXMultiFollowerCompressor.h"
 
 namespace {
 
-constexpr double kUpdDbToFactor = 0.11512925464970228;  // ln 10 / 20
-constexpr double kUpdFactorToDb = 8.685889638065037;    // 20 / ln 10
 constexpr double kUpdTolerance = 1e-10;
 // The ratio parameter's top, which stands for limiting.
 constexpr double kUpdInfiniteRatioValue = 100.0;
@@ -22,7 +21,6 @@ constexpr uint8_t kUpdProcessorOnFlag = 0x02;
 // The followers' threshold when no processor lies below full scale.
 constexpr double kUpdIdleThreshold = 0.2;
 
-double UpdGainOf(double db) noexcept { return std::exp(db * kUpdDbToFactor); }
 
 // A segment of the curve as a processor without parameters gives it.
 YTransferSegment UpdDefaultSegment() noexcept {
@@ -117,18 +115,18 @@ void YFXMultiFollowerCompressor::UpdateProcessing() {
   const double temp = gains[kTempGain].GetCurrentValue();
   double tempBack = temp;
   if (temp > kUpdTolerance) {
-    const double a = std::log(t) * kUpdFactorToDb;
-    const double b = std::log(std::max(c1 * c1, 1e-10)) * kUpdFactorToDb;
+    const double a = YDecibels::FromGain(t);
+    const double b = YDecibels::FromGain(std::max(c1 * c1, 1e-10));
     const double e = std::max(std::min(a - b, -kUpdTolerance), a);
     const double f = std::fabs(e) > 0.0001 ? std::fabs(a / e) : 1.0;
     tempBack = temp / f;
   }
   const bool compensation = sideChainCompensation.GetValue();
-  const double drive = UpdGainOf(temp + gains[kDrive].GetCurrentValue());
+  const double drive = YDecibels::ToGain(temp + gains[kDrive].GetCurrentValue());
   driveFactor = static_cast<float>(drive);
-  const double post = UpdGainOf(gains[kPostGain].GetCurrentValue());
+  const double post = YDecibels::ToGain(gains[kPostGain].GetCurrentValue());
   const double output2 = compensation ? 0.0 : gains[kOutputGain2].GetCurrentValue();
-  const double output = UpdGainOf(gains[kOutputGain].GetCurrentValue() - tempBack + output2);
+  const double output = YDecibels::ToGain(gains[kOutputGain].GetCurrentValue() - tempBack + output2);
   s.DetectorGain = 1.0;  // the followers carry the drive already
   s.WetGain = post * drive;
   s.MakeupGain = output;

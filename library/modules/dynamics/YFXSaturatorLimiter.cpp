@@ -10,6 +10,8 @@
 
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
+#include "core/system/YDecibels.h"
+#include "core/system/YHelpText.h"
 #include "core/system/YSystem.h"
 #include "dsp/kit/YSignalKit.h"
 #include "dsp/memory/YTempBufferPool.h"
@@ -42,16 +44,7 @@ const char* const kSatLimMacroTexts[][2] = {
     {"D_Release", "<name>Release</name> defines how fast the detector follows a falling level."},
 };
 
-YTinyString SatLimKeyHelp(const char* key) {
-  YString expanded;
-  GetSystem().ExpandTextMacros(expanded, YString::FromStaticText(key));
-  if (expanded.IsEmpty()) {
-    for (const auto& pair : kSatLimMacroTexts) {
-      if (std::strcmp(pair[0], key) == 0) return YTinyString::FromStaticText(pair[1]);
-    }
-  }
-  return YTinyString(expanded);
-}
+YTinyString SatLimKeyHelp(const char* key) { return YTinyString(HelpText(key, kSatLimMacroTexts)); }
 
 YTinyString SatLimText(const char* text) { return YTinyString::FromStaticText(text); }
 
@@ -332,7 +325,7 @@ void YFXSaturatorLimiter::SetupCompander() {
   const double t = companderThreshold.GetCurrentValue();
   s.Threshold = t * t;
   s.Mix = companderDryWet.GetCurrentValue();
-  s.MakeupGain = std::pow(10.0, companderOutputGain.GetCurrentValue() / 20.0);
+  s.MakeupGain = YDecibels::ToGainByPower(companderOutputGain.GetCurrentValue());
   s.AutoMakeup = 0.5;
   YTransferSegment segment;
   segment.Level = t * t;
@@ -392,8 +385,8 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
     mixStep = mix.step;
     ramp = mix.moved;
     const SatLimBlockValue gain = SatLimRampOf(inputGain, n);
-    driveStart = std::pow(10.0, gain.start / 20.0);
-    if (gain.moved) driveStep = (std::pow(10.0, (gain.start + gain.step * n) / 20.0) - driveStart) / n;
+    driveStart = YDecibels::ToGainByPower(gain.start);
+    if (gain.moved) driveStep = (YDecibels::ToGainByPower(gain.start + gain.step * n) - driveStart) / n;
   }
   const bool clipOn = !HasClipping || clipping.GetValue();
   const bool clipAtEnd = HasClipping && clippingAtTheEnd.GetValue();
@@ -452,7 +445,7 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
 
   // 5. Harmonics.
   if (harmonicsPanel.GetValue()) {
-    const YHarmonicsGenerator generator{std::pow(10.0, harmonicsGain.GetCurrentValue() / 20.0), 1.0,
+    const YHarmonicsGenerator generator{YDecibels::ToGainByPower(harmonicsGain.GetCurrentValue()), 1.0,
                                         mixStart * harmonics[0].GetCurrentValue(),
                                         mixStart * harmonics[1].GetCurrentValue(),
                                         mixStart * harmonics[2].GetCurrentValue(),

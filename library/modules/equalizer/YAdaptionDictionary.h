@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/system/YDecibels.h"
 #include "dsp/filters/YComplex.h"
 #include "dsp/spectral/YFFT.h"
 #include "modules/equalizer/YAdaptionAtom.h"
@@ -35,7 +36,7 @@ class YAdaptionDictionary {
   static constexpr int32_t kBins = YAdaptionAtom::kBins;
   static constexpr int32_t kTypeCount = 14;
   // The residual's update: -20 / ln 10, applied to ln |H|.
-  static constexpr double kDecibelsPerNeper = -8.685889638065037;
+  static constexpr double kDecibelsPerNeper = -YDecibels::kFromNepers;
 
   YAdaptionDictionary();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/system/YDecibels.h"
 #include "dsp/kit/YSignalKit.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "modules/utility/YUtilityDetail.h"
@@ -11,8 +12,6 @@
 namespace {
 
 using yutility_detail::kInitialScratch;
-using yutility_detail::kLn10Over20;
-using yutility_detail::kTwentyOverLn10;
 
 constexpr int32_t kSetTag = 141500;
 constexpr int32_t kListenTag = 150000;
@@ -215,8 +214,8 @@ void YFXAutomaticGainControl::ProcessBasicPlugin(float* const* inputs, float* co
   } else {
     lastSet_ = set;
     const double rangeDb = range.GetCurrentValue();
-    const float high = static_cast<float>(std::exp(rangeDb * kLn10Over20));
-    const float low = static_cast<float>(std::exp(-rangeDb * kLn10Over20));
+    const float high = static_cast<float>(YDecibels::ToGain(rangeDb));
+    const float low = static_cast<float>(YDecibels::ToGain(-rangeDb));
     const bool filtered = prefiltering.GetValue();
     if (filtered && !lastFiltered_) {
       // The filters start from rest, not from what they held when prefiltering was last on.
@@ -232,7 +231,7 @@ void YFXAutomaticGainControl::ProcessBasicPlugin(float* const* inputs, float* co
   }
   ApplyGainRamp(gainOut, outputs, n, 1.0);
   if (set != wasSet) {
-    const double db = set ? std::log(static_cast<double>(lastGain_)) * kTwentyOverLn10 : 0.0;
+    const double db = set ? YDecibels::FromGain(static_cast<double>(lastGain_)) : 0.0;
     gainOutPostLeft_ = !yutility_detail::WriteDecidedValue(gainOut, db);
   }
   if (sideChainListen.GetValue()) CopyChannels(side, outputs, n);

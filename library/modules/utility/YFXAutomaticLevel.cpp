@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/system/YDecibels.h"
 #include "core/threads/YLock.h"
 #include "dsp/kit/YSignalKit.h"
 #include "modules/utility/YUtilityDetail.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-using yutility_detail::kLn10Over20;
-using yutility_detail::kTwentyOverLn10;
 
 // Reset's presentation style: a push button (the switches keep 0).
 constexpr int32_t kButtonStyle = 2;
@@ -89,7 +88,7 @@ void YFXAutomaticLevel::ProcessBasicPlugin(float* const* inputs, float* const* o
   const int32_t channels = processedChannelsPerBus;
   if (n <= 0 || channels <= 0) return;
   if (outputPostLeft_) outputPostLeft_ = !yutility_detail::PostEditedWithoutWaiting(output);
-  float gain = static_cast<float>(std::exp(output.GetCurrentValue() * kLn10Over20));
+  float gain = static_cast<float>(YDecibels::ToGain(output.GetCurrentValue()));
   if (enableAnalysis.GetValue()) {
     const float requested = static_cast<float>(requestedLevel.GetCurrentValue());
     float peak = 0.0f;
@@ -97,7 +96,7 @@ void YFXAutomaticLevel::ProcessBasicPlugin(float* const* inputs, float* const* o
     if (peak * gain > requested) {
       const float needed = requested / std::max(peak, 1e-10f);
       // Output holds the clamped dB; the block takes the exact gain, so its peak meets the level.
-      outputPostLeft_ = !yutility_detail::WriteDecidedValue(output, std::log(static_cast<double>(needed)) * kTwentyOverLn10);
+      outputPostLeft_ = !yutility_detail::WriteDecidedValue(output, YDecibels::FromGain(static_cast<double>(needed)));
       gain = needed;
     }
     if (silenceDuringAnalysis.GetValue()) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/system/YHelpText.h"
 #include "core/system/YSystem.h"
 #include "core/threads/YLock.h"
 #include "core/text/YString.h"
@@ -38,15 +39,7 @@ inline constexpr const char* kMacroTexts[][2] = {
 };
 
 // The macro's text, or ours when the system has none under the key.
-inline YString MacroText(const char* key) {
-  YString expanded;
-  GetSystem().ExpandTextMacros(expanded, YString::FromStaticText(key));
-  if (!expanded.IsEmpty()) return expanded;
-  for (const auto& pair : kMacroTexts) {
-    if (std::strcmp(pair[0], key) == 0) return YString::FromStaticText(pair[1]);
-  }
-  return expanded;
-}
+inline YString MacroText(const char* key) { return HelpText(key, kMacroTexts); }
 inline YTinyString MacroHelp(const char* key) { return YTinyString(MacroText(key)); }
 
 // The presentation of the rows. A group text ("Input", "Output") names the section a control sits
@@ -69,9 +62,6 @@ namespace yutility_detail {
 
 // Scratch samples per array until the set-up knows the host's largest block.
 inline constexpr int32_t kInitialScratch = 1024;
-// ln(10) / 20 and its inverse: dB to a factor through exp, and back through log.
-inline constexpr double kLn10Over20 = 0.11512925464970228;
-inline constexpr double kTwentyOverLn10 = 8.685889638065037;
 
 // The edited notice of a value the block decided. The GUI may hold the global lock for a while (a
 // flush of the deferred calls), so the audio thread tries it once and, when it is taken, posts

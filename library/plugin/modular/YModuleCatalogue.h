@@ -1,6 +1,7 @@
 // YModuleCatalogue: the fixed description of the module catalogue every module engine holds: the 20
-// kinds of module in their registration order with their texts, category and bus counts, the former
-// ids the alias map leads on, and the stand-alone plug-ins whose settings a module imports.
+// kinds of module in their registration order with their texts, category and bus counts (all made
+// from the one list Y_MODULE_CATALOGUE of YModuleCatalogueIds.h), the former ids the alias map
+// leads on, and the stand-alone plug-ins whose settings a module imports.
 //
 //   const YModuleCatalogueRow& row = GetModuleCatalogueRow(YModuleKind::VolumeAndPan);
 //   row.displayName;   // "Volume & Pan": a new slot made from it is "Volume & Pan 1"
@@ -15,31 +16,17 @@
 #include "plugin/modular/YModuleCatalogueEntry.h"
 #include "plugin/modular/YModuleCatalogueIds.h"
 
-// The catalogue's rows, in registration order. The factories of the modular kinds are the module
-// engine's own; the others are registered by the modules library (YModuleFactoryRegistry).
+// The catalogue's rows, in registration order (Y_MODULE_CATALOGUE). The factories of the modular
+// kinds are the module engine's own; the others are registered by the modules library
+// (YModuleFactoryRegistry).
 enum class YModuleKind : int32_t {
-  CompressorGate,
-  CompressorGateExtended,
-  CompressorGateMultiband,
-  MultiFollowerCompressor,
-  DynamicEqualizer,
-  DynamicEqualizerExtended,
-  ConsoleEqualizer,
-  Saturator,
-  SaturatorMultiband,
-  RatioBlend,
-  RatioBlendMultiband,
-  RatioBlendMulti,
-  Modular6,
-  Modular16,
-  Modular32,
-  Modular6Extended,
-  AutomaticGainControl,
-  AutomaticLevel,
-  Utility,
-  VolumeAndPan,
+#define Y_MODULE_CATALOGUE_KIND(Kind, ...) Kind,
+  Y_MODULE_CATALOGUE(Y_MODULE_CATALOGUE_KIND)
+#undef Y_MODULE_CATALOGUE_KIND
 };
-inline constexpr int32_t kModuleKindCount = 20;
+#define Y_MODULE_CATALOGUE_ONE(...) +1
+inline constexpr int32_t kModuleKindCount = 0 Y_MODULE_CATALOGUE(Y_MODULE_CATALOGUE_ONE);
+#undef Y_MODULE_CATALOGUE_ONE
 
 // One row. An empty name stands for the id, an empty display name for the name (as the entry's
 // constructor fills them).
@@ -56,7 +43,6 @@ struct YModuleCatalogueRow {
 };
 
 namespace ymodulecatalogue_detail {
-using namespace YModuleCatalogueIds;
 inline constexpr const char* kDynamics = "Dynamics";
 inline constexpr const char* kEqualizers = "EQ & filters";
 inline constexpr const char* kDistortion = "Distortion";
@@ -65,33 +51,12 @@ inline constexpr const char* kModular = "Modular";
 inline constexpr const char* kUtilities = "Utility";
 }  // namespace ymodulecatalogue_detail
 
-inline constexpr std::array<YModuleCatalogueRow, kModuleKindCount> kModuleCatalogueRows = [] {
-  using namespace ymodulecatalogue_detail;
-  using K = YModuleKind;
-  return std::array<YModuleCatalogueRow, kModuleKindCount>{{
-      {K::CompressorGate, kCompressorGate, "", "", kDynamics, 2, 1, false},
-      {K::CompressorGateExtended, kCompressorGateExtended, "CompGateExtended", "", kDynamics, 2, 1, false},
-      {K::CompressorGateMultiband, kCompressorGateMultiband, "CompGateMultiband", "", kDynamics, 2, 1, false},
-      {K::MultiFollowerCompressor, kMultiFollowerCompressor, "", "", kDynamics, 2, 1, false},
-      {K::DynamicEqualizer, kDynamicEqualizer, "DynamicEQ", "Dynamic EQ", kEqualizers, 2, 1, false},
-      {K::DynamicEqualizerExtended, kDynamicEqualizerExtended, "DynamicEQExtended", "Dynamic EQ X", kEqualizers, 2, 1,
-       false},
-      {K::ConsoleEqualizer, kConsoleEqualizer, "", "", kEqualizers, 1, 1, false},
-      {K::Saturator, kSaturator, "", "", kDistortion, 1, 1, false},
-      {K::SaturatorMultiband, kSaturatorMultiband, "SaturatorMultiband", "", kDistortion, 2, 1, false},
-      {K::RatioBlend, kRatioBlend, "", "", kBuildingBlocks, 2, 1, false},
-      {K::RatioBlendMultiband, kRatioBlendMultiband, "", "", kBuildingBlocks, 2, 1, false},
-      {K::RatioBlendMulti, kRatioBlendMulti, "", "", kBuildingBlocks, -1, 1, false},
-      {K::Modular6, kModular6, "", "", kModular, 2, 1, false},
-      {K::Modular16, kModular16, "", "", kModular, 2, 1, false},
-      {K::Modular32, kModular32, "", "", kModular, 2, 1, false},
-      {K::Modular6Extended, kModular6Extended, "", "", kModular, 2, 1, false},
-      {K::AutomaticGainControl, kAutomaticGainControl, "", "", kUtilities, 2, 1, false},
-      {K::AutomaticLevel, kAutomaticLevel, "", "", kUtilities, 1, 1, false},
-      {K::Utility, kUtility, "", "", kUtilities, 1, 1, false},
-      {K::VolumeAndPan, kVolumeAndPan, "", "Volume & Pan", kUtilities, 1, 1, false},
-  }};
-}();
+inline constexpr std::array<YModuleCatalogueRow, kModuleKindCount> kModuleCatalogueRows{{
+#define Y_MODULE_CATALOGUE_ROW(Kind, Id, Name, DisplayName, Category, Inputs, Outputs, MIDIInput, Maker) \
+  {YModuleKind::Kind, Id, Name, DisplayName, ymodulecatalogue_detail::k##Category, Inputs, Outputs, MIDIInput},
+    Y_MODULE_CATALOGUE(Y_MODULE_CATALOGUE_ROW)
+#undef Y_MODULE_CATALOGUE_ROW
+}};
 
 // The row of kind; kind must be one of the 20.
 inline const YModuleCatalogueRow& GetModuleCatalogueRow(YModuleKind kind) noexcept {

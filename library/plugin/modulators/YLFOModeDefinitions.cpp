@@ -1,5 +1,6 @@
 #include "plugin/modulators/YLFOModeDefinitions.h"
 
+#include "core/system/YHelpText.h"
 #include "core/system/YSystem.h"
 #include "model/graph/YLevelMarker.h"
 #include "model/parameters/YModulatorParameter.h"
@@ -39,11 +40,7 @@ void DefinePhaseParameters(YRangeParameter& phase, YRangeParameter& interval) {
   DefineModeRange(interval, "Interval size", ModeHelp(kIntervalHelp), 0.0, 2.0, 0.5, kModeDegree);
 }
 
-YTinyString MacroHelp(const char* macro) {
-  YString expanded;
-  GetSystem().ExpandTextMacros(expanded, YString::FromStaticText(macro));
-  return YTinyString(expanded);
-}
+YTinyString MacroHelp(const char* macro) { return YTinyString(HelpText(macro)); }
 
 YBandPassQParameter::YBandPassQParameter() { InitFourDecimals(*GetSetting(), 0.0, 1.0); }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/system/YRandom.h"
+#include "core/system/YDecibels.h"
 #include "core/threads/YLock.h"
 #include "model/multiparameters/YParameterLink.h"
 #include "model/multiparameters/YParameterLinkList.h"
@@ -100,8 +101,8 @@ uint32_t YLFO::RandomHash(uint64_t x) noexcept {
 double YLFO::NormalizeFollowerLevel(double level, int32_t mode, double levelMin, double levelMax) noexcept {
   const double lo = levelMin;
   const double hi = std::max(lo + 1.0, levelMax);
-  const double k = std::pow(10.0, lo / 20.0);
-  const double l = std::pow(10.0, hi / 20.0);
+  const double k = YDecibels::ToGainByPower(lo);
+  const double l = YDecibels::ToGainByPower(hi);
   const double f = level;
   double normalized;
   switch (static_cast<YLFOFollowerMode>(mode)) {
@@ -272,8 +273,8 @@ double YLFO::ProcessEnvelope(double lfo, const float* const* channels, int32_t c
     const float* level = RunDetector(channels, count, channelCount, false, envelope.BandPassMin.GetCurrentValue(),
                                      envelope.BandPassMax.GetCurrentValue(), envelope.BandPassQ.GetCurrentValue(), false);
     if (level != nullptr) {
-      const double on = std::pow(10.0, envelope.ThresholdOn.GetCurrentValue() / 20.0);
-      const double off = std::pow(10.0, envelope.ThresholdOff.GetCurrentValue() / 20.0);
+      const double on = YDecibels::ToGainByPower(envelope.ThresholdOn.GetCurrentValue());
+      const double off = YDecibels::ToGainByPower(envelope.ThresholdOff.GetCurrentValue());
       const bool wasOpen = envelope.Detector.GateCount > 0;
       bool open = wasOpen;
       // One crossing per block: a gate that opened here is tested for closing in the next block.

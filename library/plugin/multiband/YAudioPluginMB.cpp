@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/system/YDecibels.h"
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
 #include "core/threads/YRelaxedCell.h"
@@ -63,12 +64,12 @@ void YAudioPluginMB::ResetSleepState() {
 
 float YAudioPluginMB::GetInputGainFactor() const {
   if (!Options.HasInputGain) return 1.0f;
-  return static_cast<float>(std::exp(InputGain.GetCurrentValue() * 0.11512925464970228));
+  return static_cast<float>(YDecibels::ToGain(InputGain.GetCurrentValue()));
 }
 
 float YAudioPluginMB::GetOutputGainFactor() const {
   if (!Options.HasOutputGain) return OutputScale;
-  return static_cast<float>(OutputScale * std::exp(OutputGain.GetCurrentValue() * 0.11512925464970228));
+  return static_cast<float>(OutputScale * YDecibels::ToGain(OutputGain.GetCurrentValue()));
 }
 
 // ---- gain report ----

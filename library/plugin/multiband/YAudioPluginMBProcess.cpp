@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/system/YException.h"
+#include "core/system/YDecibels.h"
 #include "dsp/kit/YSignalKit.h"
 #include "dsp/memory/YTempBufferPool.h"
 #include "dsp/runtime/YVectorKernelTable.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr double kDecibelsToLog = 0.11512925464970228;  // ln 10 / 20
-constexpr double kLogToDecibels = 8.685889638065037;    // 20 / ln 10
 constexpr double kNegligible = 1e-10;
 constexpr int32_t kMaxPointers = YAudioPlugin::kMaxStackChannels;
 
@@ -73,8 +72,8 @@ void YAudioPluginMB::PrepareBandInput(const YMBBlockGains& gains, int32_t band, 
 
   // 1-3. The total gain ramp.
   const YMBSmoothedValue bandGain = ReadSmoothed(*BandGains[b]);
-  const double gs = std::exp(bandGain.Start * kDecibelsToLog);
-  const double ge = std::exp(bandGain.End * kDecibelsToLog);
+  const double gs = YDecibels::ToGain(bandGain.Start);
+  const double ge = YDecibels::ToGain(bandGain.End);
   const bool laterSerial = type == kCrossoverSerial && band > 0;
   const double is = laterSerial ? 1.0 : static_cast<double>(static_cast<float>(gains.InputGainStart));
   const double ie = laterSerial ? 1.0 : static_cast<double>(static_cast<float>(gains.InputGainEnd));
@@ -150,7 +149,7 @@ void YAudioPluginMB::PrepareBandInput(const YMBBlockGains& gains, int32_t band, 
         if (n == 1 || levels[0] == levels[1]) {
           // A level that does not move within the block: one factor.
           const auto decibels = static_cast<float>(LevelCrossover.BandGain(band, levels[0]));
-          const auto factor = static_cast<float>(std::exp(static_cast<double>(decibels) * kDecibelsToLog));
+          const auto factor = static_cast<float>(YDecibels::ToGain(static_cast<double>(decibels)));
           YSignalKit::MultiplyByConstantInPlace(out, factor, n);
         } else {
           LevelCrossover.ApplyLevelGain(band, out, out, n, levels);
@@ -335,21 +334,21 @@ YMBBlockGains YAudioPluginMB::ReadBlockGains(int32_t n, double& outputStart, dou
   outputEnd = OutputScale;
   if (Options.HasInputGain) {
     const YMBSmoothedValue input = ReadSmoothed(InputGain);
-    gains.InputGainStart = std::exp(kDecibelsToLog * input.Start);
-    gains.InputGainEnd = std::exp(kDecibelsToLog * input.End);
+    gains.InputGainStart = YDecibels::ToGain(input.Start);
+    gains.InputGainEnd = YDecibels::ToGain(input.End);
   }
   if (Options.HasOutputGain) {
     const YMBSmoothedValue output = ReadSmoothed(OutputGain);
-    outputStart *= std::exp(kDecibelsToLog * output.Start);
-    outputEnd *= std::exp(kDecibelsToLog * output.End);
+    outputStart *= YDecibels::ToGain(output.Start);
+    outputEnd *= YDecibels::ToGain(output.End);
   }
   if (Options.HasTempGain) {
     const YMBSmoothedValue temp = ReadSmoothed(TempGain);
     const double compensation = TempGainCompensation;
-    gains.InputGainStart *= std::exp(kDecibelsToLog * temp.Start);
-    gains.InputGainEnd *= std::exp(kDecibelsToLog * temp.End);
-    outputStart *= std::exp(-compensation * kDecibelsToLog * temp.Start);
-    outputEnd *= std::exp(-compensation * kDecibelsToLog * temp.End);
+    gains.InputGainStart *= YDecibels::ToGain(temp.Start);
+    gains.InputGainEnd *= YDecibels::ToGain(temp.End);
+    outputStart *= std::exp(-compensation * YDecibels::kToNepers * temp.Start);
+    outputEnd *= std::exp(-compensation * YDecibels::kToNepers * temp.End);
   }
   const auto amount = [n](YRangeParameter& parameter, bool full, bool none, float& start, float& increment,
                           bool& ramping) {
@@ -383,12 +382,12 @@ void YAudioPluginMB::FillLevels(float* levels, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
       const auto x = static_cast<float>(value.Start + i * step);
       const float power = std::max(std::max(x * x, 0.0001f), 1e-15f);
-      levels[i] = static_cast<float>(kLogToDecibels * std::log(static_cast<double>(power)));
+      levels[i] = static_cast<float>(YDecibels::FromGain(static_cast<double>(power)));
     }
     return;
   }
   const double v = value.End;
-  YSignalKit::Set(levels, static_cast<float>(kLogToDecibels * std::log(std::max(v * v, 0.0001))), n);
+  YSignalKit::Set(levels, static_cast<float>(YDecibels::FromGain(std::max(v * v, 0.0001))), n);
 }
 
 void YAudioPluginMB::ApplyOutputGain(const YMBBlockGains& gains, float* const* channels, double start, double end,

@@ -250,6 +250,30 @@ TEST_F(YTexturedStyleKindTest, AnEnabledInContextKnobServesKnobsInDisplaysNeverI
   EXPECT_EQ(empty.image.states[0].images.Count(), 0);
 }
 
+TEST_F(YTexturedStyleKindTest, AKnobIsLaidOutInTheLookItPaintsWith) {
+  const std::vector<core_test::TestResource> pictures = {{"small", Plain(32, 64)}, {"large", Plain(48, 96)}};
+  YTexturedStyle& style =
+      Load("<knob><image><normal><image id=\"small\"/></normal></image></knob>"
+           "<knobindisplay enabled=\"1\"><image><normal><image id=\"large\"/></normal></image></knobindisplay>",
+           "", pictures);
+  YControl& displayPanel = Make(kStyleKindDisplay, {200, 200});
+  const struct Case {
+    const char* where;
+    YControl* parent;
+    int32_t side;  // of the image the knob paints
+  } cases[] = {{"on the window", nullptr, 32}, {"in a display", &displayPanel, 48}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    YControl& knob = Make(kStyleKindKnob, {60, 60}, c.parent);
+    EXPECT_EQ(style.GetSizeForContent(knob, {0, 0}, 0), (YSize{c.side, c.side}));
+    YRect frame;
+    YRect content;
+    style.GetClientRects(knob, frame, content);
+    // The image's rows inside the kind's borders.
+    EXPECT_EQ(frame.bottom - frame.top + 1 + 2 * style.GetKindBorders(kStyleKindKnob, 0).height, c.side);
+  }
+}
+
 TEST_F(YTexturedStyleKindTest, FramesGrowTheirBordersWithTheStyleUnlessOversampled) {
   const std::vector<core_test::TestResource> pictures = {{"body", Plain(40, 40)}};
   const struct Case {

@@ -2,15 +2,20 @@
 // and the host output, block by block.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "support/YAllocationCounter.h"
+#include "support/YLockHolder.h"
+#include "support/YProgressWatchdog.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YEventReceiver.h"
+#include "core/threads/YLock.h"
 #include "model/YModelTestSupport.h"
 #include "model/midi/YArp.h"
 #include "plugin/core/YAudioPlugin.h"
@@ -252,6 +257,51 @@ TEST_F(YArpTest, WithoutHeldNotesStepsAdvanceAndTheStepEventIsPosted) {
   EXPECT_EQ(arp->StepEvent().GetPendingCount(), 1);  // at most one pending
   GetDeferredCallQueue().Flush();
   EXPECT_EQ(listener.steps, 1);
+}
+
+TEST_F(YArpTest, AGlobalLockHeldElsewhereLeavesTheStepNoticeToTheNextBlockThreads) {
+  StepListener listener;
+  arp->StepEvent().AddCallback(&listener, &StepListener::OnStep);
+  {
+    // The audio thread does not wait for the holder: a wait would stall the holder's watchdog.
+    YLockHolder busy(GetGlobalLock());
+    arp->Process(18000);  // three steps
+    EXPECT_EQ(arp->GetStepIndex(), 3);
+  }
+  EXPECT_EQ(arp->StepEvent().GetPendingCount(), 0);
+  arp->Process(100);  // no step of its own: the notice left behind is posted now
+  EXPECT_EQ(arp->StepEvent().GetPendingCount(), 1);
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(listener.steps, 1);
+  arp->Process(100);  // nothing left, nothing stepped: nothing posted
+  EXPECT_EQ(arp->StepEvent().GetPendingCount(), 0);
+}
+
+TEST_F(YArpTest, StepsPlayInFullWhileTheGUIFlushesTheirNoticesThreads) {
+  StepListener listener;  // counts on the flushing thread
+  arp->StepEvent().AddCallback(&listener, &StepListener::OnStep);
+  Key(60, true);
+  constexpr int32_t kBlocks = 2000;
+  constexpr int32_t kBlockLength = 1500;  // four blocks a step
+  YProgressWatchdog watchdog("arpeggiator blocks against flushes of the deferred calls", {"audio", "GUI"});
+  std::atomic<bool> stop{false};
+  std::thread gui([&] {
+    while (!stop.load(std::memory_order_acquire)) {
+      GetDeferredCallQueue().Flush();
+      watchdog.Advance(1);
+    }
+    watchdog.Done(1);
+  });
+  for (int32_t block = 0; block < kBlocks; ++block) {
+    arp->Process(kBlockLength);
+    watchdog.Advance(0);
+  }
+  watchdog.Done(0);
+  stop.store(true, std::memory_order_release);
+  gui.join();
+  GetDeferredCallQueue().Flush();
+  EXPECT_GT(listener.steps, 0);
+  EXPECT_EQ(HostNotesOn().size(), static_cast<size_t>(kBlocks * kBlockLength / 6000));
 }
 
 TEST_F(YArpTest, DisabledItTouchesNothing) {

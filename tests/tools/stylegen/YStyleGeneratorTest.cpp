@@ -60,10 +60,10 @@ const Picture kPictures[] = {
     {"trackerpointernormal", 36, 38, false}, {"vtrackerimagenormal", 46, 49, false},
     {"vtrackerselectornormal", 46, 49, false}, {"vtrackerpointernormal", 38, 36, false},
     {"progressbarimagenormal", 50, 50, false}, {"progressbarselectornormal", 50, 50, false},
-    {"knobimagearcnormal", 88, 88, false}, {"knobimagebackgroundnormal", 88, 88, false},
-    {"knobindisplayimagearcnormal", 88, 88, false}, {"knobindisplayimagebackgroundnormal", 88, 88, false},
-    {"rotatorimagearcnormal", 140, 140, false}, {"rotatorimagebackgroundnormal", 140, 140, false},
-    {"rotatorindisplayimagearcnormal", 140, 140, false}, {"rotatorindisplayimagebackgroundnormal", 140, 140, false},
+    {"knobtracknormal", 88, 88, false}, {"knobcapnormal", 88, 88, false},
+    {"knobindisplaytracknormal", 88, 88, false}, {"knobindisplaycapnormal", 88, 88, false},
+    {"rotatortracknormal", 140, 140, false}, {"rotatorcapnormal", 140, 140, false},
+    {"rotatorindisplaytracknormal", 140, 140, false}, {"rotatorindisplaycapnormal", 140, 140, false},
     {"splittervimagenormal", 2, 2, false}, {"splitterhimagenormal", 2, 2, false}};
 
 const char* const kFonts[][2] = {{"fontRobotoRegular", CORVANE_STYLEGEN_REGULAR},
