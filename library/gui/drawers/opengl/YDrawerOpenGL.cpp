@@ -66,6 +66,21 @@ YOpenGLProcess& GetOpenGLProcess() noexcept {
   return process;
 }
 
+bool IsSoftwareRenderer(std::string_view renderer) noexcept {
+  std::string lower(renderer);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "gdi generic"}) {
+    if (lower.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool PrefersSoftwareDrawer() noexcept {
+  const YOpenGLProcess& process = GetOpenGLProcess();
+  return GUIOptions::Enable.load(std::memory_order_relaxed) == 1 && process.rendererKnown &&
+         IsSoftwareRenderer(process.renderer);
+}
+
 YGLApi& YOpenGLProcess::Api() const noexcept { return api != nullptr ? *api : YGLApi::GetSystem(); }
 
 YGLContextProvider& YOpenGLProcess::Provider() const noexcept {
@@ -85,6 +100,12 @@ bool YDrawerOpenGL::CreateContext(uint64_t window) {
   try {
     if (!provider.HasGlobal()) {
       if (const YGLStep step = provider.CreateGlobal(); step != YGLStep::Ok) ThrowStep(step, provider);
+      YOpenGLProcess& process = GetOpenGLProcess();
+      if (!process.rendererKnown && provider.MakeCurrent(provider.GetGlobalContext())) {
+        process.renderer = process.Api().GetRenderer();
+        process.rendererKnown = true;
+        provider.MakeCurrent(0);
+      }
     }
     window_ = window;
     uint64_t context = 0;

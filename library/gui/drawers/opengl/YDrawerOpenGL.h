@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "core/image/YRect.h"
 #include "core/text/YString.h"
@@ -38,10 +40,24 @@ struct YOpenGLProcess {
   bool forceNoNonPowerOfTwo = false;
   int32_t maxTextureSizeLimit = 0;
 
+  // GL_RENDERER of the global context, read once when that context is first made (tests may set
+  // it before the first window instead, and rendererKnown with it).
+  std::string renderer;
+  bool rendererKnown = false;
+
   YGLApi& Api() const noexcept;
   YGLContextProvider& Provider() const noexcept;
 };
 YOpenGLProcess& GetOpenGLProcess() noexcept;
+
+// Whether a GL_RENDERER string names a rasterizer that runs on the processor (Mesa's llvmpipe,
+// softpipe and swrast, Microsoft's GDI Generic): there the software drawer costs a fraction of
+// OpenGL, which paints the same pixels on the same cores after a copy more.
+bool IsSoftwareRenderer(std::string_view renderer) noexcept;
+// The drawer choice of "Enable" 1, the automatic one: true once the process's renderer is known to
+// be a software one. 0 (software) and 2 (OpenGL) are the user's choices and hold whatever the
+// renderer is.
+bool PrefersSoftwareDrawer() noexcept;
 
 // Draws with OpenGL, but its style look-ups (icons, fonts, colours, metrics, scaling, the control
 // state) go to the window's software drawer, so a control measures and colours itself the same

@@ -25,6 +25,7 @@ class YRecordingGLApi final : public YGLApi {
  public:
   // The script.
   int32_t maxTextureSize = 16384;
+  std::string renderer = "Scripted GPU";
   bool extensionsLoad = true;
   bool framebufferObject = true;
   uint32_t textureError = 0;  // answered by GetError after a texture name is generated
@@ -79,6 +80,7 @@ class YRecordingGLApi final : public YGLApi {
   }
   std::string GetErrorText(uint32_t error) override { return error == 0x501 ? "invalid value" : "scripted error"; }
   int32_t GetMaxTextureSize() override { return maxTextureSize; }
+  std::string GetRenderer() override { return renderer; }
   uint32_t GenFramebuffer() override {
     Log("GenFramebuffer");
     return nextName++;
