@@ -80,7 +80,12 @@ class YDrawerOpenGL final : public YForwardingDrawer<YDrawer> {
   // 0 no framebuffer (or it just proved incomplete), 1 unchanged, 2 colour texture allocated anew.
   int32_t PrepareFramebuffer();
   void BeginFrame(YSize size, double scaleX, double scaleY);
-  void Present();
+  // Shows the frame. With area (window pixels, right and bottom exclusive) and a provider that can
+  // show a part of the back buffer, only that part goes out and the back buffer is never swapped:
+  // it keeps the earlier frames, so a window without the off-screen frame buffer also repaints only
+  // its dirty controls (the next BeginFrame clears FullRepaint). A shaded or scaled window, a new
+  // size and the first frame show everything.
+  void Present(const YRect* area = nullptr);
   // The picture now shown, top row first, alpha 255. A YException ends it quietly.
   void GetScreenShot(YBitmap& bitmap);
 
@@ -239,6 +244,10 @@ class YDrawerOpenGL final : public YForwardingDrawer<YDrawer> {
   int32_t framebufferWidth_ = 0;
   int32_t framebufferHeight_ = 0;
   YString errorText_;
+  bool ShadesWindow() const noexcept;
+  bool KeepsBackBuffer() const noexcept;
+  bool backBufferWhole_ = false;  // the back buffer holds a whole frame of the current size
+  bool partial_ = false;          // this frame may go out in part
 };
 
 // The width a pen draws with: GL refuses widths of 0 and below and would keep the previous pen's,

@@ -167,6 +167,50 @@ TEST_F(YDrawerOpenGLTest, TheAutomaticChoiceDrawsInSoftwareOnASoftwareRendererAn
   }
 }
 
+TEST_F(YDrawerOpenGLTest, AKeptBackBufferShowsOnlyTheDirtyAreaAndRepaintsOnlyDirtyControls) {
+  struct Case {
+    const char* name;
+    int32_t enable;  // 1: with the framebuffer, 2: without
+  };
+  for (const Case& c : {Case{"framebuffer", 1}, Case{"back buffer only", 2}}) {
+    SCOPED_TRACE(c.name);
+    FreshPlatform();
+    Provider().copySubBuffer = true;
+    GUIOptions::Enable.store(c.enable);
+    YControl window;
+    window.SetFlag(YControlFlag::WindowActive, true);
+    YDrawerOpenGL drawer;
+    Start(drawer, window);
+    const YRect dirty{10, 5, 20, 15};  // right and bottom exclusive
+    // The first frame goes out whole, and is kept: no swap.
+    drawer.BeginFrame({40, 30}, 1.0, 1.0);
+    EXPECT_TRUE(window.HasFlag(YControlFlag::FullRepaint));
+    drawer.Present(&dirty);
+    EXPECT_EQ(Provider().calls[Provider().calls.size() - 2], "CopySubBuffer(100,0,0,40,30)");
+    // The next one shows the dirty area only (rows counted from the bottom), and a window without
+    // the framebuffer paints only its dirty controls over the kept back buffer, uncleared.
+    const size_t mark = Api().calls.size();
+    drawer.BeginFrame({40, 30}, 1.0, 1.0);
+    EXPECT_FALSE(window.HasFlag(YControlFlag::FullRepaint));
+    EXPECT_EQ(std::count(Api().calls.begin() + static_cast<std::ptrdiff_t>(mark), Api().calls.end(), "Clear"), 0);
+    drawer.Present(&dirty);
+    EXPECT_EQ(Provider().calls[Provider().calls.size() - 2], "CopySubBuffer(100,10,15,10,10)");
+    // A shaded window goes out whole through the swap, and paints whole again.
+    window.SetFlag(YControlFlag::WindowActive, false);
+    drawer.BeginFrame({40, 30}, 1.0, 1.0);
+    EXPECT_EQ(window.HasFlag(YControlFlag::FullRepaint), c.enable == 2);
+    drawer.Present(&dirty);
+    EXPECT_EQ(Provider().calls[Provider().calls.size() - 2], "Swap(100)");
+    // A new size too, once active again.
+    window.SetFlag(YControlFlag::WindowActive, true);
+    drawer.BeginFrame({50, 30}, 1.0, 1.0);
+    EXPECT_TRUE(window.HasFlag(YControlFlag::FullRepaint));
+    drawer.Present(&dirty);
+    EXPECT_EQ(Provider().calls[Provider().calls.size() - 2], "CopySubBuffer(100,0,0,50,30)");
+    EXPECT_EQ(std::count(Provider().calls.begin(), Provider().calls.end(), "Swap(100)"), 1);
+  }
+}
+
 TEST_F(YDrawerOpenGLTest, AttachMakesAFramebufferOnlyWhereEverythingAllowsIt) {
   struct Case {
     const char* name;

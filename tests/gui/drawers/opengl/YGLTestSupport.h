@@ -270,6 +270,12 @@ class YScriptedGLProvider final : public YGLContextProvider {
   }
   uint64_t GetGlobalContext() const override { return global_; }
   void Swap(uint64_t context) override { calls.push_back("Swap(" + std::to_string(context) + ")"); }
+  bool copySubBuffer = false;  // the script: whether the provider shows parts of a back buffer
+  bool CanCopySubBuffer() const override { return copySubBuffer; }
+  void CopySubBuffer(uint64_t context, int32_t x, int32_t y, int32_t width, int32_t height) override {
+    calls.push_back("CopySubBuffer(" + std::to_string(context) + "," + std::to_string(x) + "," + std::to_string(y) +
+                    "," + std::to_string(width) + "," + std::to_string(height) + ")");
+  }
   void Destroy(uint64_t context) override {
     calls.push_back("Destroy(" + std::to_string(context) + ")");
     std::erase(live, context);
