@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|screenshot|peers|hostbench|install|uninstall
+# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|screenshot|peers|guibench|hostbench|install|uninstall
 set -euo pipefail
 # The caller's folder: render resolves its files against it, not against the checkout.
 CALLER=$(pwd)
@@ -163,6 +163,16 @@ case "$cmd" in
     configure build-release -DCMAKE_BUILD_TYPE=Release
     cmake --build build-release -j "$JOBS" --target Corvane YPeerBench
     "$ROOT/build-release/bench/YPeerBench" "$ROOT/build-release/product/Corvane.so" ;;
+  guibench)
+    # The editor's CPU, first paint and memory under a real-time host on X (Xvfb when there is no
+    # display), Corvane with each drawer and the peers' VST2 editors where their Debian packages are
+    # installed (tools/gui-bench.sh). In Release, as peers builds it; extra NAME=MODULE.so columns
+    # as given.
+    shift
+    deps
+    configure build-release -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-release -j "$JOBS" --target Corvane guibench
+    "$ROOT/tools/gui-bench.sh" "$ROOT/build-release" "$@" ;;
   hostbench)
     # The same chains inside Ardour: one session played in real time on the Dummy back end at 256
     # and 512 frames, Ardour's own DSP time of each plug-in side by side, Corvane as VST2 and as
@@ -213,5 +223,5 @@ case "$cmd" in
     cd "$CALLER"
     exec "$ROOT/build-release/tools/render/render" "$@" ;;
   *)
-    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|screenshot|peers|hostbench|install|uninstall" >&2; exit 2 ;;
+    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|screenshot|peers|guibench|hostbench|install|uninstall" >&2; exit 2 ;;
 esac

@@ -221,7 +221,7 @@ TEST_F(CustomPluginEditorTest, EveryPictureDecodesToItsListedSize) {
     const char* name;
     int32_t width, height, frames;
   };
-  for (const Expected& e : {Expected{"plugin", 1948, 1250, 1}, Expected{"KnobCRV", 154, 7854, 51},
+  for (const Expected& e : {Expected{"plugin", 1948, 1250, 1}, Expected{"KnobCRV", 154, 154 * 128, 128},
                             Expected{"MeterLED", 38, 800, 25}, Expected{"MetrRafUS", 185, 3672, 51},
                             Expected{"oversampling", 192, 200, 5}, Expected{"BRUSGE", 235, 204, 3}}) {
     const ProductImageInfo* image = FindProductImage(e.name);
@@ -259,7 +259,7 @@ TEST_F(CustomPluginEditorTest, TheLayoutsPicturesFitTheirControlsAndTheBackgroun
       EXPECT_EQ(image->height / std::stoi(h), image->frames) << name;
     }
     if (name.rfind("Knob", 0) == 0) {
-      EXPECT_EQ(image->height, image->width * 51) << name;
+      EXPECT_EQ(image->height, image->width * 128) << name;
     }
     if (Attribute(control, "autofillery") == "1") frameHeight = image->height;
     int32_t x = 0, y = 0;

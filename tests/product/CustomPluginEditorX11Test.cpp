@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -155,12 +156,14 @@ class CustomPluginEditorX11Test : public ::testing::Test {
   }
   // One host idle call: it must come back whatever the editor does.
   void Pump() { YGuiPump(*system_).PumpOnce(10); }
-  // Pumps until done() holds; bounded, so a lost event fails instead of hanging.
+  // Pumps until done() holds; bounded, so a lost event fails instead of hanging. The rounds wait a
+  // millisecond each: a fast pump (the software drawer's) must still leave the X server time to
+  // deliver what the test sent.
   bool PumpUntil(const std::function<bool()>& done) {
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 2000; ++round) {
       Pump();
       if (done()) return true;
-      std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
   }

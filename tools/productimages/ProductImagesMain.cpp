@@ -110,11 +110,15 @@ void DrawKnobFrame(Canvas& c, int32_t top, int32_t size, double angle, const Kno
          look.pointer);
 }
 
+// A knob strip's frames: 128, so the 270 degrees of travel move in steps of about 2 degrees and a
+// fine drag or a slow automation turns the pointer at every step one can see.
+constexpr int kKnobFrames = 128;
+
 Canvas Knob(int32_t size, const KnobLook& look) {
-  Canvas c(size, size * 51);
-  for (int f = 0; f < 51; ++f) {
+  Canvas c(size, size * kKnobFrames);
+  for (int f = 0; f < kKnobFrames; ++f) {
     c.ClipRows(f * size, (f + 1) * size);
-    DrawKnobFrame(c, f * size, size, -135.0 + 270.0 * f / 50, look);
+    DrawKnobFrame(c, f * size, size, -135.0 + 270.0 * f / (kKnobFrames - 1), look);
   }
   c.ClearClip();
   return c;
@@ -542,18 +546,18 @@ std::vector<Picture> DrawAll() {
   out.push_back(Encode("copy", LetterButton(78, 80, "A>B"), 2, z));
   out.push_back(Encode("EQOnOff", Toggle(120, 200), 2, z));
   out.push_back(Encode("FADER", FaderCap(), 1, z));
-  out.push_back(Encode("KnobCompBr", Knob(116, br), 51, ja));
-  out.push_back(Encode("KnobCompGE", Knob(156, compGE), 51, ja));
-  out.push_back(Encode("KnobCompUS", Knob(150, compUS), 51, ja));
-  out.push_back(Encode("KnobEQBRrBig", Knob(166, brBig), 51, ja));
-  out.push_back(Encode("KnobEQBrSmall", Knob(132, brSmall), 51, ja));
-  out.push_back(Encode("KnobEQGE", Knob(180, ge), 51, ja));
-  out.push_back(Encode("KnobEQUSBlue", Knob(92, usBlue), 51, ja));
-  out.push_back(Encode("KnobEQUSRed", Knob(92, usRed), 51, ja));
-  out.push_back(Encode("KnobPREBr", Knob(154, br), 51, ja));
-  out.push_back(Encode("KnobPREGE", Knob(104, ge), 51, ja));
-  out.push_back(Encode("KnobPREUS", Knob(104, usRed), 51, ja));
-  out.push_back(Encode("KnobCRV", Knob(154, crv), 51, ja));
+  out.push_back(Encode("KnobCompBr", Knob(116, br), kKnobFrames, ja));
+  out.push_back(Encode("KnobCompGE", Knob(156, compGE), kKnobFrames, ja));
+  out.push_back(Encode("KnobCompUS", Knob(150, compUS), kKnobFrames, ja));
+  out.push_back(Encode("KnobEQBRrBig", Knob(166, brBig), kKnobFrames, ja));
+  out.push_back(Encode("KnobEQBrSmall", Knob(132, brSmall), kKnobFrames, ja));
+  out.push_back(Encode("KnobEQGE", Knob(180, ge), kKnobFrames, ja));
+  out.push_back(Encode("KnobEQUSBlue", Knob(92, usBlue), kKnobFrames, ja));
+  out.push_back(Encode("KnobEQUSRed", Knob(92, usRed), kKnobFrames, ja));
+  out.push_back(Encode("KnobPREBr", Knob(154, br), kKnobFrames, ja));
+  out.push_back(Encode("KnobPREGE", Knob(104, ge), kKnobFrames, ja));
+  out.push_back(Encode("KnobPREUS", Knob(104, usRed), kKnobFrames, ja));
+  out.push_back(Encode("KnobCRV", Knob(154, crv), kKnobFrames, ja));
   out.push_back(Encode("L", ArrowButton(26, 88, true, false), 2, z));
   out.push_back(Encode("LOGO", Logo(), 2, z));
   {

@@ -128,7 +128,7 @@ void StoreGUIOptions(YXMLItem& options) {
 }
 
 void ResetGUIOptions() {
-  GUIOptions::Enable.store(2);
+  GUIOptions::Enable.store(1);
   GUIOptions::HDPI.store(true);
   GUIOptions::FPS.store(kDefaultFPS);
   GUIOptions::EnablePluginKeyboardInput.store(false);

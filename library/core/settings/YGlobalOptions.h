@@ -1,7 +1,8 @@
 // The framework's process-wide GUI options: GPU drawing, DPI handling, the GUI timer rate, keyboard
 // handling of plug-in windows, sleep on silence, sample loading limits, the settings-tree form and a
 // few more. They are read once from "GPU.xml" in the per-user data folder of the main module (the
-// window system does so) and written back when the editor's settings menu changes one of them.
+// window system does so; for the product ~/.local/share/Corvane Audio/GPU.xml, docs/gui.md) and
+// written back when the editor's settings menu changes one of them.
 //
 //   GUIOptions::Enable.store(0);          // the menu switched GPU drawing off
 //   YWindows::Get()->SaveGUIOptions();    // the file now holds Enable="0"
@@ -31,9 +32,12 @@ void StoreGUIOptions(YXMLItem& options);
 // read, and for the whole run when it is missing) and, after the arrow, the default of a missing
 // attribute:
 namespace GUIOptions {
-// GPU drawing: 0 off, 1 on, 2 on without the off-screen frame buffer. 2 -> 1. A failed OpenGL start
+// The drawer: 0 the software drawer (the user switched GPU acceleration off); 1 automatic, the
+// default, never written: OpenGL with the off-screen frame buffer unless the OpenGL renderer is a
+// software rasterizer, where the software drawer is the cheaper one; 2 OpenGL whatever the renderer
+// (the user switched it on), without the off-screen frame buffer. 1 -> 1. A failed OpenGL start
 // sets 0 without saving.
-inline constinit std::atomic<int32_t> Enable{2};
+inline constinit std::atomic<int32_t> Enable{1};
 inline constinit std::atomic<bool> HDPI{true};  // true -> true
 // Ticks per second of the window system's timer; see GetGUITimerPeriod. 40 -> 40. Kept as read.
 inline constinit std::atomic<int32_t> FPS{40};

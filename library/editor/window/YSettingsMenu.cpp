@@ -20,6 +20,7 @@
 #include "gui/controls/menus/YPopupMenu.h"
 #include "gui/dialogs/YMessageBox.h"
 #include "gui/dialogs/YSystemFileDialog.h"
+#include "gui/drawers/opengl/YDrawerOpenGL.h"
 #include "gui/system/YWindowSystem.h"
 #include "gui/system/YWindows.h"
 #include "model/multiparameters/YMultiParameter.h"
@@ -79,6 +80,10 @@ int64_t ParseMenuNumber(const YString& text) noexcept {
 
 // The plug-in sleeps on silence at this moment: its own switch on, in its sleeping state, able to
 // sleep, and not a nested plug-in that leaves the sleeping to its host.
+// The entry shows the drawer in use: under the automatic choice on a software rasterizer that is
+// the software one, and choosing the entry then asks for OpenGL.
+bool DrawsWithOpenGL() { return GUIOptions::Enable.load() != 0 && !PrefersSoftwareDrawer(); }
+
 bool IsAsleep(const YAudioPlugin& plugin) {
   return plugin.PluginSwitches.SleepOnSilence && plugin.sleeping.load(std::memory_order_relaxed) && plugin.CanSleep() &&
          (plugin.SleepSetup.resetSleepEverySetup || plugin.GetParent() == nullptr);
@@ -227,7 +232,7 @@ void FillSettingsMenu(YPluginWindow& window, YPopupMenu& menu, std::vector<YMult
   AddRow(menu, YString("Version: ") + VersionText(plugin), kIconWWW, kSettingsMenuVersion);
 
   menu.AddSeparator();
-  AddRow(menu, "GPU acceleration", CheckIcon(GUIOptions::Enable.load() != 0), kSettingsMenuGPU);
+  AddRow(menu, "GPU acceleration", CheckIcon(DrawsWithOpenGL()), kSettingsMenuGPU);
   if (plugin.CanSleep()) {
     const bool sleepOn = IsPluginSleepOnSilenceOn();
     AddRow(menu, "Intelligent sleep on silence", CheckIcon(sleepOn), kSettingsMenuSleep);
@@ -278,8 +283,8 @@ void RunSettingsMenuCommand(YPluginWindow& window, int64_t id, const std::vector
     case kSettingsMenuCopySettings: CopySettings(plugin); break;
     case kSettingsMenuPasteSettings: PasteSettings(plugin); break;
     case kSettingsMenuGPU:
-      // 2 is the user's own "on"; 1, the default, is never written to the file.
-      GUIOptions::Enable.store(GUIOptions::Enable.load() == 0 ? 2 : 0);
+      // 2 is the user's own "on"; 1, the automatic default, is never written to the file.
+      GUIOptions::Enable.store(DrawsWithOpenGL() ? 0 : 2);
       SaveGUIOptions();
       break;
     case kSettingsMenuSleep:

@@ -50,7 +50,7 @@ void YWindowSystemModel::PaintWindow(YControl& window, const YRect& update) {
   if (data->glDrawer.HasContext()) {
     data->glDrawer.BeginFrame(extent, 1.0, 1.0);
     window.PerformPaintDispatch(data->glDrawer);
-    data->glDrawer.Present();
+    data->glDrawer.Present(&area);
     return;
   }
   YBitmap& buffer = data->backBuffer;

@@ -14,6 +14,7 @@
 #include "gui/system/YWindowSystemModel.h"
 #include "gui/system/YWindows.h"
 #include "platform/YPlatformThread.h"
+#include "platform/gui/YGLContextProvider.h"
 
 namespace {
 
@@ -112,9 +113,15 @@ void YWindowSystemModel::CreateNativeWindow(YControl& window, const YString& tit
   windows_[handle] = &window;
   if (embedded && dpiAwareness_ != 0) YMessageQueue::SetTimer(handle, kDpiPollTimer, kDpiPollPeriodMs, nullptr);
 
-  if (GUIOptions::Enable.load(std::memory_order_relaxed) != 0 && glStart_ != nullptr) {
+  if (GUIOptions::Enable.load(std::memory_order_relaxed) != 0 && glStart_ != nullptr && !PrefersSoftwareDrawer()) {
     try {
       glStart_(window);
+      // The first start reads the renderer: on a software one the automatic choice gives the
+      // context back, the global one too (it holds nothing yet), and no later window asks again.
+      if (record.glDrawer.HasContext() && PrefersSoftwareDrawer()) {
+        record.glDrawer.ReleaseContext();
+        GetOpenGLProcess().Provider().DestroyGlobal();
+      }
       if (record.glDrawer.HasContext()) {
         window.SetPaintDispatcher(new YPaintDispatcher(true));
         AttachOpenGLDrawer(record.glDrawer, window);

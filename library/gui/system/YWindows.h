@@ -209,7 +209,8 @@ class YWindows : public YEventReceiver {
   // ---- GUI options ----
  public:
   // The module whose per-user data folder holds "GPU.xml": the first YWindowsModule made, until it
-  // is destroyed. Without one the file lies directly in the per-user data folder.
+  // is destroyed. Without one, or when that module has no folder name (the product's has none), the
+  // file lies directly in the per-user data folder: ~/.local/share/Corvane Audio/GPU.xml.
   void SetMainModule(const YModule* module) noexcept { mainModule_.store(module, std::memory_order_release); }
   const YModule* GetMainModule() const noexcept { return mainModule_.load(std::memory_order_acquire); }
   YString GetGUIOptionsPath() const;

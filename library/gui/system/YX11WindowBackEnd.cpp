@@ -5,6 +5,7 @@
 
 #include "core/image/YBitmap.h"
 #include "core/settings/YGlobalOptions.h"
+#include "gui/drawers/opengl/YDrawerOpenGL.h"
 #include "gui/system/YMessageQueue.h"
 #include "platform/YPlatformClipboard.h"
 #include "platform/YPlatformThread.h"
@@ -276,7 +277,7 @@ YWindowHandle YX11WindowBackEnd::CreateNativeWindow(YWindowProcedure& procedure,
                                                     const YString& title, uint32_t flags, const YRect& rect) {
   (void)className;
   // While GPU drawing is on, windows take the OpenGL visual (when one was chosen).
-  const bool openGL = GUIOptions::Enable.load(std::memory_order_relaxed) != 0;
+  const bool openGL = GUIOptions::Enable.load(std::memory_order_relaxed) != 0 && !PrefersSoftwareDrawer();
   const uint64_t xid = display_->CreateWindow(0, rect.left, rect.top, WidthOf(rect), HeightOf(rect), openGL);
   if (xid == 0) return 0;
   const YWindowHandle handle = YMessageQueue::CreateWindow(&procedure, YWindowKind::Mapped);

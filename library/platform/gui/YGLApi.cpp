@@ -85,6 +85,10 @@ class YGLSystemApi final : public YGLApi {
       default: return "unknown error";
     }
   }
+  std::string GetRenderer() override {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    return name != nullptr ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+  }
   int32_t GetMaxTextureSize() override {
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);

@@ -52,6 +52,8 @@ class YGLApi {
   virtual uint32_t GetError() = 0;
   virtual std::string GetErrorText(uint32_t error) = 0;
   virtual int32_t GetMaxTextureSize() = 0;
+  // GL_RENDERER of the current context ("" when the driver gives none).
+  virtual std::string GetRenderer() = 0;
 
   // ---- framebuffers ----
   virtual uint32_t GenFramebuffer() = 0;

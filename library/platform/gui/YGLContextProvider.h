@@ -50,6 +50,13 @@ class YGLContextProvider {
   virtual uint64_t GetGlobalContext() const = 0;
   // Shows the back buffer of context's window.
   virtual void Swap(uint64_t context) = 0;
+  // Whether CopySubBuffer works: it shows a part of the back buffer and, unlike Swap, leaves the
+  // back buffer as it is, so the next frame need only repaint what changed.
+  virtual bool CanCopySubBuffer() const { return false; }
+  // Shows width x height pixels of the back buffer from (x, y), counted from its bottom left.
+  virtual void CopySubBuffer(uint64_t context, int32_t x, int32_t y, int32_t width, int32_t height) {
+    (void)context, (void)x, (void)y, (void)width, (void)height;
+  }
   // Deletes a window context (not current any more afterwards).
   virtual void Destroy(uint64_t context) = 0;
   // Deletes the global context and the hidden window; a later CreateGlobal makes them anew.

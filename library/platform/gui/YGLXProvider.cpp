@@ -3,6 +3,8 @@
 #include "platform/gui/YGLXProvider.h"
 #include "platform/gui/YPlatformX11Display.h"
 
+#include <cstring>
+
 // Xlib last: its macros (None, Status, True ...) must not meet our headers.
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -93,6 +95,11 @@ YGLStep YGLXProvider::CreateGlobal() {
     return Fail(YGLStep::GlobalContext, before);
   }
   global_ = HandleOf(context);
+  const char* extensions = glXQueryExtensionsString(x, DefaultScreen(x));
+  if (extensions != nullptr && std::strstr(extensions, "GLX_MESA_copy_sub_buffer") != nullptr) {
+    copySubBuffer_ = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+  }
   return YGLStep::Ok;
 }
 
@@ -146,6 +153,13 @@ void YGLXProvider::Swap(uint64_t context) {
   if (it == drawables_.end() || display_.IsGone(it->second)) return;
   YPlatformX11Display::Batch batch(display_);
   glXSwapBuffers(NativeOf(display_.GetNativeDisplay()), it->second);
+}
+
+void YGLXProvider::CopySubBuffer(uint64_t context, int32_t x, int32_t y, int32_t width, int32_t height) {
+  auto it = drawables_.find(context);
+  if (copySubBuffer_ == nullptr || it == drawables_.end() || display_.IsGone(it->second)) return;
+  YPlatformX11Display::Batch batch(display_);
+  copySubBuffer_(display_.GetNativeDisplay(), static_cast<unsigned long>(it->second), x, y, width, height);
 }
 
 void YGLXProvider::Destroy(uint64_t context) {

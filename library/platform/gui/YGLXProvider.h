@@ -32,6 +32,9 @@ class YGLXProvider final : public YGLContextProvider {
   bool MakeCurrent(uint64_t context) override;
   uint64_t GetGlobalContext() const override { return global_; }
   void Swap(uint64_t context) override;
+  // Through GLX_MESA_copy_sub_buffer, when the server's GLX has it (known once the global exists).
+  bool CanCopySubBuffer() const override { return copySubBuffer_ != nullptr; }
+  void CopySubBuffer(uint64_t context, int32_t x, int32_t y, int32_t width, int32_t height) override;
   void Destroy(uint64_t context) override;
   void DestroyGlobal() override;
   std::string LastError() const override;
@@ -47,4 +50,5 @@ class YGLXProvider final : public YGLContextProvider {
   uint64_t hidden_ = 0;        // the hidden window the global context is current on
   std::map<uint64_t, uint64_t> drawables_;  // window context -> its X window
   std::string lastError_;
+  void (*copySubBuffer_)(void*, unsigned long, int, int, int, int) = nullptr;
 };

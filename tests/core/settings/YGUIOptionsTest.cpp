@@ -54,7 +54,7 @@ class YGUIOptionsTest : public core_test::YTemporaryFolderTest {
 
 TEST_F(YGUIOptionsTest, WithoutAFileTheInitialValuesStay) {
   EXPECT_FALSE(LoadGUIOptionsFile(Name("user/GPU.xml")));
-  EXPECT_EQ(GUIOptions::Enable.load(), 2);
+  EXPECT_EQ(GUIOptions::Enable.load(), 1);
   EXPECT_FALSE(GUIOptions::EnablePluginKeyboardInput.load());
   EXPECT_EQ(GUIOptions::SampleMaxMemory.load(), 10000);
   EXPECT_EQ(GetGUITimerPeriod(), 25u);
@@ -63,7 +63,7 @@ TEST_F(YGUIOptionsTest, WithoutAFileTheInitialValuesStay) {
   MakeFolder("folder.xml");
   EXPECT_FALSE(LoadGUIOptionsFile(Name("garbage.xml")));
   EXPECT_FALSE(LoadGUIOptionsFile(Name("folder.xml")));
-  EXPECT_EQ(GUIOptions::Enable.load(), 2);
+  EXPECT_EQ(GUIOptions::Enable.load(), 1);
 }
 
 TEST_F(YGUIOptionsTest, AnEmptyRootGivesTheDefaultsAndDefaultsSaveNoAttribute) {

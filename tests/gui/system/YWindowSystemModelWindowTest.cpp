@@ -221,7 +221,7 @@ TEST_F(YWindowSystemModelWindowTest, AFailingGpuStartSwitchesToSoftwareAndSaysWh
   YControl first;
   system_.SetGLStartHook(&WorkingGLStart);
   Create(first, {}, {10, 10});
-  EXPECT_EQ(GUIOptions::Enable.load(), 2);
+  EXPECT_EQ(GUIOptions::Enable.load(), 1);
   EXPECT_TRUE(gWarnings.empty());
 
   YControl second;

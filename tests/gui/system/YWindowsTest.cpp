@@ -246,7 +246,7 @@ TEST_F(YWindowsTest, GUIOptionsLiveInTheMainModulesUserFolder) {
   windows_->SetMainModule(&module);
   EXPECT_EQ(windows_->GetGUIOptionsPath().ToUTF8(), dir + "/user/Corvane/GPU.xml");
   EXPECT_FALSE(windows_->LoadGUIOptions());  // no file yet: nothing changes
-  EXPECT_EQ(GUIOptions::Enable.load(), 2);
+  EXPECT_EQ(GUIOptions::Enable.load(), 1);
   GUIOptions::FPS.store(20);
   windows_->SaveGUIOptions();
   ResetGUIOptions();

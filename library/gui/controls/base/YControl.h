@@ -762,6 +762,16 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YRect paintRect_;
   bool invalid_ = false;
   bool paintNow_ = false;
+  // A window keeps the areas it was invalidated in apart (window coordinates, inclusive, disjoint
+  // and not touching), so meters at its two ends repaint their own rectangles and not the box
+  // around both; beyond kDirtyPieces a new area joins the piece it grows least. InvalidRect stays
+  // their bounding box. PreparePaintState moves them to the paint pieces DispatchPaint paints.
+  static constexpr int32_t kDirtyPieces = 4;
+  void AddDirtyPiece(YRect rect) noexcept;
+  YRect dirtyPieces_[kDirtyPieces];
+  YRect paintPieces_[kDirtyPieces];
+  int32_t dirtyPieceCount_ = 0;
+  int32_t paintPieceCount_ = 0;
   YRect dirtyRect_;
   bool dirtyPending_ = false;
   YString title_;
@@ -1137,12 +1147,12 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Paints the whole window through system now, as a screenshot needs it.
   virtual void PaintAtOnce(YWindowSystem& system);
   // What this paint repaints: PaintNow and PaintRect from the invalid area, an extra rectangle
-  // (control coordinates) merged in, then every shown child prepared with its part of PaintRect;
-  // the invalid area is cleared.
+  // (control coordinates) merged in, then every shown child prepared with its part of PaintRect (of
+  // a window's dirty pieces, the bounding box of its parts of them); the invalid area is cleared.
   void PreparePaintState(const YRect* extra);
-  // Paints the control (when PaintNow, the part of VisibleRect in PaintRect; on a FullRepaint window
-  // all of VisibleRect), then its children in order; a hidden or empty control is skipped with its
-  // subtree.
+  // Paints the control (when PaintNow, the part of VisibleRect in PaintRect, for a window with
+  // several dirty pieces each piece on its own; on a FullRepaint window all of VisibleRect), then
+  // its children in order; a hidden or empty control is skipped with its subtree.
   void DispatchPaint();
   // 1 enabled (with every ancestor), 2 focused, 4 hovered (ShowsHover), 8 pressed (ShowsPressed).
   virtual uint8_t GetPaintState() const noexcept;
@@ -1168,8 +1178,12 @@ class YControl : public YEventReceiver, public YPresetableObject {
   bool IsPaintNow() const noexcept { return paintNow_; }
   bool IsDirtyPending() const noexcept { return dirtyPending_; }
   // For dispatchers, under InvalidationLock: rect joins InvalidRect (an empty one is replaced, an
-  // empty rect leaves a non-empty one as it is) and the control becomes Invalid.
+  // empty rect leaves a non-empty one as it is) and the control becomes Invalid; a window also
+  // keeps it as one of its dirty pieces.
   void AddInvalidRect(const YRect& rect) noexcept;
+  // Whether rect lies inside what is invalid already: InvalidRect, for a window one of its dirty
+  // pieces (an area inside their bounding box but outside them is not invalid yet).
+  bool HoldsInvalidRect(const YRect& rect) const noexcept;
 
  private:
   // The control and every ancestor Visible, and a positive effective extent.

@@ -8,10 +8,6 @@
 
 namespace {
 
-bool Holds(const YRect& outer, const YRect& r) noexcept {
-  return outer.left <= r.left && outer.top <= r.top && r.right <= outer.right && r.bottom <= outer.bottom;
-}
-
 // The style the control's window paints with; null outside a module.
 YStyle* WindowStyle(YControl& control) {
   YStyle* style = control.GetStyle();
@@ -40,7 +36,7 @@ void YPaintDispatcher::VisibilityChanged(YControl&) {}
 void YPaintDispatcher::LayoutChanged(YControl&) noexcept {}
 
 bool YPaintDispatcher::AddDirtyRect(YControl& control, const YRect& rect) {
-  if (Holds(control.GetInvalidRect(), rect)) return false;
+  if (control.HoldsInvalidRect(rect)) return false;
   control.AddInvalidRect(rect);
   if (propagate_) {
     YControl& window = *control.GetWindow();
@@ -48,7 +44,7 @@ bool YPaintDispatcher::AddDirtyRect(YControl& control, const YRect& rect) {
     const YRect moved{Clamp32(int64_t{rect.left} + o.x), Clamp32(int64_t{rect.top} + o.y),
                       Clamp32(int64_t{rect.right} + o.x), Clamp32(int64_t{rect.bottom} + o.y)};
     const YRect cut = Intersect(moved, window.GetVisibleRect());
-    if (!Holds(window.GetInvalidRect(), cut)) window.AddInvalidRect(cut);
+    if (!window.HoldsInvalidRect(cut)) window.AddInvalidRect(cut);
   }
   return true;
 }

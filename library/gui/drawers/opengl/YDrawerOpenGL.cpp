@@ -66,6 +66,21 @@ YOpenGLProcess& GetOpenGLProcess() noexcept {
   return process;
 }
 
+bool IsSoftwareRenderer(std::string_view renderer) noexcept {
+  std::string lower(renderer);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "gdi generic"}) {
+    if (lower.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool PrefersSoftwareDrawer() noexcept {
+  const YOpenGLProcess& process = GetOpenGLProcess();
+  return GUIOptions::Enable.load(std::memory_order_relaxed) == 1 && process.rendererKnown &&
+         IsSoftwareRenderer(process.renderer);
+}
+
 YGLApi& YOpenGLProcess::Api() const noexcept { return api != nullptr ? *api : YGLApi::GetSystem(); }
 
 YGLContextProvider& YOpenGLProcess::Provider() const noexcept {
@@ -85,6 +100,12 @@ bool YDrawerOpenGL::CreateContext(uint64_t window) {
   try {
     if (!provider.HasGlobal()) {
       if (const YGLStep step = provider.CreateGlobal(); step != YGLStep::Ok) ThrowStep(step, provider);
+      YOpenGLProcess& process = GetOpenGLProcess();
+      if (!process.rendererKnown && provider.MakeCurrent(provider.GetGlobalContext())) {
+        process.renderer = process.Api().GetRenderer();
+        process.rendererKnown = true;
+        provider.MakeCurrent(0);
+      }
     }
     window_ = window;
     uint64_t context = 0;
@@ -102,6 +123,7 @@ bool YDrawerOpenGL::CreateContext(uint64_t window) {
 
 void YDrawerOpenGL::ReleaseContext() noexcept {
   physicalWidth_ = physicalHeight_ = 0;
+  backBufferWhole_ = partial_ = false;
   openStripCount_ = 0;
   YGLContextProvider& provider = GetOpenGLProcess().Provider();
   // Textures are shared with the global context: the colour texture would outlive the window's
@@ -213,17 +235,21 @@ void YDrawerOpenGL::BeginFrame(YSize size, double scaleX, double scaleY) {
   scaleX_ = scaleX;
   scaleY_ = scaleY;
   scaled_ = std::fabs(scaleX - 1.0) >= 1e-10 || std::fabs(scaleY - 1.0) >= 1e-10;
+  const int32_t oldWidth = physicalWidth_, oldHeight = physicalHeight_;
   physicalWidth_ = RoundLength(logicalWidth_ * scaleX);
   physicalHeight_ = RoundLength(logicalHeight_ * scaleY);
+  if (physicalWidth_ != oldWidth || physicalHeight_ != oldHeight || !KeepsBackBuffer()) backBufferWhole_ = false;
+  partial_ = backBufferWhole_;
   const int32_t prepared = PrepareFramebuffer();
-  if (windowControl_ != nullptr) windowControl_->SetFlag(YControlFlag::FullRepaint, prepared != 1);
+  if (windowControl_ != nullptr)
+    windowControl_->SetFlag(YControlFlag::FullRepaint, framebuffer_ != 0 ? prepared != 1 : !partial_);
   clip_ = YRect{0, 0, logicalWidth_ - 1, logicalHeight_ - 1};
   scissorStale_ = false;
   const int32_t targetWidth = framebuffer_ != 0 ? logicalWidth_ : physicalWidth_;
   const int32_t targetHeight = framebuffer_ != 0 ? logicalHeight_ : physicalHeight_;
   gl.Viewport(0, 0, targetWidth, targetHeight);
   gl.Scissor(0, 0, targetWidth, targetHeight);
-  if (framebuffer_ == 0) {
+  if (framebuffer_ == 0 && !partial_) {
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl.ClearColorBuffer();
   }
@@ -247,17 +273,51 @@ void YDrawerOpenGL::BeginFrame(YSize size, double scaleX, double scaleY) {
   gl.DisableClientArray(YGLClientArray::Color);
 }
 
-void YDrawerOpenGL::Present() {
+bool YDrawerOpenGL::ShadesWindow() const noexcept {
+  // An inactive window, or one under a window it owns, is shaded; a host's window keeps its look
+  // while we are not allowed its keyboard.
+  YControl* window = windowControl_;
+  if (window == nullptr) return false;
+  const bool keptUnfocused = window->HasFlag(YControlFlag::EmbeddedInHost) &&
+                             !GUIOptions::EnablePluginKeyboardInput.load(std::memory_order_relaxed);
+  const bool inactive = !window->HasFlag(YControlFlag::WindowActive) && !keptUnfocused;
+  return inactive || window->FindVisibleOwnedWindow() != nullptr;
+}
+
+// A shade drawn over the back buffer would pile up in a kept one.
+bool YDrawerOpenGL::KeepsBackBuffer() const noexcept {
+  return GetOpenGLProcess().Provider().CanCopySubBuffer() && !scaled_ && !ShadesWindow();
+}
+
+void YDrawerOpenGL::Present(const YRect* area) {
   YOpenGLProcess& process = GetOpenGLProcess();
   YGLApi& gl = process.Api();
   const bool empty = logicalWidth_ <= 0 || logicalHeight_ <= 0;
+  // The part that goes out, in the back buffer's bottom-up rows; the whole window unless a kept
+  // back buffer lets a part do.
+  int32_t x = 0, y = 0, width = physicalWidth_, height = physicalHeight_;
+  const bool keeps = !empty && KeepsBackBuffer();
+  if (keeps && partial_ && area != nullptr) {
+    const int32_t left = std::clamp(area->left, 0, physicalWidth_), right = std::clamp(area->right, 0, physicalWidth_);
+    const int32_t top = std::clamp(area->top, 0, physicalHeight_), bottom = std::clamp(area->bottom, 0, physicalHeight_);
+    x = left;
+    y = physicalHeight_ - bottom;
+    width = std::max(right - left, 0);
+    height = std::max(bottom - top, 0);
+  }
+  const bool whole = x == 0 && y == 0 && width == physicalWidth_ && height == physicalHeight_;
   if (framebuffer_ != 0 && !empty) {
     gl.BindFramebuffer(YGLFramebufferTarget::Framebuffer, 0);
     gl.Viewport(0, 0, physicalWidth_, physicalHeight_);
     gl.MatrixMode(YGLMatrix::Modelview);
     gl.LoadIdentity();
     gl.BlendFunc(YGLBlendFactor::One, YGLBlendFactor::Zero);
-    gl.Disable(YGLCapability::ScissorTest);
+    if (whole) {
+      gl.Disable(YGLCapability::ScissorTest);
+    } else {
+      gl.Enable(YGLCapability::ScissorTest);
+      gl.Scissor(x, y, width, height);
+    }
     gl.Disable(YGLCapability::Blend);
     gl.Color4ub(255, 255, 255, 255);
     gl.BindTexture(framebufferTexture_);
@@ -279,14 +339,9 @@ void YDrawerOpenGL::Present() {
   } else if (framebuffer_ != 0) {
     gl.BindFramebuffer(YGLFramebufferTarget::Framebuffer, 0);
   }
-  // An inactive window, or one under a window it owns, is shaded; a host's window keeps its look
-  // while we are not allowed its keyboard.
   YControl* window = windowControl_;
   if (window != nullptr && !empty) {
-    const bool keptUnfocused = window->HasFlag(YControlFlag::EmbeddedInHost) &&
-                               !GUIOptions::EnablePluginKeyboardInput.load(std::memory_order_relaxed);
-    const bool inactive = !window->HasFlag(YControlFlag::WindowActive) && !keptUnfocused;
-    if (inactive || window->FindVisibleOwnedWindow() != nullptr) {
+    if (ShadesWindow()) {
       gl.Enable(YGLCapability::ScissorTest);
       gl.Enable(YGLCapability::Blend);
       clip_ = YRect{0, 0, physicalWidth_ - 1, physicalHeight_ - 1};
@@ -299,7 +354,13 @@ void YDrawerOpenGL::Present() {
     }
   }
   gl.Flush();
-  process.Provider().Swap(context_);
+  if (keeps) {
+    if (width > 0 && height > 0) process.Provider().CopySubBuffer(context_, x, y, width, height);
+    backBufferWhole_ = true;
+  } else {
+    process.Provider().Swap(context_);
+    backBufferWhole_ = false;
+  }
   process.Provider().MakeCurrent(0);
 }
 

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "core/image/YRect.h"
 #include "core/text/YString.h"
@@ -38,10 +40,24 @@ struct YOpenGLProcess {
   bool forceNoNonPowerOfTwo = false;
   int32_t maxTextureSizeLimit = 0;
 
+  // GL_RENDERER of the global context, read once when that context is first made (tests may set
+  // it before the first window instead, and rendererKnown with it).
+  std::string renderer;
+  bool rendererKnown = false;
+
   YGLApi& Api() const noexcept;
   YGLContextProvider& Provider() const noexcept;
 };
 YOpenGLProcess& GetOpenGLProcess() noexcept;
+
+// Whether a GL_RENDERER string names a rasterizer that runs on the processor (Mesa's llvmpipe,
+// softpipe and swrast, Microsoft's GDI Generic): there the software drawer costs a fraction of
+// OpenGL, which paints the same pixels on the same cores after a copy more.
+bool IsSoftwareRenderer(std::string_view renderer) noexcept;
+// The drawer choice of "Enable" 1, the automatic one: true once the process's renderer is known to
+// be a software one. 0 (software) and 2 (OpenGL) are the user's choices and hold whatever the
+// renderer is.
+bool PrefersSoftwareDrawer() noexcept;
 
 // Draws with OpenGL, but its style look-ups (icons, fonts, colours, metrics, scaling, the control
 // state) go to the window's software drawer, so a control measures and colours itself the same
@@ -64,7 +80,12 @@ class YDrawerOpenGL final : public YForwardingDrawer<YDrawer> {
   // 0 no framebuffer (or it just proved incomplete), 1 unchanged, 2 colour texture allocated anew.
   int32_t PrepareFramebuffer();
   void BeginFrame(YSize size, double scaleX, double scaleY);
-  void Present();
+  // Shows the frame. With area (window pixels, right and bottom exclusive) and a provider that can
+  // show a part of the back buffer, only that part goes out and the back buffer is never swapped:
+  // it keeps the earlier frames, so a window without the off-screen frame buffer also repaints only
+  // its dirty controls (the next BeginFrame clears FullRepaint). A shaded or scaled window, a new
+  // size and the first frame show everything.
+  void Present(const YRect* area = nullptr);
   // The picture now shown, top row first, alpha 255. A YException ends it quietly.
   void GetScreenShot(YBitmap& bitmap);
 
@@ -223,6 +244,10 @@ class YDrawerOpenGL final : public YForwardingDrawer<YDrawer> {
   int32_t framebufferWidth_ = 0;
   int32_t framebufferHeight_ = 0;
   YString errorText_;
+  bool ShadesWindow() const noexcept;
+  bool KeepsBackBuffer() const noexcept;
+  bool backBufferWhole_ = false;  // the back buffer holds a whole frame of the current size
+  bool partial_ = false;          // this frame may go out in part
 };
 
 // The width a pen draws with: GL refuses widths of 0 and below and would keep the previous pen's,

@@ -2,7 +2,9 @@
 // window manager on the fixture's window system, its tick driven on the stepped clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "gui/drawers/base/YOffsetDrawer.h"
@@ -131,6 +133,47 @@ TEST_F(YControlPaintTest, ATickAndAPumpPaintExactlyTheInvalidatedProbe) {
   // Nothing invalid: the next tick paints nothing.
   TickAndPump();
   EXPECT_EQ(red_->clips.size(), 1u);
+}
+
+TEST_F(YControlPaintTest, DistantInvalidationsRepaintTheirOwnAreasAndNotTheBoxAroundThem) {
+  // A probe between the two, inside their bounding box: nothing of it is dirty.
+  auto* between = new YPaintProbe(window_.get(), kBlue, {50, 30}, {30, 10});
+  TickAndPump();
+  Forget();
+  between->clips.clear();
+  red_->Invalidate();
+  blue_->Invalidate();
+  TickAndPump();
+  EXPECT_EQ(red_->clips, (std::vector<YRect>{{0, 0, 39, 29}}));
+  EXPECT_EQ(blue_->clips, (std::vector<YRect>{{0, 0, 19, 19}}));
+  EXPECT_TRUE(between->clips.empty());
+  EXPECT_EQ(window_->clips, (std::vector<YRect>{{100, 50, 139, 79}, {10, 10, 29, 29}}));
+  EXPECT_TRUE(ShowsReference());
+
+  // More areas than the window keeps apart: the new one joins the piece it grows least, and what
+  // touches is one piece; every area is still repainted, and no more than the pieces.
+  struct Case {
+    YRect area;  // window coordinates
+  };
+  const Case areas[] = {{{0, 0, 4, 4}},   {{195, 0, 199, 4}}, {{0, 95, 4, 99}}, {{195, 95, 199, 99}},
+                        {{5, 0, 9, 4}},   // beside the first: one piece with it
+                        {{12, 0, 16, 4}},  // a fifth: it joins that piece, which it grows least
+                        {{2, 1, 14, 3}}};  // inside a piece: refused
+  Forget();
+  between->clips.clear();
+  for (const Case& c : areas) {
+    YRect r = c.area;
+    window_->InvalidateRect(r);
+  }
+  TickAndPump();
+  std::vector<YRect> clips = window_->clips;
+  std::sort(clips.begin(), clips.end(), [](const YRect& a, const YRect& b) {
+    return std::tie(a.top, a.left) < std::tie(b.top, b.left);
+  });
+  EXPECT_EQ(clips, (std::vector<YRect>{{0, 0, 16, 4}, {195, 0, 199, 4}, {0, 95, 4, 99}, {195, 95, 199, 99}}));
+  EXPECT_TRUE(between->clips.empty());
+  EXPECT_TRUE(red_->clips.empty());
+  EXPECT_TRUE(ShowsReference());
 }
 
 TEST_F(YControlPaintTest, QueuedRepaintsArePaintedAtTheTick) {

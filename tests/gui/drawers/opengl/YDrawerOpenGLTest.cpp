@@ -122,6 +122,95 @@ TEST_F(YDrawerOpenGLTest, ASecondWindowMakesOnlyItsOwnSharedContext) {
   EXPECT_EQ(Provider().live, (std::vector<uint64_t>{101}));
 }
 
+TEST_F(YDrawerOpenGLTest, TheAutomaticChoiceDrawsInSoftwareOnASoftwareRendererAndTheUsersChoiceHolds) {
+  struct Case {
+    const char* renderer;
+    int32_t enable;
+    bool openGL;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", 1, false},
+      {"softpipe", 1, false},
+      {"Mesa X11 swrast", 1, false},
+      {"Software Rasterizer", 1, false},
+      {"GDI Generic", 1, false},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 1, true},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", 1, true},
+      {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", 1, true},
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", 2, true},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.renderer) + ", Enable " + std::to_string(c.enable));
+    FreshPlatform();
+    Api().renderer = c.renderer;
+    GUIOptions::Enable.store(c.enable);
+    YControl first;
+    Create(first, {}, {40, 30});
+    EXPECT_TRUE(gui_test::gWarnings.empty());
+    EXPECT_EQ(DrawerOf(first).HasContext(), c.openGL);
+    EXPECT_EQ(GUIOptions::Enable.load(), c.enable);  // the choice is made anew in every process
+    // The renderer is read once: a later window asks the provider nothing when it draws in software.
+    const size_t asked = Provider().calls.size();
+    YControl second;
+    Create(second, {}, {40, 30});
+    if (!c.openGL) {
+      EXPECT_EQ(Provider().calls.size(), asked);
+      EXPECT_TRUE(Provider().live.empty());
+      EXPECT_FALSE(Provider().HasGlobal());
+    }
+    EXPECT_EQ(std::count(Provider().calls.begin(), Provider().calls.end(), "CreateGlobal"), c.enable == 0 ? 0 : 1);
+    for (YControl* window : {&first, &second}) {
+      YWin32WindowData& data = *YWindowSystemModel::FindWindowData(*window);
+      EXPECT_EQ(system_.GetDrawer(*window), c.openGL ? static_cast<YDrawer*>(&data.glDrawer) : &data.drawer);
+    }
+  }
+}
+
+TEST_F(YDrawerOpenGLTest, AKeptBackBufferShowsOnlyTheDirtyAreaAndRepaintsOnlyDirtyControls) {
+  struct Case {
+    const char* name;
+    int32_t enable;  // 1: with the framebuffer, 2: without
+  };
+  for (const Case& c : {Case{"framebuffer", 1}, Case{"back buffer only", 2}}) {
+    SCOPED_TRACE(c.name);
+    FreshPlatform();
+    Provider().copySubBuffer = true;
+    GUIOptions::Enable.store(c.enable);
+    YControl window;
+    window.SetFlag(YControlFlag::WindowActive, true);
+    YDrawerOpenGL drawer;
+    Start(drawer, window);
+    const YRect dirty{10, 5, 20, 15};  // right and bottom exclusive
+    // The first frame goes out whole, and is kept: no swap.
+    drawer.BeginFrame({40, 30}, 1.0, 1.0);
+    EXPECT_TRUE(window.HasFlag(YControlFlag::FullRepaint));
+    drawer.Present(&dirty);
+    EXPECT_EQ(Provider().calls[Provider().calls.size() - 2], "CopySubBuffer(100,0,0,40,30)");
+    // The next one shows the dirty area only (rows counted from the bottom), and a window without
+    // the framebuffer paints only its dirty controls over the kept back buffer, uncleared.
+    const size_t mark = Api().calls.size();
+    drawer.BeginFrame({40, 30}, 1.0, 1.0);
+    EXPECT_FALSE(window.HasFlag(YControlFlag::FullRepaint));
+    EXPECT_EQ(std::count(Api().calls.begin() + static_cast<std::ptrdiff_t>(mark), Api().calls.end(), "Clear"), 0);
+    drawer.Present(&dirty);
+    EXPECT_EQ(Provider().calls[Provider().calls.size() - 2], "CopySubBuffer(100,10,15,10,10)");
+    // A shaded window goes out whole through the swap, and paints whole again.
+    window.SetFlag(YControlFlag::WindowActive, false);
+    drawer.BeginFrame({40, 30}, 1.0, 1.0);
+    EXPECT_EQ(window.HasFlag(YControlFlag::FullRepaint), c.enable == 2);
+    drawer.Present(&dirty);
+    EXPECT_EQ(Provider().calls[Provider().calls.size() - 2], "Swap(100)");
+    // A new size too, once active again.
+    window.SetFlag(YControlFlag::WindowActive, true);
+    drawer.BeginFrame({50, 30}, 1.0, 1.0);
+    EXPECT_TRUE(window.HasFlag(YControlFlag::FullRepaint));
+    drawer.Present(&dirty);
+    EXPECT_EQ(Provider().calls[Provider().calls.size() - 2], "CopySubBuffer(100,0,0,50,30)");
+    EXPECT_EQ(std::count(Provider().calls.begin(), Provider().calls.end(), "Swap(100)"), 1);
+  }
+}
+
 TEST_F(YDrawerOpenGLTest, AttachMakesAFramebufferOnlyWhereEverythingAllowsIt) {
   struct Case {
     const char* name;

@@ -50,6 +50,10 @@ class YOpenGLX11TestBase : public ::testing::Test {
     ASSERT_TRUE(provider_->ChooseVisual());
     GetOpenGLProcess() = YOpenGLProcess{};
     GetOpenGLProcess().provider = provider_.get();
+    // Mesa's llvmpipe would send the automatic choice to the software drawer: these suites are
+    // about the OpenGL one, so the renderer is taken as a GPU.
+    GetOpenGLProcess().renderer = "any GPU";
+    GetOpenGLProcess().rendererKnown = true;
     system_ = std::make_unique<YWindowSystemModel>(*backEnd_);
     system_->SetGLStartHook(&YWindowSystemModel::StartOpenGL);
     module_ = std::make_unique<YWindowsModule>();

@@ -25,6 +25,7 @@ class YRecordingGLApi final : public YGLApi {
  public:
   // The script.
   int32_t maxTextureSize = 16384;
+  std::string renderer = "Scripted GPU";
   bool extensionsLoad = true;
   bool framebufferObject = true;
   uint32_t textureError = 0;  // answered by GetError after a texture name is generated
@@ -79,6 +80,7 @@ class YRecordingGLApi final : public YGLApi {
   }
   std::string GetErrorText(uint32_t error) override { return error == 0x501 ? "invalid value" : "scripted error"; }
   int32_t GetMaxTextureSize() override { return maxTextureSize; }
+  std::string GetRenderer() override { return renderer; }
   uint32_t GenFramebuffer() override {
     Log("GenFramebuffer");
     return nextName++;
@@ -268,6 +270,12 @@ class YScriptedGLProvider final : public YGLContextProvider {
   }
   uint64_t GetGlobalContext() const override { return global_; }
   void Swap(uint64_t context) override { calls.push_back("Swap(" + std::to_string(context) + ")"); }
+  bool copySubBuffer = false;  // the script: whether the provider shows parts of a back buffer
+  bool CanCopySubBuffer() const override { return copySubBuffer; }
+  void CopySubBuffer(uint64_t context, int32_t x, int32_t y, int32_t width, int32_t height) override {
+    calls.push_back("CopySubBuffer(" + std::to_string(context) + "," + std::to_string(x) + "," + std::to_string(y) +
+                    "," + std::to_string(width) + "," + std::to_string(height) + ")");
+  }
   void Destroy(uint64_t context) override {
     calls.push_back("Destroy(" + std::to_string(context) + ")");
     std::erase(live, context);
