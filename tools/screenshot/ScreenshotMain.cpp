@@ -59,8 +59,10 @@ const char* const kStyleNames[3] = {"BR", "US", "GE"};
 
 YString PictureName(const Combination& c, int32_t scale) {
   std::string name = std::string("corvane-pre") + kStyleNames[c.styles[0]] + "-eq" + kStyleNames[c.styles[1]] +
-                     "-comp" + kStyleNames[c.styles[2]] + (c.bypassed ? "-bypassed" : "") +
-                     (scale != 100 ? "-" + std::to_string(scale) : std::string()) + ".png";
+                     "-comp" + kStyleNames[c.styles[2]] + (c.bypassed ? "-bypassed" : "");
+  // Appended piece by piece: GCC 12 warns (falsely, -Wrestrict) on "-" + std::to_string(...).
+  if (scale != 100) name.append("-").append(std::to_string(scale));
+  name.append(".png");
   return YString::FromUTF8(name.c_str());
 }
 
