@@ -388,7 +388,9 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
     // The stores must happen: the buffer is read back through a compiler barrier.
     asm volatile("" : : "r"(evictor.data()) : "memory");
   };
-  const auto runChain = [&](Runner& r, int32_t block, int32_t blocks, bool cold) {
+  // ns per frame of blocks blocks of block frames, each played by play(k); cold ones after the
+  // caches are emptied, each timed on its own so the emptying is not counted.
+  const auto timeBlocks = [&](int32_t block, int32_t blocks, bool cold, const auto& play) {
     double seconds = 0.0;
     auto start = std::chrono::steady_clock::now();
     for (int32_t k = 0; k < blocks; ++k) {
@@ -396,6 +398,14 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
         evict();
         start = std::chrono::steady_clock::now();
       }
+      play(k);
+      if (cold) seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (!cold) seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds * 1e9 / (static_cast<double>(blocks) * block);
+  };
+  const auto runChain = [&](Runner& r, int32_t block, int32_t blocks, bool cold) {
+    const double ns = timeBlocks(block, blocks, cold, [&](int32_t k) {
       float* in[2] = {const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block,
                       const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block};
       float* mid[2] = {a.data(), b.data()};
@@ -406,27 +416,16 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
         r.stages[s].effect->processReplacing(r.stages[s].effect, from, to, block);
         from = to;
       }
-      if (cold) seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    if (!cold) seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
     for (Loaded& l : r.stages) l.host->ClearCalls();
-    return seconds * 1e9 / (static_cast<double>(blocks) * block);
+    return ns;
   };
   const auto runBypassed = [&](int32_t block, int32_t blocks, bool cold) {
-    double seconds = 0.0;
-    auto start = std::chrono::steady_clock::now();
-    for (int32_t k = 0; k < blocks; ++k) {
-      if (cold) {
-        evict();
-        start = std::chrono::steady_clock::now();
-      }
+    return timeBlocks(block, blocks, cold, [&](int32_t k) {
       const float* in[2] = {noise.data() + static_cast<size_t>(k) * block, noise.data() + static_cast<size_t>(k) * block};
       float* out[2] = {c.data(), d.data()};
       bypassed.host.Render(in, 2, block, out, YRenderHost::Progress());
-      if (cold) seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    if (!cold) seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return seconds * 1e9 / (static_cast<double>(blocks) * block);
+    });
   };
   // This process and Corvane.so read the same YDSP_TIER and detect the same processor, so the tier
   // printed is the one Corvane.so runs.

@@ -206,14 +206,23 @@ YDetectorSettings LinearHoldSettings() {
   return s;
 }
 
+// A follower set up with LinearHoldSettings and its one bound channel.
+struct LinearHoldChannel {
+  LinearHoldChannel() {
+    follower.Setup(LinearHoldSettings());
+    channel.Prepare();
+    follower.InitFollowerState(channel);
+  }
+  YLevelFollower follower;
+  YLevelFollowerState channel;
+};
+
 void LevelFollowerLinearHold(benchmark::State& state) {
   const bench_dsp::TierScope tier(state, static_cast<int32_t>(state.range(0)));
   if (!tier.Available()) return;
-  YLevelFollower follower;
-  follower.Setup(LinearHoldSettings());
-  YLevelFollowerState channel;
-  channel.Prepare();
-  follower.InitFollowerState(channel);
+  LinearHoldChannel setUp;
+  YLevelFollower& follower = setUp.follower;
+  YLevelFollowerState& channel = setUp.channel;
   const std::vector<float> input = Powers(kBlock * kCycledBlocks, 5);
   std::vector<float> block(kBlock);
   int32_t next = 0;
@@ -227,14 +236,15 @@ void LevelFollowerLinearHold(benchmark::State& state) {
   state.counters["ns/sample"] = benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void LevelFollowerLinearHoldSubtractForm(benchmark::State& state) {
+// The stages of the linear hold written out by hand (hold, square root, recursion), with the
+// recursion's step as given: the forms the kernel is measured against.
+template <class Step>
+void LevelFollowerLinearHoldWrittenOut(benchmark::State& state, Step step) {
   const bench_dsp::TierScope tier(state, static_cast<int32_t>(state.range(0)));
   if (!tier.Available()) return;
-  YLevelFollower follower;
-  follower.Setup(LinearHoldSettings());
-  YLevelFollowerState channel;
-  channel.Prepare();
-  follower.InitFollowerState(channel);
+  LinearHoldChannel setUp;
+  YLevelFollower& follower = setUp.follower;
+  YLevelFollowerState& channel = setUp.channel;
   const double hc = follower.HoldCoefficient;
   const double attack = channel.AttackCoefficient;
   const double release = channel.ReleaseCoefficient;
@@ -259,9 +269,7 @@ void LevelFollowerLinearHoldSubtractForm(benchmark::State& state) {
     double envelope = e;
     float highest = 0.0f;
     for (int32_t i = 0; i < kBlock; ++i) {
-      const double x = q[i];
-      const double c = envelope < x ? attack : release;
-      envelope = x + c * (envelope - x);
+      envelope = step(envelope, static_cast<double>(q[i]), attack, release);
       const auto level = static_cast<float>(envelope);
       q[i] = level;
       highest = i == 0 || level > highest ? level : highest;
@@ -276,54 +284,21 @@ void LevelFollowerLinearHoldSubtractForm(benchmark::State& state) {
   state.counters["ns/sample"] = benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The form the kernel replaced: x + c (e - x), the coefficient chosen first.
+void LevelFollowerLinearHoldSubtractForm(benchmark::State& state) {
+  LevelFollowerLinearHoldWrittenOut(state, [](double envelope, double x, double attack, double release) {
+    const double c = envelope < x ? attack : release;
+    return x + c * (envelope - x);
+  });
+}
+
+// The kernel's candidate form written as a conditional.
 void LevelFollowerLinearHoldBranchForm(benchmark::State& state) {
-  const bench_dsp::TierScope tier(state, static_cast<int32_t>(state.range(0)));
-  if (!tier.Available()) return;
-  YLevelFollower follower;
-  follower.Setup(LinearHoldSettings());
-  YLevelFollowerState channel;
-  channel.Prepare();
-  follower.InitFollowerState(channel);
-  const double hc = follower.HoldCoefficient;
-  const double attack = channel.AttackCoefficient;
-  const double release = channel.ReleaseCoefficient;
-  const std::vector<float> input = Powers(kBlock * kCycledBlocks, 5);
-  std::vector<float> block(kBlock);
-  double held = 0.0;
-  double e = 0.0;
-  float maximum = 0.0f;
-  int32_t next = 0;
-  for (auto _ : state) {
-    std::copy_n(input.data() + next * kBlock, kBlock, block.data());
-    float* q = block.data();
-    double a = held;
-    for (int32_t i = 0; i < kBlock; ++i) {
-      const double h = a * hc;
-      const double x = q[i];
-      a = x > h ? x : h;
-      q[i] = static_cast<float>(a);
-    }
-    held = a;
-    YSignalKit::Sqrt(q, q, kBlock);
-    double envelope = e;
-    float highest = 0.0f;
-    for (int32_t i = 0; i < kBlock; ++i) {
-      const double x = q[i];
-      const double rising = attack * envelope + (1.0 - attack) * x;
-      const double falling = release * envelope + (1.0 - release) * x;
-      envelope = envelope < x ? rising : falling;
-      const auto level = static_cast<float>(envelope);
-      q[i] = level;
-      highest = i == 0 || level > highest ? level : highest;
-    }
-    e = envelope;
-    maximum = highest;
-    benchmark::DoNotOptimize(block.data());
-    benchmark::DoNotOptimize(maximum);
-    next = next + 1 == kCycledBlocks ? 0 : next + 1;
-  }
-  const double samples = static_cast<double>(state.iterations()) * kBlock;
-  state.counters["ns/sample"] = benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  LevelFollowerLinearHoldWrittenOut(state, [](double envelope, double x, double attack, double release) {
+    const double rising = attack * envelope + (1.0 - attack) * x;
+    const double falling = release * envelope + (1.0 - release) * x;
+    return envelope < x ? rising : falling;
+  });
 }
 
 }  // namespace
