@@ -195,11 +195,7 @@ BENCHMARK(LevelFollowerLinkedLinearFusedLoop)
 namespace {
 
 YDetectorSettings LinearHoldSettings() {
-  YDetectorSettings s;
-  s.SetDefaults();
-  s.SampleRate = 48000.0;
-  s.AttackMode = static_cast<int32_t>(YDetectorCurve::Fast);  // linear attack
-  s.ReleaseMode = static_cast<int32_t>(YDetectorCurve::Slow);  // linear release
+  YDetectorSettings s = LinkedLinearSettings();
   s.RMSLength = 0.0;
   s.PeakHold = 0.002;
   s.TrueHold = false;

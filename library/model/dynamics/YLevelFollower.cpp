@@ -55,15 +55,21 @@ double Coefficient(double t) { return std::fabs(t) >= kTiny ? std::exp(-1.0 / t)
 double SaneTime(double t) { return std::isfinite(t) && t > 0.0 ? t : 0.0; }
 double SaneValue(double v) { return std::isfinite(v) ? v : 0.0; }
 
-// ln(e + 1e-15) taken afresh. A fresh envelope (0) takes the log a silent sample gives in the
-// block's own arithmetic (the float offset through the kit's logarithm), not the double one: silence
-// is then a fixed point of a fresh state, so a stage that has heard only silence, for however long
-// (a host's pre-roll, a song's quiet intro), holds exactly the state a new one starts with.
-double FreshLog(double e) {
-  if (e != 0.0) return std::log(e + kLogOffset);
+// The log a silent sample gives in the block's own arithmetic (the float offset through the kit's
+// logarithm, the same bits on every tier, so one constant).
+double SilentLog() {
   float silent = static_cast<float>(kLogOffset);
   YSignalKit::Log(&silent, &silent, 1);
   return silent;
+}
+
+// ln(e + 1e-15) taken afresh. A fresh envelope (0) takes the silent sample's log, not the double
+// one: silence is then a fixed point of a fresh state, so a stage that has heard only silence, for
+// however long (a host's pre-roll, a song's quiet intro), holds exactly the state a new one starts
+// with.
+double FreshLog(double e) {
+  static const double silent = SilentLog();
+  return e != 0.0 ? std::log(e + kLogOffset) : silent;
 }
 
 // The log of the envelope the last block carried, or taken afresh.
