@@ -365,6 +365,10 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // The set-up's share of the modulators: each one's Setup, in index order (under the set-up's
   // locks; allocates), then a block of 0 samples of each one that is on, not suspended and not busy.
   void SetupModulators();
+  // Audio thread: every parameter the modulators that run this block move (their enabled links'
+  // targets in the host table) is given to visit; false as soon as visit answers false, and at once
+  // for a running modulator that analyses audio (what it reads depends on where a block is cut).
+  bool VisitModulatorTargets(bool (*visit)(void* context, const YParameterInterface* target), void* context) const;
 
  private:
   std::atomic<bool> anyModulatorActive_{false};
@@ -752,6 +756,15 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   [[gnu::visibility("hidden")]] virtual int32_t GetOutputBusCount() const { return outputBusCount; }
   virtual void HostInfoChanged() {}
   virtual void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount);
+  // A block the modulators' cells alone split (no MIDI event, automation point or MultiParameter
+  // ramp inside it): a plug-in that knows which of its stages the modulators reach may run the
+  // others over the whole block and only those in the parts, which keep RunSplitSubBlocks' rule
+  // (first frames, then at most limit, never across a cell) and its clock, transport and pointer
+  // advances. False leaves the block to RunSplitSubBlocks, untouched.
+  virtual bool ProcessCellParts(float* const* inputs, float* const* outputs, int32_t n, int32_t first, int32_t limit) {
+    (void)inputs, (void)outputs, (void)n, (void)first, (void)limit;
+    return false;
+  }
   virtual int32_t GetPluginLatency() const { return 0; }
   // In processing samples; -1: no tail.
   virtual int32_t GetPluginTail() const { return -1; }
@@ -1102,6 +1115,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
     analyzerFeed_ = analyzerBlock_.get();
   }
   YAnalyzerBlock* GetAnalyzerBlock() const noexcept { return analyzerBlock_.get(); }
+  // The block the blocks feed (null: none).
+  YAnalyzerBlock* GetAnalyzerFeed() const noexcept { return analyzerFeed_; }
 
  private:
   // The ambisonics groups of the order index (the custom count for index 7).
@@ -1602,6 +1617,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // RunSubBlocks' parts: first samples until the first limit, eventAhead to the first event ahead.
   void RunSplitSubBlocks(float* const* inputs, float* const* outputs, int32_t n, int32_t first, int32_t eventAhead,
                          int32_t limit);
+  // Whether only the modulators' cells split this block, so ProcessCellParts may take it.
+  bool OnlyCellsSplit(int32_t eventAhead) const noexcept;
 
   // The audition lines' delayed input; grows to the next power of two of the block, never shrinks.
   YAlignedArray<float> auditionScratch_;

@@ -1,9 +1,34 @@
+#include "core/threads/YLock.h"
+#include "model/multiparameters/YParameterLink.h"
+#include "model/multiparameters/YParameterLinkList.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
 YAudioPlugin::YLFO* YAudioPlugin::GetModulator(int32_t index) const noexcept {
   if (index < 0 || index >= GetModulatorListCount()) return nullptr;
   return modulators_[static_cast<size_t>(index)].get();
+}
+
+Y_BLOCK_PATH
+bool YAudioPlugin::VisitModulatorTargets(bool (*visit)(void* context, const YParameterInterface* target),
+                                         void* context) const {
+  if (!GetModulatorsEnabled()) return true;
+  for (const auto& modulator : modulators_) {
+    if (!modulator->Enabled.GetValue() || modulator->IsSuspended() || modulator->IsBusy()) continue;
+    const YLFOMode mode = modulator->Mode;
+    if (mode == YLFOMode::Follower || mode == YLFOMode::Envelope || mode == YLFOMode::Pitch) return false;
+    // The lock WriteTargets takes around the same list.
+    YScopedLock lock(modulator->GetComponentLock());
+    const YParameterLinkList& links = modulator->GetLinks();
+    for (int32_t i = 0; i < links.Count(); ++i) {
+      const YParameterLink* link = links[i];
+      if (link == nullptr || !link->IsEnabled()) continue;
+      const YParameterInterface* target = GetHostParameter(link->GetTargetIndex());
+      if (target != nullptr && !visit(context, target)) return false;
+    }
+  }
+  return true;
 }
 
 void YAudioPlugin::CreateModulators(int32_t count) {

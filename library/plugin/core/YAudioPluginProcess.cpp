@@ -262,7 +262,7 @@ void YAudioPlugin::ProcessPlainSubBlocks(float* const* inputs, float* const* out
     if (HasScheduledAutomation()) InterpolationProcess(n, n);
     ProcessAudio(inputs, outputs, n);
     modulatorClock += n;
-  } else {
+  } else if (!OnlyCellsSplit(kNoEventAhead) || !ProcessCellParts(inputs, outputs, n, first, limit)) {
     RunSplitSubBlocks(inputs, outputs, n, first, kNoEventAhead, limit);
   }
   if (HasScheduledAutomation()) InterpolationFinish();
@@ -497,7 +497,7 @@ void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int3
     if (HasScheduledAutomation()) InterpolationProcess(n, n);
     ProcessAudio(input, outputs, n);
     modulatorClock += n;
-  } else {
+  } else if (!OnlyCellsSplit(eventAhead) || !ProcessCellParts(input, outputs, n, first, limit)) {
     RunSplitSubBlocks(input, outputs, n, first, eventAhead, limit);
   }
   if (HasScheduledAutomation()) InterpolationFinish();
@@ -534,6 +534,12 @@ void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int3
       if (workOut[i] != nullptr) workOut[i] += part;
     }
   }
+}
+
+Y_BLOCK_PATH
+bool YAudioPlugin::OnlyCellsSplit(int32_t eventAhead) const noexcept {
+  return modulatorCells && eventAhead == kNoEventAhead && GetScheduledMIDIEventCount() == 0 &&
+         !HasScheduledAutomation() && !GetMultiParametersMoving();
 }
 
 int32_t YAudioPlugin::ProcessDueMIDIEvents(int32_t maxLength, bool limitToPoints) {

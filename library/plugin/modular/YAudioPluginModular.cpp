@@ -239,6 +239,7 @@ void YAudioPluginModular::RebuildRouting(bool withSetup) {
   YScopedLock processing(root.GetProcessingLock());
   YScopedLock plugin(root.GetPluginLock());
   BuildPlan(withSetup);
+  UpdateCellReach();
   RoutingGeneration.fetch_add(1);
 }
 

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/containers/YInlineArray.h"
@@ -347,6 +348,15 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // bus b (silence without one); otherwise the pass-through buses, every processor in order, the
   // clear of the outputs no processor writes straight, and the routes. Allocates nothing.
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
+  // A block only the modulators' cells split: the processors from the first to the last one whose
+  // module the running modulators move run in the parts, each part after the cell's modulator
+  // step; those before and after them run over the whole block, which gives the same samples (a
+  // module's sound does not depend on how its blocks are cut). False, and nothing done, when a
+  // running modulator analyses audio or moves a parameter no processor's module owns (the slots'
+  // own rows, MultiParameters), when a processor sends feedback or one in the parts carries delay
+  // rows, under an arpeggiator or an analyzer feed, and for a plan the routing pass did not build.
+  // Audio thread; allocates nothing.
+  bool ProcessCellParts(float* const* inputs, float* const* outputs, int32_t n, int32_t first, int32_t limit) override;
 
   // The scratch a mono block's dropped second output goes to (sized by the set-up); null when the
   // block is longer than the set-up expected.
@@ -361,6 +371,17 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   void FireLatencyIfChanged(int32_t before);
   void CopyBus(float* const* inputs, float* const* outputs, int32_t inputBus, int32_t outputBus, int32_t frames) noexcept;
   void ClearBus(float* const* outputs, int32_t bus, int32_t frames) noexcept;
+  // ProcessBasicPlugin's head (the pass-through buses, the step records cleared) and tail (the
+  // clear of the outputs no processor writes straight, then the routes).
+  void PassInputs(float* const* inputs, float* const* outputs, int32_t sampleCount) noexcept;
+  void AddRoutes(float* const* outputs, int32_t sampleCount) noexcept;
+  // Off the audio thread, at the end of a routing pass: which processor's module owns each
+  // parameter of the plan's modules (and the modulators' own rows, which reach no processor), and
+  // which processors may run in parts.
+  void UpdateCellReach();
+  // Audio thread: the plan indices of the first and last processor the running modulators move
+  // (first above last: none); false when one of them moves a parameter outside the table.
+  bool FindCellReach(int32_t& first, int32_t& last) const noexcept;
   // A slot leaves the grid, the processors and the slot list and is deleted.
   void DeleteSlot(Slot* slot) noexcept;
   void SaveNetwork(const YStoreContext& context);
@@ -402,6 +423,10 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // bypassed module that passes them on needs no limit of its own.
   YLimitedBuffers limited_;
   friend class Processor;
+  // Sorted by parameter; the processor is null for a modulator's own row.
+  std::vector<std::pair<const YParameterInterface*, const Processor*>> cellReach_;
+  // Set by UpdateCellReach: the plan allows parts for some processors.
+  bool cellPartsReady_ = false;
 
   int32_t routingUpdates_ = 0;
   std::atomic<int32_t> routingBusy_{0};
@@ -435,6 +460,13 @@ class YAudioPluginModular::Processor {
   // delay compensation, which a module bypassed with DWB still gets (it belongs to its row).
   // Audio thread; allocates nothing.
   void Process(const YModularProcessContext& context) noexcept;
+  // Process on a part of the block starting offset frames in: context holds the part's plug-in
+  // channel pointers and length, and the routing's own pointers move by offset for the step and
+  // back after it. Only where CellSafe.
+  void ProcessPart(const YModularProcessContext& context, int32_t offset) noexcept;
+  // Set by the routing pass: no delay rows and no feedback send (both keep buffers or channels of
+  // their own that a part would address from their start), and pointers that fit the stack.
+  bool CellSafe = false;
 
   // Off the audio thread, once the routing filled the pointers: a module with inputs gets at least
   // 2 S input pointers (the second bus a copy of the first), so a one-bus module that reads a side

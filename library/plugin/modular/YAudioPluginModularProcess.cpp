@@ -54,14 +54,25 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
     for (int32_t b = 0; b < outputBuses; ++b) ClearBus(outputs, b, sampleCount);
     return;
   }
+  PassInputs(inputs, outputs, sampleCount);
+  const YModularProcessContext context{this, inputs, outputs, sampleCount, processedChannelsPerBus, channelPointerCount};
+  for (const std::unique_ptr<Processor>& processor : Processors) processor->Process(context);
+  AddRoutes(outputs, sampleCount);
+}
+
+void YAudioPluginModular::PassInputs(float* const* inputs, float* const* outputs, int32_t sampleCount) noexcept {
+  const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
+  const int32_t outputBuses = GetOutputBusCount();
   const int32_t passing = std::min(outputBuses, static_cast<int32_t>(InputPassThrough.size()));
   for (int32_t b = 0; b < passing; ++b) {
     if (InputPassThrough[static_cast<size_t>(b)] != 0) CopyBus(b < inputBuses ? inputs : nullptr, outputs, b, b, sampleCount);
   }
   lastPeak_.valid = false;
   limited_.Clear();
-  const YModularProcessContext context{this, inputs, outputs, sampleCount, processedChannelsPerBus, channelPointerCount};
-  for (const std::unique_ptr<Processor>& processor : Processors) processor->Process(context);
+}
+
+void YAudioPluginModular::AddRoutes(float* const* outputs, int32_t sampleCount) noexcept {
+  const int32_t outputBuses = GetOutputBusCount();
   if (ClearOutputBeforeRoutes) ClearBus(outputs, 0, sampleCount);
   const int32_t clearing = std::min(outputBuses, static_cast<int32_t>(ClearOutputs.size()));
   for (int32_t b = 1; b < clearing; ++b) {

@@ -1,0 +1,205 @@
+// The modular layer's block when only the modulators' cells cut it: the processors the modulators
+// move run in the cells' parts, every other one over the whole block. A module's sound does not
+// depend on how its blocks are cut, so the whole block gives the parts' samples with one dispatch
+// instead of one per part; a moved module needs the parts, its new values start at a cell's first
+// frame.
+#include <algorithm>
+#include <cstring>
+
+#include "core/system/YException.h"
+#include "core/text/YString.h"
+#include "model/parameters/YParameter.h"
+#include "platform/YBlockPath.h"
+#include "plugin/modular/YAudioPluginModular.h"
+
+// ---- the reach table (off the audio thread) ----
+
+void YAudioPluginModular::UpdateCellReach() {
+  cellReach_.clear();
+  // Without modulators of its own no block of this network is cut at cells.
+  cellPartsReady_ = !Processors.empty() && GetModulatorListCount() > 0;
+  if (!cellPartsReady_) return;
+  for (const std::unique_ptr<Processor>& processor : Processors) {
+    const Slot& slot = *processor->ModuleSlot;
+    processor->CellSafe = processor->DelayCompensation == nullptr && slot.FeedbackChannel < 0 &&
+                          processor->InputPointers.size() <= static_cast<size_t>(Processor::kMaxContextPointers) &&
+                          processor->OutputPointers.size() <= static_cast<size_t>(Processor::kMaxContextPointers);
+    // A send fills a channel other steps read whole: its block must not be cut differently.
+    if (slot.FeedbackChannel >= 0) cellPartsReady_ = false;
+    // The module's table holds its nested modules' rows too.
+    const YAudioPlugin& module = *slot.Module;
+    for (int32_t i = 0; i < module.GetHostParameterCount(); ++i) {
+      if (const YParameterInterface* parameter = module.GetHostParameter(i)) {
+        cellReach_.emplace_back(parameter, processor.get());
+      }
+    }
+  }
+  const auto byParameter = [](const auto& a, const auto& b) {
+    return std::less<const YParameterInterface*>()(a.first, b.first);
+  };
+  std::sort(cellReach_.begin(), cellReach_.end(), byParameter);
+  // A modulator's own rows (another modulator's rate, say) move only modulators, never a module;
+  // only the rows outside the modules need their keys read.
+  const size_t moduleRows = cellReach_.size();
+  const YString modulatorKey("lfo:");
+  for (int32_t i = 0; i < GetHostParameterCount(); ++i) {
+    const YParameterInterface* parameter = GetHostParameter(i);
+    if (parameter == nullptr) continue;
+    const std::pair<const YParameterInterface*, const Processor*> entry{parameter, nullptr};
+    const auto end = cellReach_.begin() + static_cast<std::ptrdiff_t>(moduleRows);
+    const auto found = std::lower_bound(cellReach_.begin(), end, entry, byParameter);
+    if (found != end && found->first == parameter) continue;
+    if (GetParameterKey(i).Find(modulatorKey) == 0) cellReach_.push_back(entry);
+  }
+  std::inplace_merge(cellReach_.begin(), cellReach_.begin() + static_cast<std::ptrdiff_t>(moduleRows), cellReach_.end(),
+                     byParameter);
+}
+
+// ---- the block (audio thread) ----
+
+Y_BLOCK_PATH
+bool YAudioPluginModular::FindCellReach(int32_t& first, int32_t& last) const noexcept {
+  struct Reach {
+    const YAudioPluginModular* modular;
+    const Processor* low = nullptr;
+    const Processor* high = nullptr;
+    int32_t lowIndex = 0;
+    int32_t highIndex = -1;
+  } reach{this};
+  const auto visit = [](void* context, const YParameterInterface* target) -> bool {
+    Reach& r = *static_cast<Reach*>(context);
+    const auto& table = r.modular->cellReach_;
+    const auto found = std::lower_bound(table.begin(), table.end(), target, [](const auto& entry, const YParameterInterface* p) {
+      return std::less<const YParameterInterface*>()(entry.first, p);
+    });
+    if (found == table.end() || found->first != target) return false;
+    const Processor* processor = found->second;
+    if (processor == nullptr) return true;
+    const auto& plan = r.modular->Processors;
+    for (int32_t i = 0; i < static_cast<int32_t>(plan.size()); ++i) {
+      if (plan[static_cast<size_t>(i)].get() != processor) continue;
+      if (r.highIndex < r.lowIndex) {
+        r.lowIndex = r.highIndex = i;
+      } else {
+        r.lowIndex = std::min(r.lowIndex, i);
+        r.highIndex = std::max(r.highIndex, i);
+      }
+      return true;
+    }
+    // A processor of an earlier plan.
+    return false;
+  };
+  try {
+    if (!VisitModulatorTargets(visit, &reach)) return false;
+  } catch (...) {
+    return false;
+  }
+  first = reach.lowIndex;
+  last = reach.highIndex;
+  return true;
+}
+
+Y_BLOCK_PATH
+bool YAudioPluginModular::ProcessCellParts(float* const* inputs, float* const* outputs, int32_t n, int32_t first,
+                                           int32_t limit) {
+  // The whole-block steps need the whole block within the length the modules and buffers were set
+  // up for; beyond it every part keeps to that length anyway.
+  if (!cellPartsReady_ || outputs == nullptr || n <= 0 || n > GetEffectiveMaxBlockSize() || slots_.empty() ||
+      Processors.empty()) {
+    return false;
+  }
+  // The arpeggiator and the analyzers' capture keep per-part records of their own.
+  if (GetArpeggiator() != nullptr || (kInputCaptureEnabled && (blockConfiguration & kBlockCaptureBits) != 0) ||
+      GetAnalyzerFeed() != nullptr) {
+    return false;
+  }
+  const int32_t stride = channelPointerCount;
+  const int32_t inputEntries = inputs != nullptr ? GetInputBusCount() * stride : 0;
+  const int32_t outputEntries = GetOutputBusCount() * stride;
+  if (inputEntries > kMaxStackChannels || outputEntries > kMaxStackChannels) return false;
+  int32_t low = 0;
+  int32_t high = -1;
+  if (!FindCellReach(low, high)) return false;
+  for (int32_t i = low; i <= high; ++i) {
+    if (!Processors[static_cast<size_t>(i)]->CellSafe) return false;
+  }
+  const int32_t count = static_cast<int32_t>(Processors.size());
+  if (high < low) low = high = count;
+
+  const YPlaybackInfo blockInfo = playbackInfo;
+  const int32_t firstPart = std::clamp(std::min({first, n, ModulatorCellRoom()}), 1, n);
+  const YModularProcessContext whole{this, inputs, outputs, n, processedChannelsPerBus, stride};
+  // The first cell's modulator step and the pending update come first, as in the first part.
+  YGuarded("YAudioPlugin::ProcessAudio", [&] {
+    ProcessAudio_Prepare(inputs, firstPart);
+    ApplyPendingUpdate();
+    PassInputs(inputs, outputs, n);
+    for (int32_t i = 0; i < low; ++i) Processors[static_cast<size_t>(i)]->Process(whole);
+  });
+
+  float* workIn[kMaxStackChannels];
+  float* workOut[kMaxStackChannels];
+  int32_t allowed = first;
+  int32_t left = n;
+  int32_t offset = 0;
+  while (left > 0) {
+    int32_t part = std::max(1, std::min(allowed, left));
+    part = std::clamp(std::min(part, ModulatorCellRoom()), 1, left);
+    allowed = limit;
+    for (int32_t i = 0; i < inputEntries; ++i) workIn[i] = inputs[i] != nullptr ? inputs[i] + offset : nullptr;
+    for (int32_t i = 0; i < outputEntries; ++i) workOut[i] = outputs[i] != nullptr ? outputs[i] + offset : nullptr;
+    YGuarded("YAudioPlugin::ProcessAudio", [&] {
+      if (offset > 0) {
+        ProcessAudio_Prepare(inputs != nullptr ? workIn : nullptr, part);
+        ApplyPendingUpdate();
+      }
+      // The step records hold whole-block pointers and lengths; a part measures for itself.
+      lastPeak_.valid = false;
+      limited_.Clear();
+      const YModularProcessContext context{this, inputs != nullptr ? workIn : nullptr, workOut, part,
+                                           processedChannelsPerBus, stride};
+      for (int32_t i = low; i <= high && i < count; ++i) Processors[static_cast<size_t>(i)]->ProcessPart(context, offset);
+    });
+    modulatorClock += part;
+    left -= part;
+    if (left <= 0) break;
+    playbackInfo.SamplePosition += part;
+    subBlockStart += part;
+    if (GetSampleRate() > 0.0) playbackInfo.SongPosition += part * playbackInfo.Tempo / 60.0 / GetSampleRate();
+    offset += part;
+  }
+
+  // The whole-block processors read the block's own transport; the parts' end state stays.
+  const YPlaybackInfo partsInfo = playbackInfo;
+  playbackInfo = blockInfo;
+  YGuarded("YAudioPlugin::ProcessAudio", [&] {
+    lastPeak_.valid = false;
+    limited_.Clear();
+    for (int32_t i = high + 1; i < count; ++i) Processors[static_cast<size_t>(i)]->Process(whole);
+    AddRoutes(outputs, n);
+  });
+  playbackInfo = partsInfo;
+  YGuarded("YAudioPlugin::ProcessAudio", [&] { ProcessAudio_Finish(n); });
+  return true;
+}
+
+Y_BLOCK_PATH
+void YAudioPluginModular::Processor::ProcessPart(const YModularProcessContext& context, int32_t offset) noexcept {
+  float* inputs[kMaxContextPointers];
+  float* outputs[kMaxContextPointers];
+  const size_t inputCount = std::min(InputPointers.size(), static_cast<size_t>(kMaxContextPointers));
+  const size_t outputCount = std::min(OutputPointers.size(), static_cast<size_t>(kMaxContextPointers));
+  std::copy_n(InputPointers.data(), inputCount, inputs);
+  std::copy_n(OutputPointers.data(), outputCount, outputs);
+  // The routing's buffers hold the whole block; the ones the step maps onto the plug-in's channels
+  // are set again from the part's pointers.
+  for (size_t i = 0; i < inputCount; ++i) {
+    if (InputPointers[i] != nullptr) InputPointers[i] += offset;
+  }
+  for (size_t i = 0; i < outputCount; ++i) {
+    if (OutputPointers[i] != nullptr) OutputPointers[i] += offset;
+  }
+  Process(context);
+  std::copy_n(inputs, inputCount, InputPointers.data());
+  std::copy_n(outputs, outputCount, OutputPointers.data());
+}
