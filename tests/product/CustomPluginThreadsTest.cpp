@@ -1,5 +1,6 @@
-// The product while a host thread changes its network and the audio thread plays small blocks: the
-// switches a user flips, the host's bypass and the style, against blocks of 64 frames.
+// The product while a host thread changes its network and the audio thread plays blocks: the
+// switches a user flips, the host's bypass and the style, against blocks of 64 frames (inside one
+// drift cell) and of 512 (each one cut at a cell, the slots the drift does not move run whole).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,8 +18,6 @@
 #include "support/YProgressWatchdog.h"
 
 namespace {
-
-constexpr int32_t kBlock = 64;
 
 // What a change leaves behind in the network, depth first: per slot its "Enabled", its current
 // bank and its module's bypass, then the nested network of a module that has one.
@@ -50,12 +49,15 @@ void ApplyRound(CorvaneSound& strip, int32_t round) {
 
 }  // namespace
 
-// Every change the host thread makes while 64-frame blocks run lands whole: afterwards the network
-// (each slot's switch, bank and bypass, nested networks included) is the one the last round's
-// settings give a strip that got them with no block running. The audio thread meanwhile allocates
-// nothing, and its output stays finite and within the output limit.
-TEST(CustomPluginThreadsTest, SwitchesBypassAndStyleFromAHostThreadLandWholeWhileSmallBlocksRun) {
+class CustomPluginThreadsTest : public ::testing::TestWithParam<int32_t> {};
+
+// Every change the host thread makes while blocks run lands whole: afterwards the network (each
+// slot's switch, bank and bypass, nested networks included) is the one the last round's settings
+// give a strip that got them with no block running. The audio thread meanwhile allocates nothing,
+// and its output stays finite and within the output limit.
+TEST_P(CustomPluginThreadsTest, SwitchesBypassAndStyleFromAHostThreadLandWholeWhileBlocksRun) {
   constexpr int32_t kRounds = 24;
+  const int32_t kBlock = GetParam();
   const std::vector<float> tone = SoundSine(997.0, -12.0, 0.05);
   CorvaneSound strip;
   strip.Render(tone);
@@ -76,7 +78,8 @@ TEST(CustomPluginThreadsTest, SwitchesBypassAndStyleFromAHostThreadLandWholeWhil
   std::atomic<int64_t> blocks{0};
   std::atomic<int64_t> allocations{0};
   std::atomic<bool> bounded{true};
-  YProgressWatchdog watchdog("host changes against 64-frame blocks", {"audio thread", "host thread"});
+  const std::string name = "host changes against " + std::to_string(kBlock) + "-frame blocks";
+  YProgressWatchdog watchdog(name, {"audio thread", "host thread"});
   std::thread audio([&] {
     YAudioPluginBase::AudioThreadScope scope;
     for (int64_t k = 1; !done.load(std::memory_order_acquire); ++k) {
@@ -119,3 +122,6 @@ TEST(CustomPluginThreadsTest, SwitchesBypassAndStyleFromAHostThreadLandWholeWhil
   EXPECT_TRUE(bounded.load());
   EXPECT_GT(blocks.load(), kRounds);
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, CustomPluginThreadsTest, ::testing::Values(64, 512),
+                         [](const ::testing::TestParamInfo<int32_t>& info) { return std::to_string(info.param) + "Frames"; });
