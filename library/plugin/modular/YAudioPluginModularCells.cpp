@@ -159,6 +159,8 @@ bool YAudioPluginModular::ProcessCellParts(float* const* inputs, float* const* o
       const YModularProcessContext context{this, inputs != nullptr ? workIn : nullptr, workOut, part,
                                            processedChannelsPerBus, stride};
       for (int32_t i = low; i <= high && i < count; ++i) Processors[static_cast<size_t>(i)]->ProcessPart(context, offset);
+      // The part's end as a part's ProcessAudio ends it (the phase-sync groups start again).
+      ProcessAudio_Finish(part);
     });
     modulatorClock += part;
     left -= part;
@@ -179,7 +181,6 @@ bool YAudioPluginModular::ProcessCellParts(float* const* inputs, float* const* o
     AddRoutes(outputs, n);
   });
   playbackInfo = partsInfo;
-  YGuarded("YAudioPlugin::ProcessAudio", [&] { ProcessAudio_Finish(n); });
   return true;
 }
 
