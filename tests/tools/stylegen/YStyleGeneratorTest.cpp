@@ -80,7 +80,8 @@ std::string EntryBytes(YResourceEntry& entry) {
 
 // Every resource of the library: present, stored as the table says, and decoding to its size.
 void ExpectResources(YResourceLibrary& library) {
-  EXPECT_EQ(library.GetResources().Count(), 37);
+  // Nothing beyond the pictures and fonts listed here.
+  EXPECT_EQ(library.GetResources().Count(), static_cast<int32_t>(std::size(kPictures) + std::size(kFonts)));
   for (const Picture& p : kPictures) {
     SCOPED_TRACE(p.id);
     ASSERT_TRUE(library.HasResource(Text(p.id)));
