@@ -17,6 +17,7 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/streams/YZLIBStream.h"
 #include "product/CorvaneProductData.h"
+#include "product/MultiParameterNames.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ TEST(ProductDataCompileTest, TheDescriptionIsCompressedYBXOfItsSource) {
   YFileStream source(YString(CORVANE_PRODUCT_DESCRIPTION_XML), YFileStream::kOpenRead);
   YXMLItem text;
   ASSERT_TRUE(text.ParseText(source).IsComplete());
+  // The source names MultiParameters as the chain does; the compiled block holds their numbers.
+  YFileStream chainSource(YString(CORVANE_PRODUCT_CHAIN_SOURCE), YFileStream::kOpenRead);
+  YXMLItem chain;
+  ASSERT_TRUE(chain.ParseText(chainSource).IsComplete());
+  MultiParameterNames::FromChain(chain).ResolveDescription(text);
   EXPECT_EQ(compiled.Compare(text), 0);
   EXPECT_EQ(compiled.GetName().ToUTF8(), "plugin");
 }
