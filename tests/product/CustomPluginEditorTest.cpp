@@ -49,6 +49,7 @@
 #include "product/CorvaneProductData.h"
 #include "product/CustomPlugin.h"
 #include "product/CustomPluginTestSupport.h"
+#include "product/MultiParameterNames.h"
 #include "product/ProductImages.h"
 #include "render/YRenderHost.h"
 #include "support/YTempDataFolders.h"
@@ -388,8 +389,9 @@ TEST_F(CustomPluginEditorTest, GainReductionNeedlesShowInEveryFrameAndRestOnZero
 // gain-reduction meter at no reduction.
 TEST_F(CustomPluginEditorTest, AnIdleEditorShowsQuietMeters) {
   CustomPlugin& product = Product();
-  for (const int32_t meter : {48, 49, 50, 51, 52}) {
-    EXPECT_EQ(product.GetMultiParameter(meter - 1)->GetValueParameter().GetNormalized(), 0.0) << meter;
+  const MultiParameterNames names = MultiParameterNames::Of(product);
+  for (const char* meter : corvane_names::kMeters) {
+    EXPECT_EQ(product.GetMultiParameter(names.Number(meter) - 1)->GetValueParameter().GetNormalized(), 0.0) << meter;
   }
   ASSERT_TRUE(product.CreateEditor());
   product.CreateEditorWindow(false);
@@ -540,9 +542,16 @@ TEST_F(CustomPluginEditorTest, TheCompressorStyleShowsItsOwnMeterOnly) {
     double position;
     const char* meter;
   };
-  for (const Case& c : {Case{0.0, "50"}, Case{0.5, "51"}, Case{1.0, "52"}}) {
+  for (const Case& c : {Case{0.0, corvane_names::kBritishReductionMeter}, Case{0.5, corvane_names::kAmericanReductionMeter},
+                        Case{1.0, corvane_names::kGermanReductionMeter}}) {
     CustomPlugin& product = Product();
-    product.GetMultiParameter(34)->GetValueParameter().SetNormalized(c.position);
+    const MultiParameterNames names = MultiParameterNames::Of(product);
+    // The editor names a MultiParameter's control by its number.
+    const auto control = [&names](const char* name) { return std::to_string(names.Number(name)); };
+    const std::string meter = control(c.meter);
+    const std::string meters[] = {control(corvane_names::kBritishReductionMeter), control(corvane_names::kAmericanReductionMeter),
+                                  control(corvane_names::kGermanReductionMeter)};
+    product.GetMultiParameter(names.Number(corvane_names::kCompressorStyle) - 1)->GetValueParameter().SetNormalized(c.position);
     YRenderHost& host = *hosts_.back();
     host.Prepare(YRenderHost::Setup{});
     std::vector<float> silence(1024, 0.0f), left(1024), right(1024);
@@ -554,10 +563,10 @@ TEST_F(CustomPluginEditorTest, TheCompressorStyleShowsItsOwnMeterOnly) {
     for (int32_t i = 0; i < editor.GetPlacementCount(); ++i) {
       const YControlPlacement& p = editor.GetPlacement(i);
       const std::string name = p.control->GetName().ToUTF8();
-      if ((name == "50" || name == "51" || name == "52") && p.control->IsShown()) shown.push_back(name);
+      if ((name == meters[0] || name == meters[1] || name == meters[2]) && p.control->IsShown()) shown.push_back(name);
     }
     // The face, then the needle over it.
-    EXPECT_EQ(shown, (std::vector<std::string>{c.meter, c.meter})) << c.position;
+    EXPECT_EQ(shown, (std::vector<std::string>{meter, meter})) << c.position;
     product.DestroyPluginWindow();
   }
 }
@@ -771,7 +780,8 @@ TEST_F(CustomPluginEditorStyleTest, EveryWayOfMovingASwitchShowsThatStylesPanelA
         if (section.switchNumber == 35) {
           for (int32_t b = 0; b < 20; ++b) Block(0.5f);
           Idle();
-          EXPECT_GT(product_->GetMultiParameter(49 + style)->GetValueParameter().GetNormalized(), 0.05);
+          const int32_t needle = MultiParameterNames::Of(*product_).Number(corvane_names::kMeters[2 + style]);
+          EXPECT_GT(product_->GetMultiParameter(needle - 1)->GetValueParameter().GetNormalized(), 0.05);
         }
         product_->DestroyPluginWindow();
       }
@@ -1242,7 +1252,10 @@ TEST_F(CustomPluginEditorTest, BypassKeepsTheEqualizerKnobsVisibleAndEditable) {
   ASSERT_NE(bypass, nullptr);
   hand.Click(YEditorHand::Centre(*bypass));
   ASSERT_TRUE(product.GetBypassParameter().GetValue());
-  for (const char* target : {"7", "8", "9", "10", "11", "12", "48", "49"}) {
+  const MultiParameterNames names = MultiParameterNames::Of(product);
+  const std::string inMeter = std::to_string(names.Number(corvane_names::kInputMeter));
+  const std::string outMeter = std::to_string(names.Number(corvane_names::kOutputMeter));
+  for (const char* target : {"7", "8", "9", "10", "11", "12", inMeter.c_str(), outMeter.c_str()}) {
     const YControlPlacement* control = hand.Find(target, false);
     ASSERT_NE(control, nullptr) << target;
     EXPECT_TRUE(control->control->IsEnabled()) << target;
