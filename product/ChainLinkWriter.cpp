@@ -326,10 +326,20 @@ ChainLinkWriter::Result ChainLinkWriter::Write(const std::string& source) {
     }
   }
 
+  // Unnumbered MultiParameter items take their places' numbers, the form the engine loads.
+  std::string numbered = source;
+  const YXMLItem* multis = root.FindSubitem(YString("MultiParameters"));
+  if (multis != nullptr && multis->FindSubitem(YString("MultiParameter")) != nullptr) {
+    MultiParameterNames::NumberItems(root);
+    YMemoryStream text;
+    root.SaveAsText(text, /*compress=*/false, /*compact=*/false);
+    numbered.assign(reinterpret_cast<const char*>(text.GetData()), static_cast<size_t>(text.Size()));
+  }
+
   // The engine the source describes: links without "ParameterName" load as links to nothing, so
   // the authoring attributes do no harm here.
   RegisterCatalogueModules();
-  std::unique_ptr<CustomPlugin> plugin = BuildEngine(source);
+  std::unique_ptr<CustomPlugin> plugin = BuildEngine(numbered);
 
   Result result;
   result.SideTable = "owner\tnumber\tlink\taddress\tkey\tslot path\tparameter id\n";

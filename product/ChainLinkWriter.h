@@ -21,6 +21,8 @@
 // stored chain holds the same numbers as one written with them.
 //   Interp="0"|"1"       "Interpolate"
 // Units are read by the target's own text parser (ChainLinkResolver::ParsePosition).
+// The source's MultiParameter items may be unnumbered, "MultiParameter", each then stored as
+// "MultiParameter"+N by its place (all or none; MultiParameterNames::NumberItems).
 // Authoring attribute of a "MultiParameter"+N item, replaced by "DefaultValue" and "Value":
 //   Default="…"          a bank's name (Banks), "On" or "Off" (Switch), "n %" (value mode Percents),
 //                        else a value in the first link's units within its From-To range; with 3 or

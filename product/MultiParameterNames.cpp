@@ -15,9 +15,11 @@ std::string Quoted(std::string_view text) {
   return out;
 }
 
+constexpr const char* kItem = "MultiParameter";
+
 // The number after "MultiParameter" in an item name ("MultiParameter7": 7), or -1.
 int32_t ItemIndex(const std::string& name) {
-  static constexpr std::string_view kPrefix = "MultiParameter";
+  static constexpr std::string_view kPrefix = kItem;
   if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0) return -1;
   int32_t value = 0;
   for (size_t i = kPrefix.size(); i < name.size(); ++i) {
@@ -49,13 +51,32 @@ MultiParameterNames MultiParameterNames::FromChain(const YXMLItem& root) {
   MultiParameterNames names;
   const YXMLItem* multis = root.FindSubitem(YString("MultiParameters"));
   if (multis == nullptr) return names;
+  int32_t place = 0;
   for (const YXMLItem* item = multis->GetFirstSubitem(); item != nullptr; item = item->GetNext()) {
-    const int32_t index = ItemIndex(item->GetName().ToUTF8());
+    const std::string itemName = item->GetName().ToUTF8();
+    const int32_t index = itemName == kItem ? place : ItemIndex(itemName);
     if (index < 0) continue;
+    ++place;
     names.Add(index + 1, item->GetAttributeText(YHashedName(YString("Group")), YString()).ToUTF8(),
               item->GetAttributeText(YHashedName(YString("Name")), YString()).ToUTF8());
   }
   return names;
+}
+
+void MultiParameterNames::NumberItems(YXMLItem& root) {
+  YXMLItem* multis = root.FindSubitem(YString("MultiParameters"));
+  if (multis == nullptr) return;
+  int32_t place = 0;
+  int32_t numbered = 0;
+  for (YXMLItem* item = multis->GetFirstSubitem(); item != nullptr; item = item->GetNext()) {
+    const std::string itemName = item->GetName().ToUTF8();
+    if (itemName == kItem) {
+      item->SetName(YString::FromUTF8(std::string(kItem) + std::to_string(place++)));
+    } else if (ItemIndex(itemName) >= 0) {
+      ++numbered;
+    }
+  }
+  if (place > 0 && numbered > 0) Fail("number every MultiParameter item or none");
 }
 
 void MultiParameterNames::Add(int32_t number, std::string_view group, std::string_view name) {

@@ -1,7 +1,7 @@
 // MultiParameterNames: the product's MultiParameters by name instead of by position. A
 // MultiParameter's name is "Group/Name", its group and its own name as the chain gives them (the
 // form the render tool's --set takes): the group tells the sections' "Input", "Output" and
-// "Enable" apart. Only the chain's "MultiParameterK" items are numbered; the chain's expressions
+// "Enable" apart. Only the chain's stored "MultiParameterK" items are numbered; the chain's expressions
 // and targets, the description's controls, the tools and the tests name MultiParameters and take
 // their numbers from here, so a MultiParameter added or moved renumbers nothing by hand. Stored
 // forms (the host's parameter order, presets and saved states by number) stay positions.
@@ -43,8 +43,14 @@ inline constexpr const char* kMeters[5] = {kInputMeter, kOutputMeter, kBritishRe
 class MultiParameterNames {
  public:
   // The "MultiParameterK" items under the chain's "MultiParameters" (K + 1 the number), by their
-  // "Group" and "Name" attributes; a chain without MultiParameters has no names.
+  // "Group" and "Name" attributes; a chain without MultiParameters has no names. A source may
+  // leave the items unnumbered ("MultiParameter"): each is then numbered by its place.
   static MultiParameterNames FromChain(const YXMLItem& root);
+
+  // A chain source's unnumbered "MultiParameter" items renamed "MultiParameterK" by their place
+  // (K from 0), the stored form; a source numbers all of its items or none ("number every
+  // MultiParameter item or none" otherwise).
+  static void NumberItems(YXMLItem& root);
 
   // An engine's MultiParameters, by their group and name.
   template <class Plugin>

@@ -207,11 +207,20 @@ TEST_F(ChainLinkWriterTest, NamedMultiParametersWriteTheChainTheirNumbersWrite) 
   };
   const std::string named =
       replaced(replaced(numbered, "mp:6/Visible", "mp[G/Pan]/Visible"), "(mp5&lt;", "(mp[G/Switcher]&lt;");
+  // And with its items unnumbered, each numbered by its place.
+  std::string unnumbered = named;
+  for (int k = 0; k < 8; ++k) {
+    unnumbered = replaced(replaced(unnumbered, "<MultiParameter" + std::to_string(k) + " ", "<MultiParameter "),
+                          "</MultiParameter" + std::to_string(k) + ">", "</MultiParameter>");
+  }
   const ChainLinkWriter::Result byNumber = ChainLinkWriter::Write(numbered);
   const ChainLinkWriter::Result byName = ChainLinkWriter::Write(named);
+  const ChainLinkWriter::Result byPlace = ChainLinkWriter::Write(unnumbered);
   EXPECT_EQ(byName.Chain, byNumber.Chain);
   EXPECT_EQ(byName.SideTable, byNumber.SideTable);
   EXPECT_EQ(byName.Chain.find("mp["), std::string::npos);
+  EXPECT_EQ(byPlace.Chain, byNumber.Chain);
+  EXPECT_EQ(byPlace.SideTable, byNumber.SideTable);
 
   const struct {
     std::string source;
@@ -221,6 +230,8 @@ TEST_F(ChainLinkWriterTest, NamedMultiParametersWriteTheChainTheirNumbersWrite) 
       {replaced(named, "Name=\"Wobble\"", "Name=\"Gain\""), "MultiParameter 5 link 1: MultiParameters 1 and 8 are both named 'G/Gain'"},
       {replaced(named, "Group=\"G\" Name=\"Mojo\"", "Name=\"Mojo\""), "MultiParameter 5 link 1: MultiParameter 2 has no group"},
       {replaced(named, "(mp[G/Switcher]&lt;", "(mp[G/Switcher&lt;"), "MultiParameter 6 link 1: '1-x*(mp[G/Switcher<0.25)' opens"},
+      {replaced(replaced(unnumbered, "<MultiParameter Group", "<MultiParameter0 Group"), "</MultiParameter>", "</MultiParameter0>"),
+       "number every MultiParameter item or none"},
   };
   for (const auto& c : faults) {
     try {

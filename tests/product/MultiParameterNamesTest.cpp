@@ -67,6 +67,29 @@ TEST(MultiParameterNamesTest, NamesGiveTheirNumbersAndTermsBecomeNumbers) {
   EXPECT_THROW(spaced.Add(5, "British", "Peak gain"), YException);
 }
 
+TEST(MultiParameterNamesTest, UnnumberedChainItemsAreNumberedByTheirPlace) {
+  std::string text =
+      R"(<YQRSsettings><MultiParameters><MultiParameter Name="In" Group="A"/><MultiParameter Name="Out" Group="A"/>)"
+      R"(<Other/><MultiParameter Name="Mix" Group="B"/></MultiParameters></YQRSsettings>)";
+  YXMLItem root;
+  YMemoryStream stream;
+  stream.AttachMemory(text.data(), static_cast<int64_t>(text.size()));
+  ASSERT_TRUE(root.ParseText(stream).IsComplete());
+  const MultiParameterNames before = MultiParameterNames::FromChain(root);
+  MultiParameterNames::NumberItems(root);
+  const MultiParameterNames after = MultiParameterNames::FromChain(root);
+  std::vector<std::string> items;
+  for (const YXMLItem* item = root.FindSubitem(YString("MultiParameters"))->GetFirstSubitem(); item != nullptr; item = item->GetNext()) {
+    items.push_back(item->GetName().ToUTF8());
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"MultiParameter0", "MultiParameter1", "Other", "MultiParameter2"}));
+  for (const MultiParameterNames* names : {&before, &after}) {
+    EXPECT_EQ(names->Number("A/In"), 1);
+    EXPECT_EQ(names->Number("A/Out"), 2);
+    EXPECT_EQ(names->Number("B/Mix"), 3);
+  }
+}
+
 TEST(MultiParameterNamesTest, ADescriptionsNamesBecomeTheirNumbers) {
   std::string text =
       R"(<plugin multi="3">PRE mp[PREAMP/Input] MIX mp[Compressor/DRY/WET])"
@@ -103,6 +126,18 @@ TEST(MultiParameterNamesTest, ACollidingEmptyOrUnknownNameIsRefused) {
              R"(</MultiParameters></YQRSsettings>)");
        },
        "MultiParameters 1 and 8 are both named 'A/Mix'"},
+      {"a chain numbering some items",
+       [] {
+         std::string text =
+             R"(<YQRSsettings><MultiParameters><MultiParameter Name="Mix" Group="A"/><MultiParameter1 Name="Dry" Group="A"/>)"
+             R"(</MultiParameters></YQRSsettings>)";
+         YXMLItem root;
+         YMemoryStream stream;
+         stream.AttachMemory(text.data(), static_cast<int64_t>(text.size()));
+         ASSERT_TRUE(root.ParseText(stream).IsComplete());
+         MultiParameterNames::NumberItems(root);
+       },
+       "number every MultiParameter item or none"},
       {"a chain's item without a name",
        [] {
          (void)ChainNames(
