@@ -127,6 +127,13 @@ std::string MultiParameterNames::Resolve(std::string_view text,
 }
 
 void MultiParameterNames::ResolveDescription(YXMLItem& description) const {
+  const YHashedName multi{YString("multi")};
+  if (description.FindAttribute(multi) != nullptr) {
+    const std::string count = description.GetAttributeText(multi, YString()).ToUTF8();
+    if (count != std::to_string(Count())) {
+      Fail("the description makes " + Quoted(count) + " MultiParameters (\"multi\") and the chain has " + std::to_string(Count()));
+    }
+  }
   const std::string outline = description.GetValue().ToString().ToUTF8();
   if (outline.find("mp[") != std::string::npos) {
     const std::string resolved = Resolve(outline, [](int32_t number, std::string_view name) {

@@ -76,7 +76,8 @@ class MultiParameterNames {
 
   // A product description (root "plugin") with its names resolved: "mp[Group/Name]" in a control's
   // target becomes the number ("48"), in the outline (the root's text) the number and the name
-  // ("1 Input"). What holds no "mp[" stays as it is.
+  // ("1 Input"). What holds no "mp[" stays as it is. Its MultiParameter count ("multi"), when it
+  // gives one, must be the names' count: a MultiParameter added to the chain alone fails here.
   void ResolveDescription(YXMLItem& description) const;
 
   [[nodiscard]] int32_t Count() const noexcept { return static_cast<int32_t>(numbers_.size()); }

@@ -105,6 +105,18 @@ TEST(MultiParameterNamesTest, ADescriptionsNamesBecomeTheirNumbers) {
     targets.push_back(item->GetAttributeText(YHashedName(YString("target")), YString()).ToUTF8());
   }
   EXPECT_EQ(targets, (std::vector<std::string>{"2", "a", "7", "mp[x]"})) << "only the controls' targets are names";
+
+  // A description that makes another count of MultiParameters than the chain names.
+  text = R"(<plugin multi="4"/>)";
+  YXMLItem miscounted;
+  stream.AttachMemory(text.data(), static_cast<int64_t>(text.size()));
+  ASSERT_TRUE(miscounted.ParseText(stream).IsComplete());
+  try {
+    Sample().ResolveDescription(miscounted);
+    ADD_FAILURE() << "no exception";
+  } catch (const YException& e) {
+    EXPECT_EQ(e.GetMessage().ToUTF8(), "the description makes '4' MultiParameters (\"multi\") and the chain has 3");
+  }
 }
 
 TEST(MultiParameterNamesTest, ACollidingEmptyOrUnknownNameIsRefused) {
