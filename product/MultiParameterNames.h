@@ -1,17 +1,19 @@
 // MultiParameterNames: the product's MultiParameters by name instead of by position. A
 // MultiParameter's name is "Group/Name", its group and its own name as the chain gives them (the
 // form the render tool's --set takes): the group tells the sections' "Input", "Output" and
-// "Enable" apart. Only the chain's stored "MultiParameterK" items are numbered; the chain's expressions
-// and targets, the description's controls, the tools and the tests name MultiParameters and take
-// their numbers from here, so a MultiParameter added or moved renumbers nothing by hand. Stored
-// forms (the host's parameter order, presets and saved states by number) stay positions.
+// "Enable" apart. Only the stored chain's "MultiParameterK" items are numbered (by their order in
+// the source); the chain's expressions and targets, the description's controls and outline, the
+// tools and the tests name MultiParameters and take their numbers from here, so a MultiParameter
+// added or moved renumbers nothing by hand. Stored forms (the host's parameter order, presets and
+// saved states by number) stay positions.
 //
 //   MultiParameterNames names = MultiParameterNames::FromChain(root);   // or Of(plugin)
 //   int32_t number = names.Number(corvane_names::kPreampStyle);         // 4, 1-based
 //   std::string expression = names.Resolve("x*mp[PREAMP/Mojo Style]", "mp");   // "x*mp4"
 //
 // Every MultiParameter must have a group and a name, and no two may share both; a look-up of a name
-// nobody has fails. Runs of blanks count as one space (an XML reader folds them in an item's text). Errors are YExceptions (kErrorInvalidData) that say which names or numbers.
+// nobody has fails. Runs of blanks count as one space (an XML reader folds them in an item's text).
+// Errors are YExceptions (kErrorInvalidData) that say which names or numbers.
 // Builds on the core layer alone: the product data compiler, which knows no plug-in, uses it too.
 #pragma once
 

@@ -7,7 +7,8 @@
 // chain does, "mp[Group/Name]" (product/MultiParameterNames.h), and the compiled block holds their
 // numbers: a control's target="mp[None/Meter INPUT]" becomes target="48", and the outline's (the
 // root's text) "mp[PREAMP/Input]" becomes "1 Input". The chain's names are checked on the way: two
-// of one name or a MultiParameter without one fails the build, as does a name nobody has.
+// of one name or a MultiParameter without one fails the build, as do a name nobody has and a
+// MultiParameter count ("multi") that is not the chain's.
 //
 // The tree is read by the framework's own XML reader, so what loads here loads in the product. A
 // reader error prints "file:line: message" and exits with 1, which fails the build; the output is
