@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "plugin/modulators/YLFO.h"
 #include "product/ChainLinkResolver.h"
 #include "product/CustomPlugin.h"
+#include "product/MultiParameterNames.h"
 
 namespace {
 
@@ -119,7 +121,8 @@ std::unique_ptr<CustomPlugin> BuildEngine(const std::string& chain) {
 
 class LinkRewriter {
  public:
-  LinkRewriter(CustomPlugin& plugin, std::string& table) : plugin_(plugin), resolver_(plugin), table_(table) {}
+  LinkRewriter(CustomPlugin& plugin, const YXMLItem& source, std::string& table)
+      : plugin_(plugin), resolver_(plugin), source_(source), table_(table) {}
 
   const std::vector<WrittenLink>& GetWritten() const noexcept { return written_; }
 
@@ -214,6 +217,7 @@ class LinkRewriter {
     if (!Take(item, "Target", address)) {
       throw YException(YString("no 'Target' (a link names its target by address, never by its host key)"), 0);
     }
+    address = ResolveNames(address, "mp:");
     const ChainTarget target = resolver_.Resolve(YString::FromUTF8(address));
     lastTarget_ = target;
     Set(item, "ParameterName", target.Key.ToUTF8());
@@ -233,6 +237,7 @@ class LinkRewriter {
 
     std::string expression;
     if (Take(item, "Expr", expression)) {
+      expression = ResolveNames(expression, "mp");
       YParameterLink check(&plugin_);
       check.SetExpression(YString::FromUTF8(expression));
       check.SetExpressionEnabled(true);
@@ -251,6 +256,14 @@ class LinkRewriter {
 
     row_ = address + '\t' + target.Key.ToUTF8() + '\t' + target.SlotPath.ToUTF8() + '\t' + target.ParameterId.ToUTF8();
     return target.Key;
+  }
+
+  // text with its "mp[Group/Name]" terms as numbers. The names are read from the source's own
+  // MultiParameter items, and checked, when a first term needs them.
+  std::string ResolveNames(const std::string& text, std::string_view prefix) {
+    if (text.find("mp[") == std::string::npos) return text;
+    if (!names_) names_ = MultiParameterNames::FromChain(source_);
+    return names_->Resolve(text, prefix);
   }
 
   static void WriteBanks(YXMLItem& item, const ChainTarget& target, const std::string& text, YMultiParameter* multi) {
@@ -278,6 +291,8 @@ class LinkRewriter {
 
   CustomPlugin& plugin_;
   ChainLinkResolver resolver_;
+  const YXMLItem& source_;
+  std::optional<MultiParameterNames> names_;
   std::string& table_;
   std::string row_;
   std::vector<WrittenLink> written_;
@@ -311,14 +326,24 @@ ChainLinkWriter::Result ChainLinkWriter::Write(const std::string& source) {
     }
   }
 
+  // Unnumbered MultiParameter items take their places' numbers, the form the engine loads.
+  std::string numbered = source;
+  const YXMLItem* multis = root.FindSubitem(YString("MultiParameters"));
+  if (multis != nullptr && multis->FindSubitem(YString("MultiParameter")) != nullptr) {
+    MultiParameterNames::NumberItems(root);
+    YMemoryStream text;
+    root.SaveAsText(text, /*compress=*/false, /*compact=*/false);
+    numbered.assign(reinterpret_cast<const char*>(text.GetData()), static_cast<size_t>(text.Size()));
+  }
+
   // The engine the source describes: links without "ParameterName" load as links to nothing, so
   // the authoring attributes do no harm here.
   RegisterCatalogueModules();
-  std::unique_ptr<CustomPlugin> plugin = BuildEngine(source);
+  std::unique_ptr<CustomPlugin> plugin = BuildEngine(numbered);
 
   Result result;
   result.SideTable = "owner\tnumber\tlink\taddress\tkey\tslot path\tparameter id\n";
-  LinkRewriter rewriter(*plugin, result.SideTable);
+  LinkRewriter rewriter(*plugin, root, result.SideTable);
   if (YXMLItem* multis = root.FindSubitem(YString("MultiParameters"))) {
     for (YXMLItem* item = multis->GetFirstSubitem(); item != nullptr; item = item->GetNext()) {
       const int32_t index = NumberAfter(item->GetName(), "MultiParameter");

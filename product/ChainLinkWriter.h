@@ -10,13 +10,19 @@
 //
 // Authoring attributes of a link item "Parameter" (of "MultiParameters" and of "LFOs"), each
 // replaced by stored keys; every other attribute and subitem stays as written:
-//   Target="<address>"   "ParameterName": the target row's key (required on every link)
+//   Target="<address>"   "ParameterName": the target row's key (required on every link); a
+//                        MultiParameter's switches by name: "mp[Group/Name]/Visible"
 //   From="…" To="…"      "FullRange" 4 with "Value" and "MaxValue" as positions (either may be alone)
 //   Banks="u0;u1;…"      the bank values as the item's binary value (little-endian doubles) and
 //                        "ExtRes" 1; as many as the MultiParameter has banks (MultiParameters only)
-//   Expr="…"             "ParameterExpression" and "ParameterExpressionEnabled" 1 (checked to compile)
+//   Expr="…"             "ParameterExpression" and "ParameterExpressionEnabled" 1 (checked to compile);
+//                        a term "mp[Group/Name]" is stored as that MultiParameter's "mpN"
+// Names are the source's own MultiParameter items' "Group" and "Name" (MultiParameterNames), so the
+// stored chain holds the same numbers as one written with them.
 //   Interp="0"|"1"       "Interpolate"
 // Units are read by the target's own text parser (ChainLinkResolver::ParsePosition).
+// The source's MultiParameter items may be unnumbered, "MultiParameter", each then stored as
+// "MultiParameter"+N by its place (all or none; MultiParameterNames::NumberItems).
 // Authoring attribute of a "MultiParameter"+N item, replaced by "DefaultValue" and "Value":
 //   Default="…"          a bank's name (Banks), "On" or "Off" (Switch), "n %" (value mode Percents),
 //                        else a value in the first link's units within its From-To range; with 3 or

@@ -193,6 +193,56 @@ TEST_F(ChainLinkWriterTest, EveryAddressKindLandsOnTheRowOfItsObject) {
   EXPECT_EQ(Link(*plugin, 1, 1).GetName().ToUTF8(), "gain");  // other attributes stay as written
 }
 
+TEST_F(ChainLinkWriterTest, NamedMultiParametersWriteTheChainTheirNumbersWrite) {
+  // The source with a group on every MultiParameter, its terms and switch targets once by number
+  // and once by name.
+  std::string numbered = kSource;
+  for (size_t at = numbered.find("<MultiParameter"); at != std::string::npos; at = numbered.find("<MultiParameter", at + 1)) {
+    const size_t name = numbered.find(" Name=", at);
+    if (numbered.compare(at, 16, "<MultiParameters") != 0) numbered.insert(name, " Group=\"G\"");
+  }
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::string named =
+      replaced(replaced(numbered, "mp:6/Visible", "mp[G/Pan]/Visible"), "(mp5&lt;", "(mp[G/Switcher]&lt;");
+  // And with its items unnumbered, each numbered by its place.
+  std::string unnumbered = named;
+  for (int k = 0; k < 8; ++k) {
+    unnumbered = replaced(replaced(unnumbered, "<MultiParameter" + std::to_string(k) + " ", "<MultiParameter "),
+                          "</MultiParameter" + std::to_string(k) + ">", "</MultiParameter>");
+  }
+  const ChainLinkWriter::Result byNumber = ChainLinkWriter::Write(numbered);
+  const ChainLinkWriter::Result byName = ChainLinkWriter::Write(named);
+  const ChainLinkWriter::Result byPlace = ChainLinkWriter::Write(unnumbered);
+  EXPECT_EQ(byName.Chain, byNumber.Chain);
+  EXPECT_EQ(byName.SideTable, byNumber.SideTable);
+  EXPECT_EQ(byName.Chain.find("mp["), std::string::npos);
+  EXPECT_EQ(byPlace.Chain, byNumber.Chain);
+  EXPECT_EQ(byPlace.SideTable, byNumber.SideTable);
+
+  const struct {
+    std::string source;
+    const char* message;
+  } faults[] = {
+      {replaced(named, "mp[G/Pan]", "mp[G/Panorama]"), "MultiParameter 5 link 1: no MultiParameter named 'G/Panorama'"},
+      {replaced(named, "Name=\"Wobble\"", "Name=\"Gain\""), "MultiParameter 5 link 1: MultiParameters 1 and 8 are both named 'G/Gain'"},
+      {replaced(named, "Group=\"G\" Name=\"Mojo\"", "Name=\"Mojo\""), "MultiParameter 5 link 1: MultiParameter 2 has no group"},
+      {replaced(named, "(mp[G/Switcher]&lt;", "(mp[G/Switcher&lt;"), "MultiParameter 6 link 1: '1-x*(mp[G/Switcher<0.25)' opens"},
+      {replaced(replaced(unnumbered, "<MultiParameter Group", "<MultiParameter0 Group"), "</MultiParameter>", "</MultiParameter0>"),
+       "number every MultiParameter item or none"},
+  };
+  for (const auto& c : faults) {
+    try {
+      (void)ChainLinkWriter::Write(c.source);
+      ADD_FAILURE() << "no exception: " << c.message;
+    } catch (const YException& e) {
+      EXPECT_NE(e.GetMessage().ToUTF8().find(c.message), std::string::npos) << e.GetMessage().ToUTF8();
+    }
+  }
+}
+
 TEST_F(ChainLinkWriterTest, UnitsBecomeTheTargetsOwnPositions) {
   std::unique_ptr<CustomPlugin> plugin = Load(ChainLinkWriter::Write(kSource).Chain);
   const YParameterLink& gain = Link(*plugin, 1, 1);
@@ -347,6 +397,7 @@ TEST_F(ChainLinkToolTest, AFaultNamesItsLinkExitsWithOneAndWritesNothing) {
       {replaced("<Parameter Target=\"mp:6/Visible\"/>", "<Parameter Target=\"mp:6/Visible\" Banks=\"on;off\"/>"),
        "MultiParameter 5 link 1: 'Banks' on a link whose owner has no banks"},
       {replaced("Expr=\"1-x*(mp5&lt;0.25)\"", "Expr=\"1-x*(\""), "MultiParameter 6 link 1: "},
+      {replaced("mp:6/Visible", "mp[Pan]/Visible"), "MultiParameter 5 link 1: MultiParameter 1 has no group"},
       {replaced("<Parameter Target=\"mp:6/Visible\"/>", "<Parameter Value=\"0.5\"/>"),
        "MultiParameter 5 link 1: no 'Target'"},
       {replaced("Name=\"MultiComp\"", "Name=\"MultiCompressor\""),

@@ -144,7 +144,7 @@ const StripSettings kStrips[] = {
     {"GermanPreampDrivenNoEqualizer", YConsoleStyle::British, 1,
      {"Equalizer/Enable=Off", "PREAMP/Mojo Style=German", "PREAMP/Input=@0.625"}},
     {"CompressorOffMojoFull", YConsoleStyle::American, 1, {"Compressor/Enable=Off", "Mojo=100 %"}},
-    {"HalfWetGermanCompressor", YConsoleStyle::German, 1, {"33=50 %", "German Comp/Attack=@0.25"}},
+    {"HalfWetGermanCompressor", YConsoleStyle::German, 1, {"Compressor/DRY/WET=50 %", "German Comp/Attack=@0.25"}},
     // The passes of each equalizer moved, and the British and American compressors' side-chain high
     // passes.
     {"BritishPassesMoved", YConsoleStyle::British, 1,

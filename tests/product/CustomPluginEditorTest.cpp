@@ -17,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/image/YBitmap.h"
@@ -49,6 +50,7 @@
 #include "product/CorvaneProductData.h"
 #include "product/CustomPlugin.h"
 #include "product/CustomPluginTestSupport.h"
+#include "product/MultiParameterNames.h"
 #include "product/ProductImages.h"
 #include "render/YRenderHost.h"
 #include "support/YTempDataFolders.h"
@@ -388,8 +390,9 @@ TEST_F(CustomPluginEditorTest, GainReductionNeedlesShowInEveryFrameAndRestOnZero
 // gain-reduction meter at no reduction.
 TEST_F(CustomPluginEditorTest, AnIdleEditorShowsQuietMeters) {
   CustomPlugin& product = Product();
-  for (const int32_t meter : {48, 49, 50, 51, 52}) {
-    EXPECT_EQ(product.GetMultiParameter(meter - 1)->GetValueParameter().GetNormalized(), 0.0) << meter;
+  const MultiParameterNames names = MultiParameterNames::Of(product);
+  for (const char* meter : corvane_names::kMeters) {
+    EXPECT_EQ(product.GetMultiParameter(names.Number(meter) - 1)->GetValueParameter().GetNormalized(), 0.0) << meter;
   }
   ASSERT_TRUE(product.CreateEditor());
   product.CreateEditorWindow(false);
@@ -540,9 +543,16 @@ TEST_F(CustomPluginEditorTest, TheCompressorStyleShowsItsOwnMeterOnly) {
     double position;
     const char* meter;
   };
-  for (const Case& c : {Case{0.0, "50"}, Case{0.5, "51"}, Case{1.0, "52"}}) {
+  for (const Case& c : {Case{0.0, corvane_names::kBritishReductionMeter}, Case{0.5, corvane_names::kAmericanReductionMeter},
+                        Case{1.0, corvane_names::kGermanReductionMeter}}) {
     CustomPlugin& product = Product();
-    product.GetMultiParameter(34)->GetValueParameter().SetNormalized(c.position);
+    const MultiParameterNames names = MultiParameterNames::Of(product);
+    // The editor names a MultiParameter's control by its number.
+    const auto control = [&names](const char* name) { return std::to_string(names.Number(name)); };
+    const std::string meter = control(c.meter);
+    const std::string meters[] = {control(corvane_names::kBritishReductionMeter), control(corvane_names::kAmericanReductionMeter),
+                                  control(corvane_names::kGermanReductionMeter)};
+    product.GetMultiParameter(names.Number(corvane_names::kCompressorStyle) - 1)->GetValueParameter().SetNormalized(c.position);
     YRenderHost& host = *hosts_.back();
     host.Prepare(YRenderHost::Setup{});
     std::vector<float> silence(1024, 0.0f), left(1024), right(1024);
@@ -554,26 +564,39 @@ TEST_F(CustomPluginEditorTest, TheCompressorStyleShowsItsOwnMeterOnly) {
     for (int32_t i = 0; i < editor.GetPlacementCount(); ++i) {
       const YControlPlacement& p = editor.GetPlacement(i);
       const std::string name = p.control->GetName().ToUTF8();
-      if ((name == "50" || name == "51" || name == "52") && p.control->IsShown()) shown.push_back(name);
+      if ((name == meters[0] || name == meters[1] || name == meters[2]) && p.control->IsShown()) shown.push_back(name);
     }
     // The face, then the needle over it.
-    EXPECT_EQ(shown, (std::vector<std::string>{c.meter, c.meter})) << c.position;
+    EXPECT_EQ(shown, (std::vector<std::string>{meter, meter})) << c.position;
     product.DestroyPluginWindow();
   }
 }
 // ---- the style switches ----
 
-// A console section's style switch and the MultiParameters (numbers) whose controls make up each
+// A console section's style switch and the MultiParameters (by name) whose controls make up each
 // style's panel: knobs, the panel picture and, for the compressor, the gain-reduction face and needle.
 struct StyleSection {
   const char* name;
-  int32_t switchNumber;
-  std::vector<int32_t> panels[3];
+  const char* switchName;
+  std::vector<const char*> panels[3];
 };
 
 const StyleSection kStyleSections[] = {
-    {"equalizer", 5, {{7, 8, 9, 10, 11, 12}, {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}, {27, 28, 29, 30}}},
-    {"compressor", 35, {{36, 37, 38, 39, 40, 50}, {41, 42, 43, 51}, {44, 45, 46, 52}}},
+    {"equalizer",
+     corvane_names::kEqualizerStyle,
+     {{"British/High pass cut freq", "British/Low shelf gain", "British/Low shelf freq", "British/Peak  gain",
+       "British/Peak freq", "British/High shelf gain"},
+      {"American EQ/Low shelf gain", "American EQ/Low shelf freq", "American EQ/High shelf gain",
+       "American EQ/High shelf freq", "American EQ/Peak 1 gain", "American EQ/Peak 1 freq", "American EQ/Peak 2 gain",
+       "American EQ/Peak 2 freq", "American EQ/Peak 3 gain", "American EQ/Peak 3 freq", "American EQ/Peak 4 gain",
+       "American EQ/Peak 4 freq", "American EQ/High pass freq", "American EQ/Low pass"},
+      {"German/Low shelf gain 60 Hz", "German/High shelf 10 kHz", "German/Prasenz", "German/Prasenz kHz"}}},
+    {"compressor",
+     corvane_names::kCompressorStyle,
+     {{"British Comp/Treshold", "British Comp/Ratio", "British Comp/Attack", "British Comp/Release", "British Comp/S/C HPF",
+       corvane_names::kBritishReductionMeter},
+      {"American Comp/Treshold", "American Comp/Release", "American Comp/S/C HPF", corvane_names::kAmericanReductionMeter},
+      {"German Comp/Attack", "German Comp/Release", "German Comp/S/CHPF", corvane_names::kGermanReductionMeter}}},
 };
 
 const char* const kStyleNames[] = {"BR", "US", "GE"};
@@ -633,7 +656,14 @@ class CustomPluginEditorStyleTest : public CustomPluginEditorTest {
     YMessage message;
     while (queue.Peek(message, true)) queue.Dispatch(message);
   }
-  YMultiParameter& Switch(const StyleSection& section) { return *product_->GetMultiParameter(section.switchNumber - 1); }
+  // The editor names a MultiParameter's control by its number.
+  int32_t Number(const char* name) const { return MultiParameterNames::Of(*product_).Number(name); }
+  std::vector<int32_t> Numbers(const std::vector<const char*>& names) const {
+    std::vector<int32_t> numbers;
+    for (const char* name : names) numbers.push_back(Number(name));
+    return numbers;
+  }
+  YMultiParameter& Switch(const StyleSection& section) { return *product_->GetMultiParameter(Number(section.switchName) - 1); }
   static double Position(int32_t style) { return style / 2.0; }
   int32_t Style(const StyleSection& section) {
     return static_cast<int32_t>(std::lround(Switch(section).GetValueParameter().GetNormalized() * 2.0));
@@ -644,7 +674,7 @@ class CustomPluginEditorStyleTest : public CustomPluginEditorTest {
     YControl* control = nullptr;
     for (int32_t i = 0; i < editor_->GetPlacementCount(); ++i) {
       const YControlPlacement& p = editor_->GetPlacement(i);
-      if (p.control->GetName().ToUTF8() == std::to_string(section.switchNumber)) control = p.control;
+      if (p.control->GetName().ToUTF8() == std::to_string(Number(section.switchName))) control = p.control;
     }
     ASSERT_NE(control, nullptr);
     auto* model = dynamic_cast<YWindowSystemModel*>(&YWindows::Get()->GetWindowSystem());
@@ -661,7 +691,7 @@ class CustomPluginEditorStyleTest : public CustomPluginEditorTest {
     }
   }
   void HostSet(const StyleSection& section, int32_t style) {
-    product_->HostSetParameter(YAudioPluginBase::kEndOfBlock, section.switchNumber - 1, Position(style));
+    product_->HostSetParameter(YAudioPluginBase::kEndOfBlock, Number(section.switchName) - 1, Position(style));
   }
   // Moves the switch from where it is to style by path (the host's block included).
   void Move(const StyleSection& section, int32_t style, SwitchPath path) {
@@ -675,7 +705,7 @@ class CustomPluginEditorStyleTest : public CustomPluginEditorTest {
       case SwitchPath::StateLoad: {
         CustomPlugin& source = Product();
         hosts_.back()->Prepare(YRenderHost::Setup{});
-        source.HostSetParameter(YAudioPluginBase::kEndOfBlock, section.switchNumber - 1, Position(style));
+        source.HostSetParameter(YAudioPluginBase::kEndOfBlock, Number(section.switchName) - 1, Position(style));
         std::vector<float> silence(512), left(512), right(512);
         const float* inputs[] = {silence.data()};
         float* outputs[] = {left.data(), right.data()};
@@ -703,7 +733,7 @@ class CustomPluginEditorStyleTest : public CustomPluginEditorTest {
       for (int32_t i = 0; i < editor_->GetPlacementCount(); ++i) {
         const YControlPlacement& p = editor_->GetPlacement(i);
         const std::string name = p.control->GetName().ToUTF8();
-        for (const int32_t number : section.panels[style]) {
+        for (const int32_t number : Numbers(section.panels[style])) {
           if (name != std::to_string(number)) continue;
           ++all;
           if (p.control->IsShown()) ++shown;
@@ -719,7 +749,7 @@ class CustomPluginEditorStyleTest : public CustomPluginEditorTest {
       int32_t all = 0;
       for (int32_t i = 0; i < editor_->GetPlacementCount(); ++i) {
         const std::string name = editor_->GetPlacement(i).control->GetName().ToUTF8();
-        for (const int32_t number : section.panels[s]) all += name == std::to_string(number) ? 1 : 0;
+        for (const int32_t number : Numbers(section.panels[s])) all += name == std::to_string(number) ? 1 : 0;
       }
       text += std::string(kStyleNames[s]) + " " + std::to_string(s == style ? all : 0) + "/" + std::to_string(all) + " ";
     }
@@ -768,10 +798,11 @@ TEST_F(CustomPluginEditorStyleTest, EveryWayOfMovingASwitchShowsThatStylesPanelA
         Idle();
         EXPECT_EQ(Style(section), style);
         EXPECT_EQ(Shown(section), Expected(section, style));
-        if (section.switchNumber == 35) {
+        if (std::string_view(section.switchName) == corvane_names::kCompressorStyle) {
           for (int32_t b = 0; b < 20; ++b) Block(0.5f);
           Idle();
-          EXPECT_GT(product_->GetMultiParameter(49 + style)->GetValueParameter().GetNormalized(), 0.05);
+          const int32_t needle = MultiParameterNames::Of(*product_).Number(corvane_names::kMeters[2 + style]);
+          EXPECT_GT(product_->GetMultiParameter(needle - 1)->GetValueParameter().GetNormalized(), 0.05);
         }
         product_->DestroyPluginWindow();
       }
@@ -798,7 +829,7 @@ TEST_F(CustomPluginEditorStyleTest, EveryEqualizerStyleShowsGainRedAndFrequencyB
       const YControlPlacement& p = editor_->GetPlacement(i);
       int32_t number = 0;
       if (!p.control->IsShown() || !ParseMultiParameterNumber(p.control->GetName(), number)) continue;
-      const std::vector<int32_t>& panel = equalizer.panels[style];
+      const std::vector<int32_t> panel = Numbers(equalizer.panels[style]);
       if (std::find(panel.begin(), panel.end(), number) == panel.end() || p.right - p.left != p.bottom - p.top) continue;
       ++knobs;
       // Layout pixels are two per window pixel; the arc lies just outside the knob's square.
@@ -1242,7 +1273,10 @@ TEST_F(CustomPluginEditorTest, BypassKeepsTheEqualizerKnobsVisibleAndEditable) {
   ASSERT_NE(bypass, nullptr);
   hand.Click(YEditorHand::Centre(*bypass));
   ASSERT_TRUE(product.GetBypassParameter().GetValue());
-  for (const char* target : {"7", "8", "9", "10", "11", "12", "48", "49"}) {
+  const MultiParameterNames names = MultiParameterNames::Of(product);
+  const std::string inMeter = std::to_string(names.Number(corvane_names::kInputMeter));
+  const std::string outMeter = std::to_string(names.Number(corvane_names::kOutputMeter));
+  for (const char* target : {"7", "8", "9", "10", "11", "12", inMeter.c_str(), outMeter.c_str()}) {
     const YControlPlacement* control = hand.Find(target, false);
     ASSERT_NE(control, nullptr) << target;
     EXPECT_TRUE(control->control->IsEnabled()) << target;

@@ -1,6 +1,6 @@
 // The product's meters while a tone passes, with the plug-in's BYPASS off and on: the level meters
-// IN (48) and OUT (49) read the input and what leaves the plug-in, the British gain-reduction needle
-// (50) reads the compression the processing applies, and none when bypassed. The product renders
+// IN and OUT read the input and what leaves the plug-in, the British gain-reduction needle reads
+// the compression the processing applies, and none when bypassed. The product renders
 // through the render tool's host, at oversampling 1 (no latency: a settled bypass only passes the
 // input) and 2 (latency: the smart bypass keeps processing for the delayed dry signal it plays).
 #include <gtest/gtest.h>
@@ -16,14 +16,12 @@
 #include "modules/catalogue/ModuleRegistration.h"
 #include "plugin/modulators/YLFO.h"
 #include "product/CustomPlugin.h"
+#include "product/MultiParameterNames.h"
 #include "product/sound/CorvaneSoundSupport.h"
 #include "render/YRenderHost.h"
 
 namespace {
 
-constexpr int32_t kInMeter = 48;
-constexpr int32_t kOutMeter = 49;
-constexpr int32_t kReductionMeter = 50;
 constexpr double kMeterFloor = -60.0;  // the level meters' range is -60 ... 0 dB
 constexpr double kPhaseSeconds = 5.0;  // the needle's release (1 s) leaves under 0.05 dB of 8 dB
 
@@ -44,6 +42,10 @@ class MeteredStrip {
     host_.Attach(plugin_);
     plugin_->GetModulator(0)->Enabled.SetValue(false);
     host_.Prepare(YRenderHost::Setup{kSoundRate, kSoundBlock, oversampling});
+    const MultiParameterNames names = MultiParameterNames::Of(*plugin_);
+    inMeter_ = names.Number(corvane_names::kInputMeter);
+    outMeter_ = names.Number(corvane_names::kOutputMeter);
+    reductionMeter_ = names.Number(corvane_names::kBritishReductionMeter);
   }
 
   CustomPlugin& Plugin() noexcept { return *plugin_; }
@@ -57,7 +59,7 @@ class MeteredStrip {
     float* outputs[2] = {left_.data(), right_.data()};
     MeterReadings readings;
     host_.Render(inputs, 1, static_cast<int64_t>(input.size()), outputs, [&](int64_t done, int64_t total) {
-      if (done < total) readings = {Reading(kInMeter), Reading(kOutMeter), Reading(kReductionMeter)};
+      if (done < total) readings = {Reading(inMeter_), Reading(outMeter_), Reading(reductionMeter_)};
     });
     return readings;
   }
@@ -71,6 +73,9 @@ class MeteredStrip {
 
   YRenderHost host_;
   CustomPlugin* plugin_ = nullptr;  // owned by the host
+  int32_t inMeter_ = 0;
+  int32_t outMeter_ = 0;
+  int32_t reductionMeter_ = 0;
   std::vector<float> left_;
   std::vector<float> right_;
 };

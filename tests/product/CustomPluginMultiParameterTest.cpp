@@ -25,6 +25,7 @@
 #include "hosts/Vst3TestHost.h"
 #include "plugin/core/YSettingsBlock.h"
 #include "product/ChainLinkResolver.h"
+#include "product/MultiParameterNames.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 #include "vst3/VST3Interface.h"
@@ -169,7 +170,8 @@ TEST(CustomPluginMultiParameterTest, TheCompressorSelectorSetsTheBlendRatioPerBa
     EXPECT_EQ(plugin->GetMultiParameter(36 - 1)->GetVisibleParameter().GetValue(), bank == 0);
     EXPECT_EQ(plugin->GetMultiParameter(41 - 1)->GetVisibleParameter().GetValue(), bank == 1);
     EXPECT_EQ(plugin->GetMultiParameter(44 - 1)->GetVisibleParameter().GetValue(), bank == 2);
-    EXPECT_EQ(plugin->GetMultiParameter(50 + bank - 1)->GetVisibleParameter().GetValue(), true);
+    const int32_t meter = MultiParameterNames::Of(*plugin).Number(corvane_names::kMeters[2 + bank]);
+    EXPECT_EQ(plugin->GetMultiParameter(meter - 1)->GetVisibleParameter().GetValue(), true);
   }
 }
 

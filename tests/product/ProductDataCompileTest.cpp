@@ -1,11 +1,12 @@
 // The product data compiler: the compiled description is level-9 zlib of a YBX tree that loads
-// back equal to its text XML, and a text the XML reader refuses fails the run with the reader's
-// message and the line.
+// back equal to its text XML (its MultiParameters' names as their numbers), a text the XML reader
+// refuses fails the run with the reader's message and the line, and so does a fault in the names.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/streams/YZLIBStream.h"
 #include "product/CorvaneProductData.h"
+#include "product/MultiParameterNames.h"
 
 namespace {
 
@@ -40,6 +42,11 @@ TEST(ProductDataCompileTest, TheDescriptionIsCompressedYBXOfItsSource) {
   YFileStream source(YString(CORVANE_PRODUCT_DESCRIPTION_XML), YFileStream::kOpenRead);
   YXMLItem text;
   ASSERT_TRUE(text.ParseText(source).IsComplete());
+  // The source names MultiParameters as the chain does; the compiled block holds their numbers.
+  YFileStream chainSource(YString(CORVANE_PRODUCT_CHAIN_SOURCE), YFileStream::kOpenRead);
+  YXMLItem chain;
+  ASSERT_TRUE(chain.ParseText(chainSource).IsComplete());
+  MultiParameterNames::FromChain(chain).ResolveDescription(text);
   EXPECT_EQ(compiled.Compare(text), 0);
   EXPECT_EQ(compiled.GetName().ToUTF8(), "plugin");
 }
@@ -68,6 +75,52 @@ TEST(ProductDataCompileTest, AnXMLErrorFailsWithTheReadersMessageAndLine) {
   EXPECT_NE(printed.find("broken.xml:3: error: Invalid file contents. Invalid closing element name."), std::string::npos)
       << printed;
   EXPECT_FALSE(std::filesystem::exists(output));
+  std::filesystem::remove_all(folder);
+}
+
+// With the chain's source, a description's fault in names fails the run with one line naming it.
+TEST(ProductDataCompileTest, ADescriptionsNameFaultFailsWithTheName) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("productdata-compile-names-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path chain = folder / "chain.src.xml";
+  {
+    std::ofstream xml(chain);
+    xml << "<YQRSsettings><MultiParameters><MultiParameter Name=\"Gain\" Group=\"A\"/>"
+           "<MultiParameter Name=\"Mix\" Group=\"A\"/></MultiParameters></YQRSsettings>\n";
+  }
+  const struct {
+    const char* description;
+    const char* message;
+  } cases[] = {
+      {R"(<plugin multi="2"><control target="mp[A/Gain]"/><control target="mp[A/Drive]"/></plugin>)",
+       "description.xml: error: no MultiParameter named 'A/Drive'"},
+      {R"(<plugin multi="2">A mp[A/Gain] mp[B/Mix]</plugin>)", "description.xml: error: no MultiParameter named 'B/Mix'"},
+      {R"(<plugin multi="3"><control target="mp[A/Gain]"/></plugin>)",
+       "description.xml: error: the description makes '3' MultiParameters (\"multi\") and the chain has 2"},
+  };
+  const std::filesystem::path input = folder / "description.xml";
+  const std::filesystem::path output = folder / "description.cpp";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    {
+      std::ofstream xml(input);
+      xml << c.description << "\n";
+    }
+    const std::string command = std::string(CORVANE_PRODUCTDATA_COMPILE) + " " + input.string() + " " + output.string() +
+                                " kDescription " + chain.string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string printed;
+    std::array<char, 256> chunk{};
+    while (fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) printed += chunk.data();
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_FALSE(std::filesystem::exists(output));
+  }
   std::filesystem::remove_all(folder);
 }
 

@@ -1,7 +1,14 @@
 // productdata-compile: turns a settings tree written as text XML into the compressed YBX block the
 // product reads at run time, and writes it as a C++ source of one byte array and its size.
 //
-//   productdata-compile description.xml ProductDescriptionData.cpp kProductDescription
+//   productdata-compile description.xml ProductDescriptionData.cpp kProductDescription [chain.src.xml]
+//
+// With the chain's source as fourth argument the description names its MultiParameters as the
+// chain does, "mp[Group/Name]" (product/MultiParameterNames.h), and the compiled block holds their
+// numbers: a control's target="mp[None/Meter INPUT]" becomes target="48", and the outline's (the
+// root's text) "mp[PREAMP/Input]" becomes "1 Input". The chain's names are checked on the way: two
+// of one name or a MultiParameter without one fails the build, as do a name nobody has and a
+// MultiParameter count ("multi") that is not the chain's.
 //
 // The tree is read by the framework's own XML reader, so what loads here loads in the product. A
 // reader error prints "file:line: message" and exits with 1, which fails the build; the output is
@@ -20,6 +27,7 @@
 #include "core/settings/YXMLTreeBuilder.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
+#include "product/MultiParameterNames.h"
 #include "ProductDataTool.h"
 
 namespace {
@@ -69,13 +77,14 @@ std::string ArraySource(const std::string& symbol, const uint8_t* data, int64_t 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: productdata-compile <input.xml> <output.cpp> <symbol>\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: productdata-compile <input.xml> <output.cpp> <symbol> [<chain source>]\n");
     return 2;
   }
   const std::string input = argv[1];
   const std::string output = argv[2];
   const std::string symbol = argv[3];
+  const std::string chain = argc == 5 ? argv[4] : std::string();
   return RunProductDataTool(input, [&] {
     std::vector<char> text;
     if (!ReadWholeFile(input, text)) {
@@ -84,6 +93,16 @@ int main(int argc, char** argv) {
     }
     YXMLItem root;
     if (!ParseDescription(input, text, root)) return 1;
+    if (!chain.empty()) {
+      std::vector<char> chainText;
+      YXMLItem chainRoot;
+      if (!ReadWholeFile(chain, chainText)) {
+        std::fprintf(stderr, "%s: error: cannot be read\n", chain.c_str());
+        return 1;
+      }
+      if (!ParseDescription(chain, chainText, chainRoot)) return 1;
+      MultiParameterNames::FromChain(chainRoot).ResolveDescription(root);
+    }
 
     YMemoryStream packed;
     root.SaveToStream(packed, /*compress=*/true);

@@ -23,6 +23,7 @@
 #include "plugin/core/YAudioPlugin.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "platform/YPlatformFolders.h"
+#include "product/MultiParameterNames.h"
 #include "render/YRenderHost.h"
 #include "render/YRenderPlots.h"
 #include "render/YRenderReport.h"
@@ -97,11 +98,12 @@ class Progress {
 // "Preamp British, EQ British, Compressor British": the banks of the three switchers, when they are
 // switchers (their outline names banks).
 std::string PresetDetail(YAudioPlugin& plugin) {
-  static constexpr int32_t kSwitchers[] = {4, 5, 35};
   static constexpr const char* kSections[] = {"Preamp", "EQ", "Compressor"};
+  const MultiParameterNames names = MultiParameterNames::Of(plugin);
   std::string detail;
   for (int32_t i = 0; i < 3; ++i) {
-    YMultiParameter* mp = kSwitchers[i] <= plugin.GetMultiParameterCount() ? plugin.GetMultiParameter(kSwitchers[i] - 1) : nullptr;
+    const int32_t number = names.Find(corvane_names::kStyleSwitchers[i]);
+    YMultiParameter* mp = number > 0 ? plugin.GetMultiParameter(number - 1) : nullptr;
     if (mp == nullptr || mp->mode != YMultiParameterMode::Banks) return std::string();
     std::string bank = mp->GetValueText(mp->GetValueParameter().GetNormalized()).ToUTF8();
     const std::string suffix = " Compressor";
@@ -331,13 +333,20 @@ int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, c
     Progress progress(err, options.quiet, rate);
     // The meters are read where the staircase ends (at the end of the block that reaches it).
     const int64_t meterFrame = options.input.empty() ? signal.Start(YTestSignal::kBursts) : -1;
+    std::vector<int32_t> meterNumbers;
+    {
+      const MultiParameterNames names = MultiParameterNames::Of(*plugin);
+      for (const char* meter : corvane_names::kMeters) {
+        if (const int32_t number = names.Find(meter); number > 0) meterNumbers.push_back(number);
+      }
+    }
     std::vector<double> meterPositions;
-    meterPositions.reserve(5);
+    meterPositions.reserve(meterNumbers.size());
     const auto start = std::chrono::steady_clock::now();
     host.Render(inputs.data(), static_cast<int32_t>(inputs.size()), frames, outputs, [&](int64_t done, int64_t total) {
       progress(done, total);
       if (meterFrame >= 0 && done >= meterFrame && meterPositions.empty()) {
-        for (int32_t number = 48; number <= 52 && number <= plugin->GetMultiParameterCount(); ++number) {
+        for (const int32_t number : meterNumbers) {
           meterPositions.push_back(plugin->GetMultiParameter(number - 1)->GetValueParameter().GetCurrentNormalized());
         }
       }
@@ -359,7 +368,8 @@ int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, c
     YRenderReport report = MeasureRender(options.input.empty() ? &signal : nullptr, received, {left.data(), right.data()}, frames,
                                          rate, !options.plots.empty());
     for (size_t i = 0; i < meterPositions.size(); ++i) {
-      report.meters.push_back(plugin->GetMultiParameter(static_cast<int32_t>(48 + i - 1))->GetValueText(meterPositions[i]).ToUTF8());
+      report.meters.push_back(
+          {meterNumbers[i], plugin->GetMultiParameter(meterNumbers[i] - 1)->GetValueText(meterPositions[i]).ToUTF8()});
     }
     report.input = inputPath;
     report.output = outputPath;

@@ -22,6 +22,7 @@
 #include "model/presets/YPresetManager.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YSettingsBlock.h"
+#include "product/MultiParameterNames.h"
 
 namespace {
 
@@ -151,10 +152,11 @@ void SetRenderParameter(YAudioPlugin& plugin, const std::string& assignment) {
 }
 
 void SetConsoleStyle(YAudioPlugin& plugin, YConsoleStyle style) {
-  static constexpr int32_t kSwitchers[] = {4, 5, 35};
-  for (const int32_t number : kSwitchers) {
-    YMultiParameter* mp = number <= plugin.GetMultiParameterCount() ? plugin.GetMultiParameter(number - 1) : nullptr;
-    if (mp == nullptr) Fail("the plug-in has no MultiParameter " + std::to_string(number) + " to set the style with");
+  const MultiParameterNames names = MultiParameterNames::Of(plugin);
+  for (const char* switcher : corvane_names::kStyleSwitchers) {
+    const int32_t number = names.Find(switcher);
+    YMultiParameter* mp = number > 0 ? plugin.GetMultiParameter(number - 1) : nullptr;
+    if (mp == nullptr) Fail("the plug-in has no MultiParameter \"" + std::string(switcher) + "\" to set the style with");
     // Bank k of a three-bank switcher sits at k / 2.
     const int32_t span = std::max(mp->GetBankCount() - 1, 1);
     SetMultiParameterPosition(*mp, std::min(1.0, static_cast<double>(style) / span));

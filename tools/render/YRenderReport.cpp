@@ -201,9 +201,9 @@ std::string FormatReportText(const YRenderReport& r) {
     t += "meters       ";
     for (size_t i = 0; i < r.meters.size(); ++i) {
       t += " MP";
-      t += std::to_string(48 + i);
+      t += std::to_string(r.meters[i].number);
       t += ' ';
-      t += r.meters[i];
+      t += r.meters[i].text;
       if (i + 1 < r.meters.size()) t += ' ';
     }
     t += "\n";
@@ -255,9 +255,9 @@ std::string FormatReportJson(const YRenderReport& r) {
     std::string meters;
     for (size_t i = 0; i < r.meters.size(); ++i) {
       if (i > 0) meters += ", ";
-      meters += JsonString("MP" + std::to_string(48 + i));
+      meters += JsonString("MP" + std::to_string(r.meters[i].number));
       meters += ": ";
-      meters += JsonString(r.meters[i]);
+      meters += JsonString(r.meters[i].text);
     }
     field("meters", "{" + meters + "}");
   }

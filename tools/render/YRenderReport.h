@@ -45,9 +45,14 @@ struct YRenderReport {
   double attackMs = 0.0, releaseMs = 0.0, burstReleaseRatio = 0.0;
   // Gain reduction in dB at -10 dBFS, each against the small-signal gain at its own frequency.
   double sideChain50 = 0.0, sideChain1k = 0.0;
-  // MultiParameters 48 to 52 (the meters) as their texts at the end of the staircase; empty when
-  // the render did not reach it or the plug-in has fewer.
-  std::vector<std::string> meters;
+  // The meters (corvane_names::kMeters) as their texts at the end of the staircase, each with its
+  // MultiParameter's number, which the report prints; empty when the render did not reach it, and
+  // without the meters the plug-in does not have.
+  struct Meter {
+    int32_t number = 0;
+    std::string text;
+  };
+  std::vector<Meter> meters;
   // For the plots (MeasureRender's withPlots): every response step (frequency, dB), the bursts'
   // gain trace (dB per ms), the output spectrum of the calibration tone and both spectra of the
   // noise (dBFS per bin of spectrumBinHz).

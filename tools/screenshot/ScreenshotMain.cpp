@@ -35,6 +35,7 @@
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YProductIdentity.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "product/MultiParameterNames.h"
 #include "render/YRenderHost.h"
 #include "render/YRenderParameters.h"
 
@@ -53,8 +54,6 @@ struct Options {
   int32_t scale = 100;  // percent of the editor's own size
 };
 
-// The MultiParameters (numbers) of the preamp's, the equalizer's and the compressor's style.
-constexpr int32_t kStyleSwitchers[3] = {4, 5, 35};
 const char* const kStyleNames[3] = {"BR", "US", "GE"};
 
 YString PictureName(const Combination& c, int32_t scale) {
@@ -67,8 +66,10 @@ YString PictureName(const Combination& c, int32_t scale) {
 }
 
 void ApplyCombination(YAudioPlugin& plugin, const Combination& c) {
+  const MultiParameterNames names = MultiParameterNames::Of(plugin);
   for (int32_t i = 0; i < 3; ++i) {
-    YMultiParameter* mp = plugin.GetMultiParameter(kStyleSwitchers[i] - 1);
+    const int32_t number = names.Find(corvane_names::kStyleSwitchers[i]);
+    YMultiParameter* mp = number > 0 ? plugin.GetMultiParameter(number - 1) : nullptr;
     if (mp == nullptr) throw YException(YString("The product has no style switcher."));
     // Bank k of a three-bank switcher sits at k / 2.
     const int32_t span = std::max(mp->GetBankCount() - 1, 1);

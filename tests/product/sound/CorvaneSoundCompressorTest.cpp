@@ -15,6 +15,7 @@
 #include "measure/YToneMeasures.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "product/CustomPlugin.h"
+#include "product/MultiParameterNames.h"
 #include "product/sound/CorvaneSoundSupport.h"
 
 namespace {
@@ -28,11 +29,11 @@ struct CompressorLane {
   double ratio;
   bool rms;          // an RMS detector (else peak)
   const char* group; // its own MultiParameters' group
-  int32_t meter;     // its gain-reduction meter
+  const char* meter; // its gain-reduction meter
 };
-const CompressorLane kBritishLane{YConsoleStyle::British, "British", -20.0, 4.0, true, "British Comp", 50};
-const CompressorLane kAmericanLane{YConsoleStyle::American, "American", -20.0, 4.0, false, "American Comp", 51};
-const CompressorLane kGermanLane{YConsoleStyle::German, "German", -24.0, 3.0, true, "German Comp", 52};
+const CompressorLane kBritishLane{YConsoleStyle::British, "British", -20.0, 4.0, true, "British Comp", corvane_names::kBritishReductionMeter};
+const CompressorLane kAmericanLane{YConsoleStyle::American, "American", -20.0, 4.0, false, "American Comp", corvane_names::kAmericanReductionMeter};
+const CompressorLane kGermanLane{YConsoleStyle::German, "German", -24.0, 3.0, true, "German Comp", corvane_names::kGermanReductionMeter};
 const CompressorLane* const kCompressorLanes[] = {&kBritishLane, &kAmericanLane, &kGermanLane};
 
 // The peak level of a sine at the lane's threshold.
@@ -86,8 +87,8 @@ double CompressorSlope(const YTransfer& curve, double lo, double hi) {
 }
 
 // A meter's reading in dB: its MultiParameter's value text.
-double CompressorMeter(CorvaneSound& strip, int32_t number) {
-  YMultiParameter& mp = *strip.Plugin().GetMultiParameter(number - 1);
+double CompressorMeter(CorvaneSound& strip, const char* meter) {
+  YMultiParameter& mp = *strip.Plugin().GetMultiParameter(MultiParameterNames::Of(strip.Plugin()).Number(meter) - 1);
   return std::stod(mp.GetValueText(mp.GetValueParameter().GetCurrentNormalized()).ToUTF8());
 }
 
@@ -362,11 +363,11 @@ TEST_P(CorvaneSoundTierTest, CompressorMeters) {
     }
   }
   for (const double dbfs : {-60.0, -40.0, -20.0, -6.0, 0.0}) {
-    rows.push_back({"48 and 49 read the input and output peak within 1 dB at " + std::to_string(dbfs) + " dBFS", [dbfs] {
+    rows.push_back({"The input and output meters read their peaks within 1 dB at " + std::to_string(dbfs) + " dBFS", [dbfs] {
                       auto strip = CompressorStrip(kBritishLane, {});
                       const std::vector<float>& out = strip->Render(SoundSine(1000.0, dbfs, 1.0));
-                      EXPECT_NEAR(CompressorMeter(*strip, 48), dbfs, 1.0);
-                      EXPECT_NEAR(CompressorMeter(*strip, 49), PeakDbfs(out.data() + 24000, 24000), 1.0);
+                      EXPECT_NEAR(CompressorMeter(*strip, corvane_names::kInputMeter), dbfs, 1.0);
+                      EXPECT_NEAR(CompressorMeter(*strip, corvane_names::kOutputMeter), PeakDbfs(out.data() + 24000, 24000), 1.0);
                     }});
   }
   RunSoundRows(rows);

@@ -20,6 +20,7 @@
 
 #include "model/audiofile/YAudioFile.h"
 #include "model/audiofile/YSampleBuffer.h"
+#include "product/MultiParameterNames.h"
 #include "render/YWaveWriter.h"
 
 namespace {
@@ -101,6 +102,18 @@ class RenderCommandTest : public ::testing::Test {
     dir_ = name;
   }
   void TearDown() override { fs::remove_all(dir_); }
+
+  // The report's key of a MultiParameter ("MP48"), by the number the tool lists for its name.
+  std::string ReportKey(const char* name) {
+    const Outcome list = Render({"--list"});
+    const std::string wanted = name;
+    const size_t slash = wanted.find('/');
+    const std::string row = "\t" + wanted.substr(0, slash) + "\t" + wanted.substr(slash + 1) + "\t";
+    const size_t at = list.out.find(row);
+    if (at == std::string::npos) return "(" + wanted + " not listed)";
+    const size_t start = list.out.rfind('\n', at);
+    return "MP" + list.out.substr(start == std::string::npos ? 0 : start + 1, at - (start == std::string::npos ? 0 : start + 1));
+  }
 
   // environment: NAME=VALUE texts put into the program's environment (an empty VALUE removes NAME).
   Outcome Render(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
@@ -193,23 +206,25 @@ TEST_F(RenderCommandTest, TheSwitchersBanksAndTheMetersAreReported) {
       {"american", "preset \"INIT\" (Preamp American, EQ American, Compressor American)\n"},
       {"german", "preset \"INIT\" (Preamp German, EQ German, Compressor German)\n"},
   };
+  std::vector<std::string> keys;
+  for (const char* meter : corvane_names::kMeters) keys.push_back(ReportKey(meter));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.style);
     const Outcome run = Render({"--style", c.style, "--quiet"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find(c.detail), std::string::npos) << run.out;
-    const size_t line = run.out.find("\nmeters        MP48 ");
+    const size_t line = run.out.find("\nmeters        " + keys[0] + " ");
     ASSERT_NE(line, std::string::npos) << run.out;
     const std::string meters = run.out.substr(line + 1, run.out.find('\n', line + 1) - line - 1);
     size_t at = 0;
-    for (int32_t number = 48; number <= 52; ++number) {
-      const std::string key = " MP" + std::to_string(number) + " ";
+    for (const std::string& name : keys) {
+      const std::string key = " " + name + " ";
       at = meters.find(key, at);
       ASSERT_NE(at, std::string::npos) << meters;
       char* end = nullptr;
       const double db = std::strtod(meters.c_str() + at + key.size(), &end);
       EXPECT_EQ(std::string(end, 3), " dB") << meters;
-      if (number == 48) {
+      if (name == keys[0]) {
         EXPECT_NEAR(db, 0.0, 0.1) << meters;
       }
     }
@@ -309,8 +324,9 @@ TEST_F(RenderCommandTest, ListAndJsonReport) {
   EXPECT_EQ(parsed.code, 0) << parsed.err;
   // One form of the report: the JSON the file holds, not the text lines beside it.
   EXPECT_EQ(json.out, report);
-  EXPECT_EQ(json.out.find("meters        MP48 "), std::string::npos) << json.out;
-  EXPECT_NE(report.find("\"meters\": {\"MP48\": "), std::string::npos) << report;
+  const std::string inputMeter = ReportKey(corvane_names::kInputMeter);
+  EXPECT_EQ(json.out.find("meters        " + inputMeter + " "), std::string::npos) << json.out;
+  EXPECT_NE(report.find("\"meters\": {\"" + inputMeter + "\": "), std::string::npos) << report;
 }
 
 TEST_F(RenderCommandTest, ProgressIsALineEveryQuarterOffATerminal) {
