@@ -29,6 +29,7 @@
 #include "dsp/memory/YAlignedArray.h"
 #include "plugin/core/YModulationContext.h"
 #include "plugin/modular/YModuleCatalogueHost.h"
+#include "plugin/modular/YModularPlanPublisher.h"
 #include "plugin/modular/YModuleTriggerSink.h"
 #include "plugin/parameters/YOneBasedIntParameter.h"
 
@@ -176,6 +177,11 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // there is none, is copied to output bus b before the processors.
   std::vector<uint8_t> InputPassThrough;
   std::vector<YModularRoute> Routes;
+  // The steps the blocks walk (YModularPlan), compiled by every routing pass from Processors and
+  // published to the audio thread; the pass-through, clears and routes are read from the fields
+  // above, which tests may set after a pass. A hand-built plan is never compiled: its blocks walk
+  // Processors themselves.
+  const YModularPlanPublisher& GetPlans() const noexcept { return plans_; }
   // Made by every routing pass for the editor; nothing else reads it.
   std::vector<YModularConnection> Connections;
   YRouteBufferTable RouteBuffers;
@@ -405,6 +411,7 @@ class YAudioPluginModular : public YModuleCatalogueHost {
 
   int32_t routingUpdates_ = 0;
   std::atomic<int32_t> routingBusy_{0};
+  YModularPlanPublisher plans_;
   YAlignedArray<float> monoScratch_;
   YEvent<YPluginChangeArgs> modulesChanging_;
   YEvent<YPluginChangeArgs> modulesChanged_;

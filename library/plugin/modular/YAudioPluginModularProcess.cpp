@@ -11,6 +11,7 @@
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "plugin/core/YFeedbackChannel.h"
 #include "plugin/modular/YAudioPluginModular.h"
+#include "plugin/modular/YModularPlan.h"
 
 // ---- block ----
 
@@ -36,6 +37,16 @@ void YAudioPluginModular::ClearBus(float* const* outputs, int32_t bus, int32_t f
   }
 }
 
+namespace {
+
+// One step of the block. The walk below is a plain loop over steps that calls only this, so a
+// block can be split between steps.
+void RunStep(const YModularPlan::Step& step, const YModularProcessContext& context) noexcept {
+  step.Processor->Process(context);
+}
+
+}  // namespace
+
 void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) {
   if (outputs == nullptr || sampleCount <= 0) return;
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
@@ -50,7 +61,11 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
     }
     return;
   }
-  if ((InputPassThrough.empty() || InputPassThrough[0] == 0) && Processors.empty()) {
+  // The routing pass's compiled steps, loaded once; a hand-built or changed network walks its
+  // processors.
+  const YModularPlan* plan = HandBuiltPlan ? nullptr : plans_.Enter();
+  const bool noSteps = plan != nullptr ? plan->Steps.empty() : Processors.empty();
+  if ((InputPassThrough.empty() || InputPassThrough[0] == 0) && noSteps) {
     for (int32_t b = 0; b < outputBuses; ++b) ClearBus(outputs, b, sampleCount);
     return;
   }
@@ -61,7 +76,11 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
   lastPeak_.valid = false;
   limited_.Clear();
   const YModularProcessContext context{this, inputs, outputs, sampleCount, processedChannelsPerBus, channelPointerCount};
-  for (const std::unique_ptr<Processor>& processor : Processors) processor->Process(context);
+  if (plan != nullptr) {
+    for (const YModularPlan::Step& step : plan->Steps) RunStep(step, context);
+  } else {
+    for (const std::unique_ptr<Processor>& processor : Processors) RunStep(YModularPlan::Step{processor.get()}, context);
+  }
   if (ClearOutputBeforeRoutes) ClearBus(outputs, 0, sampleCount);
   const int32_t clearing = std::min(outputBuses, static_cast<int32_t>(ClearOutputs.size()));
   for (int32_t b = 1; b < clearing; ++b) {
