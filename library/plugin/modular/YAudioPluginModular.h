@@ -435,13 +435,24 @@ class YAudioPluginModular::Processor {
   // Pointers one module may take on the stack.
   static constexpr int32_t kMaxContextPointers = 128;
 
+  // What a compiled plan proved of a processor's step, so its blocks need not redo that work; a
+  // processor run outside a plan proves nothing (kNoStepFacts).
+  enum StepFacts : uint8_t {
+    kNoStepFacts = 0,
+    // A one-bus module's second input bus already repeats the first one's pointers and only a mono
+    // block can change those (no input map): a block of two channels or more leaves the copy out.
+    kSideChainRepeated = 1,
+  };
+  // facts: what the plan proved of this step (StepFacts).
   // One block: unless the module is bypassed with DWB, maps the pointers, meters the input, runs
   // the module (its plain road, else ProcessDispatch), mutes, meters the output; a failure there is dropped (YException)
   // or reported as "SYSTEM EXCEPTION! YAudioPluginModular::Processor::Process plugin"; then the
   // feedback send (first module output bus; a channel outside the table sends nothing) and the
   // delay compensation, which a module bypassed with DWB still gets (it belongs to its row).
   // Audio thread; allocates nothing.
-  void Process(const YModularProcessContext& context) noexcept;
+  void Process(const YModularProcessContext& context, uint8_t facts = kNoStepFacts) noexcept;
+  // The facts the routing pass can prove of this processor's step (StepFacts).
+  uint8_t ProveStepFacts(int32_t channelsPerBus) const noexcept;
 
   // Off the audio thread, once the routing filled the pointers: a module with inputs gets at least
   // 2 S input pointers (the second bus a copy of the first), so a one-bus module that reads a side
@@ -483,7 +494,9 @@ class YAudioPluginModular::Processor {
   void SendFeedback(const YModularProcessContext& context) noexcept;
   // The step of a module whose bypass has settled (YAudioPlugin::PassBypassedBlock): its block is
   // passed without the dispatch. False, with nothing done, when the module must take it itself.
-  bool PassBypassed(const YModularProcessContext& context) noexcept;
+  bool PassBypassed(const YModularProcessContext& context, uint8_t facts) noexcept;
+  // A one-bus module's second input bus repeats the first (see CompleteInputPointers).
+  void RepeatSideChain(const YModularProcessContext& context, uint8_t facts) noexcept;
   // The module's output buffers join the modular's set of limited buffers, or leave it.
   void NoteLimitedOutputs(const YModularProcessContext& context, bool limited) noexcept;
 };

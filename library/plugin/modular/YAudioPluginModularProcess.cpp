@@ -42,7 +42,7 @@ namespace {
 // One step of the block. The walk below is a plain loop over steps that calls only this, so a
 // block can be split between steps.
 void RunStep(const YModularPlan::Step& step, const YModularProcessContext& context) noexcept {
-  step.Processor->Process(context);
+  step.Processor->Process(context, step.Facts);
 }
 
 }  // namespace
@@ -150,7 +150,29 @@ void YAudioPluginModular::Processor::MapOutputs(const YModularProcessContext& co
   }
 }
 
-void YAudioPluginModular::Processor::Process(const YModularProcessContext& context) noexcept {
+void YAudioPluginModular::Processor::RepeatSideChain(const YModularProcessContext& context, uint8_t facts) noexcept {
+  if ((facts & kSideChainRepeated) != 0 && context.Channels != 1) return;
+  // A one-bus module may still read a side chain at S (an analysis of its own): an unrouted second
+  // bus repeats the first bus's pointers, so those reads stay inside the block's buffers.
+  const size_t s = static_cast<size_t>(std::max(context.ChannelsPerBus, 0));
+  if (ModuleSlot->RoutedInputCount == 1 && InputPointers.size() >= 2 * s) {
+    std::copy_n(InputPointers.begin(), s, InputPointers.begin() + static_cast<std::ptrdiff_t>(s));
+  }
+}
+
+uint8_t YAudioPluginModular::Processor::ProveStepFacts(int32_t channelsPerBus) const noexcept {
+  uint8_t facts = kNoStepFacts;
+  // The routing pass made the second bus a copy of the first (CompleteInputPointers); a block
+  // changes the first bus only through the input map, which a block of two channels or more runs
+  // only when it has something to map, and a mono block, which copies again.
+  const size_t s = static_cast<size_t>(std::max(channelsPerBus, 0));
+  bool repeated = ModuleSlot->RoutedInputCount == 1 && !MapsInputs && InputPointers.size() >= 2 * s;
+  for (size_t c = 0; repeated && c < s; ++c) repeated = InputPointers[c + s] == InputPointers[c];
+  if (repeated) facts |= kSideChainRepeated;
+  return facts;
+}
+
+void YAudioPluginModular::Processor::Process(const YModularProcessContext& context, uint8_t facts) noexcept {
   Slot& slot = *ModuleSlot;
   YAudioPlugin& module = *slot.Module;
   const bool bypassed = module.GetBypassParameter().GetValue();
@@ -164,7 +186,7 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
     }
     return;
   }
-  if (bypassed && PassBypassed(context)) return;
+  if (bypassed && PassBypassed(context, facts)) return;
   // The mono scratch is the modular's (sized by the set-up); a block longer than that takes one
   // from the pool for this step.
   std::optional<YScopedTempBuffer> pooled;
@@ -181,12 +203,7 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   if (MapsOutputs || context.Channels == 1) {
     MapOutputs(context, scratch, OutputPointers.data(), static_cast<int32_t>(OutputPointers.size()));
   }
-  // A one-bus module may still read a side chain at S (an analysis of its own): an unrouted second
-  // bus repeats the first bus's pointers, so those reads stay inside the block's buffers.
-  const size_t s = static_cast<size_t>(std::max(context.ChannelsPerBus, 0));
-  if (slot.RoutedInputCount == 1 && InputPointers.size() >= 2 * s) {
-    std::copy_n(InputPointers.begin(), s, InputPointers.begin() + static_cast<std::ptrdiff_t>(s));
-  }
+  RepeatSideChain(context, facts);
   const int32_t frames = context.Frames;
   const int32_t channels = context.Channels;
   // A settled bypass meters what passes round the modules after the block, not what runs here.
@@ -270,7 +287,7 @@ void YAudioPluginModular::Processor::NoteLimitedOutputs(const YModularProcessCon
   }
 }
 
-bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& context) noexcept {
+bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& context, uint8_t facts) noexcept {
   Slot& slot = *ModuleSlot;
   YAudioPlugin& module = *slot.Module;
   // A mono block of a two-channel module writes its second channel into scratch, which this step
@@ -282,10 +299,7 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
     MapOutputs(context, monoScratch ? Modular->GetMonoScratch(context.Frames) : nullptr, OutputPointers.data(),
                static_cast<int32_t>(OutputPointers.size()));
   }
-  const size_t s = static_cast<size_t>(std::max(context.ChannelsPerBus, 0));
-  if (slot.RoutedInputCount == 1 && InputPointers.size() >= 2 * s) {
-    std::copy_n(InputPointers.begin(), s, InputPointers.begin() + static_cast<std::ptrdiff_t>(s));
-  }
+  RepeatSideChain(context, facts);
   const int32_t frames = context.Frames;
   const int32_t channels = context.Channels;
   float* const* inputs = InputPointers.empty() ? nullptr : InputPointers.data();

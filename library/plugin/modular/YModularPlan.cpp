@@ -6,7 +6,7 @@ std::unique_ptr<const YModularPlan> YModularPlan::Compile(const YAudioPluginModu
   plan->Generation = generation;
   plan->Steps.reserve(modular.Processors.size());
   for (const std::unique_ptr<YAudioPluginModular::Processor>& processor : modular.Processors) {
-    plan->Steps.push_back(Step{processor.get()});
+    plan->Steps.push_back(Step{processor.get(), processor->ProveStepFacts(modular.channelPointerCount)});
   }
   return plan;
 }

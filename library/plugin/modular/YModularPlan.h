@@ -25,6 +25,8 @@ class YModularPlan {
   // One step of the block: a processor that takes part, run by YAudioPluginModular::RunStep.
   struct Step {
     YAudioPluginModular::Processor* Processor = nullptr;
+    // What the routing pass proved of the step (YAudioPluginModular::Processor::StepFacts).
+    uint8_t Facts = YAudioPluginModular::Processor::kNoStepFacts;
   };
 
   // The steps of the modular's processors as its routing pass left them. Allocates; the caller

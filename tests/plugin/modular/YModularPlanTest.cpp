@@ -22,12 +22,14 @@ class YModularPlanTest : public modular_test::ModularTest {
   static constexpr int32_t n = 16;
   YModularPlanTest() { modular.HandBuiltPlan = false; }
 
-  // A tag out = g main + k on bus 0 at row.
-  Slot& At(int32_t row, float g, float k) {
+  // A tag out = g main + h side + k on bus 0 at row.
+  Slot& At(int32_t row, float g, float k, float h = 0.0f, bool readsSideChain = false) {
     TagSpec spec;
     spec.name = "0," + std::to_string(row);
     spec.g = g;
+    spec.h = h;
     spec.k = k;
+    spec.readsSideChain = readsSideChain;
     modular_test::gNextTag = spec;
     entries.push_back(std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(1)));
     return modular.CreateModuleAt(0, row, *entries.back(), false);
@@ -118,6 +120,44 @@ TEST_F(YModularPlanTest, EveryRoutingPassPublishesItsProcessorsAndOtherChangesLe
     if (&c != &cases.front()) {
       EXPECT_LE(modular.GetPlans().RetiredCount(), 1u);
     }
+  }
+}
+
+// A one-bus module that reads a side chain at S reads its own input there. The plan proves that
+// for a step whose input comes from another step (its pointers fixed by the routing), so stereo
+// blocks leave the copy out, and not for a step that reads the plug-in's input through a map; mono
+// blocks in between (which rewrite the pointers) change nothing of what the stereo blocks read.
+TEST_F(YModularPlanTest, ASideChainThatRepeatsTheInputIsProvedOnceForStepsBetweenBuffers) {
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  Slot& first = At(0, 1, 1, 0, true);   // x + 1, reading the plug-in input
+  Slot& second = At(1, 2, 0, 0, true);  // 2 (x + 1)
+  ASSERT_TRUE(modular.Setup());
+  modular.processedChannelsPerBus = 2;
+  modular.SetInputBusCount(1);
+  modular.UpdateRouting();
+  const YModularPlan* plan = modular.GetPlans().Published();
+  ASSERT_NE(plan, nullptr);
+  ASSERT_EQ(plan->Steps.size(), 2u);
+  using Processor = YAudioPluginModular::Processor;
+  EXPECT_EQ(plan->Steps[0].Facts & Processor::kSideChainRepeated, 0);
+  EXPECT_NE(plan->Steps[1].Facts & Processor::kSideChainRepeated, 0);
+  auto& firstTag = static_cast<modular_test::TagModule&>(*first.Module);
+  auto& secondTag = static_cast<modular_test::TagModule&>(*second.Module);
+  struct Case {
+    int32_t channels;
+    float in;
+  };
+  const std::vector<Case> cases{{2, 1.0f}, {1, 2.0f}, {2, 3.0f}, {1, 0.5f}, {2, -4.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    modular.processedChannelsPerBus = c.channels;
+    const double firstSum = firstTag.sideChainSum, secondSum = secondTag.sideChainSum;
+    EXPECT_EQ(Run(c.in), 2.0f * (c.in + 1.0f));
+    // Each of a module's two channels reads the step's own input at S (a mono block repeats its
+    // one channel there): x for the first, x + 1 for the second.
+    EXPECT_EQ(firstTag.sideChainSum - firstSum, 2.0 * c.in);
+    EXPECT_EQ(secondTag.sideChainSum - secondSum, 2.0 * (c.in + 1.0f));
   }
 }
 
