@@ -262,9 +262,9 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   if (ModuleSlot->FeedbackChannel >= 0 || DelayCompensation != nullptr) {
     measured.valid = false;
     Modular->limited_.Clear();
+    if (ModuleSlot->FeedbackChannel >= 0) SendFeedback(context);
+    if (DelayCompensation != nullptr) DelayCompensation->Apply(context);
   }
-  SendFeedback(context);
-  if (DelayCompensation != nullptr) DelayCompensation->Apply(context);
 }
 
 void YAudioPluginModular::Processor::NoteLimitedOutputs(const YModularProcessContext& context, bool limited) noexcept {
@@ -341,9 +341,9 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
   if (ModuleSlot->FeedbackChannel >= 0 || DelayCompensation != nullptr) {
     measured.valid = false;
     Modular->limited_.Clear();
+    if (ModuleSlot->FeedbackChannel >= 0) SendFeedback(context);
+    if (DelayCompensation != nullptr) DelayCompensation->Apply(context);
   }
-  SendFeedback(context);
-  if (DelayCompensation != nullptr) DelayCompensation->Apply(context);
   return true;
 }
 
