@@ -34,9 +34,11 @@ class YModularPlanTest : public modular_test::ModularTest {
     entries.push_back(std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(1)));
     return modular.CreateModuleAt(0, row, *entries.back(), false);
   }
-  // Output channel 0's last sample of a block of constant input m.
+  // Output channel 0's last sample of a block of constant input m. The channel buffers stay, as a
+  // host's do: a mono block leaves a module's second output where the last block put it.
   float Run(float m) {
-    std::vector<std::vector<float>> in(2, std::vector<float>(n, m)), out(2, std::vector<float>(n, 9.0f));
+    for (std::vector<float>& channel : in) channel.assign(n, m);
+    for (std::vector<float>& channel : out) channel.assign(n, 9.0f);
     float* inputs[2] = {in[0].data(), in[1].data()};
     float* outputs[2] = {out[0].data(), out[1].data()};
     modular.ProcessBasicPlugin(inputs, outputs, n);
@@ -58,6 +60,8 @@ class YModularPlanTest : public modular_test::ModularTest {
 
   TestModular modular;
   std::vector<std::unique_ptr<YModuleCatalogueEntry>> entries;
+  std::vector<std::vector<float>> in = std::vector<std::vector<float>>(2, std::vector<float>(n));
+  std::vector<std::vector<float>> out = std::vector<std::vector<float>>(2, std::vector<float>(n));
 };
 
 // Each change runs on a chain of three tags (x + 1, then 2 x, then x + 10); after it the published
