@@ -12,6 +12,7 @@
 
 #include "model/base/YAudioPluginBase.h"
 #include "plugin/modular/YAudioPluginModular.h"
+#include "plugin/modular/YModularPlan.h"
 #include "product/CustomPlugin.h"
 #include "product/sound/CorvaneSoundSupport.h"
 #include "support/YAllocationCounter.h"
@@ -34,17 +35,42 @@ void CollectNetworkState(const YAudioPluginWithFX& host, std::string& state) {
   }
 }
 
+// Whether every modular network (nested ones included) runs the plan its last routing pass made:
+// current, with its processors as the steps.
+::testing::AssertionResult PlansAreCurrent(const YAudioPluginWithFX& host) {
+  if (const auto* modular = dynamic_cast<const YAudioPluginModular*>(&host)) {
+    const YModularPlan* plan = modular->GetPlans().Published();
+    if (!modular->GetPlans().IsCurrent() || plan == nullptr) {
+      return ::testing::AssertionFailure() << "a network walks no current plan";
+    }
+    bool same = plan->Steps.size() == modular->Processors.size();
+    for (size_t i = 0; same && i < plan->Steps.size(); ++i) same = plan->Steps[i].Processor == modular->Processors[i].get();
+    if (!same) return ::testing::AssertionFailure() << "a plan's steps are not its network's processors";
+  }
+  for (int32_t i = 0; i < host.GetSlotCount(); ++i) {
+    const YAudioPluginWithFX::FXSlot* slot = host.GetSlot(i);
+    const auto* nested = slot != nullptr ? dynamic_cast<const YAudioPluginWithFX*>(slot->Module.get()) : nullptr;
+    if (nested == nullptr) continue;
+    if (::testing::AssertionResult result = PlansAreCurrent(*nested); !result) return result;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 std::string NetworkState(CustomPlugin& plugin) {
   std::string state = plugin.GetBypassParameter().GetValue() ? "bypass on\n" : "bypass off\n";
   CollectNetworkState(plugin, state);
   return state;
 }
 
-// Round r of the host thread: the style, the equalizer's switch and the host's bypass.
+// Round r of the host thread: the style, the equalizer's switch, the host's bypass and a slot's
+// own switch, which sends the network through a routing pass and a new plan.
 void ApplyRound(CorvaneSound& strip, int32_t round) {
   strip.SetStyle(static_cast<YConsoleStyle>(round % 3));
   strip.Set(round % 2 == 0 ? "Equalizer/Enable=Off" : "Equalizer/Enable=On");
   strip.Plugin().GetBypassParameter().SetValue(round % 4 == 1);
+  YAudioPluginModular::Slot* slot = strip.Plugin().FindSlotById(YString("EQ US"));
+  ASSERT_NE(slot, nullptr);
+  slot->Enabled.SetValue(round % 3 != 1);
 }
 
 }  // namespace
@@ -53,8 +79,9 @@ class CustomPluginThreadsTest : public ::testing::TestWithParam<int32_t> {};
 
 // Every change the host thread makes while blocks run lands whole: afterwards the network (each
 // slot's switch, bank and bypass, nested networks included) is the one the last round's settings
-// give a strip that got them with no block running. The audio thread meanwhile allocates nothing,
-// and its output stays finite and within the output limit.
+// give a strip that got them with no block running, and every network's blocks walk the plan of
+// its last routing pass. The audio thread meanwhile allocates nothing, and its output stays finite
+// and within the output limit.
 TEST_P(CustomPluginThreadsTest, SwitchesBypassAndStyleFromAHostThreadLandWholeWhileBlocksRun) {
   constexpr int32_t kRounds = 24;
   const int32_t kBlock = GetParam();
@@ -113,6 +140,7 @@ TEST_P(CustomPluginThreadsTest, SwitchesBypassAndStyleFromAHostThreadLandWholeWh
   ApplyRound(reference, kRounds - 1);
   reference.Render(tone);
   EXPECT_EQ(NetworkState(strip.Plugin()), NetworkState(reference.Plugin()));
+  EXPECT_TRUE(PlansAreCurrent(strip.Plugin()));
   // The comparison sees a round's changes: the round before the last leaves another network.
   CorvaneSound before;
   ApplyRound(before, kRounds - 2);

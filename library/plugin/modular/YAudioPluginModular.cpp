@@ -11,6 +11,7 @@
 #include "core/text/YFormat.h"
 #include "core/threads/YLock.h"
 #include "plugin/core/YFeedbackChannel.h"
+#include "plugin/modular/YModularPlan.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void YAudioPluginModular::CreateParameters() {
     throw YException(YString(), message.GetResult(), 0);
   }
   YAudioPlugin::CreateParameters();
+  plans_.MarkStale();
   BusEnabled.resize(static_cast<size_t>(std::max(BusCount, 0)), 1);
   InputPassThrough.resize(static_cast<size_t>(std::max(BusCount, 0)), 0);
   ResizeGrid(BusCount, RowCount);
@@ -106,6 +108,8 @@ void YAudioPluginModular::ResizeGrid(int32_t buses, int32_t rows) {
 
 void YAudioPluginModular::DeleteSlot(Slot* slot) noexcept {
   if (slot == nullptr) return;
+  // The plan may name the slot's processor: blocks walk the live network until the next pass.
+  plans_.MarkStale();
   for (std::vector<Slot*>& column : Grid) std::replace(column.begin(), column.end(), slot, static_cast<Slot*>(nullptr));
   std::erase_if(Processors, [slot](const std::unique_ptr<Processor>& p) { return p->ModuleSlot == slot; });
   auto found = std::find_if(slots_.begin(), slots_.end(), [slot](const std::unique_ptr<FXSlot>& s) { return s.get() == slot; });
@@ -117,6 +121,7 @@ void YAudioPluginModular::DeleteSlot(Slot* slot) noexcept {
 }
 
 void YAudioPluginModular::RemoveAllModules() noexcept {
+  plans_.MarkStale();
   Processors.clear();
   Routes.clear();
   DeleteSlots();
@@ -230,6 +235,7 @@ void YAudioPluginModular::RebuildRouting(bool withSetup) {
     ~BusyReset() { busy.store(0); }
   } busyReset{routingBusy_};
   if (HandBuiltPlan) {
+    plans_.MarkStale();
     RoutingGeneration.fetch_add(1);
     return;
   }
@@ -238,7 +244,10 @@ void YAudioPluginModular::RebuildRouting(bool withSetup) {
   YAudioPlugin& root = Root();
   YScopedLock processing(root.GetProcessingLock());
   YScopedLock plugin(root.GetPluginLock());
+  // A pass that fails half way leaves blocks on the live fields, as they were before plans.
+  plans_.MarkStale();
   BuildPlan(withSetup);
+  plans_.Publish(YModularPlan::Compile(*this, plans_.NextGeneration()));
   UpdateCellReach();
   RoutingGeneration.fetch_add(1);
 }

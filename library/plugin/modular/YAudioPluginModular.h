@@ -30,6 +30,7 @@
 #include "dsp/memory/YAlignedArray.h"
 #include "plugin/core/YModulationContext.h"
 #include "plugin/modular/YModuleCatalogueHost.h"
+#include "plugin/modular/YModularPlanPublisher.h"
 #include "plugin/modular/YModuleTriggerSink.h"
 #include "plugin/parameters/YOneBasedIntParameter.h"
 
@@ -177,6 +178,11 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // there is none, is copied to output bus b before the processors.
   std::vector<uint8_t> InputPassThrough;
   std::vector<YModularRoute> Routes;
+  // The steps the blocks walk (YModularPlan), compiled by every routing pass from Processors and
+  // published to the audio thread; the pass-through, clears and routes are read from the fields
+  // above, which tests may set after a pass. A hand-built plan is never compiled: its blocks walk
+  // Processors themselves.
+  const YModularPlanPublisher& GetPlans() const noexcept { return plans_; }
   // Made by every routing pass for the editor; nothing else reads it.
   std::vector<YModularConnection> Connections;
   YRouteBufferTable RouteBuffers;
@@ -430,6 +436,7 @@ class YAudioPluginModular : public YModuleCatalogueHost {
 
   int32_t routingUpdates_ = 0;
   std::atomic<int32_t> routingBusy_{0};
+  YModularPlanPublisher plans_;
   YAlignedArray<float> monoScratch_;
   YEvent<YPluginChangeArgs> modulesChanging_;
   YEvent<YPluginChangeArgs> modulesChanged_;
@@ -453,13 +460,24 @@ class YAudioPluginModular::Processor {
   // Pointers one module may take on the stack.
   static constexpr int32_t kMaxContextPointers = 128;
 
+  // What a compiled plan proved of a processor's step, so its blocks need not redo that work; a
+  // processor run outside a plan proves nothing (kNoStepFacts).
+  enum StepFacts : uint8_t {
+    kNoStepFacts = 0,
+    // A one-bus module's second input bus already repeats the first one's pointers and only a mono
+    // block can change those (no input map): a block of two channels or more leaves the copy out.
+    kSideChainRepeated = 1,
+  };
+  // facts: what the plan proved of this step (StepFacts).
   // One block: unless the module is bypassed with DWB, maps the pointers, meters the input, runs
   // the module (its plain road, else ProcessDispatch), mutes, meters the output; a failure there is dropped (YException)
   // or reported as "SYSTEM EXCEPTION! YAudioPluginModular::Processor::Process plugin"; then the
   // feedback send (first module output bus; a channel outside the table sends nothing) and the
   // delay compensation, which a module bypassed with DWB still gets (it belongs to its row).
   // Audio thread; allocates nothing.
-  void Process(const YModularProcessContext& context) noexcept;
+  void Process(const YModularProcessContext& context, uint8_t facts = kNoStepFacts) noexcept;
+  // The facts the routing pass can prove of this processor's step (StepFacts).
+  uint8_t ProveStepFacts(int32_t channelsPerBus) const noexcept;
   // Process on a part of the block starting offset frames in: context holds the part's plug-in
   // channel pointers and length, and the routing's own pointers move by offset for the step and
   // back after it. Only where CellSafe.
@@ -508,7 +526,9 @@ class YAudioPluginModular::Processor {
   void SendFeedback(const YModularProcessContext& context) noexcept;
   // The step of a module whose bypass has settled (YAudioPlugin::PassBypassedBlock): its block is
   // passed without the dispatch. False, with nothing done, when the module must take it itself.
-  bool PassBypassed(const YModularProcessContext& context) noexcept;
+  bool PassBypassed(const YModularProcessContext& context, uint8_t facts) noexcept;
+  // A one-bus module's second input bus repeats the first (see CompleteInputPointers).
+  void RepeatSideChain(const YModularProcessContext& context, uint8_t facts) noexcept;
   // The module's output buffers join the modular's set of limited buffers, or leave it.
   void NoteLimitedOutputs(const YModularProcessContext& context, bool limited) noexcept;
 };

@@ -11,6 +11,7 @@
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "plugin/core/YFeedbackChannel.h"
 #include "plugin/modular/YAudioPluginModular.h"
+#include "plugin/modular/YModularPlan.h"
 
 // ---- block ----
 
@@ -36,6 +37,16 @@ void YAudioPluginModular::ClearBus(float* const* outputs, int32_t bus, int32_t f
   }
 }
 
+namespace {
+
+// One step of the block. The walk below is a plain loop over steps that calls only this, so a
+// block can be split between steps.
+void RunStep(const YModularPlan::Step& step, const YModularProcessContext& context) noexcept {
+  step.Processor->Process(context, step.Facts);
+}
+
+}  // namespace
+
 void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) {
   if (outputs == nullptr || sampleCount <= 0) return;
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
@@ -50,13 +61,21 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
     }
     return;
   }
-  if ((InputPassThrough.empty() || InputPassThrough[0] == 0) && Processors.empty()) {
+  // The routing pass's compiled steps, loaded once; a hand-built or changed network walks its
+  // processors.
+  const YModularPlan* plan = HandBuiltPlan ? nullptr : plans_.Enter();
+  const bool noSteps = plan != nullptr ? plan->Steps.empty() : Processors.empty();
+  if ((InputPassThrough.empty() || InputPassThrough[0] == 0) && noSteps) {
     for (int32_t b = 0; b < outputBuses; ++b) ClearBus(outputs, b, sampleCount);
     return;
   }
   PassInputs(inputs, outputs, sampleCount);
   const YModularProcessContext context{this, inputs, outputs, sampleCount, processedChannelsPerBus, channelPointerCount};
-  for (const std::unique_ptr<Processor>& processor : Processors) processor->Process(context);
+  if (plan != nullptr) {
+    for (const YModularPlan::Step& step : plan->Steps) RunStep(step, context);
+  } else {
+    for (const std::unique_ptr<Processor>& processor : Processors) RunStep(YModularPlan::Step{processor.get()}, context);
+  }
   AddRoutes(outputs, sampleCount);
 }
 
@@ -142,7 +161,29 @@ void YAudioPluginModular::Processor::MapOutputs(const YModularProcessContext& co
   }
 }
 
-void YAudioPluginModular::Processor::Process(const YModularProcessContext& context) noexcept {
+void YAudioPluginModular::Processor::RepeatSideChain(const YModularProcessContext& context, uint8_t facts) noexcept {
+  if ((facts & kSideChainRepeated) != 0 && context.Channels != 1) return;
+  // A one-bus module may still read a side chain at S (an analysis of its own): an unrouted second
+  // bus repeats the first bus's pointers, so those reads stay inside the block's buffers.
+  const size_t s = static_cast<size_t>(std::max(context.ChannelsPerBus, 0));
+  if (ModuleSlot->RoutedInputCount == 1 && InputPointers.size() >= 2 * s) {
+    std::copy_n(InputPointers.begin(), s, InputPointers.begin() + static_cast<std::ptrdiff_t>(s));
+  }
+}
+
+uint8_t YAudioPluginModular::Processor::ProveStepFacts(int32_t channelsPerBus) const noexcept {
+  uint8_t facts = kNoStepFacts;
+  // The routing pass made the second bus a copy of the first (CompleteInputPointers); a block
+  // changes the first bus only through the input map, which a block of two channels or more runs
+  // only when it has something to map, and a mono block, which copies again.
+  const size_t s = static_cast<size_t>(std::max(channelsPerBus, 0));
+  bool repeated = ModuleSlot->RoutedInputCount == 1 && !MapsInputs && InputPointers.size() >= 2 * s;
+  for (size_t c = 0; repeated && c < s; ++c) repeated = InputPointers[c + s] == InputPointers[c];
+  if (repeated) facts |= kSideChainRepeated;
+  return facts;
+}
+
+void YAudioPluginModular::Processor::Process(const YModularProcessContext& context, uint8_t facts) noexcept {
   Slot& slot = *ModuleSlot;
   YAudioPlugin& module = *slot.Module;
   const bool bypassed = module.GetBypassParameter().GetValue();
@@ -156,7 +197,7 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
     }
     return;
   }
-  if (bypassed && PassBypassed(context)) return;
+  if (bypassed && PassBypassed(context, facts)) return;
   // The mono scratch is the modular's (sized by the set-up); a block longer than that takes one
   // from the pool for this step.
   std::optional<YScopedTempBuffer> pooled;
@@ -173,12 +214,7 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   if (MapsOutputs || context.Channels == 1) {
     MapOutputs(context, scratch, OutputPointers.data(), static_cast<int32_t>(OutputPointers.size()));
   }
-  // A one-bus module may still read a side chain at S (an analysis of its own): an unrouted second
-  // bus repeats the first bus's pointers, so those reads stay inside the block's buffers.
-  const size_t s = static_cast<size_t>(std::max(context.ChannelsPerBus, 0));
-  if (slot.RoutedInputCount == 1 && InputPointers.size() >= 2 * s) {
-    std::copy_n(InputPointers.begin(), s, InputPointers.begin() + static_cast<std::ptrdiff_t>(s));
-  }
+  RepeatSideChain(context, facts);
   const int32_t frames = context.Frames;
   const int32_t channels = context.Channels;
   // A settled bypass meters what passes round the modules after the block, not what runs here.
@@ -237,9 +273,9 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   if (ModuleSlot->FeedbackChannel >= 0 || DelayCompensation != nullptr) {
     measured.valid = false;
     Modular->limited_.Clear();
+    if (ModuleSlot->FeedbackChannel >= 0) SendFeedback(context);
+    if (DelayCompensation != nullptr) DelayCompensation->Apply(context);
   }
-  SendFeedback(context);
-  if (DelayCompensation != nullptr) DelayCompensation->Apply(context);
 }
 
 void YAudioPluginModular::Processor::NoteLimitedOutputs(const YModularProcessContext& context, bool limited) noexcept {
@@ -262,7 +298,7 @@ void YAudioPluginModular::Processor::NoteLimitedOutputs(const YModularProcessCon
   }
 }
 
-bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& context) noexcept {
+bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& context, uint8_t facts) noexcept {
   Slot& slot = *ModuleSlot;
   YAudioPlugin& module = *slot.Module;
   // A mono block of a two-channel module writes its second channel into scratch, which this step
@@ -274,10 +310,7 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
     MapOutputs(context, monoScratch ? Modular->GetMonoScratch(context.Frames) : nullptr, OutputPointers.data(),
                static_cast<int32_t>(OutputPointers.size()));
   }
-  const size_t s = static_cast<size_t>(std::max(context.ChannelsPerBus, 0));
-  if (slot.RoutedInputCount == 1 && InputPointers.size() >= 2 * s) {
-    std::copy_n(InputPointers.begin(), s, InputPointers.begin() + static_cast<std::ptrdiff_t>(s));
-  }
+  RepeatSideChain(context, facts);
   const int32_t frames = context.Frames;
   const int32_t channels = context.Channels;
   float* const* inputs = InputPointers.empty() ? nullptr : InputPointers.data();
@@ -319,9 +352,9 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
   if (ModuleSlot->FeedbackChannel >= 0 || DelayCompensation != nullptr) {
     measured.valid = false;
     Modular->limited_.Clear();
+    if (ModuleSlot->FeedbackChannel >= 0) SendFeedback(context);
+    if (DelayCompensation != nullptr) DelayCompensation->Apply(context);
   }
-  SendFeedback(context);
-  if (DelayCompensation != nullptr) DelayCompensation->Apply(context);
   return true;
 }
 

@@ -1,0 +1,168 @@
+// The compiled plan of a modular network: what every routing pass publishes for the blocks, and
+// when blocks walk the live processors instead.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/modular/YModularPlan.h"
+#include "plugin/modular/YModularTestSupport.h"
+
+namespace {
+
+using modular_test::TagSpec;
+using modular_test::TestModular;
+using Slot = YAudioPluginModular::Slot;
+
+class YModularPlanTest : public modular_test::ModularTest {
+ protected:
+  static constexpr int32_t n = 16;
+  YModularPlanTest() { modular.HandBuiltPlan = false; }
+
+  // A tag out = g main + h side + k on bus 0 at row.
+  Slot& At(int32_t row, float g, float k, float h = 0.0f, bool readsSideChain = false) {
+    TagSpec spec;
+    spec.name = "0," + std::to_string(row);
+    spec.g = g;
+    spec.h = h;
+    spec.k = k;
+    spec.readsSideChain = readsSideChain;
+    modular_test::gNextTag = spec;
+    entries.push_back(std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(1)));
+    return modular.CreateModuleAt(0, row, *entries.back(), false);
+  }
+  // Output channel 0's last sample of a block of constant input m. The channel buffers stay, as a
+  // host's do: a mono block leaves a module's second output where the last block put it.
+  float Run(float m) {
+    for (std::vector<float>& channel : in) channel.assign(n, m);
+    for (std::vector<float>& channel : out) channel.assign(n, 9.0f);
+    float* inputs[2] = {in[0].data(), in[1].data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    modular.ProcessBasicPlugin(inputs, outputs, n);
+    return out[0][n - 1];
+  }
+  // Whether the published plan's steps are the processors, in order.
+  ::testing::AssertionResult StepsAreTheProcessors() const {
+    const YModularPlan* plan = modular.GetPlans().Published();
+    if (plan == nullptr) return ::testing::AssertionFailure() << "no plan";
+    if (plan->Steps.size() != modular.Processors.size()) {
+      return ::testing::AssertionFailure() << plan->Steps.size() << " steps for " << modular.Processors.size()
+                                           << " processors";
+    }
+    for (size_t i = 0; i < plan->Steps.size(); ++i) {
+      if (plan->Steps[i].Processor != modular.Processors[i].get()) return ::testing::AssertionFailure() << "step " << i;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  TestModular modular;
+  std::vector<std::unique_ptr<YModuleCatalogueEntry>> entries;
+  std::vector<std::vector<float>> in = std::vector<std::vector<float>>(2, std::vector<float>(n));
+  std::vector<std::vector<float>> out = std::vector<std::vector<float>>(2, std::vector<float>(n));
+};
+
+// Each change runs on a chain of three tags (x + 1, then 2 x, then x + 10); after it the published
+// plan is current or stale as the case says, its generation counts the passes that compiled one,
+// a current plan's steps are the processors, and the block gives what those processors give.
+TEST_F(YModularPlanTest, EveryRoutingPassPublishesItsProcessorsAndOtherChangesLeaveTheLiveNetwork) {
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  At(0, 1, 1);
+  Slot& middle = At(1, 2, 0);
+  At(2, 1, 10);
+  ASSERT_TRUE(modular.Setup());
+  modular.processedChannelsPerBus = 2;
+  modular.SetInputBusCount(1);
+  modular.UpdateRouting();
+  ASSERT_TRUE(modular.GetPlans().IsCurrent());
+  const uint64_t first = modular.GetPlans().Published()->Generation;
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    bool current;
+    uint64_t passes;  // plans compiled since the first
+    size_t steps;
+    float out;        // for input 1; 0: not checked (a stale plan's processors read what buses hold)
+  };
+  const std::vector<Case> cases{
+      {"another pass", [&] { modular.UpdateRouting(); }, true, 1, 3, 14.0f},
+      {"the middle slot switched off", [&] {
+         middle.Enabled.SetValue(false);
+         modular.UpdateRouting();
+       }, true, 2, 2, 12.0f},
+      {"the middle slot switched on", [&] {
+         middle.Enabled.SetValue(true);
+         modular.UpdateRouting();
+       }, true, 3, 3, 14.0f},
+      {"a pass of a hand-built plan", [&] {
+         modular.HandBuiltPlan = true;
+         modular.UpdateRouting();
+         modular.HandBuiltPlan = false;
+       }, false, 3, 3, 14.0f},
+      {"a pass again", [&] { modular.UpdateRouting(); }, true, 4, 3, 14.0f},
+      {"a slot replaced while loading", [&] { At(1, 3, 0); }, false, 4, 2, 0.0f},
+      {"the pass after the load", [&] { modular.UpdateRouting(); }, true, 5, 3, 16.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.apply();
+    GetDeferredCallQueue().Flush();
+    EXPECT_EQ(modular.GetPlans().IsCurrent(), c.current);
+    EXPECT_EQ(modular.GetPlans().Published()->Generation - first, c.passes);
+    EXPECT_EQ(modular.Processors.size(), c.steps);
+    if (c.current) {
+      EXPECT_TRUE(StepsAreTheProcessors());
+    }
+    const float out = Run(1.0f);
+    if (c.out != 0.0f) {
+      EXPECT_EQ(out, c.out);
+    }
+    // A block entered the last plan, so a pass after it freed every older one.
+    if (&c != &cases.front()) {
+      EXPECT_LE(modular.GetPlans().RetiredCount(), 1u);
+    }
+  }
+}
+
+// A one-bus module that reads a side chain at S reads its own input there. The plan proves that
+// for a step whose input comes from another step (its pointers fixed by the routing), so stereo
+// blocks leave the copy out, and not for a step that reads the plug-in's input through a map; mono
+// blocks in between (which rewrite the pointers) change nothing of what the stereo blocks read.
+TEST_F(YModularPlanTest, ASideChainThatRepeatsTheInputIsProvedOnceForStepsBetweenBuffers) {
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  Slot& first = At(0, 1, 1, 0, true);   // x + 1, reading the plug-in input
+  Slot& second = At(1, 2, 0, 0, true);  // 2 (x + 1)
+  ASSERT_TRUE(modular.Setup());
+  modular.processedChannelsPerBus = 2;
+  modular.SetInputBusCount(1);
+  modular.UpdateRouting();
+  const YModularPlan* plan = modular.GetPlans().Published();
+  ASSERT_NE(plan, nullptr);
+  ASSERT_EQ(plan->Steps.size(), 2u);
+  using Processor = YAudioPluginModular::Processor;
+  EXPECT_EQ(plan->Steps[0].Facts & Processor::kSideChainRepeated, 0);
+  EXPECT_NE(plan->Steps[1].Facts & Processor::kSideChainRepeated, 0);
+  auto& firstTag = static_cast<modular_test::TagModule&>(*first.Module);
+  auto& secondTag = static_cast<modular_test::TagModule&>(*second.Module);
+  struct Case {
+    int32_t channels;
+    float in;
+  };
+  const std::vector<Case> cases{{2, 1.0f}, {1, 2.0f}, {2, 3.0f}, {1, 0.5f}, {2, -4.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    modular.processedChannelsPerBus = c.channels;
+    const double firstSum = firstTag.sideChainSum, secondSum = secondTag.sideChainSum;
+    EXPECT_EQ(Run(c.in), 2.0f * (c.in + 1.0f));
+    // Each of a module's two channels reads the step's own input at S (a mono block repeats its
+    // one channel there): x for the first, x + 1 for the second.
+    EXPECT_EQ(firstTag.sideChainSum - firstSum, 2.0 * c.in);
+    EXPECT_EQ(secondTag.sideChainSum - secondSum, 2.0 * (c.in + 1.0f));
+  }
+}
+
+}  // namespace
