@@ -916,8 +916,12 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void SetEditorObject(std::unique_ptr<YDisposable> object) noexcept { editorObject_ = std::move(object); }
   YDisposable* GetEditorObject() const noexcept { return editorObject_.get(); }
   // The editor-shown byte; closing also closes the window, takes it out of the host window and
-  // unregisters it (the window object stays, for the next open).
+  // unregisters it (the window object stays, for the next open). When the process's last open
+  // editor closes, every image registry gives its decoded pictures back (they decode again at the
+  // next open), so a module whose editors are all closed holds none.
   void SetEditorOpen(bool open);
+  // How many plug-ins of the process have their editor open.
+  static int32_t GetOpenEditorCount() noexcept;
   // The undo and redo buttons of the editor (not owned).
   void SetUndoButtons(YControl* undo, YControl* redo) noexcept {
     undoButton_ = undo;
@@ -962,6 +966,10 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   std::unique_ptr<YDisposable> editorObject_;
   YControl* undoButton_ = nullptr;
   YControl* redoButton_ = nullptr;
+  // This plug-in's open editor is counted among the process's (SetEditorOpen).
+  bool editorCounted_ = false;
+  // Takes this plug-in's open editor out of the process's count; the last one releases the pictures.
+  void UncountOpenEditor() noexcept;
   std::array<ChangeForwarder, 4> forwarders_;
   CoreReceiver coreReceiver_{*this};
 

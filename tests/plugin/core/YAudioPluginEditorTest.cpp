@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/font/YFontEngine.h"
+#include "core/image/YImageEntry.h"
+#include "core/system/YImageRegistry.h"
 #include "core/settings/YGlobalOptions.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "core/settings/YXMLItem.h"
@@ -242,6 +244,62 @@ TEST_F(YAudioPluginEditorTest, TheEditorGoesFromCreatedToShownToClosedAndBackToD
   plugin_->updates = 0;
   TickAndPump();
   EXPECT_EQ(plugin_->updates, 0);
+}
+
+TEST_F(YAudioPluginEditorTest, TheLastEditorToCloseReleasesTheDecodedPicturesAndTheNextOpenDecodesThemAgain) {
+  // A picture of the plug-in's own registry that can decode again: a copy of a picture held in memory.
+  static YImageEntry original;
+  original.bitmap.SetSize(YSize{4, 2});
+  original.bitmap.Fill(0xFF336699u);
+  original.loaded = true;
+  auto* copy = new YImageEntry;
+  copy->source = &original;
+  plugin_->GetImageRegistry().Add(YString("EditorTestPicture"), copy);
+
+  SizeRecordingAdapter secondAdapter;
+  auto* second = new EditorPlugin(module_.get(), &Root());
+  secondAdapter.SetPlugin(second, YString("VST3"));
+  const int32_t openBefore = YAudioPlugin::GetOpenEditorCount();
+  const auto openSecond = [&] {
+    ASSERT_TRUE(second->CreateEditor());
+    second->CreateEditorWindow(false);
+    second->GetPluginWindow()->SetHostWindow(kHostWindow);
+    second->SetEditorOpen(true);
+  };
+  // Each way an editor goes: closed by the host, or destroyed while it is open.
+  const struct {
+    const char* what;
+    bool destroy;
+  } cases[] = {{"closed", false}, {"destroyed", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    openSecond();
+    EXPECT_EQ(YAudioPlugin::GetOpenEditorCount(), openBefore + 2);
+    ASSERT_NE(copy->GetBitmap()->Pixels(), nullptr);
+    plugin_->SetEditorOpen(false);
+    // Another instance's editor still shows the process's pictures.
+    EXPECT_TRUE(copy->loaded);
+    EXPECT_EQ(YAudioPlugin::GetOpenEditorCount(), openBefore + 1);
+    if (c.destroy) {
+      second->DestroyPluginWindow();
+    } else {
+      second->SetEditorOpen(false);
+    }
+    EXPECT_EQ(YAudioPlugin::GetOpenEditorCount(), openBefore);
+    EXPECT_FALSE(copy->loaded);
+    EXPECT_EQ(copy->bitmap.Pixels(), nullptr);
+    EXPECT_EQ(copy->bitmap.Size(), (YSize{4, 2}));
+    EXPECT_TRUE(original.loaded);  // nothing to decode it from again: it stays
+    // Closing twice counts once.
+    second->SetEditorOpen(false);
+    EXPECT_EQ(YAudioPlugin::GetOpenEditorCount(), openBefore);
+  }
+  Open();
+  const YBitmap* again = copy->GetBitmap();
+  ASSERT_NE(again->Pixels(), nullptr);
+  EXPECT_EQ(again->Pixel(3, 1), 0xFF336699u);
+  plugin_->SetEditorOpen(false);
 }
 
 // The module style's "Style" setting ("<none>" when it has none).
