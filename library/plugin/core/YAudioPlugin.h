@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -905,7 +906,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // adapters pass false: no taskbar entry).
   void CreateEditorWindow(bool showInTaskbar);
   // The core's GUI set-up (YAudioPluginBase::SetupGUI) with the editor window's painting off, then
-  // a repaint of the window when the editor is shown.
+  // a repaint of the window when the editor is shown. The host's idle call and the shared message
+  // thread's ticks both run it: the first of overlapping set-ups switches painting off, the last one
+  // to end puts it back as the first found it.
   void SetupGUI() override;
   // The editor window's questions: the host told of a new size (the host interface's
   // ChangeEditorSize; false without one) and the host name of the top-level plug-in's host interface.
@@ -968,6 +971,10 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   YControl* redoButton_ = nullptr;
   // This plug-in's open editor is counted among the process's (SetEditorOpen).
   bool editorCounted_ = false;
+  // The GUI set-ups running now (any thread), and the painting state the first of them found.
+  std::mutex paintingHoldLock_;
+  int32_t paintingHolds_ = 0;
+  bool paintingBefore_ = true;
   // Takes this plug-in's open editor out of the process's count; the last one releases the pictures.
   void UncountOpenEditor() noexcept;
   std::array<ChangeForwarder, 4> forwarders_;

@@ -1,6 +1,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "core/system/YException.h"
@@ -138,12 +139,22 @@ void YAudioPlugin::SetupGUI() {
     return;
   }
   {
+    // Counted, not saved and restored by each call: two set-ups overlapping on two threads would
+    // otherwise end with the second one restoring the "off" the first one had set, and the editor
+    // would never paint again.
     struct PaintingHeld {
+      YAudioPlugin& plugin;
       YPluginWindowOperations& operations;
       YPluginWindowBase& window;
-      bool before;
-      ~PaintingHeld() { operations.SetPainting(window, before); }
-    } held{*operations, *window, operations->SetPainting(*window, false)};
+      PaintingHeld(YAudioPlugin& p, YPluginWindowOperations& o, YPluginWindowBase& w) : plugin(p), operations(o), window(w) {
+        std::lock_guard<std::mutex> hold(plugin.paintingHoldLock_);
+        if (plugin.paintingHolds_++ == 0) plugin.paintingBefore_ = operations.SetPainting(window, false);
+      }
+      ~PaintingHeld() {
+        std::lock_guard<std::mutex> hold(plugin.paintingHoldLock_);
+        if (--plugin.paintingHolds_ == 0) operations.SetPainting(window, plugin.paintingBefore_);
+      }
+    } held{*this, *operations, *window};
     YAudioPluginBase::SetupGUI();
   }
   if (IsEditorShown()) operations->Invalidate(*window);

@@ -6,8 +6,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,6 +122,7 @@ class EditorPlugin : public road_test::RoadPlugin {
   // What the GUI set-up's hook sees of the editor: painting held while the controls refresh.
   void UpdateGUIHook() override {
     if (YPluginWindowBase* window = GetPluginWindow()) paintingDuringSetup = window->IsPaintEnabled() ? 1 : 0;
+    if (duringSetup) duringSetup();
   }
   // As a module's set-up does: under the processing and plug-in locks, the EditorLock for a moment.
   void Setup_Locked() override {
@@ -143,6 +147,8 @@ class EditorPlugin : public road_test::RoadPlugin {
   std::atomic<int64_t>* blocksDuringClosing = nullptr;
   bool probeSawBlocks = false;
   int32_t paintingDuringSetup = -1;
+  // Runs inside each GUI set-up, on the thread that runs it.
+  std::function<void()> duringSetup;
 
  private:
   YControl* root_;
@@ -386,6 +392,41 @@ TEST_F(YAudioPluginEditorTest, TheGuiSetUpHoldsPaintingWhileTheControlsRefresh) 
   editor->SetPaintEnabled(false);
   plugin_->SetupGUI();
   EXPECT_FALSE(editor->IsPaintEnabled()) << "painting another caller held stays held";
+}
+
+// The host's idle call and the shared message thread's ticks both run the set-up. Here they overlap
+// the worst way: the second starts inside the first and ends after it; painting must come back.
+TEST_F(YAudioPluginEditorTest, OverlappingGuiSetUpsOnTwoThreadsGiveThePaintingBack) {
+  ASSERT_TRUE(plugin_->CreateEditor());
+  YPluginWindowBase* editor = plugin_->GetPluginWindow();
+  ASSERT_TRUE(editor->IsPaintEnabled());
+  std::mutex lock;
+  std::condition_variable changed;
+  bool secondInside = false, firstDone = false;
+  std::thread second;
+  const std::thread::id firstThread = std::this_thread::get_id();
+  plugin_->duringSetup = [&] {
+    std::unique_lock<std::mutex> hold(lock);
+    if (std::this_thread::get_id() == firstThread) {
+      second = std::thread([&] { plugin_->SetupGUI(); });
+      changed.wait(hold, [&] { return secondInside; });
+    } else {
+      secondInside = true;
+      changed.notify_all();
+      changed.wait(hold, [&] { return firstDone; });
+    }
+  };
+  plugin_->SetupGUI();
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    // The second set-up still runs: painting stays held until it ends.
+    EXPECT_FALSE(editor->IsPaintEnabled());
+    firstDone = true;
+  }
+  changed.notify_all();
+  second.join();
+  plugin_->duringSetup = nullptr;
+  EXPECT_TRUE(editor->IsPaintEnabled());
 }
 
 // The lock order of the teardown: the audio thread feeds all sixteen slots, a set-up thread takes
