@@ -135,10 +135,8 @@ YBitmap* SelectImageVariant(YImageVariantList& list, int32_t size, bool allowHal
     const YBitmap& smallest = list[0]->bitmap;
     const int32_t width = smallest.Width();
     if (width % 2 == 0 && smallest.Height() % 2 == 0 && width / 2 + kWidthSlack >= size) {
-      auto half = std::make_unique<YImageEntry>();
-      half->bitmap.HalveFrom(*list[0]->GetBitmap());
-      half->loaded = true;
-      list.Insert(0, half.release(), true);
+      // The entry's own half, shared by every list that halves it; it decodes below, when chosen.
+      list.Insert(0, list[0]->GetHalf(), false);
     }
   }
   if (chosen < 0) chosen = count - 1;

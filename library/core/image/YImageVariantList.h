@@ -8,8 +8,8 @@
 //   LoadSkinImage(knob, YString("Knob"), &pluginImages, adjustment, imageFolder);
 //   if (knob.Count() > 0) picture = SelectImageVariant(knob, 48, true);   // decoded now
 //
-// Entries found in a registry belong to it; the half-size entries SelectImageVariant makes belong to
-// the list. No locks: lists and registries are used on the GUI thread.
+// Entries found in a registry belong to it; the half-size entries SelectImageVariant adds belong to
+// the entry they halve (YImageEntry::GetHalf), so every list and instance shares one per picture. No locks: lists and registries are used on the GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ class YImageVariantList {
   YImageVariantList() noexcept = default;
   YImageVariantList(const YImageVariantList&) = delete;
   YImageVariantList& operator=(const YImageVariantList&) = delete;
-  // Deletes the owned (half-size) entries.
+  // Deletes the owned entries.
   ~YImageVariantList();
 
   int32_t Count() const noexcept { return entries_.Count(); }
@@ -45,7 +45,7 @@ class YImageVariantList {
   // Inserts entry at index (clamped to 0 ... Count()); an owned entry is deleted with the list, also
   // when Insert throws std::bad_alloc.
   void Insert(int32_t index, YImageEntry* entry, bool owned);
-  // No variant afterwards: the owned (half-size) entries are deleted, the registry's stay.
+  // No variant afterwards: the owned entries are deleted, the others stay with their owners.
   void Clear() noexcept;
 
  private:
@@ -61,8 +61,9 @@ void LoadSkinImage(YImageVariantList& list, const YString& name, YImageRegistry*
 
 // The bitmap of the first variant at least size - 2 pixels wide (variants narrower than 8 are
 // skipped; the last one when none fits), decoded on first use. With allowHalf, when that is the
-// smallest variant, its sides are even and half its width still fits, a half-size variant is made,
-// kept at the front of the list and chosen. Null for an empty list. Only the returned variant (and
-// the source of a new half-size one) is decoded; without halving nothing is allocated. Throws the
-// decoding failures of YImageEntry::GetBitmap.
+// smallest variant, its sides are even and half its width still fits, that variant's shared half
+// (YImageEntry::GetHalf) is put at the front of the list and chosen. Null for an empty list. Only the
+// returned variant is decoded (a half decodes its source for the moment it halves it, which is then
+// released again unless it had been decoded before); without halving nothing is allocated. Throws
+// the decoding failures of YImageEntry::GetBitmap.
 [[nodiscard]] YBitmap* SelectImageVariant(YImageVariantList& list, int32_t size, bool allowHalf);

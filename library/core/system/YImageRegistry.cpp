@@ -1,10 +1,54 @@
 #include "core/system/YImageRegistry.h"
 
 #include <memory>
+#include <mutex>
 
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 #include "core/text/YShortString.h"
+
+namespace {
+
+struct RegistryList {
+  std::mutex lock;
+  YImageRegistry* first = nullptr;
+};
+
+// Never destroyed: registries of static plug-ins may go after every other static.
+RegistryList& Registries() noexcept {
+  static RegistryList* list = new RegistryList;
+  return *list;
+}
+
+}  // namespace
+
+YImageRegistry::YImageRegistry() noexcept {
+  RegistryList& list = Registries();
+  std::lock_guard<std::mutex> hold(list.lock);
+  next_ = list.first;
+  if (next_ != nullptr) next_->previous_ = this;
+  list.first = this;
+}
+
+YImageRegistry::~YImageRegistry() {
+  {
+    RegistryList& list = Registries();
+    std::lock_guard<std::mutex> hold(list.lock);
+    if (previous_ != nullptr) {
+      previous_->next_ = next_;
+    } else {
+      list.first = next_;
+    }
+    if (next_ != nullptr) next_->previous_ = previous_;
+  }
+  Clear();
+}
+
+void YImageRegistry::ReleaseAllPictures() noexcept {
+  RegistryList& list = Registries();
+  std::lock_guard<std::mutex> hold(list.lock);
+  for (YImageRegistry* registry = list.first; registry != nullptr; registry = registry->next_) registry->ReleasePictures();
+}
 
 // The names' own one-at-a-time hash (A-Z folded, 8-bit text as Latin-1).
 uint32_t YImageRegistry::HashName(const YString& name) noexcept { return static_cast<uint32_t>(::HashName(name)); }
@@ -56,6 +100,15 @@ void YImageRegistry::Clear() noexcept {
   bucketCount_ = 0;
   mask_ = 0;
   entryCount_ = 0;
+}
+
+void YImageRegistry::ReleasePictures() noexcept {
+  for (int32_t b = 0; b < bucketCount_; ++b) {
+    const Bucket& bucket = buckets_[b];
+    for (int32_t i = 0; i < bucket.Count(); ++i) {
+      if (YImageEntry* entry = bucket[i].value) entry->Release();
+    }
+  }
 }
 
 void YImageRegistry::ReleaseBucket(Bucket& bucket, bool keep, bool freeStorage) noexcept {

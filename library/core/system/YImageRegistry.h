@@ -11,7 +11,8 @@
 // sorted by the framework's text order (ASCII case and accents ignored) that keeps four pairs inside
 // itself. The table never grows and never removes; equal names are both kept. Two names equal but
 // for accented letters may hash apart and then do not find each other. The registry owns its
-// entries. No lock: registration and look-ups happen on the GUI thread (or at load, before any).
+// entries. No lock: registration and look-ups happen on the GUI thread (or at load, before any); only
+// the process's list of registries, which ReleaseAllPictures walks, has one.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +26,12 @@ class YImageRegistry {
   using Bucket = YStringItemArray<YImageEntry*>;
   static constexpr int32_t kBucketCount = 32;
 
-  YImageRegistry() noexcept = default;
+  // Joins the process's list of registries (ReleaseAllPictures).
+  YImageRegistry() noexcept;
   YImageRegistry(const YImageRegistry&) = delete;
   YImageRegistry& operator=(const YImageRegistry&) = delete;
-  // Every entry released, the bucket table freed.
-  ~YImageRegistry() { Clear(); }
+  // Every entry released, the bucket table freed, the process's list left.
+  ~YImageRegistry();
 
   // Adds the pair beside any entry of the same name; the registry owns the entry from here on, also
   // when Add throws (std::bad_alloc: the entry is then deleted and the registry unchanged).
@@ -44,6 +46,12 @@ class YImageRegistry {
   int32_t Count() const noexcept { return entryCount_; }
   // Releases every entry and frees the bucket table.
   void Clear() noexcept;
+  // Gives back every entry's decoded pixels (YImageEntry::Release): the entries, their names and
+  // sizes stay, and each decodes again at its next use. For when no window shows them any more.
+  void ReleasePictures() noexcept;
+  // ReleasePictures on every registry of the process (the process-wide one and each plug-in's),
+  // when the last editor has closed. Registries made or destroyed on other threads meanwhile wait.
+  static void ReleaseAllPictures() noexcept;
 
   // The bucket of a name: bits of the one-at-a-time hash over its units, 'A'-'Z' read as 'a'-'z'
   // (8-bit names as code points 0-255, so both forms of one name meet).
@@ -62,4 +70,7 @@ class YImageRegistry {
   int32_t bucketCount_ = 0;
   int32_t mask_ = 0;
   int32_t entryCount_ = 0;
+  // The process's list of registries, under a lock of its own.
+  YImageRegistry* previous_ = nullptr;
+  YImageRegistry* next_ = nullptr;
 };

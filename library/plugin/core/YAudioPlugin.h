@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -918,7 +919,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // adapters pass false: no taskbar entry).
   void CreateEditorWindow(bool showInTaskbar);
   // The core's GUI set-up (YAudioPluginBase::SetupGUI) with the editor window's painting off, then
-  // a repaint of the window when the editor is shown.
+  // a repaint of the window when the editor is shown. The host's idle call and the shared message
+  // thread's ticks both run it: the first of overlapping set-ups switches painting off, the last one
+  // to end puts it back as the first found it.
   void SetupGUI() override;
   // The editor window's questions: the host told of a new size (the host interface's
   // ChangeEditorSize; false without one) and the host name of the top-level plug-in's host interface.
@@ -929,8 +932,12 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void SetEditorObject(std::unique_ptr<YDisposable> object) noexcept { editorObject_ = std::move(object); }
   YDisposable* GetEditorObject() const noexcept { return editorObject_.get(); }
   // The editor-shown byte; closing also closes the window, takes it out of the host window and
-  // unregisters it (the window object stays, for the next open).
+  // unregisters it (the window object stays, for the next open). When the process's last open
+  // editor closes, every image registry gives its decoded pictures back (they decode again at the
+  // next open), so a module whose editors are all closed holds none.
   void SetEditorOpen(bool open);
+  // How many plug-ins of the process have their editor open.
+  static int32_t GetOpenEditorCount() noexcept;
   // The undo and redo buttons of the editor (not owned).
   void SetUndoButtons(YControl* undo, YControl* redo) noexcept {
     undoButton_ = undo;
@@ -975,6 +982,14 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   std::unique_ptr<YDisposable> editorObject_;
   YControl* undoButton_ = nullptr;
   YControl* redoButton_ = nullptr;
+  // This plug-in's open editor is counted among the process's (SetEditorOpen).
+  bool editorCounted_ = false;
+  // The GUI set-ups running now (any thread), and the painting state the first of them found.
+  std::mutex paintingHoldLock_;
+  int32_t paintingHolds_ = 0;
+  bool paintingBefore_ = true;
+  // Takes this plug-in's open editor out of the process's count; the last one releases the pictures.
+  void UncountOpenEditor() noexcept;
   std::array<ChangeForwarder, 4> forwarders_;
   CoreReceiver coreReceiver_{*this};
 

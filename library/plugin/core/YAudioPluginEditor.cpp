@@ -1,8 +1,11 @@
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "core/system/YException.h"
+#include "core/system/YImageRegistry.h"
 #include "core/system/YModule.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YGuiPump.h"
@@ -68,10 +71,33 @@ void YAudioPlugin::CreateEditorWindow(bool showInTaskbar) {
   if (YPluginWindowBase* window = GetPluginWindow()) window->EnsureNativeWindow(showInTaskbar, !showInTaskbar);
 }
 
+namespace {
+
+std::atomic<int32_t> openEditorCount{0};
+
+}  // namespace
+
+int32_t YAudioPlugin::GetOpenEditorCount() noexcept { return openEditorCount.load(std::memory_order_relaxed); }
+
+void YAudioPlugin::UncountOpenEditor() noexcept {
+  if (!editorCounted_) return;
+  editorCounted_ = false;
+  // Hidden windows keep their controls and variant lists: only pixels go, each entry decodes again
+  // when a window paints it.
+  if (openEditorCount.fetch_sub(1, std::memory_order_acq_rel) == 1) YImageRegistry::ReleaseAllPictures();
+}
+
 void YAudioPlugin::SetEditorOpen(bool open) {
   GetEngineSettings().EditorShown = open ? 1 : 0;
+  if (open && !editorCounted_) {
+    editorCounted_ = true;
+    openEditorCount.fetch_add(1, std::memory_order_acq_rel);
+  }
   YPluginWindowBase* window = GetPluginWindow();
-  if (open || window == nullptr || !window->HasFlag(YControlFlag::NativeWindow)) return;
+  if (open || window == nullptr || !window->HasFlag(YControlFlag::NativeWindow)) {
+    if (!open) UncountOpenEditor();
+    return;
+  }
   // A menu or dialog the editor opened inside the host's loop waits on the pump's fiber with the
   // window below it: it closes (cancelled) and its handler returns before the window goes.
   YGuarded("YAudioPlugin::SetEditorOpen", [] { YGuiPump::FinishModalLoops(); });
@@ -79,6 +105,7 @@ void YAudioPlugin::SetEditorOpen(bool open) {
   window->OnClose();
   window->SetHostWindow(0);
   window->UnregisterWindow();
+  UncountOpenEditor();
 }
 
 void YAudioPlugin::FinishEditorSetup() {
@@ -112,12 +139,22 @@ void YAudioPlugin::SetupGUI() {
     return;
   }
   {
+    // Counted, not saved and restored by each call: two set-ups overlapping on two threads would
+    // otherwise end with the second one restoring the "off" the first one had set, and the editor
+    // would never paint again.
     struct PaintingHeld {
+      YAudioPlugin& plugin;
       YPluginWindowOperations& operations;
       YPluginWindowBase& window;
-      bool before;
-      ~PaintingHeld() { operations.SetPainting(window, before); }
-    } held{*operations, *window, operations->SetPainting(*window, false)};
+      PaintingHeld(YAudioPlugin& p, YPluginWindowOperations& o, YPluginWindowBase& w) : plugin(p), operations(o), window(w) {
+        std::lock_guard<std::mutex> hold(plugin.paintingHoldLock_);
+        if (plugin.paintingHolds_++ == 0) plugin.paintingBefore_ = operations.SetPainting(window, false);
+      }
+      ~PaintingHeld() {
+        std::lock_guard<std::mutex> hold(plugin.paintingHoldLock_);
+        if (--plugin.paintingHolds_ == 0) operations.SetPainting(window, plugin.paintingBefore_);
+      }
+    } held{*this, *operations, *window};
     YAudioPluginBase::SetupGUI();
   }
   if (IsEditorShown()) operations->Invalidate(*window);

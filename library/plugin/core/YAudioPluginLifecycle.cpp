@@ -396,6 +396,7 @@ void YAudioPlugin::DestroyPluginWindow() {
     editor_ = nullptr;
     if (window != nullptr && editorOperations_ != nullptr) editorOperations_->Destroy(window);
   });
+  UncountOpenEditor();
 }
 
 // ---- analysis feed ----

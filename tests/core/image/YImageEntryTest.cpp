@@ -134,4 +134,73 @@ TEST_F(YImageEntryTest, BleedingRunsBeforeTheColourAdjustment) {
   EXPECT_EQ(PixelsOf(*entry.GetBitmap()), PixelsOf(expected));
 }
 
+TEST_F(YImageEntryTest, TheHalfIsSharedAndReleasesASourceDecodedOnlyForIt) {
+  const std::vector<uint32_t> pixels = image_test::TestPixels(8, 4);
+  const Bytes bytes = image_test::MakeYIMG(8, 4, pixels);
+  YBitmap whole(YSize{8, 4});
+  std::memcpy(whole.Pixels(), pixels.data(), pixels.size() * 4);
+  YBitmap expected;
+  expected.HalveFrom(whole);
+  for (const bool decodedBefore : {false, true}) {
+    SCOPED_TRACE(decodedBefore);
+    YImageEntry entry;
+    entry.data = bytes.data();
+    entry.size = static_cast<int32_t>(bytes.size());
+    entry.bitmap.SetSizeWithoutPixels(YSize{8, 4});  // as registering reads it from the header
+    if (decodedBefore) (void)entry.GetBitmap();
+    const int64_t decodes = YImageEntry::GetDecodeCount();
+    YImageEntry* half = entry.GetHalf();
+    EXPECT_EQ(entry.GetHalf(), half);
+    EXPECT_EQ(half->bitmap.Size(), (YSize{4, 2}));  // known before anything decodes
+    EXPECT_EQ(YImageEntry::GetDecodeCount(), decodes);
+    EXPECT_EQ(PixelsOf(*half->GetBitmap()), PixelsOf(expected));
+    EXPECT_EQ(YImageEntry::GetDecodeCount(), decodes + (decodedBefore ? 1 : 2));
+    // Whoever decoded the source may still draw it; otherwise only the half needed its pixels.
+    EXPECT_EQ(entry.loaded, decodedBefore);
+    EXPECT_EQ(entry.bitmap.Pixels() != nullptr, decodedBefore);
+    EXPECT_EQ(entry.bitmap.Size(), (YSize{8, 4}));
+    EXPECT_EQ(PixelsOf(*entry.GetBitmap()), pixels);
+  }
+}
+
+TEST_F(YImageEntryTest, ReleaseGivesThePixelsBackAndTheNextUseDecodesThemAgain) {
+  const Bytes bytes = image_test::MakeYIMG(8, 4, image_test::TestPixels(8, 4));
+  folder.Write("Knob.yimg", bytes);
+  folder.Write("Dial.png", image_test::MakeTestPNG(6, 4));
+  YImageEntry fromData;
+  fromData.data = bytes.data();
+  fromData.size = static_cast<int32_t>(bytes.size());
+  YImageEntry fromFile;
+  fromFile.LoadFromFile(PathOf("Knob"));
+  YImageEntry copy;
+  copy.source = &fromData;
+  copy.adjustment.ColorizeEnable = true;
+  copy.adjustment.AdjustBrightness = 0.25;
+  YImageEntry png;
+  png.LoadFromFile(PathOf("Dial"));
+  const struct {
+    const char* what;
+    YImageEntry* entry;
+    bool decodesAgain;
+  } cases[] = {{"data", &fromData, true}, {"file", &fromFile, true}, {"copy", &copy, true},
+               {"half", fromData.GetHalf(), true}, {"png", &png, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint32_t> before = PixelsOf(*c.entry->GetBitmap());
+    const YSize size = c.entry->bitmap.Size();
+    c.entry->Release();
+    EXPECT_EQ(c.entry->loaded, !c.decodesAgain);
+    EXPECT_EQ(c.entry->bitmap.Pixels() == nullptr, c.decodesAgain);
+    EXPECT_EQ(c.entry->bitmap.Size(), size);
+    const int64_t decodes = YImageEntry::GetDecodeCount();
+    EXPECT_EQ(PixelsOf(*c.entry->GetBitmap()), before);
+    EXPECT_EQ(YImageEntry::GetDecodeCount() > decodes, c.decodesAgain);
+  }
+  // An entry's release takes its half's pixels too.
+  (void)fromData.GetHalf()->GetBitmap();
+  fromData.Release();
+  EXPECT_FALSE(fromData.GetHalf()->loaded);
+  EXPECT_EQ(fromData.GetHalf()->bitmap.Pixels(), nullptr);
+}
+
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(YImageVariantListTest, SelectChoosesTheFirstVariantThatFits) {
   }
 }
 
-TEST_F(YImageVariantListTest, HalvingMakesAHalfSizeVariantOnceAndKeepsIt) {
+TEST_F(YImageVariantListTest, HalvingPutsThePicturesSharedHalfInFrontAndKeepsIt) {
   list.Insert(0, Register("Big", 200, 4), false);
   YImageEntry* smallest = Register("Small", 100, 4);
   list.Insert(0, smallest, false);
@@ -128,7 +128,8 @@ TEST_F(YImageVariantListTest, HalvingMakesAHalfSizeVariantOnceAndKeepsIt) {
   EXPECT_EQ(half->Width(), 50);
   EXPECT_EQ(half->Height(), 2);
   EXPECT_EQ(Widths(), (std::vector<int32_t>{50, 100, 200}));
-  EXPECT_EQ(list.OwnedCount(), 1);
+  EXPECT_EQ(list[0], smallest->GetHalf());
+  EXPECT_EQ(list.OwnedCount(), 0);
   YBitmap expected;
   expected.HalveFrom(*smallest->GetBitmap());
   EXPECT_EQ(std::vector<uint32_t>(half->Pixels(), half->Pixels() + 100),
@@ -137,6 +138,31 @@ TEST_F(YImageVariantListTest, HalvingMakesAHalfSizeVariantOnceAndKeepsIt) {
   // 25 + 2 < 48: the half-size variant is chosen again, not halved further.
   EXPECT_EQ(SelectImageVariant(list, 48, true), half);
   EXPECT_EQ(list.Count(), 3);
+
+  // Another control's list (another instance's too) halves into the same picture, decoding nothing.
+  YImageVariantList other;
+  other.Insert(0, smallest, false);
+  const int64_t decodes = YImageEntry::GetDecodeCount();
+  EXPECT_EQ(SelectImageVariant(other, 48, true), half);
+  EXPECT_EQ(YImageEntry::GetDecodeCount(), decodes);
+}
+
+TEST_F(YImageVariantListTest, APictureDecodedOnlyToBeHalvedIsReleasedAndDecodesAgainWhenChosenAtItsSize) {
+  YImageEntry* picture = Register("Strip", 100, 4);
+  list.Insert(0, picture, false);
+  const YBitmap* half = SelectImageVariant(list, 48, true);
+  ASSERT_EQ(half->Width(), 50);
+  EXPECT_NE(half->Pixels(), nullptr);
+  EXPECT_FALSE(picture->loaded);
+  EXPECT_EQ(picture->bitmap.Pixels(), nullptr);
+  // Sizes still come from the released picture: a measure or a larger control finds it.
+  EXPECT_EQ(Widths(), (std::vector<int32_t>{50, 100}));
+  const YBitmap* whole = SelectImageVariant(list, 100, true);
+  EXPECT_EQ(whole, &picture->bitmap);
+  EXPECT_NE(whole->Pixels(), nullptr);
+  // Now that something draws the whole picture, halving again leaves it decoded.
+  EXPECT_EQ(SelectImageVariant(list, 48, true), half);
+  EXPECT_TRUE(picture->loaded);
 }
 
 TEST_F(YImageVariantListTest, OddSidesAreNotHalved) {

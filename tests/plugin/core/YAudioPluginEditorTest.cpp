@@ -6,13 +6,18 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/font/YFontEngine.h"
+#include "core/image/YImageEntry.h"
+#include "core/system/YImageRegistry.h"
 #include "core/settings/YGlobalOptions.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "core/settings/YXMLItem.h"
@@ -117,6 +122,7 @@ class EditorPlugin : public road_test::RoadPlugin {
   // What the GUI set-up's hook sees of the editor: painting held while the controls refresh.
   void UpdateGUIHook() override {
     if (YPluginWindowBase* window = GetPluginWindow()) paintingDuringSetup = window->IsPaintEnabled() ? 1 : 0;
+    if (duringSetup) duringSetup();
   }
   // As a module's set-up does: under the processing and plug-in locks, the EditorLock for a moment.
   void Setup_Locked() override {
@@ -141,6 +147,8 @@ class EditorPlugin : public road_test::RoadPlugin {
   std::atomic<int64_t>* blocksDuringClosing = nullptr;
   bool probeSawBlocks = false;
   int32_t paintingDuringSetup = -1;
+  // Runs inside each GUI set-up, on the thread that runs it.
+  std::function<void()> duringSetup;
 
  private:
   YControl* root_;
@@ -244,6 +252,62 @@ TEST_F(YAudioPluginEditorTest, TheEditorGoesFromCreatedToShownToClosedAndBackToD
   EXPECT_EQ(plugin_->updates, 0);
 }
 
+TEST_F(YAudioPluginEditorTest, TheLastEditorToCloseReleasesTheDecodedPicturesAndTheNextOpenDecodesThemAgain) {
+  // A picture of the plug-in's own registry that can decode again: a copy of a picture held in memory.
+  static YImageEntry original;
+  original.bitmap.SetSize(YSize{4, 2});
+  original.bitmap.Fill(0xFF336699u);
+  original.loaded = true;
+  auto* copy = new YImageEntry;
+  copy->source = &original;
+  plugin_->GetImageRegistry().Add(YString("EditorTestPicture"), copy);
+
+  SizeRecordingAdapter secondAdapter;
+  auto* second = new EditorPlugin(module_.get(), &Root());
+  secondAdapter.SetPlugin(second, YString("VST3"));
+  const int32_t openBefore = YAudioPlugin::GetOpenEditorCount();
+  const auto openSecond = [&] {
+    ASSERT_TRUE(second->CreateEditor());
+    second->CreateEditorWindow(false);
+    second->GetPluginWindow()->SetHostWindow(kHostWindow);
+    second->SetEditorOpen(true);
+  };
+  // Each way an editor goes: closed by the host, or destroyed while it is open.
+  const struct {
+    const char* what;
+    bool destroy;
+  } cases[] = {{"closed", false}, {"destroyed", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    openSecond();
+    EXPECT_EQ(YAudioPlugin::GetOpenEditorCount(), openBefore + 2);
+    ASSERT_NE(copy->GetBitmap()->Pixels(), nullptr);
+    plugin_->SetEditorOpen(false);
+    // Another instance's editor still shows the process's pictures.
+    EXPECT_TRUE(copy->loaded);
+    EXPECT_EQ(YAudioPlugin::GetOpenEditorCount(), openBefore + 1);
+    if (c.destroy) {
+      second->DestroyPluginWindow();
+    } else {
+      second->SetEditorOpen(false);
+    }
+    EXPECT_EQ(YAudioPlugin::GetOpenEditorCount(), openBefore);
+    EXPECT_FALSE(copy->loaded);
+    EXPECT_EQ(copy->bitmap.Pixels(), nullptr);
+    EXPECT_EQ(copy->bitmap.Size(), (YSize{4, 2}));
+    EXPECT_TRUE(original.loaded);  // nothing to decode it from again: it stays
+    // Closing twice counts once.
+    second->SetEditorOpen(false);
+    EXPECT_EQ(YAudioPlugin::GetOpenEditorCount(), openBefore);
+  }
+  Open();
+  const YBitmap* again = copy->GetBitmap();
+  ASSERT_NE(again->Pixels(), nullptr);
+  EXPECT_EQ(again->Pixel(3, 1), 0xFF336699u);
+  plugin_->SetEditorOpen(false);
+}
+
 // The module style's "Style" setting ("<none>" when it has none).
 std::string StyleName(YWindowsModule& module) {
   YXMLItem item(YString("StyleConfiguration"));
@@ -328,6 +392,41 @@ TEST_F(YAudioPluginEditorTest, TheGuiSetUpHoldsPaintingWhileTheControlsRefresh) 
   editor->SetPaintEnabled(false);
   plugin_->SetupGUI();
   EXPECT_FALSE(editor->IsPaintEnabled()) << "painting another caller held stays held";
+}
+
+// The host's idle call and the shared message thread's ticks both run the set-up. Here they overlap
+// the worst way: the second starts inside the first and ends after it; painting must come back.
+TEST_F(YAudioPluginEditorTest, OverlappingGuiSetUpsOnTwoThreadsGiveThePaintingBack) {
+  ASSERT_TRUE(plugin_->CreateEditor());
+  YPluginWindowBase* editor = plugin_->GetPluginWindow();
+  ASSERT_TRUE(editor->IsPaintEnabled());
+  std::mutex lock;
+  std::condition_variable changed;
+  bool secondInside = false, firstDone = false;
+  std::thread second;
+  const std::thread::id firstThread = std::this_thread::get_id();
+  plugin_->duringSetup = [&] {
+    std::unique_lock<std::mutex> hold(lock);
+    if (std::this_thread::get_id() == firstThread) {
+      second = std::thread([&] { plugin_->SetupGUI(); });
+      changed.wait(hold, [&] { return secondInside; });
+    } else {
+      secondInside = true;
+      changed.notify_all();
+      changed.wait(hold, [&] { return firstDone; });
+    }
+  };
+  plugin_->SetupGUI();
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    // The second set-up still runs: painting stays held until it ends.
+    EXPECT_FALSE(editor->IsPaintEnabled());
+    firstDone = true;
+  }
+  changed.notify_all();
+  second.join();
+  plugin_->duringSetup = nullptr;
+  EXPECT_TRUE(editor->IsPaintEnabled());
 }
 
 // The lock order of the teardown: the audio thread feeds all sixteen slots, a set-up thread takes
