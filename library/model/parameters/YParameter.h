@@ -168,6 +168,8 @@ class YParameterInterface : public YEventReceiver {
   // Posts EditedEvent unless a record is already pending or the notice is held; true.
   bool NotifyEdited() {
     if (editedHeld_.load(std::memory_order_relaxed) != 0) return true;
+    // Nobody listening (a meter without a control, every block): the test is inline, no call.
+    if (editedEvent_.IsCertainlyUnheard()) return true;
     PostEditedNotice();
     return true;
   }
