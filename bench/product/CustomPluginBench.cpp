@@ -10,6 +10,9 @@
 // 1 the tone; sleep 0 the product as it ships (it never sleeps on silence: asleep its stages would
 // wake where a block starts, and the sound would follow the host's block size) and 1 with sleep on
 // silence forced on, as the product had it before: what keeping the strip running on silence costs.
+// BM_RenderProductBlockOverhead/<frames>/<bypassed>: the tone in blocks of one frame, the strip at its
+// defaults (0) or with every slot of its chain bypassed (1): the fixed work of a block, which is
+// what a profile of instructions (valgrind's callgrind) of this row counts per ProcessDispatch.
 // BM_ProductStore/save and /load: the product state of an initialised product saved into a new
 // tree, or that tree loaded back (slots recalled, oversampling applied), µs.
 #include <benchmark/benchmark.h>
@@ -23,6 +26,7 @@
 #include "core/system/YModule.h"
 #include "model/YModelBenchSupport.h"
 #include "modules/catalogue/ModuleRegistration.h"
+#include "plugin/modular/YAudioPluginWithFX.h"
 #include "product/CustomPlugin.h"
 
 namespace {
@@ -59,7 +63,7 @@ BENCHMARK(BM_ProductInitialize)->Unit(benchmark::kMillisecond);
 
 // The product set up at 48 kHz, timed per block of frames on both inputs: a 1 kHz tone at
 // -30 dBFS, or digital silence; sleep: whether it may sleep on silence (as shipped it does not).
-void RunProductBlocks(benchmark::State& state, int32_t frames, bool tone, bool sleep) {
+void RunProductBlocks(benchmark::State& state, int32_t frames, bool tone, bool sleep, bool bypassed = false) {
   bench_model::SystemRunning system;
   RegisterCatalogueModules();
   const YWarningBoxHook previous = SetSystemWarningBoxHook(&IgnoreWarning);
@@ -67,6 +71,9 @@ void RunProductBlocks(benchmark::State& state, int32_t frames, bool tone, bool s
   plugin->Initialize();
   plugin->hostSampleRate = 48000.0;
   plugin->PluginSwitches.SleepOnSilence = sleep;
+  if (bypassed) {
+    for (int32_t i = 0; i < plugin->GetSlotCount(); ++i) plugin->GetSlot(i)->Module->GetBypassParameter().SetValue(true);
+  }
   if (!plugin->Setup()) state.SkipWithError("the product does not set up");
   std::vector<std::vector<float>> in(12, std::vector<float>(static_cast<size_t>(frames), 0.0f));
   std::vector<std::vector<float>> out(12, std::vector<float>(static_cast<size_t>(frames), 0.0f));
@@ -95,6 +102,11 @@ void BM_RenderProduct(benchmark::State& state) {
   RunProductBlocks(state, static_cast<int32_t>(state.range(0)), true, false);
 }
 BENCHMARK(BM_RenderProduct)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderProductBlockOverhead(benchmark::State& state) {
+  RunProductBlocks(state, static_cast<int32_t>(state.range(0)), true, false, state.range(1) != 0);
+}
+BENCHMARK(BM_RenderProductBlockOverhead)->ArgsProduct({{1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // Args: a tone (1) or silence (0); sleeping on silence allowed (1) or not (0).
 void BM_RenderProductSilence(benchmark::State& state) {

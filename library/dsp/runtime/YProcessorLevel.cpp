@@ -144,9 +144,7 @@ int32_t ComputeInstructionSetLevel(YProcessorQuery& query) {
   return 9;
 }
 
-// With the block path's code: the output limit that ends every audio block asks for the level.
-Y_BLOCK_PATH
-int32_t GetInstructionSetLevel() {
+int32_t DetectInstructionSetLevel() {
   const int32_t cached = gLevel.load(std::memory_order_acquire);
   if (cached >= 0) return cached;
   const int32_t level = DetectPinnedLevel();

@@ -11,16 +11,26 @@
 // message on standard error and pins nothing (the process goes on); an empty value pins nothing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+
+#include "platform/YBlockPath.h"
 
 // Level at which each tier is chosen.
 inline constexpr int32_t kLevelAvx2 = 8;
 inline constexpr int32_t kLevelAvx512 = 9;
 
+// The detection behind GetInstructionSetLevel's first call: detects, caches and returns the level.
+int32_t DetectInstructionSetLevel();
+
 // The cached level; the first call detects it, capped by YDSP_TIER (any thread may make it;
-// concurrent first calls all detect and agree).
-int32_t GetInstructionSetLevel();
+// concurrent first calls all detect and agree). Inline: every kernel choice of a block asks it, and
+// once cached it is one load.
+inline int32_t GetInstructionSetLevel() {
+  const int32_t cached = gBlockPathShared.instructionSetLevel.load(std::memory_order_acquire);
+  return cached >= 0 ? cached : DetectInstructionSetLevel();
+}
 
 // The name of the tier a level runs: "SSE", "AVX2" or "AVX-512" (what benchmarks print beside
 // their figures).

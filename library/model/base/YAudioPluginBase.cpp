@@ -298,6 +298,7 @@ YMultiParameter* YAudioPluginBase::AddMultiParameter() {
   created->SetIndex(GetMultiParameterCount());
   created->UpdateParameterNames();
   multiParameters_.push_back(std::move(created));
+  NoteMultiParameterChange();
   return multiParameters_.back().get();
 }
 
@@ -363,6 +364,10 @@ void YAudioPluginBase::ProcessMultiParameters(int32_t sampleCount) {
 
 void YAudioPluginBase::UpdateMultiParameterFlags() {
   if (GetMultiParametersAnimate()) {
+    // Read before the checks: a write counted after this load makes the next block check again.
+    const uint32_t changes = multiParameterChanges_.load(std::memory_order_acquire);
+    // At rest and unchanged, every check would answer as the last did, with no side effect.
+    if (multiParametersSettled_ && changes == multiParameterChangesChecked_) return;
     bool moving = false;
     bool metering = false;
     for (const auto& multiParameter : multiParameters_) {
@@ -371,10 +376,13 @@ void YAudioPluginBase::UpdateMultiParameterFlags() {
     }
     SetMultiParametersMoving(moving);
     SetMultiParametersMetering(metering);
+    multiParameterChangesChecked_ = changes;
+    multiParametersSettled_ = !moving;
   } else {
     // Nothing can move by itself any more: the loops of an earlier block must not keep running.
     SetMultiParametersMoving(false);
     SetMultiParametersMetering(false);
+    multiParametersSettled_ = false;
   }
 }
 

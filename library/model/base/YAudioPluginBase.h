@@ -260,6 +260,12 @@ class YAudioPluginBase : public YPluginComponentHost {
   void SetMultiParametersMoving(bool on) noexcept { multiParametersMoving_.store(on, std::memory_order_relaxed); }
   bool GetMultiParametersMetering() const noexcept { return multiParametersMetering_.load(std::memory_order_relaxed); }
   void SetMultiParametersMetering(bool on) noexcept { multiParametersMetering_.store(on, std::memory_order_relaxed); }
+  // Counts the writes that can change what a MultiParameter's block check answers: its value (the
+  // value parameter bumps it itself), its glide and transition state, its mode, and the list of
+  // MultiParameters. Any thread bumps it after the write; UpdateMultiParameterFlags skips the
+  // checks while nothing moves and the count is the one its last check saw.
+  void NoteMultiParameterChange() noexcept { multiParameterChanges_.fetch_add(1, std::memory_order_release); }
+  std::atomic<uint32_t>& GetMultiParameterChangeCounter() noexcept { return multiParameterChanges_; }
 
   // Processing sample rate in hertz, set by the set-up under the locks.
   double GetSampleRate() const noexcept { return sampleRate_; }
@@ -316,7 +322,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   // ProcessMeter on all while metering and ProcessBlock on all while moving. Allocates nothing.
   void ProcessMultiParameters(int32_t sampleCount);
   // Its two halves, for a caller that already holds the plug-in lock: Moving and Metering from the
-  // MultiParameters, and the meter and ramp steps the two flags ask for.
+  // MultiParameters (kept as they are, after one load, while the last check found nothing moving
+  // and no change has been counted since), and the meter and ramp steps the two flags ask for.
   void UpdateMultiParameterFlags();
   void ProcessMultiParameterSteps(int32_t sampleCount);
 
@@ -502,6 +509,10 @@ class YAudioPluginBase : public YPluginComponentHost {
   std::atomic<bool> multiParametersAnimate_{false};
   std::atomic<bool> multiParametersMoving_{false};
   std::atomic<bool> multiParametersMetering_{false};
+  std::atomic<uint32_t> multiParameterChanges_{0};
+  // The audio thread's: the count its last check saw, and whether that check found all at rest.
+  uint32_t multiParameterChangesChecked_ = 0;
+  bool multiParametersSettled_ = false;
   double sampleRate_ = 44100.0;
   int32_t inputBusCount_ = 1;
   // MIDI messages for the coming block (reserved for kMIDIQueueLimit + 1 at construction).

@@ -31,6 +31,9 @@ void DefineRange(YRangeParameter& parameter, const char* name, const char* id, d
 
 YMultiParameter::YMultiParameter(YAudioPluginBase* owner) : YPluginComponent(owner) {
   value_.SetMultiParameter(this);
+  // Every write of the value, from the host, the editor, a load, a modulator or undo alike, goes
+  // through the value parameter's store, which counts it for the owner's block check.
+  value_.SetWriteCounter(owner != nullptr ? &owner->GetMultiParameterChangeCounter() : nullptr);
   YMultiParameter::ResetComponent();
   // Once here rather than on every reset, so that a reset never adds a second callback.
   value_.ValueEvent().AddCallback(&listener_, &Listener::OnValue);
@@ -76,6 +79,7 @@ void YMultiParameter::ResetComponent() {
   rampPosition = rampStep = lastTriggerValue = 0.0;
   valueMode = 0;
   minIsOff = maxIsOff = originIsOff = false;
+  NoteBlockStateChanged();
 
   ResetBanks();
   name = YString();
@@ -159,7 +163,12 @@ void YMultiParameter::AfterSetup() {
   outputValue = current;
   transitioning = false;
   rampPosition = current >= 0.5 ? 1.0 : 0.0;
+  NoteBlockStateChanged();
   UpdateValueSteps();
+}
+
+void YMultiParameter::NoteBlockStateChanged() noexcept {
+  if (YAudioPluginBase* plugin = GetOwner()) plugin->NoteMultiParameterChange();
 }
 
 YString YMultiParameter::GetGroupTitle() const {

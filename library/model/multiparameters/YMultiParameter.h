@@ -107,6 +107,10 @@ class YMultiParameter : public YPluginComponent {
   // OutputValue, the switch state and the Value's steps from the current value.
   void AfterSetup();
   void Refresh() { AfterSetup(); }
+  // Counts a change of what NeedsBlockUpdate reads besides the value (mode, glide and transition
+  // state) for the owner's block check; the writer calls it after the write. The value counts its
+  // own writes. Nothing without an owner.
+  void NoteBlockStateChanged() noexcept;
   // The Value's step and big step from its range and GUIFineControl, and its host step count.
   void UpdateValueSteps();
   // Group without everything up to and including its first "#".
@@ -142,6 +146,8 @@ class YMultiParameter : public YPluginComponent {
   YString vmExpressionToValue;
   // The compiled form of the two texts above, made by the first text that needs it.
   YValueModeExpressionSlot valueModeExpression;
+  // A writer of mode, outputValue, transitioning, rampPosition or rampStep outside the block step
+  // calls NoteBlockStateChanged after it (the load and the set-up do).
   YMultiParameterMode mode = YMultiParameterMode::Normal;
   bool randomizer = false;
   bool actLikeRandomizer = false;

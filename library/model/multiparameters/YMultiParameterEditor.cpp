@@ -138,6 +138,7 @@ void YMultiParameter::PressButton() {
       YScopedLock hold = YScopedLock::AcquireOptional(plugin != nullptr ? &plugin->GetPluginLock() : nullptr);
       transitioning = true;
       rampStep = value_.GetSetting()->GetValue() >= 0.5 ? 1.0 : -1.0;
+      NoteBlockStateChanged();
     }
     PropagateValue(Propagate::Quietly);
   }

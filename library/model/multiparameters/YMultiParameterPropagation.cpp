@@ -337,7 +337,8 @@ void YMultiParameter::ProcessMeter() {
   RefreshExpressionVariables(*link);
   const YAudioPluginBase* plugin = GetOwner();
   const YParameterInterface* target = plugin != nullptr ? plugin->GetHostParameter(link->GetTargetIndex()) : nullptr;
-  value_.WriteLoaded(link->MeterValue(target != nullptr ? target->GetNormalized() : 0.0));
+  // A Meter's check answers by its mode alone: its reading, written every block, is not counted.
+  value_.WriteLoadedUncounted(link->MeterValue(target != nullptr ? target->GetNormalized() : 0.0));
   value_.NotifyEdited();
 }
 
@@ -380,6 +381,7 @@ void YMultiParameter::Randomize(RandomizeRange range) {
     outputValue = v;
     transitioning = false;
     rampPosition = v >= 0.5 ? 1.0 : 0.0;
+    NoteBlockStateChanged();
   }
   UpdateValueSteps();
   value_.NotifyValueChanged(YValueNotice::ChangeEvent | YValueNotice::PostEdited);

@@ -156,6 +156,7 @@ void StoreMultiParameter(YMultiParameter& multi, const YStoreContext& context) {
   int32_t mode = static_cast<int32_t>(multi.mode);
   StoreName(context, "Mode", mode, gMultiParameterModeKeywords);
   multi.mode = static_cast<YMultiParameterMode>(mode);
+  multi.NoteBlockStateChanged();
   if (multi.mode == YMultiParameterMode::Trigger) {
     StoreFlag(context, "Randomizer", multi.randomizer, false);
     StoreFlag(context, "ActLikeRandomizer", multi.actLikeRandomizer, false);

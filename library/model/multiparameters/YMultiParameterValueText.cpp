@@ -156,6 +156,7 @@ void YMultiParameter::JumpTransitionWithoutSwitchTime(double x) {
   // The audio thread moves the transition under the plug-in lock.
   YScopedLock hold = YScopedLock::AcquireOptional(plugin != nullptr ? &plugin->GetPluginLock() : nullptr);
   rampPosition = x;
+  NoteBlockStateChanged();
 }
 
 YString YMultiParameter::BankName(int32_t k) const {

@@ -168,6 +168,8 @@ class YParameterInterface : public YEventReceiver {
   // Posts EditedEvent unless a record is already pending or the notice is held; true.
   bool NotifyEdited() {
     if (editedHeld_.load(std::memory_order_relaxed) != 0) return true;
+    // Nobody listening (a meter without a control, every block): the test is inline, no call.
+    if (editedEvent_.IsCertainlyUnheard()) return true;
     PostEditedNotice();
     return true;
   }
@@ -394,6 +396,9 @@ class YRangeParameter : public YModulatableParameter {
   // A loaded value: current and stored := value clamped into the range (a non-finite one: the
   // default), both marked changed, nothing notified.
   void WriteLoaded(double value);
+  // WriteLoaded without the write counter's bump: for an owner whose own block step writes a value
+  // that no test of the counter depends on (a meter's reading).
+  void WriteLoadedUncounted(double value);
 
   double GetCurrentValue() const noexcept { return LoadRelaxed(*current_); }
   // Where the current value lives: this parameter's own storage unless the owner points it at a
@@ -403,7 +408,14 @@ class YRangeParameter : public YModulatableParameter {
   bool WasCurrentChanged() const noexcept { return currentChanged_.load(std::memory_order_relaxed); }
   void ClearCurrentChanged() noexcept { currentChanged_.store(false, std::memory_order_relaxed); }
   // For owners that write the current value through the pointer themselves.
-  void MarkCurrentChanged() noexcept { currentChanged_.store(true, std::memory_order_relaxed); }
+  void MarkCurrentChanged() noexcept {
+    currentChanged_.store(true, std::memory_order_relaxed);
+    CountWrite();
+  }
+  // A counter bumped after every write of the current value, from any thread (null: none): an
+  // owner whose block step depends on the value tests one counter instead of every value. The bump
+  // comes after the store and releases it, so a block that sees the new count sees the value too.
+  void SetWriteCounter(std::atomic<uint32_t>* counter) noexcept { writeCounter_ = counter; }
   double GetRampValue() const noexcept { return LoadRelaxed(rampValue_); }
   uint8_t GetRangeOptions() const noexcept { return rangeOptions_; }
   void SetRangeOptions(uint8_t options) noexcept { rangeOptions_ = options; }
@@ -427,6 +439,7 @@ class YRangeParameter : public YModulatableParameter {
   void WriteCurrent(double value) noexcept {
     StoreRelaxed(*current_, value);
     currentChanged_.store(true, std::memory_order_relaxed);
+    CountWrite();
   }
   void SetRampValue(double value) noexcept { StoreRelaxed(rampValue_, value); }
 
@@ -437,6 +450,11 @@ class YRangeParameter : public YModulatableParameter {
   double* current_ = &currentStorage_;
   std::atomic<bool> currentChanged_{false};
   uint8_t rangeOptions_ = 0;
+  std::atomic<uint32_t>* writeCounter_ = nullptr;
+
+  void CountWrite() noexcept {
+    if (writeCounter_ != nullptr) writeCounter_->fetch_add(1, std::memory_order_release);
+  }
 
  public:
   // ---- block ramp ----

@@ -69,11 +69,18 @@ void StoreRangeUnder(YRangeParameter& parameter, const YStoreContext& context, c
 // ---- range kinds ----
 
 void YRangeParameter::WriteLoaded(double value) {
+  WriteLoadedUncounted(value);
+  // Counted after both stores: a block step that sees the count reads the stored value too.
+  CountWrite();
+}
+
+void YRangeParameter::WriteLoadedUncounted(double value) {
   const double minimum = std::min(setting_->GetMinimum(), setting_->GetMaximum());
   const double maximum = std::max(setting_->GetMinimum(), setting_->GetMaximum());
   if (!std::isfinite(value)) value = setting_->GetDefault();
   value = std::clamp(value, minimum, maximum);
-  WriteCurrent(value);
+  StoreRelaxed(*current_, value);
+  currentChanged_.store(true, std::memory_order_relaxed);
   setting_->SetValue(value);
 }
 
