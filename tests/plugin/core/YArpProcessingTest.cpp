@@ -299,9 +299,12 @@ TEST_F(YArpTest, StepsPlayInFullWhileTheGUIFlushesTheirNoticesThreads) {
   watchdog.Done(0);
   stop.store(true, std::memory_order_release);
   gui.join();
+  EXPECT_EQ(HostNotesOn().size(), static_cast<size_t>(kBlocks * kBlockLength / 6000));
+  // A flush in a tight loop may have held the lock at every try (a loaded machine does that): the
+  // notice those blocks left is posted by the next block that finds the lock free.
+  arp->Process(kBlockLength);
   GetDeferredCallQueue().Flush();
   EXPECT_GT(listener.steps, 0);
-  EXPECT_EQ(HostNotesOn().size(), static_cast<size_t>(kBlocks * kBlockLength / 6000));
 }
 
 TEST_F(YArpTest, DisabledItTouchesNothing) {
