@@ -602,8 +602,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   SleepSetupFlags SleepSetup;
   // The processing flags. The tail phase (bit 0) is read and written by the audio thread.
   std::atomic<bool> tailPhase{false};       // bit 0: the hold ran out, the tail is counting
-  bool processingFlag1 = false;             // bit 1 and
-  bool processingFlag2 = false;             // bit 2: cleared by every set-up
   std::atomic<bool> settingUp{false};       // bit 3: Setup is running Setup_Locked
 
  private:
@@ -625,7 +623,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
     double gain = 1.0;
     std::array<double, 2> levels{0.0, 0.0};      // zeroed by every set-up with the limiter on
     double release = 0.9977349953069204;         // e^(-100 / rate): 10 ms at 44100 Hz
-    double slowFactor = 0.9997732683378947;      // 100 ms at 44100 Hz
     YAlignedArray<LimiterChannel> channels;      // one per processed channel
   };
   OutputLimiterState Limiter;
@@ -644,9 +641,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   int32_t latency = 0;
   bool sideChainAdded = false;     // a nested mono plug-in was given a side-chain input
   int32_t processedGroups = 2;
-  // The controller state words a set-up resets (first and third).
-  int32_t controllerStateFirst = 0;
-  int32_t controllerStateThird = -1;
 
   // Per-channel settings of surround processing. Every per-channel array of the plug-in keeps n
   // entries in storage of n up to 8 and the next power of two above (YAlignedArray::SetLengthAndFit).
