@@ -631,7 +631,7 @@ class CustomPluginEditorStyleTest : public CustomPluginEditorTest {
   static void DispatchInput() {
     YMessageQueue& queue = YMessageQueue::ForCurrentThread();
     YMessage message;
-    while (queue.Peek(message, true)) queue.Dispatch(message);
+    while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
   }
   YMultiParameter& Switch(const StyleSection& section) { return *product_->GetMultiParameter(section.switchNumber - 1); }
   static double Position(int32_t style) { return style / 2.0; }
@@ -1008,7 +1008,7 @@ class YEditorHand {
   static void Pump() {
     YMessageQueue& queue = YMessageQueue::ForCurrentThread();
     YMessage message;
-    while (queue.Peek(message, true)) queue.Dispatch(message);
+    while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
   }
 
   static inline uint32_t gClock = 1000;

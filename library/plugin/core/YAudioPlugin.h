@@ -91,6 +91,9 @@ class YLimitedBuffers {
 // base's group and the plug-in's group) then lie on three pages of the object, wherever it is made,
 // instead of on whichever four or five its start makes them cross; a paced host's block pays a
 // translation walk for each page it reaches.
+// Which of a preset group's folders GetPresetFolder gives: the user's or the shared one.
+enum class YPresetScope : uint8_t { User, Shared };
+
 class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
  public:
   // As with an empty creation info.
@@ -1804,7 +1807,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // same as Documents unless a table says otherwise) is created and copied into it, sub-folders
   // included; a failure there goes to an error box and the call goes on. Firm or product texts
   // that are not one safe path part throw "Invalid preset name "{0}".".
-  YString GetPresetFolder(const YString& id, bool shared);
+  YString GetPresetFolder(const YString& id, YPresetScope scope);
   // The same folder's path with nothing created or copied: for a look-up that must leave the disk
   // as it was when it finds nothing. Throws as GetPresetFolder for the names.
   YString GetPresetFolderPath(const YString& id, bool shared);

@@ -56,7 +56,7 @@ TEST_F(YImageVariantListTest, NameFoundNowhereAddsNothing) {
   Load("", &registry, Text(folder.Dir()));
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(registry.Count(), 0);
-  EXPECT_EQ(SelectImageVariant(list, 10, true), nullptr);
+  EXPECT_EQ(SelectImageVariant(list, 10, YHalfVariant::Allow), nullptr);
 }
 
 TEST_F(YImageVariantListTest, NumberedVariantsAreListedSmallestFirst) {
@@ -108,7 +108,7 @@ TEST_F(YImageVariantListTest, SelectChoosesTheFirstVariantThatFits) {
     }
     ++k;
     const int64_t decodes = YImageEntry::GetDecodeCount();
-    const YBitmap* chosen = SelectImageVariant(variants, c.size, false);
+    const YBitmap* chosen = SelectImageVariant(variants, c.size, YHalfVariant::Refuse);
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->Width(), c.chosen);
     EXPECT_NE(chosen->Pixels(), nullptr);
@@ -122,9 +122,9 @@ TEST_F(YImageVariantListTest, HalvingMakesAHalfSizeVariantOnceAndKeepsIt) {
   list.Insert(0, Register("Big", 200, 4), false);
   YImageEntry* smallest = Register("Small", 100, 4);
   list.Insert(0, smallest, false);
-  EXPECT_EQ(SelectImageVariant(list, 48, false)->Width(), 100);  // measuring never halves
+  EXPECT_EQ(SelectImageVariant(list, 48, YHalfVariant::Refuse)->Width(), 100);  // measuring never halves
 
-  const YBitmap* half = SelectImageVariant(list, 48, true);
+  const YBitmap* half = SelectImageVariant(list, 48, YHalfVariant::Allow);
   EXPECT_EQ(half->Width(), 50);
   EXPECT_EQ(half->Height(), 2);
   EXPECT_EQ(Widths(), (std::vector<int32_t>{50, 100, 200}));
@@ -135,7 +135,7 @@ TEST_F(YImageVariantListTest, HalvingMakesAHalfSizeVariantOnceAndKeepsIt) {
             std::vector<uint32_t>(expected.Pixels(), expected.Pixels() + 100));
 
   // 25 + 2 < 48: the half-size variant is chosen again, not halved further.
-  EXPECT_EQ(SelectImageVariant(list, 48, true), half);
+  EXPECT_EQ(SelectImageVariant(list, 48, YHalfVariant::Allow), half);
   EXPECT_EQ(list.Count(), 3);
 }
 
@@ -145,7 +145,7 @@ TEST_F(YImageVariantListTest, OddSidesAreNotHalved) {
     variants.Insert(0, Register(std::string("Odd") + std::to_string(size.width) + "x" + std::to_string(size.height), size.width,
                                 size.height),
                     false);
-    EXPECT_EQ(SelectImageVariant(variants, 48, true)->Width(), size.width);
+    EXPECT_EQ(SelectImageVariant(variants, 48, YHalfVariant::Allow)->Width(), size.width);
     EXPECT_EQ(variants.Count(), 1);
   }
 }
@@ -169,7 +169,7 @@ TEST_F(YImageVariantListTest, AdjustedCopiesAreSharedThroughThePluginRegistry) {
 
   YBitmap expected(*original->GetBitmap());
   expected.ApplyColorAdjustment(adjustment);
-  const YBitmap* adjusted = SelectImageVariant(list, 12, false);
+  const YBitmap* adjusted = SelectImageVariant(list, 12, YHalfVariant::Refuse);
   EXPECT_EQ(std::vector<uint32_t>(adjusted->Pixels(), adjusted->Pixels() + 24),
             std::vector<uint32_t>(expected.Pixels(), expected.Pixels() + 24));
 
