@@ -284,6 +284,7 @@ void YDynamicBandEqualizer::ComputeBandGain(int32_t index, YBandChannelState& st
   }
 }
 
+// ProcessBands' steps are inlined into it, so that a short block pays no call for a step.
 void YDynamicBandEqualizer::ProcessBands(YBandChannelStateList& states, const float* const* input,
                                          const float* const* sideChain, float* const* output, int32_t count,
                                          int32_t channels) {
@@ -349,7 +350,7 @@ void YDynamicBandEqualizer::ProcessBands(YBandChannelStateList& states, const fl
   sectionValuesValid = true;
 }
 
-void YDynamicBandEqualizer::RunPassFilters(YBandChannelStateList& states, const float* const* in,
+[[gnu::always_inline]] inline void YDynamicBandEqualizer::RunPassFilters(YBandChannelStateList& states, const float* const* in,
                                            float* const* output, int32_t count, int32_t channels) {
   using namespace engine_process;
   for (int32_t c = 0; c < channels; ++c) {
@@ -370,7 +371,7 @@ void YDynamicBandEqualizer::RunPassFilters(YBandChannelStateList& states, const 
   }
 }
 
-void YDynamicBandEqualizer::SizeDisplayGains(int32_t channels) {
+[[gnu::always_inline]] inline void YDynamicBandEqualizer::SizeDisplayGains(int32_t channels) {
   const int32_t n = sectionCount;
   if (displayGains.GetLength() < n * channels) {
     const int32_t capacity = FittedArrayCapacity(n * channels, 2);
@@ -380,7 +381,7 @@ void YDynamicBandEqualizer::SizeDisplayGains(int32_t channels) {
   displayChannels = channels;
 }
 
-bool YDynamicBandEqualizer::PlayListenedDetector(YBandChannelStateList& states, const float* const* in,
+[[gnu::always_inline]] inline bool YDynamicBandEqualizer::PlayListenedDetector(YBandChannelStateList& states, const float* const* in,
                                                  const float* const* sideChain, float* const* output, int32_t count,
                                                  int32_t channels) {
   int32_t listened = -1;
@@ -408,7 +409,7 @@ bool YDynamicBandEqualizer::PlayListenedDetector(YBandChannelStateList& states, 
   return true;
 }
 
-int32_t YDynamicBandEqualizer::RunFixedRun(YBandChannelStateList& states, int32_t i, float* const* output,
+[[gnu::always_inline]] inline int32_t YDynamicBandEqualizer::RunFixedRun(YBandChannelStateList& states, int32_t i, float* const* output,
                                            int32_t count, int32_t channels, double drive) {
   using namespace engine_process;
   const int32_t n = sectionCount;
@@ -442,7 +443,7 @@ int32_t YDynamicBandEqualizer::RunFixedRun(YBandChannelStateList& states, int32_
   return end;
 }
 
-void YDynamicBandEqualizer::DetectBandPowers(int32_t i, YBandChannelStateList& states, const float* const* in,
+[[gnu::always_inline]] inline void YDynamicBandEqualizer::DetectBandPowers(int32_t i, YBandChannelStateList& states, const float* const* in,
                                              const float* const* sideChain, float* const* output,
                                              const BandScratch& work, int32_t channels) {
   YFrequencyResponseCache& cache = caches[i];
@@ -463,7 +464,7 @@ void YDynamicBandEqualizer::DetectBandPowers(int32_t i, YBandChannelStateList& s
   }
 }
 
-void YDynamicBandEqualizer::RunLinkedBand(int32_t i, YBandChannelStateList& states, float* const* output,
+[[gnu::always_inline]] inline void YDynamicBandEqualizer::RunLinkedBand(int32_t i, YBandChannelStateList& states, float* const* output,
                                           const BandScratch& work, int32_t channels, double drive) {
   using namespace engine_process;
   YFrequencyResponseCache& cache = caches[i];
@@ -500,7 +501,7 @@ void YDynamicBandEqualizer::RunLinkedBand(int32_t i, YBandChannelStateList& stat
   }
 }
 
-void YDynamicBandEqualizer::RunUnlinkedBand(int32_t i, YBandChannelStateList& states, float* const* output,
+[[gnu::always_inline]] inline void YDynamicBandEqualizer::RunUnlinkedBand(int32_t i, YBandChannelStateList& states, float* const* output,
                                             const BandScratch& work, int32_t channels, double drive, bool grid) {
   using namespace engine_process;
   YFrequencyResponseCache& cache = caches[i];

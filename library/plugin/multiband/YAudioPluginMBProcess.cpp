@@ -68,6 +68,7 @@ YMBSmoothedValue YAudioPluginMB::ReadSmoothed(YRangeParameter& parameter) noexce
 
 // ---- band input ----
 
+// PrepareBandInput's steps are inlined into it, so that a short block pays no call for a step.
 void YAudioPluginMB::PrepareBandInput(const YMBBlockGains& gains, int32_t band, float* const* source,
                                       float* const* destination, int32_t n, const float* levels) {
   if (n <= 0 || band < 0 || band >= BandCount || band >= static_cast<int32_t>(BandGains.size())) return;
@@ -100,7 +101,7 @@ void YAudioPluginMB::PrepareBandInput(const YMBBlockGains& gains, int32_t band, 
   PanBandInput(gains, band, destination, n);
 }
 
-YMBBandGainRamp YAudioPluginMB::BandInputGainRamp(const YMBBlockGains& gains, int32_t band, int32_t n) {
+[[gnu::always_inline]] inline YMBBandGainRamp YAudioPluginMB::BandInputGainRamp(const YMBBlockGains& gains, int32_t band, int32_t n) {
   const YMBSmoothedValue bandGain = ReadSmoothed(*BandGains[static_cast<size_t>(band)]);
   const double gs = YDecibels::ToGain(bandGain.Start);
   const double ge = YDecibels::ToGain(bandGain.End);
@@ -117,7 +118,7 @@ YMBBandGainRamp YAudioPluginMB::BandInputGainRamp(const YMBBlockGains& gains, in
   return {static_cast<float>(ts), static_cast<float>((te - ts) / n)};
 }
 
-void YAudioPluginMB::SplitBandUnfiltered(const YMBBandGainRamp& ramp, float* const* source, float* const* destination,
+[[gnu::always_inline]] inline void YAudioPluginMB::SplitBandUnfiltered(const YMBBandGainRamp& ramp, float* const* source, float* const* destination,
                                          int32_t n) {
   const int32_t c = processedChannelsPerBus;
   const int32_t s = channelPointerCount;
@@ -132,7 +133,7 @@ void YAudioPluginMB::SplitBandUnfiltered(const YMBBandGainRamp& ramp, float* con
   }
 }
 
-void YAudioPluginMB::SplitBandAnalog(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
+[[gnu::always_inline]] inline void YAudioPluginMB::SplitBandAnalog(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
                                      float* const* destination, int32_t n) {
   const int32_t c = processedChannelsPerBus;
   const int32_t s = channelPointerCount;
@@ -156,7 +157,7 @@ void YAudioPluginMB::SplitBandAnalog(const YMBBandGainRamp& ramp, int32_t band, 
   if (!allBuses) CopyBusZeroOnwards(destination, 1, inputBuses, c, s, n);
 }
 
-void YAudioPluginMB::SplitBandLinearPhase(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
+[[gnu::always_inline]] inline void YAudioPluginMB::SplitBandLinearPhase(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
                                           float* const* destination, int32_t n) {
   const auto b = static_cast<size_t>(band);
   const int32_t c = processedChannelsPerBus;
@@ -187,7 +188,7 @@ void YAudioPluginMB::SplitBandLinearPhase(const YMBBandGainRamp& ramp, int32_t b
   if (!allBuses) CopyBusZeroOnwards(destination, 1, inputBuses, c, s, n);
 }
 
-void YAudioPluginMB::SplitBandLevel(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
+[[gnu::always_inline]] inline void YAudioPluginMB::SplitBandLevel(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
                                     float* const* destination, int32_t n, const float* levels) {
   const int32_t c = processedChannelsPerBus;
   const int32_t s = channelPointerCount;
@@ -209,7 +210,7 @@ void YAudioPluginMB::SplitBandLevel(const YMBBandGainRamp& ramp, int32_t band, f
   }
 }
 
-void YAudioPluginMB::SplitBandStereo(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
+[[gnu::always_inline]] inline void YAudioPluginMB::SplitBandStereo(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
                                      float* const* destination, int32_t n) {
   const int32_t c = processedChannelsPerBus;
   const int32_t s = channelPointerCount;
@@ -230,7 +231,7 @@ void YAudioPluginMB::SplitBandStereo(const YMBBandGainRamp& ramp, int32_t band, 
   }
 }
 
-void YAudioPluginMB::SplitBandSpectral(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
+[[gnu::always_inline]] inline void YAudioPluginMB::SplitBandSpectral(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
                                        float* const* destination, int32_t n) {
   const int32_t c = processedChannelsPerBus;
   const int32_t s = channelPointerCount;
@@ -249,7 +250,7 @@ void YAudioPluginMB::SplitBandSpectral(const YMBBandGainRamp& ramp, int32_t band
   }
 }
 
-void YAudioPluginMB::DelayBandInput(int32_t band, float* const* destination, int32_t n) {
+[[gnu::always_inline]] inline void YAudioPluginMB::DelayBandInput(int32_t band, float* const* destination, int32_t n) {
   const int32_t c = processedChannelsPerBus;
   const int32_t s = channelPointerCount;
   const int32_t inputBuses = GetInputBusCount();
@@ -263,7 +264,7 @@ void YAudioPluginMB::DelayBandInput(int32_t band, float* const* destination, int
   }
 }
 
-void YAudioPluginMB::PanBandInput(const YMBBlockGains& gains, int32_t band, float* const* destination, int32_t n) {
+[[gnu::always_inline]] inline void YAudioPluginMB::PanBandInput(const YMBBlockGains& gains, int32_t band, float* const* destination, int32_t n) {
   const auto b = static_cast<size_t>(band);
   const int32_t s = channelPointerCount;
   const int32_t inputBuses = GetInputBusCount();
