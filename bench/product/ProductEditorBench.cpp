@@ -142,7 +142,7 @@ class SteppedEditorClock {
 void PumpEditorQueue() {
   YMessageQueue& queue = YMessageQueue::ForCurrentThread();
   YMessage message;
-  while (queue.Peek(message, true)) queue.Dispatch(message);
+  while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
 }
 
 // One pass of a host's idle on this thread: the input waiting, the GUI tick (due on the stepped

@@ -80,8 +80,12 @@ inline Bytes SavedAs(const YXMLItem& tree, Form form) {
   switch (form) {
     case Form::kText: tree.SaveAsText(stream, false, false); break;
     case Form::kCompressedText: tree.SaveAsText(stream, true, false); break;
-    case Form::kYBX: tree.SaveToStream(stream, false); break;
-    case Form::kCompressedYBX: tree.SaveToStream(stream, true); break;
+    case Form::kYBX:
+      tree.SaveToStream(stream, YXMLCompression::None);
+      break;
+    case Form::kCompressedYBX:
+      tree.SaveToStream(stream, YXMLCompression::Zlib);
+      break;
     case Form::kEncodedLine: return ToBytes(Utf8(tree.SaveToEncodedText()) + "\n");
   }
   return Contents(stream);

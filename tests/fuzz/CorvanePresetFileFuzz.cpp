@@ -53,7 +53,8 @@ struct PresetInstance {
     // A product whose chain did not load would have nothing to fuzz.
     yfuzz::Check(shape.slots > 1 && shape.multiParameters > 1);
     yfuzz::CheckCorvaneValues(plugin);
-    file = (std::filesystem::path(plugin.GetPresetFolder(YString(), false).ToUTF8()) / "Fuzz.preset").string();
+    file = (std::filesystem::path(plugin.GetPresetFolder(YString(), YPresetScope::User).ToUTF8()) / "Fuzz.preset")
+               .string();
   }
   ~PresetInstance() { effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f); }
   PresetInstance(const PresetInstance&) = delete;

@@ -58,7 +58,7 @@ std::vector<uint8_t> Saved(YQRSPlugin& engine) {
   YXMLItem tree(YString("YQRSsettings"));
   engine.Store(YStoreContext{YStoreContext::kSaving, &tree});
   YMemoryStream stream;
-  tree.SaveToStream(stream, false);
+  tree.SaveToStream(stream, YXMLCompression::None);
   return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.Size());
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 void Write(const YXMLItem& item, YMemoryStream& out) {
   YSettingsFile::SetYBXDisabled(false);
-  item.SaveToStream(out, false);
+  item.SaveToStream(out, YXMLCompression::None);
 }
 
 }  // namespace

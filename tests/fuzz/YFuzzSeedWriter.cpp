@@ -258,7 +258,7 @@ Bytes Reformed(const Bytes& block, bool text) {
   if (text) {
     tree.SaveAsText(out, false, false);
   } else {
-    tree.SaveToStream(out, false);
+    tree.SaveToStream(out, YXMLCompression::None);
   }
   return Contents(out);
 }

@@ -62,8 +62,8 @@ struct World {
     hooks.showErrorMessage = &QuietBox;
     hooks.showWarningMessage = &QuietBox;
     SetPromptHooks(&hooks);
-    whole = plugin.GetPresetFolder(YString(), false).ToUTF8();
-    bus = plugin.GetPresetFolder(YString("Bus"), false).ToUTF8();
+    whole = plugin.GetPresetFolder(YString(), YPresetScope::User).ToUTF8();
+    bus = plugin.GetPresetFolder(YString("Bus"), YPresetScope::User).ToUTF8();
   }
   yfuzz::ScratchFolder scratch;
   YPromptHooks hooks;

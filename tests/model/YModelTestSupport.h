@@ -107,7 +107,7 @@ inline std::unique_ptr<YXMLItem> Parse(const std::string& xml) {
 // The tree saved as YBX and loaded back, or null where the binary form does not load.
 inline std::unique_ptr<YXMLItem> ThroughYBX(const YXMLItem& root) {
   YMemoryStream stream;
-  root.SaveToStream(stream, false);
+  root.SaveToStream(stream, YXMLCompression::None);
   stream.Seek(0, kSeekStart);
   auto loaded = std::make_unique<YXMLItem>();
   if (!loaded->LoadFromStream(stream)) return nullptr;

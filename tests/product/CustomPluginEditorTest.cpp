@@ -654,7 +654,7 @@ class CustomPluginEditorStyleTest : public CustomPluginEditorTest {
   static void DispatchInput() {
     YMessageQueue& queue = YMessageQueue::ForCurrentThread();
     YMessage message;
-    while (queue.Peek(message, true)) queue.Dispatch(message);
+    while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
   }
   // The editor names a MultiParameter's control by its number.
   int32_t Number(const char* name) const { return MultiParameterNames::Of(*product_).Number(name); }
@@ -1039,7 +1039,7 @@ class YEditorHand {
   static void Pump() {
     YMessageQueue& queue = YMessageQueue::ForCurrentThread();
     YMessage message;
-    while (queue.Peek(message, true)) queue.Dispatch(message);
+    while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
   }
 
   static inline uint32_t gClock = 1000;

@@ -18,6 +18,6 @@ inline std::vector<uint8_t> CompileProductData(const std::string& xml) {
   YXMLItem root;
   EXPECT_TRUE(root.ParseText(text).IsComplete());
   YMemoryStream packed;
-  root.SaveToStream(packed, /*compress=*/true);
+  root.SaveToStream(packed, YXMLCompression::Zlib);
   return std::vector<uint8_t>(packed.GetData(), packed.GetData() + packed.Size());
 }

@@ -232,7 +232,7 @@ TEST_F(YAudioPluginVSTAdapterEditorTest, IdleDispatchesPostedMessagesAndTicksOnT
   gNow += GetGUITimerPeriod();
   Dispatch(effect, vst2::kEffectEditIdle);
   YMessage left;
-  EXPECT_FALSE(hostQueue.Peek(left, false));
+  EXPECT_FALSE(hostQueue.Peek(left, YPeekMode::Leave));
   ASSERT_EQ(ticks.threads.size(), 1u);
   EXPECT_EQ(ticks.threads[0], YPlatformGetThreadId());
 

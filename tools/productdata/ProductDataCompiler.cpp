@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     }
 
     YMemoryStream packed;
-    root.SaveToStream(packed, /*compress=*/true);
+    root.SaveToStream(packed, YXMLCompression::Zlib);
     const std::string source = ArraySource(symbol, packed.GetData(), packed.Size());
     WriteWholeText(output, source);
     return 0;

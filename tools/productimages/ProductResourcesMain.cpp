@@ -31,7 +31,7 @@ std::string LibraryWithStyle(const std::string& style) {
   resource.SetAttribute(YHashedName(YString("size")), YVariant(static_cast<int64_t>(style.size())));
   resource.SetAttribute(YHashedName(YString("offset")), YVariant(int64_t{0}));
   YMemoryStream tree;
-  definition.SaveToStream(tree, /*compress=*/true);
+  definition.SaveToStream(tree, YXMLCompression::Zlib);
   std::string out;
   PutInt32(out, 0);
   PutInt32(out, static_cast<uint32_t>(tree.Size()));

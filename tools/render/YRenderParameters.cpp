@@ -245,7 +245,7 @@ void SaveRenderPreset(YAudioPlugin& plugin, const std::string& path) {
   plugin.CapturePreset(item, YString());
   // The whole plug-in's group table names no named groups here: the file is the values alone.
   if (YXMLItem* table = item.FindSubitem(YString("Presets")); table != nullptr && table->GetSubitemCount() == 0) {
-    item.RemoveSubitem(table, false);
+    item.RemoveSubitem(table, YSubitemRemoval::Destroy);
   }
   YMemoryStream staged;
   item.SaveAsText(staged, false, false);

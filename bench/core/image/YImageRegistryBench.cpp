@@ -147,7 +147,7 @@ void BM_SelectImageVariant(benchmark::State& state) {
   size_t k = 0;
   const int64_t before = BenchAllocationCount();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SelectImageVariant(list, sizes[k], true));
+    benchmark::DoNotOptimize(SelectImageVariant(list, sizes[k], YHalfVariant::Allow));
     k = (k + 1) & 3;
   }
   state.counters["allocations"] =

@@ -66,7 +66,7 @@ void Save(const YXMLItem& tree, YMemoryStream& stream, int32_t form) {
   } else if (form == kCompressedText) {
     tree.SaveAsText(stream, true, false);
   } else {
-    tree.SaveToStream(stream, form == kCompressedYBX);
+    tree.SaveToStream(stream, form == kCompressedYBX ? YXMLCompression::Zlib : YXMLCompression::None);
   }
 }
 

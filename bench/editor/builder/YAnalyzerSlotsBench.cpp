@@ -61,7 +61,7 @@ std::string EncodedSettings() {
   tree.SetName(YString("Analyzer"));
   StoreAnalyzerSettings(analyzer, YStoreContext{YStoreContext::kSaving, &tree});
   YMemoryStream bytes;
-  tree.SaveToStream(bytes, false);
+  tree.SaveToStream(bytes, YXMLCompression::None);
   YString text;
   EncodeBinaryText(bytes, text, true, true);
   return text.ToUTF8();

@@ -47,7 +47,7 @@ struct YManualBenchWindow {
     window.reset();
     YMessage message;
     YMessageQueue& queue = YMessageQueue::ForCurrentThread();
-    while (queue.Peek(message, true)) queue.Dispatch(message);
+    while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   }

@@ -22,7 +22,7 @@ struct YPaintSetup {
     editor->SetPosition({0, 0});
     editor->SetSize(kSize);
     editor->HideAxes();
-    editor->AddGraphObject(eq.editorGraph, true);
+    editor->AddGraphObject(eq.editorGraph, YGraphRangeSource::Object);
     bench.Show();
     editor->UpdateAppearance();
     eq.editorGraph.UpdateMapping(*editor);

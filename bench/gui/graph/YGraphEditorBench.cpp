@@ -22,7 +22,7 @@ struct YEditorBench {
     for (int32_t i = 0; i < count; ++i) {
       objects.push_back(std::make_unique<YRangedGraphObject>());
       objects.back()->SetRanges({20.0, 20000.0 + i}, {-24.0, 24.0});
-      editor->AddGraphObject(*objects.back(), i == 0);
+      editor->AddGraphObject(*objects.back(), i == 0 ? YGraphRangeSource::Object : YGraphRangeSource::Editor);
     }
     bench.Show();
     editor->SetViewRange(0.25, 0.75, 0.1, 0.6);

@@ -37,7 +37,7 @@ struct YPaintSetup {
     editor = new YGraphEditor(bench.window.get(), YString("Graph"));
     editor->SetPosition({0, 0});
     editor->SetSize(kSize);
-    for (auto& object : objects) editor->AddGraphObject(object, false);
+    for (auto& object : objects) editor->AddGraphObject(object, YGraphRangeSource::Editor);
     bench.Show();
     editor->UpdateAppearance();
   }

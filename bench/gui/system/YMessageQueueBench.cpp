@@ -26,11 +26,11 @@ void BM_MessageQueuePostAndDispatch(benchmark::State& state) {
   const YWindowHandle window = YMessageQueue::CreateWindow(nullptr, YWindowKind::Mapped);
   YMessage message;
   YMessageQueue::PostMessage(window, kMessageUser + 1, 0, 0);  // the queue takes its working size
-  while (queue.Peek(message, true)) queue.Dispatch(message);
+  while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
   const int64_t before = BenchAllocationCount();
   for (auto _ : state) {
     YMessageQueue::PostMessage(window, kMessageUser + 1, 0, 0);
-    queue.Peek(message, true);
+    queue.Peek(message, YPeekMode::Remove);
     benchmark::DoNotOptimize(queue.Dispatch(message));
   }
   state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
@@ -73,7 +73,7 @@ void BM_MessageQueueWakeBlockedGet(benchmark::State& state) {
   stop.store(true, std::memory_order_release);
   poster.join();
   queue.SetIdleHook(nullptr, nullptr);
-  while (queue.Peek(message, true)) {
+  while (queue.Peek(message, YPeekMode::Remove)) {
   }
   YMessageQueue::DestroyWindow(window);
   std::sort(latencies.begin(), latencies.end());

@@ -57,7 +57,7 @@ struct ProcedureEditor {
     YMessageQueue::PostMessage(handle, message, wParam, PackMessagePoint({180, 180}));
     YMessage fetched;
     YMessageQueue& queue = YMessageQueue::ForCurrentThread();
-    while (queue.Peek(fetched, true)) benchmark::DoNotOptimize(queue.Dispatch(fetched));
+    while (queue.Peek(fetched, YPeekMode::Remove)) benchmark::DoNotOptimize(queue.Dispatch(fetched));
   }
 
   YHeadlessWindowBackEnd backEnd;

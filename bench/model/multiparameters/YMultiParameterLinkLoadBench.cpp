@@ -44,7 +44,7 @@ YBuffer LinkBlock(int links) {
     link.SetBinaryValue(banks, sizeof banks, false);
   }
   YMemoryStream block;
-  item->SaveToStream(block, true);
+  item->SaveToStream(block, YXMLCompression::Zlib);
   return block.Detach();
 }
 

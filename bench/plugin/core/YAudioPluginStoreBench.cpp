@@ -60,7 +60,7 @@ void BM_StoreRoundTrip_200_16(benchmark::State& state) {
     benchmark::DoNotOptimize(element.GetAttributeCount());
     if (blockBytes == 0) {
       YMemoryStream stream;
-      element.SaveToStream(stream, true);
+      element.SaveToStream(stream, YXMLCompression::Zlib);
       blockBytes = stream.Size();
     }
   }

@@ -109,7 +109,7 @@ struct StoreBenchEngine {
     YXMLItem tree(YString("YQRSsettings"));
     engine->Store(YStoreContext{YStoreContext::kSaving, &tree});
     YMemoryStream stream;
-    tree.SaveToStream(stream, true);
+    tree.SaveToStream(stream, YXMLCompression::Zlib);
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.Size());
   }
 

@@ -61,7 +61,7 @@ class WindowBenchWorld {
     block.SetAttribute(YHashedName(YString("name")), YVariant("Lister"));
     // Only the presets list: the folder itself is what is listed.
     block.SetAttribute(YHashedName(YString("presetfolders")), YVariant(0));
-    folder = plugin.GetPresetFolder(YString(), false);
+    folder = plugin.GetPresetFolder(YString(), YPresetScope::User);
     for (int32_t n = 0; n < kFiles; ++n) {
       std::ofstream(folder.ToUTF8() + "/Preset " + std::to_string(n + 1) + ".preset")
           << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<preset 1=\"0.25\"/>\n";

@@ -38,7 +38,7 @@ class PresetFolderBench {
     block.SetAttribute(YHashedName(YString("name")), YVariant("Stepper"));
     plugin.ReadPluginOptions();
 
-    const std::string folder = plugin.GetPresetFolder(YString(), false).ToUTF8();
+    const std::string folder = plugin.GetPresetFolder(YString(), YPresetScope::User).ToUTF8();
     for (int32_t f = 0; f < kFolders; ++f) {
       std::string sub = folder;
       sub += "/Bank ";

@@ -74,7 +74,8 @@ YXMLItem& AnaChild(const YStoreContext& context, const char* name, YXMLItem& scr
 
 // A child that ends a save without attributes or children is taken out again.
 void AnaRemoveIfEmpty(YXMLItem& parent, YXMLItem& child) {
-  if (child.GetAttributeCount() == 0 && child.GetFirstSubitem() == nullptr) parent.RemoveSubitem(&child, false);
+  if (child.GetAttributeCount() == 0 && child.GetFirstSubitem() == nullptr)
+    parent.RemoveSubitem(&child, YSubitemRemoval::Destroy);
 }
 
 }  // namespace

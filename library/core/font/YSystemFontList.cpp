@@ -101,7 +101,7 @@ void RunScan() {
           entry->Store(YStoreContext{0, item});
           files.RemoveAt(at, YKeep::Destroy, YShrink::No);
         } else {
-          cache.RemoveSubitem(item, false);
+          cache.RemoveSubitem(item, YSubitemRemoval::Destroy);
         }
       }
       item = next;

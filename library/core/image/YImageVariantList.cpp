@@ -120,7 +120,8 @@ void LoadSkinImage(YImageVariantList& list, const YString& name, YImageRegistry*
   }
 }
 
-YBitmap* SelectImageVariant(YImageVariantList& list, int32_t size, bool allowHalf) {
+YBitmap* SelectImageVariant(YImageVariantList& list, int32_t size, YHalfVariant half) {
+  const bool allowHalf = half == YHalfVariant::Allow;
   const int32_t count = list.Count();
   if (count == 0) return nullptr;
   int32_t chosen = -1;

@@ -6,10 +6,11 @@
 //
 //   YImageVariantList knob;
 //   LoadSkinImage(knob, YString("Knob"), &pluginImages, adjustment, imageFolder);
-//   if (knob.Count() > 0) picture = SelectImageVariant(knob, 48, true);   // decoded now
+//   if (knob.Count() > 0) picture = SelectImageVariant(knob, 48, YHalfVariant::Allow);   // decoded now
 //
 // Entries found in a registry belong to it; the half-size entries SelectImageVariant adds belong to
-// the entry they halve (YImageEntry::GetHalf), so every list and instance shares one per picture. No locks: lists and registries are used on the GUI thread.
+// the entry they halve (YImageEntry::GetHalf), so every list and instance shares one per picture.
+// No locks: lists and registries are used on the GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -59,11 +60,14 @@ class YImageVariantList {
 void LoadSkinImage(YImageVariantList& list, const YString& name, YImageRegistry* registry,
                    const YColorAdjustment& adjustment, const YString& folder);
 
+// Whether SelectImageVariant may make and choose a half-size variant of the smallest one.
+enum class YHalfVariant : uint8_t { Refuse, Allow };
+
 // The bitmap of the first variant at least size - 2 pixels wide (variants narrower than 8 are
-// skipped; the last one when none fits), decoded on first use. With allowHalf, when that is the
-// smallest variant, its sides are even and half its width still fits, that variant's shared half
-// (YImageEntry::GetHalf) is put at the front of the list and chosen. Null for an empty list. Only the
-// returned variant is decoded (a half decodes its source for the moment it halves it, which is then
-// released again unless it had been decoded before); without halving nothing is allocated. Throws
-// the decoding failures of YImageEntry::GetBitmap.
-[[nodiscard]] YBitmap* SelectImageVariant(YImageVariantList& list, int32_t size, bool allowHalf);
+// skipped; the last one when none fits), decoded on first use. With YHalfVariant::Allow, when that
+// is the smallest variant, its sides are even and half its width still fits, that variant's shared
+// half (YImageEntry::GetHalf) is put at the front of the list and chosen. Null for an empty list.
+// Only the returned variant is decoded (a half decodes its source for the moment it halves it,
+// which is then released again unless it had been decoded before); without halving nothing is
+// allocated. Throws the decoding failures of YImageEntry::GetBitmap.
+[[nodiscard]] YBitmap* SelectImageVariant(YImageVariantList& list, int32_t size, YHalfVariant half);

@@ -254,7 +254,7 @@ void YLargeResourceLibrary::Write(const YString& base, YXMLItem& tree, YStream& 
 
 void YLargeResourceLibrary::WriteDefinition(const YXMLItem& tree, YStream& output, int32_t flags) {
   YMemoryStream saved;
-  tree.SaveToStream(saved, true);
+  tree.SaveToStream(saved, YXMLCompression::Zlib);
   const int64_t blockStart = output.Position();
   if ((flags & kCompressDefinition) != 0) {
     saved.Seek(0, kSeekStart);

@@ -165,7 +165,7 @@ void YResourceLibrary::LoadFromFile(const YString& path) {
 void YResourceLibrary::SaveToStream(YStream& stream) const {
   // The definition goes to memory first: its size leads the bytes.
   YMemoryStream definition;
-  YXMLItem::SaveToStream(definition, true);
+  YXMLItem::SaveToStream(definition, YXMLCompression::Zlib);
   if (definition.Size() > INT32_MAX) {
     throw YException::FromFormat(YString(), YFormat("Invalid definition size ({0}).").AddInteger(definition.Size()),
                                  kErrorInvalidData);

@@ -36,7 +36,8 @@ int64_t StartOf(YStream& stream) {
 
 // ---- saving ----
 
-void YXMLItem::SaveToStream(YStream& stream, bool compress) const {
+void YXMLItem::SaveToStream(YStream& stream, YXMLCompression compression) const {
+  const bool compress = compression == YXMLCompression::Zlib;
   if (YSettingsFile::IsYBXDisabled()) {
     SaveAsText(stream, compress, false);
     return;
@@ -64,7 +65,7 @@ void YXMLItem::SaveToFile(const YString& path, bool compress) const {
     return;
   }
   YMemoryStream memory;
-  SaveToStream(memory, compress);
+  SaveToStream(memory, compress ? YXMLCompression::Zlib : YXMLCompression::None);
   WriteFileReplacing(path, memory);
 }
 
@@ -76,7 +77,7 @@ void YXMLItem::SaveToTextFile(const YString& path, bool compress) const {
 
 YString YXMLItem::SaveToEncodedText() const {
   YMemoryStream memory;
-  SaveToStream(memory, true);
+  SaveToStream(memory, YXMLCompression::Zlib);
   YString text;
   EncodeBinaryText(memory, text, true, true);
   return text;

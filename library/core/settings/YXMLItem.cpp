@@ -79,7 +79,7 @@ YXMLItem* YXMLItem::CreateRoot(const YString& name) {
 void YXMLItem::DestroyTree(YXMLItem* root) noexcept {
   if (root == nullptr) return;
   if (root->parent_ != nullptr) {
-    root->parent_->RemoveSubitem(root, false);
+    root->parent_->RemoveSubitem(root, YSubitemRemoval::Destroy);
   } else if (root->pooled_) {
     root->next_ = nullptr;
     DestroyChain(root);
@@ -245,7 +245,7 @@ void YXMLItem::Merge(const YXMLItem& source) {
 
 void YXMLItem::Remove() {
   if (parent_ != nullptr) {
-    parent_->RemoveSubitem(this, false);
+    parent_->RemoveSubitem(this, YSubitemRemoval::Destroy);
   } else {
     Clear();
   }
@@ -446,14 +446,14 @@ void YXMLItem::RemoveSubitems(const YString& name) noexcept {
   YXMLItem* item = subitems_.first;
   while (item != nullptr) {
     YXMLItem* next = item->next_;
-    if (NamesMatch(item->name_, name)) RemoveSubitem(item, false);
+    if (NamesMatch(item->name_, name)) RemoveSubitem(item, YSubitemRemoval::Destroy);
     item = next;
   }
 }
 
-void YXMLItem::RemoveSubitem(YXMLItem* item, bool keep) noexcept {
+void YXMLItem::RemoveSubitem(YXMLItem* item, YSubitemRemoval removal) noexcept {
   Unlink(item);
-  if (!keep) DestroyChain(item);
+  if (removal == YSubitemRemoval::Destroy) DestroyChain(item);
 }
 
 void YXMLItem::AdoptSubitem(YXMLItem* root) {

@@ -64,6 +64,12 @@ class [[nodiscard]] YLoadResult {
   Outcome outcome_;
 };
 
+// What RemoveSubitem does with the item it unlinks: destroys it, or keeps it as a pool root the
+// caller owns.
+enum class YSubitemRemoval : uint8_t { Destroy, Keep };
+// Whether SaveToStream writes the tree plain or zlib-compressed.
+enum class YXMLCompression : uint8_t { None, Zlib };
+
 class YXMLItem {
  public:
   // Bits of the flags byte, owned by the code that saves or applies a tree.
@@ -202,7 +208,7 @@ class YXMLItem {
   void RemoveSubitems(const YString& name) noexcept;
   // Unlinks a subitem of this item; unless keep it is destroyed and returned to the pool. With keep
   // it becomes a pool root owned by the caller (DestroyTree or AdoptSubitem).
-  void RemoveSubitem(YXMLItem* item, bool keep) noexcept;
+  void RemoveSubitem(YXMLItem* item, YSubitemRemoval removal) noexcept;
   // Appends a pool root (from CreateRoot, or kept by RemoveSubitem) as the last subitem. Throws
   // "Invalid settings tree operation." for an item that has a parent, did not come from the pool,
   // or is this item or one of its ancestors.
@@ -251,8 +257,8 @@ class YXMLItem {
   // From the stream's position: compressed YBX when the first bytes are a zlib header, else raw YBX.
   // The chosen reader's errors pass and leave the item empty.
   void LoadYBX(YStream& stream, const YSettingsLimits& limits = YSettingsLimits::Default());
-  // YBX (text XML while "DisableYBX" is on), zlib-compressed with compress.
-  void SaveToStream(YStream& stream, bool compress) const;
+  // YBX (text XML while "DisableYBX" is on), zlib-compressed with YXMLCompression::Zlib.
+  void SaveToStream(YStream& stream, YXMLCompression compression) const;
   // Staged in memory, written to a sibling temporary file, renamed over the target.
   void SaveToFile(const YString& path, bool compress) const;
   void SaveToTextFile(const YString& path, bool compress) const;

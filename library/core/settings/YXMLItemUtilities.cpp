@@ -210,7 +210,7 @@ void YXMLItem::MergeRandomly(YXMLItem& other, MergeDepth depth) {
     Level& level = levels.back();
     if (level.partner != nullptr) {
       // A nested level has just finished merging current with partner.
-      level.source->RemoveSubitem(level.partner, false);
+      level.source->RemoveSubitem(level.partner, YSubitemRemoval::Destroy);
       level.partner = nullptr;
       level.current = level.current->next_;
       continue;
@@ -237,7 +237,7 @@ void YXMLItem::MergeRandomly(YXMLItem& other, MergeDepth depth) {
     } else if (d == 2 && twinFollows) {
       if (DrawCoin()) {
         next = r->next_;
-        level.target->RemoveSubitem(r, false);
+        level.target->RemoveSubitem(r, YSubitemRemoval::Destroy);
         removed = true;
       } else {
         YXMLItem* copy = CreateRoot(match->name_);
@@ -254,7 +254,7 @@ void YXMLItem::MergeRandomly(YXMLItem& other, MergeDepth depth) {
       begin(*r, *match);  // may reallocate levels: level is not used again in this pass
       continue;
     }
-    level.source->RemoveSubitem(match, false);
+    level.source->RemoveSubitem(match, YSubitemRemoval::Destroy);
     level.current = removed ? next : r->next_;
   }
 }

@@ -1,11 +1,13 @@
-// The group and single-sample formulas of the four plain waveshaper kernels of a curve that the groups
-// evaluate by an inline vector function and the single samples by the run-time library (the
-// hyperbolic tangent and the arctangent), for PlainShaper: plain, fold, threshold, threshold and
-// fold. A curve is a struct with
-//   template <class P> static P::V Group(P::V w)   the curve of every lane (SSE: the library per lane)
-//   static float Single(float w)                   the library's single-precision function
+// The group and single-sample formulas of the four plain waveshaper kernels of a curve that the
+// scales and gains stay outside of (sine, cubic, tanh, arctangent, knee), for PlainShaper: plain,
+// fold, threshold, threshold and fold. A curve is a struct with
+//   template <class P> static P::V Group(P::V w)   the curve of every lane (SSE: the library per lane
+//                                                  for sine, tanh and arctangent)
+//   static float Single(float w)                   the curve of one sample
+//   static constexpr bool kSingleFoldByCurveGain   optional, see SingleFoldByCurveGain
 // The groups compute every zone in every lane and choose per lane, folding every lane; the single
-// samples branch, fold only above full scale and call the library once.
+// samples branch, fold only above full scale and evaluate the curve once. The quadratic, rational
+// and rational tanh kernels keep bodies of their own: their scales and gains sit inside the curve.
 //
 // Include only from library/dsp/tier/*.cpp, after YWaveshaperLanes.h: everything sits in Y_TIER_NS.
 #pragma once
@@ -25,6 +27,17 @@ template <typename P, float (*kFunction)(float)>
   P::Store(lanes, w);
   for (float& lane : lanes) lane = kFunction(lane);
   return P::Load(lanes);
+}
+
+// Whether the curve's single-sample fold takes the product of the curve scale and the shape gain in
+// every tier (kSingleFoldByCurveGain = true), as its groups do, instead of the fused tiers' two steps.
+template <class Curve>
+constexpr bool SingleFoldByCurveGain() {
+  if constexpr (requires { Curve::kSingleFoldByCurveGain; }) {
+    return Curve::kSingleFoldByCurveGain;
+  } else {
+    return false;
+  }
 }
 
 template <class Curve>
@@ -63,9 +76,10 @@ struct CurveFrame {
     if constexpr (V == kShapePlain) {
       s = u >= 1.0f ? p.clip : Curve::Single(u * p.inputScale) * p.curveGain;
     } else if constexpr (V == kShapeFold) {
-      // The fused tiers scale by the curve scale and then by the shape gain, SSE by their product.
+      // The fused tiers scale by the curve scale and then by the shape gain, SSE by their product
+      // (and every tier for a curve that asks for it).
       const float c = Curve::Single(SingleFold(u) * p.inputScale);
-      s = kFusedLanes ? (c * p.outputScale) * p.gain : c * p.curveGain;
+      s = kFusedLanes && !SingleFoldByCurveGain<Curve>() ? (c * p.outputScale) * p.gain : c * p.curveGain;
     } else if constexpr (V == kShapeThreshold) {
       if (u < p.threshold) {
         s = p.gain * u;

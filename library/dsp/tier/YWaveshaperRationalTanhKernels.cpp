@@ -39,6 +39,8 @@ template <typename P>
 }
 
 // The group and single-sample formulas of the four kernels, staged by PlainShaper.
+// Not a CurveFrame curve: the scale multiplies the numerator before the quotient and SSE adds the threshold before its correction, so the frame's forms (the curve of u times the input scale, then
+// times the curve gain or into the threshold's multiply-add) would round differently in every tier.
 struct RationalTanhCurve {
   template <typename P, int32_t V, bool kEven>
   [[gnu::always_inline]] static inline void Group(const ShapeParams& p, float* out, const float* in) {

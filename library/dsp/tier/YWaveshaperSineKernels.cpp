@@ -5,7 +5,7 @@
 // call the library sine per lane too, the wide groups evaluate VectorSine inline and call nothing.
 #include <math.h>
 
-#include "dsp/synthesis/YWaveshaper.h"
+#include "dsp/tier/YWaveshaperCurveFrame.h"
 #include "dsp/tier/YWaveshaperKernels.h"
 #include "dsp/tier/YWaveshaperLanes.h"
 
@@ -41,80 +41,22 @@ template <typename P>
   return P::Xor(result, sign);
 }
 
-template <typename P>
-[[gnu::always_inline]] inline typename P::V GroupSine(typename P::V w) {
-  if constexpr (kFusedLanes) {
-    return VectorSine<P>(w);
-  } else {
-    alignas(16) float lanes[P::kLanes];
-    P::Store(lanes, w);
-    for (float& lane : lanes) lane = sinf(lane);
-    return P::Load(lanes);
-  }
-}
-
-// The group and single-sample formulas of the four kernels, staged by PlainShaper.
 struct SineCurve {
-  template <typename P, int32_t V, bool kEven>
-  [[gnu::always_inline]] static inline void Group(const ShapeParams& p, float* out, const float* in) {
-    using F = typename P::V;
-    const F x = P::Load(in);
-    const F u = P::Abs(x);
-    const F one = P::Set(1.0f);
-    F s;
-    if constexpr (V == kShapePlain) {
-      const F curve = P::Mul(GroupSine<P>(P::Mul(u, P::Set(p.inputScale))), P::Set(p.curveGain));
-      s = P::Select(P::Ge(u, one), P::Set(p.clip), curve);
-    } else if constexpr (V == kShapeFold) {
-      s = P::Mul(GroupSine<P>(P::Mul(GroupFold<P>(u), P::Set(p.inputScale))), P::Set(p.curveGain));
-    } else if constexpr (V == kShapeThreshold) {
-      const F t = P::Set(p.threshold);
-      const F g = P::Set(p.gain);
-      const F c = GroupSine<P>(P::Mul(P::Sub(u, t), P::Set(p.inputScale)));
-      const F curve = P::Mul(P::MulAdd(c, P::Set(p.outputScale), t), g);
-      s = P::Select(P::Lt(u, t), P::Mul(g, u), P::Select(P::Ge(u, one), P::Set(p.clip), curve));
+  template <typename P>
+  [[gnu::always_inline]] static inline typename P::V Group(typename P::V w) {
+    if constexpr (kFusedLanes) {
+      return VectorSine<P>(w);
     } else {
-      const F t = P::Set(p.threshold);
-      const F g = P::Set(p.gain);
-      const F w = P::Mul(GroupFold<P>(P::Mul(P::Sub(u, t), P::Set(p.kneeGain))), P::Set(p.foldInputScale));
-      const F curve = P::Mul(P::MulAdd(GroupSine<P>(w), P::Set(p.outputScale), t), g);
-      s = P::Select(P::Lt(u, t), P::Mul(u, g), curve);
+      return LibraryPerLane<P, &sinf>(w);
     }
-    GroupOutput<P, kEven>(p, out, x, s);
   }
-
-  template <int32_t V, bool kEven>
-  [[gnu::always_inline]] static inline float Single(const ShapeParams& p, float x) {
-    const float u = __builtin_fabsf(x);
-    float s;
-    if constexpr (V == kShapePlain) {
-      s = u >= 1.0f ? p.clip : sinf(u * p.inputScale) * p.curveGain;
-    } else if constexpr (V == kShapeFold) {
-      const float c = sinf(SingleFold(u) * p.inputScale);
-      s = kFusedLanes ? (c * p.outputScale) * p.gain : c * p.curveGain;
-    } else if constexpr (V == kShapeThreshold) {
-      if (u < p.threshold) {
-        s = p.gain * u;
-      } else if (u >= 1.0f) {
-        s = p.clip;
-      } else {
-        s = MulAddScalarF(sinf((u - p.threshold) * p.inputScale), p.outputScale, p.threshold) * p.gain;
-      }
-    } else {
-      if (u < p.threshold) {
-        s = u * p.gain;
-      } else {
-        const float d = u - p.threshold;
-        const float w = u <= 1.0f ? d * p.inputScale : (SingleFold(d * p.kneeGain) * p.oneMinusT) * p.inputScale;
-        s = MulAddScalarF(sinf(w), p.outputScale, p.threshold) * p.gain;
-      }
-    }
-    return SingleOutput<kEven>(x, s, p.even, p.mix);
-  }
+  [[gnu::always_inline]] static inline float Single(float w) { return sinf(w); }
 };
+
+using SineFrame = CurveFrame<SineCurve>;
 
 }  // namespace
 
-Y_WAVESHAPER_PLAIN_KERNELS(Sine, SineCurve)
+Y_WAVESHAPER_PLAIN_KERNELS(Sine, SineFrame)
 
 }  // namespace Y_TIER_NS

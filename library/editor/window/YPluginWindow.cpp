@@ -159,7 +159,8 @@ YColor YPluginWindow::GetMarginColor() {
   if (background.Count() == 0) return 0xFF000000u;
   // The picture's own chassis: its left edge half way down, opaque, read from the variant the
   // content is painted with (the only one decoded for it).
-  const YBitmap* variant = SelectImageVariant(background, static_cast<int32_t>(contentRect_.Width()), true);
+  const YBitmap* variant =
+      SelectImageVariant(background, static_cast<int32_t>(contentRect_.Width()), YHalfVariant::Allow);
   if (variant == nullptr || variant->Width() <= 0 || variant->Height() <= 0) return 0xFF000000u;
   return variant->Pixel(0, variant->Height() / 2) | 0xFF000000u;
 }
@@ -303,7 +304,8 @@ void YPluginWindow::PaintContent(YDrawer& drawer) {
     drawer.FillRectangle(whole, bottomFill, kDrawAlphaBlend);
     filled = true;
   }
-  const YBitmap* variant = SelectImageVariant(background, static_cast<int32_t>(contentRect_.Width()), true);
+  const YBitmap* variant =
+      SelectImageVariant(background, static_cast<int32_t>(contentRect_.Width()), YHalfVariant::Allow);
   if (variant == nullptr || variant->Width() <= 0 || variant->Height() <= 0) return;
   int32_t rows = 0;
   if (bottomStretch != 0) {

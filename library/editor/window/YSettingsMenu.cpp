@@ -161,7 +161,7 @@ void PasteSettings(YAudioPlugin& plugin) {
 }
 
 void OpenPresetsFolder(YAudioPlugin& plugin) {
-  const YString folder = plugin.GetPresetFolder(YString(), false);
+  const YString folder = plugin.GetPresetFolder(YString(), YPresetScope::User);
   YFile::Execute(folder, nullptr, YString(), false, true);
 }
 

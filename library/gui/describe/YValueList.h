@@ -182,6 +182,8 @@ class YValueList {
     int64_t start;
     int64_t end;
   };
+  // One run of LayoutLabels, its steps named (YValueListLayout.cpp).
+  class LabelLayout;
   void AddUnlocked(const char* text, double position, int8_t tickLevel);
   void BuildIntegerEntries(int32_t min, int32_t max, int32_t major, const char* suffix, bool stepScale);
 

@@ -43,146 +43,203 @@ bool HasPixel(double px) noexcept {
 
 }  // namespace
 
-bool YValueList::LayoutLabels(YDrawer& drawer, const YRect& area, YScaleAxis axis, YScaleLabels& result,
-                              const YScaleLabelOptions& options, double zoomStart, double zoomEnd, int32_t captionColor) {
-  YScopedLock hold(lock_);
-  const int32_t n = Count();
-  if (n == 0) return false;
+// One layout's state, with its steps in the order LayoutLabels runs them. It lives for one call,
+// under the list's lock.
+class YValueList::LabelLayout {
+ public:
+  LabelLayout(YValueList& list, YDrawer& drawer, const YRect& area, YScaleAxis axis, YScaleLabels& result,
+              const YScaleLabelOptions& options) noexcept
+      : items_(list.items_), placed_(list.placed_), drawer_(drawer), area_(area), result_(result),
+        options_(options), horizontal_(axis == YScaleAxis::Horizontal) {}
 
   // 1. A zoom whose span is not a positive number (or below 1e-10) maps nothing to a pixel.
-  const bool zoomed = !(std::fabs(zoomStart) < 1e-10 && std::fabs(zoomEnd - 1.0) < 1e-10);
-  const double span = zoomEnd - zoomStart;
-  int32_t finest = 0;
-  if (zoomed) {
-    if (!(span >= 1e-10)) return false;
-    finest = span > 0.5 ? 0 : span > 0.25 ? 1 : span > 0.1 ? 2 : 3;
+  bool Zoom(double zoomStart, double zoomEnd) noexcept {
+    zoomed_ = !(std::fabs(zoomStart) < 1e-10 && std::fabs(zoomEnd - 1.0) < 1e-10);
+    zoomStart_ = zoomStart;
+    span_ = zoomEnd - zoomStart;
+    if (zoomed_) {
+      if (!(span_ >= 1e-10)) return false;
+      finest_ = span_ > 0.5 ? 0 : span_ > 0.25 ? 1 : span_ > 0.1 ? 2 : 3;
+    }
+    return true;
   }
-  const auto zoom = [&](double p) { return zoomed ? (p - zoomStart) / span : p; };
-  const bool horizontal = axis == YScaleAxis::Horizontal;
 
   // 2.
-  for (const auto& item : items_) {
-    if (item->TickLevel > finest) continue;
-    if (!options.ShowCaptions || item->Caption.IsNull()) {
-      item->Extent = 0;
-      continue;
+  void MeasureCaptions(int32_t captionColor) {
+    for (const auto& item : items_) {
+      if (item->TickLevel > finest_) continue;
+      if (!options_.ShowCaptions || item->Caption.IsNull()) {
+        item->Extent = 0;
+        continue;
+      }
+      // Written only where it differs: the result's copies share the captions, and writing an equal
+      // colour would copy every caption on every layout.
+      if (captionColor != -1 && item->Caption.Get().GetColorIndex() != captionColor)
+        item->Caption.Edit().SetColorIndex(captionColor);
+      int32_t width = 0, height = 0;
+      item->Caption.Get().GetSize(item->Caption, drawer_, width, height);
+      item->Extent = std::max(horizontal_ ? width : height, 0);
     }
-    // Written only where it differs: the result's copies share the captions, and writing an equal
-    // colour would copy every caption on every layout.
-    if (captionColor != -1 && item->Caption.Get().GetColorIndex() != captionColor)
-      item->Caption.Edit().SetColorIndex(captionColor);
-    int32_t width = 0, height = 0;
-    item->Caption.Get().GetSize(item->Caption, drawer, width, height);
-    item->Extent = std::max(horizontal ? width : height, 0);
   }
 
-  // 3.
-  const int64_t lo = horizontal ? area.left : 0;
-  const int64_t hi = horizontal ? area.right : int64_t{area.bottom} - area.top;
-  const double length = static_cast<double>(hi - lo);
-  // 8. The final pixel of an axis pixel.
-  const auto shown = [&](double px) { return horizontal ? px : static_cast<double>(area.bottom) - px; };
-
-  // The list's own scratch, under its lock: a repaint of an unchanged axis allocates nothing.
-  std::vector<PlacedRange>& placed = placed_;
-  placed.clear();
-  placed.reserve(static_cast<size_t>(std::min(n, 64)));
-  const size_t labelBase = result.Labels.size();
-  int32_t visible = 0;
-  const auto meets = [&](int64_t start, int64_t end) { return !(end < lo || start > hi); };
+  // 3. With the list's own scratch, under its lock: a repaint of an unchanged axis allocates nothing.
+  void SetAxis() {
+    lo_ = horizontal_ ? area_.left : 0;
+    hi_ = horizontal_ ? area_.right : int64_t{area_.bottom} - area_.top;
+    length_ = static_cast<double>(hi_ - lo_);
+    placed_.clear();
+    placed_.reserve(static_cast<size_t>(std::min(static_cast<int32_t>(items_.size()), 64)));
+    labelBase_ = result_.Labels.size();
+  }
 
   // 4. The entry's zoomed and pixel positions; false when it has no pixel.
-  const auto locate = [&](YValueListItem& item, double& px, int64_t& p) {
-    item.ZoomedPosition = zoom(item.Position);
-    px = item.ZoomedPosition * length + static_cast<double>(lo);
+  bool Locate(YValueListItem& item, double& px, int64_t& p) const noexcept {
+    item.ZoomedPosition = zoomed_ ? (item.Position - zoomStart_) / span_ : item.Position;
+    px = item.ZoomedPosition * length_ + static_cast<double>(lo_);
     if (!HasPixel(px)) return false;
-    item.PixelPosition = shown(px);
+    item.PixelPosition = Shown(px);
     p = static_cast<int64_t>(px);
     return true;
-  };
-  // Into the placed list and its copy into the result, both in pixel order; an entry equal within
-  // the tolerance goes before the one already there.
-  const auto place = [&](YValueListItem& item, double px, int64_t start, int64_t end) {
-    const auto at = std::find_if(placed.begin(), placed.end(),
-                                 [&](const PlacedRange& r) { return r.pixel >= px - kPixelTolerance; });
-    const auto index = at - placed.begin();
-    placed.insert(at, {px, start, end});
-    if (horizontal) {
-      item.Rectangle = {ClampToInt32(start), area.top, ClampToInt32(end), area.bottom};
-    } else {
-      item.Rectangle = {area.left, ClampToInt32(int64_t{area.bottom} - end), area.right,
-                        ClampToInt32(int64_t{area.bottom} - start)};
-    }
-    result.Labels.insert(result.Labels.begin() + static_cast<std::ptrdiff_t>(labelBase) + index,
-                         static_cast<const YScaleLabel&>(item));
-  };
-  const auto tick = [&](const YValueListItem& item) {
-    if (zoomed && !(item.ZoomedPosition >= 0.0 && item.ZoomedPosition < 1.0)) return;
-    result.Ticks.push_back({item.PixelPosition, item.Position});
-  };
+  }
 
   // 5.
-  double px = 0.0;
-  int64_t p = 0;
-  if (YValueListItem& first = *items_.front(); locate(first, px, p)) {
-    const int64_t end = p + first.Extent - 1;
-    place(first, px, p, end);
-    visible += meets(p, end) ? 1 : 0;
-  }
-  if (n >= 2) {
-    if (YValueListItem& last = *items_.back(); locate(last, px, p)) {
-      const int64_t start = p - last.Extent + 1;
-      place(last, px, start, p);
-      visible += meets(start, p) ? 1 : 0;
+  void PlaceEnds() {
+    double px = 0.0;
+    int64_t p = 0;
+    if (YValueListItem& first = *items_.front(); Locate(first, px, p)) {
+      const int64_t end = p + first.Extent - 1;
+      Place(first, px, p, end);
+      visible_ += Meets(p, end) ? 1 : 0;
+    }
+    if (items_.size() >= 2) {
+      if (YValueListItem& last = *items_.back(); Locate(last, px, p)) {
+        const int64_t start = p - last.Extent + 1;
+        Place(last, px, start, p);
+        visible_ += Meets(start, p) ? 1 : 0;
+      }
     }
   }
 
-  if (n >= 3) {
-    // 6.
-    for (int32_t level = 0; level <= finest; ++level) {
+  // 6.
+  void PlaceInnerLevels() {
+    const int32_t n = static_cast<int32_t>(items_.size());
+    double px = 0.0;
+    int64_t p = 0;
+    for (int32_t level = 0; level <= finest_; ++level) {
       for (int32_t i = 1; i <= n - 2; ++i) {
         YValueListItem& item = *items_[static_cast<size_t>(i)];
-        if (item.TickLevel != level || !locate(item, px, p)) continue;
+        if (item.TickLevel != level || !Locate(item, px, p)) continue;
         const int64_t start = p - item.Extent / 2;
         const int64_t end = start + item.Extent - 1;
-        if (end < lo || start > hi) continue;
-        ++visible;
-        // The neighbours: the last placed label before px and the one after it; the first two when
-        // none is before, the last two when px is not before the last.
-        const PlacedRange* left = nullptr;
-        const PlacedRange* right = nullptr;
-        if (placed.size() >= 2) {
-          size_t l = 0;
-          if (!(px < placed.back().pixel - kPixelTolerance)) {
-            l = placed.size() - 2;
-          } else {
-            for (size_t j = 0; j < placed.size(); ++j)
-              if (placed[j].pixel < px - kPixelTolerance) l = j;
-          }
-          left = &placed[l];
-          right = &placed[l + 1];
-        } else if (placed.size() == 1) {
-          // Only one end has a pixel: the label is measured against it on its own side.
-          (px < placed[0].pixel - kPixelTolerance ? right : left) = &placed[0];
-        }
-        const bool fits = (left == nullptr || start >= left->end + options.Gap) &&
-                          (right == nullptr || end <= right->start - options.Gap);
-        if (fits) {
-          place(item, px, start, end);
+        if (end < lo_ || start > hi_) continue;
+        ++visible_;
+        if (Fits(px, start, end)) {
+          Place(item, px, start, end);
         } else {
-          tick(item);
+          Tick(item);
         }
       }
     }
-    // 7.
+  }
+
+  // 7.
+  void TickFinerLevel() {
+    const int32_t n = static_cast<int32_t>(items_.size());
+    double px = 0.0;
+    int64_t p = 0;
     for (int32_t i = 1; i <= n - 2; ++i) {
       YValueListItem& item = *items_[static_cast<size_t>(i)];
-      if (item.TickLevel == finest + 1 && locate(item, px, p)) tick(item);
+      if (item.TickLevel == finest_ + 1 && Locate(item, px, p)) Tick(item);
     }
   }
 
+  // 8. The final pixel of an axis pixel.
+  double Shown(double px) const noexcept { return horizontal_ ? px : static_cast<double>(area_.bottom) - px; }
+
   // 9.
-  return span >= 0.2 || visible >= 4;
+  bool IsGood() const noexcept { return span_ >= 0.2 || visible_ >= 4; }
+
+ private:
+  bool Meets(int64_t start, int64_t end) const noexcept { return !(end < lo_ || start > hi_); }
+
+  // Whether a label over start ... end keeps the gap to its neighbours: the last placed label before
+  // px and the one after it; the first two when none is before, the last two when px is not before
+  // the last.
+  bool Fits(double px, int64_t start, int64_t end) const noexcept {
+    const PlacedRange* left = nullptr;
+    const PlacedRange* right = nullptr;
+    if (placed_.size() >= 2) {
+      size_t l = 0;
+      if (!(px < placed_.back().pixel - kPixelTolerance)) {
+        l = placed_.size() - 2;
+      } else {
+        for (size_t j = 0; j < placed_.size(); ++j)
+          if (placed_[j].pixel < px - kPixelTolerance) l = j;
+      }
+      left = &placed_[l];
+      right = &placed_[l + 1];
+    } else if (placed_.size() == 1) {
+      // Only one end has a pixel: the label is measured against it on its own side.
+      (px < placed_[0].pixel - kPixelTolerance ? right : left) = &placed_[0];
+    }
+    return (left == nullptr || start >= left->end + options_.Gap) &&
+           (right == nullptr || end <= right->start - options_.Gap);
+  }
+
+  // Into the placed list and its copy into the result, both in pixel order; an entry equal within
+  // the tolerance goes before the one already there.
+  void Place(YValueListItem& item, double px, int64_t start, int64_t end) {
+    const auto at = std::find_if(placed_.begin(), placed_.end(),
+                                 [&](const PlacedRange& r) { return r.pixel >= px - kPixelTolerance; });
+    const auto index = at - placed_.begin();
+    placed_.insert(at, {px, start, end});
+    if (horizontal_) {
+      item.Rectangle = {ClampToInt32(start), area_.top, ClampToInt32(end), area_.bottom};
+    } else {
+      item.Rectangle = {area_.left, ClampToInt32(int64_t{area_.bottom} - end), area_.right,
+                        ClampToInt32(int64_t{area_.bottom} - start)};
+    }
+    result_.Labels.insert(result_.Labels.begin() + static_cast<std::ptrdiff_t>(labelBase_) + index,
+                          static_cast<const YScaleLabel&>(item));
+  }
+
+  void Tick(const YValueListItem& item) {
+    if (zoomed_ && !(item.ZoomedPosition >= 0.0 && item.ZoomedPosition < 1.0)) return;
+    result_.Ticks.push_back({item.PixelPosition, item.Position});
+  }
+
+  std::vector<std::unique_ptr<YValueListItem>>& items_;
+  std::vector<PlacedRange>& placed_;
+  YDrawer& drawer_;
+  const YRect& area_;
+  YScaleLabels& result_;
+  const YScaleLabelOptions& options_;
+  const bool horizontal_;
+  bool zoomed_ = false;
+  double zoomStart_ = 0.0;
+  double span_ = 0.0;
+  int32_t finest_ = 0;
+  int64_t lo_ = 0;
+  int64_t hi_ = 0;
+  double length_ = 0.0;
+  size_t labelBase_ = 0;
+  int32_t visible_ = 0;
+};
+
+bool YValueList::LayoutLabels(YDrawer& drawer, const YRect& area, YScaleAxis axis, YScaleLabels& result,
+                              const YScaleLabelOptions& options, double zoomStart, double zoomEnd, int32_t captionColor) {
+  YScopedLock hold(lock_);
+  if (Count() == 0) return false;
+  LabelLayout layout(*this, drawer, area, axis, result, options);
+  if (!layout.Zoom(zoomStart, zoomEnd)) return false;
+  layout.MeasureCaptions(captionColor);
+  layout.SetAxis();
+  layout.PlaceEnds();
+  if (Count() >= 3) {
+    layout.PlaceInnerLevels();
+    layout.TickFinerLevel();
+  }
+  return layout.IsGood();
 }
 
 // ---- meter scales ----

@@ -47,7 +47,7 @@ EnvelopeEditorGraph::EnvelopeEditorGraph(YControl* parent, const YString& name, 
     if (envelope != nullptr) graph_.SetEnvelope(envelope, false);
     SetEnabled(envelope != nullptr);
     Listen(graph_.GetEnvelope(), envelope != nullptr);
-    editor_->AddGraphObject(graph_, true);
+    editor_->AddGraphObject(graph_, YGraphRangeSource::Object);
 
     SetEnvelopePresetTarget(presets_, graph_, &ownerView_);
     presetBar_.Add(presets_, *this, showPresetName, false, true, true);

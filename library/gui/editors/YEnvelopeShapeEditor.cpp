@@ -92,7 +92,7 @@ void YEnvelopeShapeEditor::BuildContents() {
 
   editor_ = new YGraphEditor(this, YString("EnvelopeEditorGraph"));
   editor_->SetHelp(YString("<name>Graph editor</name> lets you edit the envelope graph."));
-  editor_->AddGraphObject(graph_, true);
+  editor_->AddGraphObject(graph_, YGraphRangeSource::Object);
   editor_->SetMinimumClientSize({kGraphMinimumSize, kGraphMinimumSize});
   editor_->SetScale(YGraphEditor::YAxis::X, &xScale_);
   editor_->SetScale(YGraphEditor::YAxis::Y, &yScale_);

@@ -437,7 +437,7 @@ void YOscillatorEditor::BuildHarmonicsPage() {
     part.graph->values = part.values;
     part.graph->count = &generator_->HarmonicCount;
     part.graph->HarmonicChanged.AddCallback(this, part.changed);
-    editor->AddGraphObject(*part.graph, true);
+    editor->AddGraphObject(*part.graph, YGraphRangeSource::Object);
     auto* name = new YStatic(editor, YString("GraphName"), TextCaption(part.title), false);
     (new YSideLayout(*editor, YSideLayout::kLeft))->AddControlNoSpace(*name);
     graphsColumn->AddControlNoSpace(*editor);

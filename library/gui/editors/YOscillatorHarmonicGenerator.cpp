@@ -271,9 +271,9 @@ void YOscillatorHarmonicGenerator::BuildAnalyzerPanel() {
   periodEditor_ = MakeGraph(panel, "SamplePeriod", "Period", kHarmonicHelpPeriod);
   positionMark_.BindValue(&generator_->SamplePosition);
   positionMark_.Changed.AddCallback(this, &YOscillatorHarmonicGenerator::OnPositionMoved);
-  sampleEditor_->AddGraphObject(positionMark_, true);
-  sampleEditor_->AddGraphObject(sampleCurve_, true);
-  periodEditor_->AddGraphObject(periodCurve_, true);
+  sampleEditor_->AddGraphObject(positionMark_, YGraphRangeSource::Object);
+  sampleEditor_->AddGraphObject(sampleCurve_, YGraphRangeSource::Object);
+  periodEditor_->AddGraphObject(periodCurve_, YGraphRangeSource::Object);
   for (YGraphEditor* graph : {sampleEditor_, periodEditor_}) {
     graph->SetMinimumClientSize({kGraphWidth, kGraphHeight});
     graph->SetScale(YGraphEditor::YAxis::Y, &percentScale_);

@@ -125,7 +125,7 @@ YStepSequenceEditor::YStepSequenceEditor(YControl* parent, const YString& name, 
   }
 
   graphEditor_ = new YGraphEditor(this, YString("graph"));
-  graphEditor_->AddGraphObject(stepGraph_, true);
+  graphEditor_->AddGraphObject(stepGraph_, YGraphRangeSource::Object);
   graphEditor_->SetMinimumClientSize(kGraphMinimum);
   graphEditor_->Options &= ~(ShowZoomerX | ShowZoomerY);
   if (YControl* bar = graphEditor_->GetZoomerX()) bar->SetVisible(false);

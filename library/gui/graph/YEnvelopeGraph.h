@@ -5,7 +5,7 @@
 //   YEnvelopeGraph graph;                        // an empty envelope of its own, range 0..1
 //   graph.SetEnvelope(&module.shape, false);     // shows the module's envelope, never deletes it
 //   graph.SetPointText(&FormatMyPoint);          // the readout of a point: "In : -12.0 dB ..."
-//   editor.AddGraphObject(graph, true);          // ViewChanged: mapping, then the grids it offers
+//   editor.AddGraphObject(graph, YGraphRangeSource::Object);          // ViewChanged: mapping, then the grids it offers
 //   ...                                          // after an edit under the envelope's lock:
 //   graph.NotifyPointChanged(3);                 // stamp advanced, PointsChanged fired (sender graph)
 //

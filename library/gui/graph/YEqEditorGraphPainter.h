@@ -3,8 +3,8 @@
 // this code; the model halves (model/equalizer) give every length, colour and place, the painters
 // only draw them. The editor finds them through StandardGraphPainters().
 //
-//   editor.AddGraphObject(eq.shapeGraphs[0], false);
-//   editor.AddGraphObject(eq.editorGraph, true);
+//   editor.AddGraphObject(eq.shapeGraphs[0], YGraphRangeSource::Editor);
+//   editor.AddGraphObject(eq.editorGraph, YGraphRangeSource::Object);
 //   editor.Invalidate();                               // points and curve at the next paint
 //
 // GUI thread only.

@@ -52,8 +52,8 @@ void YEqualizerEditor::ShowEqualizer(YEqualizer& equalizer) {
   const YEqualizerBandList& bands = equalizer.bands;
   gainScale_.BuildLinearScale(bands.MinimumY, bands.MaximumY, 6, YString("dB"));
   // The points' ranges become the editor's: log10 Hz across, dB up.
-  AddGraphObject(equalizer.editorGraph, true);
-  for (size_t i = 1; i < graphs.size(); ++i) AddGraphObject(*graphs[i], false);
+  AddGraphObject(equalizer.editorGraph, YGraphRangeSource::Object);
+  for (size_t i = 1; i < graphs.size(); ++i) AddGraphObject(*graphs[i], YGraphRangeSource::Editor);
   typeMenu_ = std::move(menu);
   equalizer_ = &equalizer;
   equalizer.view = this;

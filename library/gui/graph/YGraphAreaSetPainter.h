@@ -2,7 +2,7 @@
 // (YGraphAreaSet): LayoutGraphAreas (model/graph) places them, this only draws. The editor finds it
 // through StandardGraphPainters().
 //
-//   editor.AddGraphObject(eq.areaGraph, false);   // rows from its MaximizeRows, InvertRows, Alpha
+//   editor.AddGraphObject(eq.areaGraph, YGraphRangeSource::Editor);   // rows from its MaximizeRows, InvertRows, Alpha
 //
 // GUI thread only.
 #pragma once

@@ -68,7 +68,8 @@ YGraphEditor::~YGraphEditor() {
 
 // ---- objects ----
 
-void YGraphEditor::AddGraphObject(YGraphObject& object, bool takeRange) {
+void YGraphEditor::AddGraphObject(YGraphObject& object, YGraphRangeSource ranges) {
+  const bool takeRange = ranges == YGraphRangeSource::Object;
   if (object.GetOwner() != nullptr)
     throw YException(YString("YGraphEditor::AddGraphObject"),
                      YString("The graph object is shown by a graph editor already."), kErrorInvalidArgument);
@@ -358,7 +359,8 @@ bool YGraphEditor::SaveState(YXMLItem& item) {
     YXMLItem& child = item.GetSubitem(GraphItemName(i));
     wrote |= objects_[i]->SaveState(child);
     // An object that keeps nothing leaves no empty item behind.
-    if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0) item.RemoveSubitem(&child, false);
+    if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0)
+      item.RemoveSubitem(&child, YSubitemRemoval::Destroy);
   }
   return wrote;
 }

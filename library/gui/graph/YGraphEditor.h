@@ -5,7 +5,7 @@
 // comes from the objects, which it asks in list order and which see it as their YGraphSurface.
 //
 //   auto* editor = new YGraphEditor(window, YString("Graph"));
-//   editor->AddGraphObject(envelopeGraph, true);        // takes its data ranges, ViewChanged
+//   editor->AddGraphObject(envelopeGraph, YGraphRangeSource::Object);        // takes its data ranges, ViewChanged
 //   editor->BindRange(settings.zoom);                   // the view range lives in the settings now
 //   editor->SetXFormatter({&YGraphEditor::FormatMillisecondsText, nullptr});
 //
@@ -83,6 +83,10 @@ enum YGraphEditorOptions : uint32_t {
   CrosshairHorizontal = 1u << 16,
 };
 
+// Where an added object's data ranges come from: the editor's own, or (for the only object) the
+// object's GetRange.
+enum class YGraphRangeSource : uint8_t { Editor, Object };
+
 class YGraphEditor : public YEventControl, public YGraphSurface {
  public:
   static constexpr int32_t kControlType = 5;
@@ -99,11 +103,14 @@ class YGraphEditor : public YEventControl, public YGraphSurface {
   ~YGraphEditor() override;
 
   // ---- objects ----
-  // Appends object (which must not be attached to an editor yet) and becomes its owner. takeRange
-  // with object the only one: its GetRange becomes the X and left-Y data ranges. A panel of its
+  // Appends object (which must not be attached to an editor yet) and becomes its owner. With
+  // YGraphRangeSource::Object and object the only one: its GetRange becomes the X and left-Y data
+  // ranges. A panel of its
   // own while GPU drawing is off and the object asks for one. Then its ViewChanged and a repaint.
   // Throws YException when object is attached already.
-  void AddGraphObject(YGraphObject& object, bool takeRange);
+  void AddGraphObject(YGraphObject& object, YGraphRangeSource ranges);
+  // For templates of the layers below that add objects to an editor they know only by type.
+  using RangeSource = YGraphRangeSource;
   [[nodiscard]] const std::vector<YGraphObject*>& GetObjects() const noexcept { return objects_; }
 
   // ---- painter table ----

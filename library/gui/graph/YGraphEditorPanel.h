@@ -3,7 +3,7 @@
 // editor's axes. It lies over the editor's panel rectangle and paints its object through a plain
 // offset drawer, so the object draws in the editor's coordinates as everywhere else.
 //
-//   editor.AddGraphObject(waveform, false);      // waveform.GetPanel() is the panel now
+//   editor.AddGraphObject(waveform, YGraphRangeSource::Editor);      // waveform.GetPanel() is the panel now
 //   editor.RedrawObject(waveform);               // only the panel repaints
 //
 // Made and deleted by the editor (or with its children); GUI thread only.

@@ -9,7 +9,7 @@
 //   YHarmonicsGraphs graphs;                              // both graphs with their defaults
 //   graphs.Magnitudes.values = generator.EditHarmonics.Magnitudes;
 //   graphs.Magnitudes.count = &generator.HarmonicCount;
-//   magnitudesEditor->AddGraphObject(graphs.Magnitudes, true);
+//   magnitudesEditor->AddGraphObject(graphs.Magnitudes, YGraphRangeSource::Object);
 //
 // Labels are rendered once per harmonic into a cache the graph owns and again only when their text
 // changes, so a repaint renders no text. A count is trusted only up to the 256 harmonics the values

@@ -6,7 +6,7 @@
 //   YSampleGraph graph;
 //   graph.Sample = &buffer;                          // not owned
 //   graph.DisplayFlags |= YSampleGraph::kShowLength; // "1.000" top right for a second of audio
-//   editor.AddGraphObject(graph, false);
+//   editor.AddGraphObject(graph, YGraphRangeSource::Editor);
 //   ...                                              // after changing the samples:
 //   graph.Invalidate();
 //

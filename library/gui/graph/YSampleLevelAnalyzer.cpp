@@ -116,9 +116,9 @@ void YSampleLevelAnalyzer::Build() {
 
   startMark_.Changed.AddCallback(this, &YSampleLevelAnalyzer::OnMarkMoved);
   endMark_.Changed.AddCallback(this, &YSampleLevelAnalyzer::OnMarkMoved);
-  editor_->AddGraphObject(startMark_, true);
-  editor_->AddGraphObject(endMark_, true);
-  editor_->AddGraphObject(sampleGraph_, true);
+  editor_->AddGraphObject(startMark_, YGraphRangeSource::Object);
+  editor_->AddGraphObject(endMark_, YGraphRangeSource::Object);
+  editor_->AddGraphObject(sampleGraph_, YGraphRangeSource::Object);
 
   editor_->SetMinimumClientSize({kGraphWidth, kGraphHeight});
   editor_->SetXFormatter({&YGraphEditor::FormatMillisecondsText, nullptr});

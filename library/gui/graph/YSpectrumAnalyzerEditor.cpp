@@ -35,7 +35,7 @@ void YSpectrumAnalyzerEditor::ShowAnalyzer(YSpectrumAnalyzer& analyzer) {
     if (graph->GetOwner() != nullptr)
       throw YException(YString("YSpectrumAnalyzerEditor::ShowAnalyzer"),
                        YString("The graph object is shown by a graph editor already."), kErrorInvalidArgument);
-  for (YGraphObject* graph : graphs) AddGraphObject(*graph, false);
+  for (YGraphObject* graph : graphs) AddGraphObject(*graph, YGraphRangeSource::Editor);
   analyzer_ = &analyzer;
   analyzer.AttachView(this);
 }

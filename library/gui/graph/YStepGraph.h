@@ -10,7 +10,7 @@
 //   graph.count = &generator.StepItemCount;
 //   graph.generator = &generator;                          // waveform, step types
 //   graph.StepChanged.AddCallback(this, &Owner::OnStep);   // {null, &graph, 0, step}
-//   editor->AddGraphObject(graph, true);
+//   editor->AddGraphObject(graph, YGraphRangeSource::Object);
 //
 // The values, the count and the generator belong to the owner and must outlive the graph's use.
 // A count is trusted only up to the 32 steps the values hold, and a value range of no extent

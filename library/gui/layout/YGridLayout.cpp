@@ -358,8 +358,6 @@ void YGridLayout::Measure(YControl&, MeasureTotals& totals, const YSizeMeasure& 
 YRect YGridLayout::Arrange(YRect& rect, YControl&) {
   const int32_t columns = columns_;
   const int32_t rowCount = GetRowCount();
-  const int32_t rowGap = GetGap();
-  const int32_t columnGap = GetColumnGap();
 
   YGridColumnScratch scratch(columns, 4);
   int32_t* width = scratch[0];  // the preferred widths until the spare width is shared out
@@ -367,7 +365,26 @@ YRect YGridLayout::Arrange(YRect& rect, YControl&) {
   int32_t* covered = scratch[2];
   int32_t* ends = scratch[3];
 
-  // Columns from the single cells of the rows the last pass left unmarked.
+  // 1. Columns from the single cells of the rows the last pass left unmarked.
+  MeasureSingleCellColumns(width, ratio, covered);
+  // 2. Spanning cells of every row.
+  WidenForSpanningCells(width, ratio);
+  // 3. Row heights from their single-row cells, and which rows hold only plastic cells.
+  const bool anyMarked = MeasureRows();
+  // 4. With vertical fill, the spare height to the rows with a height ratio.
+  if (verticalFill_ && rowCount > 0) ShareSpareHeight(rect);
+  // 5. The spare width to the flexible columns.
+  ShareSpareWidth(rect, width, ratio, covered);
+  // 6. Rows of plastic cells only, at the column widths.
+  if (anyMarked) SizePlasticOnlyRows(width, columns, rowCount);
+  // 7. The cells placed, row by row; the rectangle's top moves below the last row.
+  rect.top = PlaceCells(rect, width, covered, ends);
+  return rect;
+}
+
+void YGridLayout::MeasureSingleCellColumns(int32_t* width, int32_t* ratio, int32_t* covered) const {
+  const int32_t columns = columns_;
+  const int32_t rowCount = GetRowCount();
   for (int32_t c = 0; c < columns; ++c)
     for (int32_t r = 0; r < rowCount; ++r) {
       YControl* cell = CellAt(r, c);
@@ -385,9 +402,13 @@ YRect YGridLayout::Arrange(YRect& rect, YControl&) {
         width[c] = std::max(width[c], GridAdd(own, int64_t{2} * cell->GetEffectiveLayoutBorder().width));
       }
     }
+}
 
-  // Spanning cells of every row: a flexible one makes its first column flexible enough, a fixed
-  // one widens its columns to its minimum.
+void YGridLayout::WidenForSpanningCells(int32_t* width, int32_t* ratio) const {
+  const int32_t columns = columns_;
+  const int32_t rowCount = GetRowCount();
+  // A flexible one makes its first column flexible enough, a fixed one widens its columns to its
+  // minimum.
   for (int32_t c = 0; c < columns; ++c)
     for (int32_t r = 0; r < rowCount; ++r) {
       YControl* cell = CellAt(r, c);
@@ -422,14 +443,11 @@ YRect YGridLayout::Arrange(YRect& rect, YControl&) {
         width[c] = GridAdd(width[c], d - (span - 1) * per);
       }
     }
+}
 
-  int32_t used = 0;
-  int32_t totalRatio = 0;
-  for (int32_t c = 0; c < columns; ++c) {
-    used += covered[c];
-    totalRatio = GridAdd(totalRatio, ratio[c]);
-  }
-
+bool YGridLayout::MeasureRows() {
+  const int32_t columns = columns_;
+  const int32_t rowCount = GetRowCount();
   bool anyMarked = false;
   for (int32_t r = 0; r < rowCount; ++r) {
     YRow row{0, true};
@@ -443,42 +461,56 @@ YRect YGridLayout::Arrange(YRect& rect, YControl&) {
     rows_[static_cast<size_t>(r)] = row;
     anyMarked = anyMarked || row.plasticOnly;
   }
+  return anyMarked;
+}
 
-  if (verticalFill_ && rowCount > 0) {
-    const auto rowRatio = [&](int32_t r) {
-      int32_t most = 0;
-      for (int32_t c = 0; c < columns; ++c) {
-        const YControl* cell = CellAt(r, c);
-        if (GridCellVisible(cell) && GetRowSpan(*cell) <= 1) most = std::max(most, cell->GetLayoutRatio().height);
-      }
-      return most;
-    };
-    int64_t spare = int64_t{rect.bottom} - rect.top + 1;
-    int32_t counted = 0;
-    int32_t ratioSum = 0;
-    for (int32_t r = 0; r < rowCount; ++r) {
-      const int32_t rr = rowRatio(r);
-      if (rr != 0) {
-        ++counted;
-        ratioSum = GridAdd(ratioSum, rr);
-      } else if (rows_[static_cast<size_t>(r)].height > 0) {
-        ++counted;
-        spare -= rows_[static_cast<size_t>(r)].height;
-      }
+void YGridLayout::ShareSpareHeight(const YRect& rect) {
+  const int32_t columns = columns_;
+  const int32_t rowCount = GetRowCount();
+  const int32_t rowGap = GetGap();
+  const auto rowRatio = [&](int32_t r) {
+    int32_t most = 0;
+    for (int32_t c = 0; c < columns; ++c) {
+      const YControl* cell = CellAt(r, c);
+      if (GridCellVisible(cell) && GetRowSpan(*cell) <= 1) most = std::max(most, cell->GetLayoutRatio().height);
     }
-    spare -= int64_t{counted - 1} * rowGap;
-    for (int32_t r = 0; r < rowCount; ++r) {
-      const int32_t rr = rowRatio(r);
-      if (rr == 0) continue;
-      const int32_t h = GridShare(rr, spare, ratioSum);
-      rows_[static_cast<size_t>(r)].height = h;
-      spare -= h;
-      ratioSum -= rr;
+    return most;
+  };
+  int64_t spare = int64_t{rect.bottom} - rect.top + 1;
+  int32_t counted = 0;
+  int32_t ratioSum = 0;
+  for (int32_t r = 0; r < rowCount; ++r) {
+    const int32_t rr = rowRatio(r);
+    if (rr != 0) {
+      ++counted;
+      ratioSum = GridAdd(ratioSum, rr);
+    } else if (rows_[static_cast<size_t>(r)].height > 0) {
+      ++counted;
+      spare -= rows_[static_cast<size_t>(r)].height;
     }
   }
+  spare -= int64_t{counted - 1} * rowGap;
+  for (int32_t r = 0; r < rowCount; ++r) {
+    const int32_t rr = rowRatio(r);
+    if (rr == 0) continue;
+    const int32_t h = GridShare(rr, spare, ratioSum);
+    rows_[static_cast<size_t>(r)].height = h;
+    spare -= h;
+    ratioSum -= rr;
+  }
+}
 
-  // The spare width goes to the flexible columns left to right; the last one takes the rounding.
-  int64_t avail = int64_t{rect.right} - rect.left + 1 - int64_t{std::max(used, 1) - 1} * columnGap;
+void YGridLayout::ShareSpareWidth(const YRect& rect, int32_t* width, const int32_t* ratio,
+                                  const int32_t* covered) const {
+  const int32_t columns = columns_;
+  int32_t used = 0;
+  int32_t totalRatio = 0;
+  for (int32_t c = 0; c < columns; ++c) {
+    used += covered[c];
+    totalRatio = GridAdd(totalRatio, ratio[c]);
+  }
+  // Left to right; the last one takes the rounding.
+  int64_t avail = int64_t{rect.right} - rect.left + 1 - int64_t{std::max(used, 1) - 1} * GetColumnGap();
   for (int32_t c = 0; c < columns; ++c)
     if (ratio[c] == 0) avail -= width[c];
   for (int32_t c = 0; c < columns; ++c) {
@@ -487,9 +519,13 @@ YRect YGridLayout::Arrange(YRect& rect, YControl&) {
     avail -= width[c];
     totalRatio -= ratio[c];
   }
+}
 
-  if (anyMarked) SizePlasticOnlyRows(width, columns, rowCount);
-
+int32_t YGridLayout::PlaceCells(const YRect& rect, const int32_t* width, const int32_t* covered, int32_t* ends) {
+  const int32_t columns = columns_;
+  const int32_t rowCount = GetRowCount();
+  const int32_t rowGap = GetGap();
+  const int32_t columnGap = GetColumnGap();
   // Every covered column ends with a column gap, the last one too (no cell reaches into it).
   int64_t end = rect.left;
   for (int32_t c = 0; c < columns; ++c) {
@@ -515,8 +551,7 @@ YRect YGridLayout::Arrange(YRect& rect, YControl&) {
     }
     y += int64_t{height} + rowGap;
   }
-  rect.top = layout_detail::SaturateToInt32(y);
-  return rect;
+  return layout_detail::SaturateToInt32(y);
 }
 
 uint8_t YGridLayout::GetResizableFlags() const {

@@ -108,8 +108,17 @@ class YGridLayout : public YLayout {
   // min(column span, columns left): how many columns the cell anchored at column covers.
   int32_t SpanAt(const YControl& control, int32_t column) const noexcept;
   int32_t GetColumnGap() const;
+  // Arrange's steps, in its order, over its column scratch (columns_ entries each).
+  void MeasureSingleCellColumns(int32_t* width, int32_t* ratio, int32_t* covered) const;
+  void WidenForSpanningCells(int32_t* width, int32_t* ratio) const;
+  // Returns whether a row holds only plastic cells.
+  bool MeasureRows();
+  void ShareSpareHeight(const YRect& rect);
+  void ShareSpareWidth(const YRect& rect, int32_t* width, const int32_t* ratio, const int32_t* covered) const;
   // Rows of plastic labels only take the height their single-row cells need at the column widths.
   void SizePlasticOnlyRows(const int32_t* widths, int32_t columns, int32_t rowCount);
+  // Returns the pixel below the last row (its gap included).
+  int32_t PlaceCells(const YRect& rect, const int32_t* width, const int32_t* covered, int32_t* ends);
   bool Holds(const YControl& control) const noexcept;
 
   int32_t columns_;

@@ -3,7 +3,7 @@
 // painter table (gui/graph/YStandardGraphPainters.cpp lists them).
 //
 //   series.AttachToGraph(*timeGraph);   // painted by PaintMeterGraphCurve from then on
-//   timeGraph->AddGraphObject(panel.GetTimeGraphCursor(), false);
+//   timeGraph->AddGraphObject(panel.GetTimeGraphCursor(), YGraphRangeSource::Editor);
 //
 // Both paint inside the editor's graph area only and give the drawer's clip back on every way
 // out. GUI thread.

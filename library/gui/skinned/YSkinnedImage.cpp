@@ -53,7 +53,7 @@ bool YSkinnedImage::PaintFrame(YDrawer& drawer) {
   }
   const YSize size = GetSize();
   if (list->Count() == 0 || size.width < 1 || size.height < 1) return false;
-  const YBitmap* picture = SelectImageVariant(*list, size.width, true);
+  const YBitmap* picture = SelectImageVariant(*list, size.width, YHalfVariant::Allow);
   if (picture == nullptr) return false;
   const YRect whole{0, 0, picture->Width() - 1, picture->Height() - 1};
   const auto alpha = static_cast<uint8_t>(((uint32_t{bitmapAlpha_} + 1) * opacity) >> 8);

@@ -244,7 +244,7 @@ bool YSkinnedKnob::Paint(YDrawer& drawer) {
   const double pi = std::numbers::pi;
   if (arcImages_.Count() > 0) {
     const YSkinImages chosen = ChooseSkinImages(arcImages_, arcDisabledImages_, enabled, disabledAlpha);
-    if (const YBitmap* picture = SelectImageVariant(*chosen.list, size.width, true)) {
+    if (const YBitmap* picture = SelectImageVariant(*chosen.list, size.width, YHalfVariant::Allow)) {
       const double span = 2.0 * pi - 2.0 * baseAngle_;
       double from = span * o + baseAngle_, to = span * v + baseAngle_;
       if (alwaysShowArc_ != 0) {
@@ -261,7 +261,7 @@ bool YSkinnedKnob::Paint(YDrawer& drawer) {
 
   if (rotatedImages_.Count() > 0) {
     const YSkinImages chosen = ChooseSkinImages(rotatedImages_, rotatedDisabledImages_, enabled, disabledAlpha);
-    if (const YBitmap* picture = SelectImageVariant(*chosen.list, size.width, true)) {
+    if (const YBitmap* picture = SelectImageVariant(*chosen.list, size.width, YHalfVariant::Allow)) {
       drawer.RotatedBlt(whole, picture, {0, 0, picture->Width() - 1, picture->Height() - 1},
                         static_cast<float>((2.0 * baseAngle_ - 2.0 * pi) * v), imageAlpha(chosen.opacity),
                         kDrawAlphaBlend);
@@ -271,7 +271,8 @@ bool YSkinnedKnob::Paint(YDrawer& drawer) {
   if (highlightImages_.Count() > 0 && std::fabs(o - v) >= 0.001) {
     const YSkinImages chosen = ChooseSkinImages(highlightImages_, highlightDisabledImages_, enabled, disabledAlpha);
     const bool noCorner = corner_.x == 0 && corner_.y == 0;
-    if (const YBitmap* picture = SelectImageVariant(*chosen.list, size.width, noCorner)) {
+    if (const YBitmap* picture =
+            SelectImageVariant(*chosen.list, size.width, noCorner ? YHalfVariant::Allow : YHalfVariant::Refuse)) {
       const int32_t vw = picture->Width(), vh = picture->Height();
       const double lo = std::min(v, o), hi = std::max(v, o);
       YRect source, target;
@@ -294,7 +295,8 @@ bool YSkinnedKnob::Paint(YDrawer& drawer) {
 void YSkinnedKnob::PaintStrip(YDrawer& drawer, double v) {
   const YSkinImages chosen = ChooseSkinImages(images_, disabledImages_, IsEnabled(), textStyle_.disabledAlpha);
   const YSize size = GetSize();
-  YBitmap* picture = SelectImageVariant(*chosen.list, size.width, corner_.x == 0 && corner_.y == 0);
+  YBitmap* picture = SelectImageVariant(*chosen.list, size.width,
+                                        corner_.x == 0 && corner_.y == 0 ? YHalfVariant::Allow : YHalfVariant::Refuse);
   if (picture == nullptr) return;
   const int32_t vw = picture->Width(), vh = picture->Height();
   int32_t n = frameCount_;

@@ -131,8 +131,8 @@ void YSkinnedMenu::PaintBackground(YDrawer& drawer, uint8_t a) {
   const int32_t W = last.width, H = last.height;
   // A fixed border is drawn from a variant at least as large as the scaled border needs; without
   // one the width alone picks it.
-  const YBitmap* picture = corner_.x != 0 ? SelectImageVariant(*list, SkinRound(W * r), false)
-                                          : SelectImageVariant(*list, size.width, true);
+  const YBitmap* picture = corner_.x != 0 ? SelectImageVariant(*list, SkinRound(W * r), YHalfVariant::Refuse)
+                                          : SelectImageVariant(*list, size.width, YHalfVariant::Allow);
   if (picture == nullptr) return;
   const int32_t vw = picture->Width(), vh = picture->Height();
   // The corner is written in pixels of the largest variant: scaled to the one drawn.

@@ -153,7 +153,7 @@ void YSkinnedOrderControl::PaintFrameOfStrip(YDrawer& drawer, int32_t position, 
     }
   }
   const int32_t W = LastVariantSize(images_).width;
-  const YBitmap* picture = SelectImageVariant(*list, SkinRound(W * lookScale_.x), true);
+  const YBitmap* picture = SelectImageVariant(*list, SkinRound(W * lookScale_.x), YHalfVariant::Allow);
   if (picture == nullptr) return;
   const int32_t vw = picture->Width(), vh = picture->Height();
   const int32_t fh = vh / std::max(1, GetCellCount());

@@ -186,8 +186,9 @@ double YSkinnedSlider::PaintTrack(YDrawer& drawer, const YRect& track, YImageVar
   const double sx = lookScale_.x;
   // A track with fixed borders takes the variant drawn at the look's scale, so that its borders
   // keep their size; a plain stretched one the variant for the control's width.
-  const YBitmap* picture = bgCorner_.x != 0 ? SelectImageVariant(*chosen.list, SkinRound(last.width * sx), false)
-                                            : SelectImageVariant(*chosen.list, GetSize().width, true);
+  const YBitmap* picture = bgCorner_.x != 0
+                               ? SelectImageVariant(*chosen.list, SkinRound(last.width * sx), YHalfVariant::Refuse)
+                               : SelectImageVariant(*chosen.list, GetSize().width, YHalfVariant::Allow);
   if (picture == nullptr) return 1.0;
   const int32_t vw = picture->Width(), vh = picture->Height();
   const double f = static_cast<double>(std::max(last.width, 1)) / std::max(vw, 1);
@@ -262,8 +263,9 @@ void YSkinnedSlider::PaintThumb(YDrawer& drawer, bool enabled) {
   if (shadowImages_.Count() > 0) {
     const YSkinImages chosen = ChooseSkinImages(shadowImages_, shadowDisabledImages_, enabled, disabledAlpha_);
     const uint32_t a = ((chosen.opacity + 1) * shadowAlpha_) >> 8;
-    blit(SelectImageVariant(*chosen.list, tw, true), static_cast<uint8_t>((bitmapWeight * a) >> 8));
+    blit(SelectImageVariant(*chosen.list, tw, YHalfVariant::Allow), static_cast<uint8_t>((bitmapWeight * a) >> 8));
   }
   const YSkinImages chosen = ChooseSkinImages(images_, disabledImages_, enabled, disabledAlpha_);
-  blit(SelectImageVariant(*chosen.list, tw, true), static_cast<uint8_t>((chosen.opacity * bitmapWeight) >> 8));
+  blit(SelectImageVariant(*chosen.list, tw, YHalfVariant::Allow),
+       static_cast<uint8_t>((chosen.opacity * bitmapWeight) >> 8));
 }

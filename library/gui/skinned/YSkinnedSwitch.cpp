@@ -142,7 +142,7 @@ bool YSkinnedSwitch::HitTest(YPoint point) {
   if (minClickAlpha_ == 0 || rectMode_ != 0 || GetImages().Count() == 0) return true;
   const YBitmap* picture;
   try {
-    picture = SelectImageVariant(GetImageList(), size.width, false);
+    picture = SelectImageVariant(GetImageList(), size.width, YHalfVariant::Refuse);
   } catch (const YException&) {
     // A strip that does not decode shows nothing to be transparent: the press counts.
     return true;

@@ -89,8 +89,8 @@ bool YSkinnedValueDisplay::Paint(YDrawer& drawer) {
     }
     const YSize last = LastVariantSize(images_);
     const int32_t W = last.width, H = last.height;
-    const YBitmap* picture = corner_.x == 0 ? SelectImageVariant(*list, w, true)
-                                            : SelectImageVariant(*list, SkinRound(W * r), false);
+    const YBitmap* picture = corner_.x == 0 ? SelectImageVariant(*list, w, YHalfVariant::Allow)
+                                            : SelectImageVariant(*list, SkinRound(W * r), YHalfVariant::Refuse);
     if (picture != nullptr) {
       const int32_t vw = picture->Width(), vh = picture->Height();
       // The corner is written in pixels of the largest variant: scaled to the one drawn.

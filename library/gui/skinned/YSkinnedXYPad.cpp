@@ -108,8 +108,9 @@ void YSkinnedXYPad::PaintContent(YDrawer& drawer) {
     const YSize last = LastVariantSize(backgroundImages_);
     // Fixed borders want the variant drawn at the look's scale; a stretched picture the one that
     // fits the pad.
-    const YBitmap* picture = corner_.x != 0 ? SelectImageVariant(*chosen.list, SkinRound(last.width * rb), false)
-                                            : SelectImageVariant(*chosen.list, W, true);
+    const YBitmap* picture = corner_.x != 0
+                                 ? SelectImageVariant(*chosen.list, SkinRound(last.width * rb), YHalfVariant::Refuse)
+                                 : SelectImageVariant(*chosen.list, W, YHalfVariant::Allow);
     if (picture != nullptr) {
       const int32_t vw = picture->Width(), vh = picture->Height();
       drawer.DrawResizableBitmap({0, 0, W - 1, H - 1}, picture, {0, 0, vw - 1, vh - 1},
@@ -131,7 +132,7 @@ void YSkinnedXYPad::PaintContent(YDrawer& drawer) {
                                                           : GetPointPosition();
 
   const YSkinImages chosen = ChooseSkinImages(images_, disabledImages_, enabled, disabledAlpha_);
-  if (const YBitmap* picture = SelectImageVariant(*chosen.list, hw, true)) {
+  if (const YBitmap* picture = SelectImageVariant(*chosen.list, hw, YHalfVariant::Allow)) {
     const int32_t left = centre.x - hw / 2, top = centre.y - hh / 2;
     drawer.StretchBlt({left, top, left + hw - 1, top + hh - 1}, picture, {0, 0, picture->Width() - 1, picture->Height() - 1},
                       static_cast<uint8_t>(((uint32_t{bitmapAlpha_} + 1) * chosen.opacity) >> 8), kDrawAlphaBlend);

@@ -124,7 +124,7 @@ int32_t YGuiPump::PumpOnce(uint32_t budgetMs) {
   if (!waiting) {
     // Nothing to dispatch: no switch of stacks (each costs the system's signal-mask calls).
     YMessage next;
-    if (!YMessageQueue::ForCurrentThread().Peek(next, false)) return 0;
+    if (!YMessageQueue::ForCurrentThread().Peek(next, YPeekMode::Leave)) return 0;
   }
   PumpFiberState* pump = TakePumpFiber();
   if (pump == nullptr) {

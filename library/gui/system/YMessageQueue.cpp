@@ -555,9 +555,9 @@ bool YMessageQueue::TakeNext(YMessage& message, bool remove) {
   return false;
 }
 
-bool YMessageQueue::Peek(YMessage& message, bool remove) {
+bool YMessageQueue::Peek(YMessage& message, YPeekMode mode) {
   RequireOwner("YMessageQueue::Peek");
-  return TakeNext(message, remove);
+  return TakeNext(message, mode == YPeekMode::Remove);
 }
 
 bool YMessageQueue::Get(YMessage& message) {

@@ -61,6 +61,9 @@ class YWindowProcedure {
 
 enum class YWindowKind : uint8_t { Mapped, Unmapped };
 
+// Whether Peek takes the message it returns out of the queue.
+enum class YPeekMode : uint8_t { Leave, Remove };
+
 class YMessageQueue {
  public:
   ~YMessageQueue();
@@ -126,8 +129,9 @@ class YMessageQueue {
   int GetWakeDescriptor() const noexcept;
   void ConsumeWake() noexcept;
 
-  // Owner: the next message in the order above; false when none is waiting. remove false leaves it.
-  bool Peek(YMessage& message, bool remove);
+  // Owner: the next message in the order above; false when none is waiting. YPeekMode::Leave
+  // leaves it in the queue.
+  bool Peek(YMessage& message, YPeekMode mode);
   // Owner: the next message, blocking in the event source's wait while none is waiting. Answers false
   // for kMessageQuit. Throws YException "Headless message loop would block" when the source can
   // never deliver anything more.

@@ -28,7 +28,7 @@ int32_t YWindowSystemModel::ProcessPendingMessages() {
   int32_t dispatched = 0;
   int32_t run = 0;
   YMessage message;
-  while (dispatched < kMaxMessagesPerPump && queue.Peek(message, true)) {
+  while (dispatched < kMaxMessagesPerPump && queue.Peek(message, YPeekMode::Remove)) {
     if (message.message == kMessageQuit) {
       queue.PostQuit(0);
       break;
@@ -78,7 +78,7 @@ void YWindowSystemModel::RunModalLoopOnPumpFiber(YControl& window) {
   int32_t taken = 0;
   int32_t run = 0;
   for (;;) {
-    if (!queue.Peek(message, true)) {
+    if (!queue.Peek(message, YPeekMode::Remove)) {
       if (window.GetModalResult() != 0) return;
       YGuiPump::YieldToHost();
       taken = run = 0;

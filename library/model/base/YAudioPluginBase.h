@@ -557,9 +557,8 @@ class YAudioPluginBase : public YPluginComponentHost {
 
   // Core flags: bit 0 the host-table switch (the table is built only while it is on), bit 2 apply
   // pending scheduled automation at once in the next block, bit 3 table rebuilds are suspended
-  // (during Initialize). Bit 1 is set and has no behaviour here.
+  // (during Initialize).
   bool hostTableEnabled = true;
-  bool coreFlag1 = true;
   std::atomic<bool> applyPendingAutomation{false};
   std::atomic<bool> rebuildsSuspended{false};
 
@@ -570,7 +569,6 @@ class YAudioPluginBase : public YPluginComponentHost {
   int32_t secondBusCount = 1;          // set to 1 with the input bus count when a side chain is lost
   int32_t outputBusCount = 1;
   int32_t processedChannelsPerBus = 1; // what the block routines loop over
-  int32_t controllerValue = 8192;      // read by the MIDI controllers
   int32_t appliedOversamplingFactor = 1;
   int32_t oversamplerDelay = 0;        // factor x oversampler latency / 2, processing samples
   // The transport of the coming block; the set-up empties it (-1 where the block will fill it in).

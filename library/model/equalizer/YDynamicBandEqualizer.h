@@ -182,6 +182,32 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
                int32_t channels, YBandChannelStateList* states = nullptr);
   void ProcessBands(YBandChannelStateList& states, const float* const* input, const float* const* sideChain,
                     float* const* output, int32_t count, int32_t channels);
+  // ProcessBands' steps, in its order, under the engine's lock. The scratch of one block: a
+  // detection buffer of count floats per channel, the mixed level, the amplitudes and one more.
+  struct BandScratch {
+    float* powers = nullptr;
+    float* mixed = nullptr;
+    float* amplitudes = nullptr;
+    float* extra = nullptr;
+    int32_t count = 0;
+    float* Power(int32_t channel) const noexcept { return powers + static_cast<int64_t>(channel) * count; }
+  };
+  void RunPassFilters(YBandChannelStateList& states, const float* const* in, float* const* output, int32_t count,
+                      int32_t channels);
+  void SizeDisplayGains(int32_t channels);
+  // False when no band is listened to.
+  bool PlayListenedDetector(YBandChannelStateList& states, const float* const* in, const float* const* sideChain,
+                            float* const* output, int32_t count, int32_t channels);
+  // The fixed band i and the fixed ones after it that run with it; returns the end of the run.
+  int32_t RunFixedRun(YBandChannelStateList& states, int32_t i, float* const* output, int32_t count, int32_t channels,
+                      double drive);
+  void DetectBandPowers(int32_t i, YBandChannelStateList& states, const float* const* in,
+                        const float* const* sideChain, float* const* output, const BandScratch& work,
+                        int32_t channels);
+  void RunLinkedBand(int32_t i, YBandChannelStateList& states, float* const* output, const BandScratch& work,
+                     int32_t channels, double drive);
+  void RunUnlinkedBand(int32_t i, YBandChannelStateList& states, float* const* output, const BandScratch& work,
+                       int32_t channels, double drive, bool grid);
   // Cache index's gain over one channel's block: x holds the detection power on entry and the gain in
   // dB per sample on return; level receives the detected level's block maximum, gain the block's
   // extreme gain. scratch is count floats.

@@ -284,6 +284,7 @@ void YDynamicBandEqualizer::ComputeBandGain(int32_t index, YBandChannelState& st
   }
 }
 
+// ProcessBands' steps are inlined into it, so that a short block pays no call for a step.
 void YDynamicBandEqualizer::ProcessBands(YBandChannelStateList& states, const float* const* input,
                                          const float* const* sideChain, float* const* output, int32_t count,
                                          int32_t channels) {
@@ -294,7 +295,7 @@ void YDynamicBandEqualizer::ProcessBands(YBandChannelStateList& states, const fl
   if (channels > kMaximumChannels) channels = kMaximumChannels;
   if (channels <= 0) return;
 
-  // In place, a band that hears the equalizer's input needs it kept.
+  // 1. In place, a band that hears the equalizer's input needs it kept.
   const bool keep = anyInputMeasurement && input[0] == output[0];
   YBlockScratch<2 * kStackSamples> kept(keep ? count * channels : 1);
   const float* const* in = input;
@@ -308,6 +309,50 @@ void YDynamicBandEqualizer::ProcessBands(YBandChannelStateList& states, const fl
     in = keptInput;
   }
 
+  // 2. The equalizer's high and low pass into the output, and room for every band's memories.
+  RunPassFilters(states, in, output, count, channels);
+
+  // 3. The editor's gains sized for every cache and channel.
+  SizeDisplayGains(channels);
+
+  // 4. Scratch: one detection buffer per channel, then the mixed level, the amplitudes and one more.
+  YBlockScratch<4 * kStackSamples> scratch(count * (channels + 3));
+  BandScratch work;
+  work.powers = scratch.Get();
+  work.mixed = work.powers + static_cast<int64_t>(channels) * count;
+  work.amplitudes = work.mixed + count;
+  work.extra = work.amplitudes + count;
+  work.count = count;
+
+  // 5. A listened band leaves its detector signal in the output, and nothing else runs.
+  if (PlayListenedDetector(states, in, sideChain, output, count, channels)) return;
+
+  // 6. Every cache in order: runs of fixed bands, or a band that follows its detector, its
+  // channels linked or each with its own mix of the detected powers.
+  const double drive = static_cast<double>(analogAmount);
+  for (int32_t i = 0; i < sectionCount; ++i) {
+    YFrequencyResponseCache& cache = caches[i];
+    bool dynamic = cache.DynamicActive && i < followers.Count();
+    for (int32_t c = 0; c < channels && dynamic; ++c) dynamic = i < states[c]->FollowerStates.Count();
+    if (!dynamic) {
+      i = RunFixedRun(states, i, output, count, channels, drive) - 1;
+      continue;
+    }
+    DetectBandPowers(i, states, in, sideChain, output, work, channels);
+    const double link = cache.LinkChannels;
+    const bool grid = cache.LinkGridEnabled && GridCovers(cache.LinkGrid, channels);
+    if (channels < 2 || (!grid && std::fabs(link - 1.0) < kLinkTolerance)) {
+      RunLinkedBand(i, states, output, work, channels, drive);
+    } else {
+      RunUnlinkedBand(i, states, output, work, channels, drive, grid);
+    }
+  }
+  sectionValuesValid = true;
+}
+
+[[gnu::always_inline]] inline void YDynamicBandEqualizer::RunPassFilters(YBandChannelStateList& states, const float* const* in,
+                                           float* const* output, int32_t count, int32_t channels) {
+  using namespace engine_process;
   for (int32_t c = 0; c < channels; ++c) {
     YBandChannelState& st = *states[c];
     const float* current = in[c];
@@ -324,7 +369,9 @@ void YDynamicBandEqualizer::ProcessBands(YBandChannelStateList& states, const fl
     if (current != output[c]) YSignalKit::Copy(output[c], current, count);
     EnsureSectionStates(st, sectionCount);
   }
+}
 
+[[gnu::always_inline]] inline void YDynamicBandEqualizer::SizeDisplayGains(int32_t channels) {
   const int32_t n = sectionCount;
   if (displayGains.GetLength() < n * channels) {
     const int32_t capacity = FittedArrayCapacity(n * channels, 2);
@@ -332,165 +379,175 @@ void YDynamicBandEqualizer::ProcessBands(YBandChannelStateList& states, const fl
     displayGains.SetLength(n * channels);
   }
   displayChannels = channels;
+}
 
-  // Scratch: one detection buffer per channel, then the mixed level, the amplitudes and one more.
-  YBlockScratch<4 * kStackSamples> scratch(count * (channels + 3));
-  float* powers = scratch.Get();
-  float* mixed = powers + static_cast<int64_t>(channels) * count;
-  float* amplitudes = mixed + count;
-  float* extra = amplitudes + count;
-  auto power = [&](int32_t c) { return powers + static_cast<int64_t>(c) * count; };
-
+[[gnu::always_inline]] inline bool YDynamicBandEqualizer::PlayListenedDetector(YBandChannelStateList& states, const float* const* in,
+                                                 const float* const* sideChain, float* const* output, int32_t count,
+                                                 int32_t channels) {
   int32_t listened = -1;
-  for (int32_t i = 0; i < n; ++i) {
+  for (int32_t i = 0; i < sectionCount; ++i) {
     if (caches[i].Listening) {
       listened = i;
       break;
     }
   }
-  if (listened >= 0) {
-    YFrequencyResponseCache& cache = caches[listened];
-    const float* const* src = cache.SideChain && sideChain != nullptr ? sideChain : in;
-    float levelMax = 0.0f;
-    for (int32_t c = 0; c < channels; ++c) {
-      YBandChannelState& st = *states[c];
-      const float* signal = FilterDetectorInput(cache, st.DetectorPassStates, src[c], count);
-      if (cache.Mode != 2) {
-        cache.Detector.ProcessBlock(st.SectionStates[listened], signal, output[c], count, 0.0);
-      } else if (signal != output[c]) {
-        YSignalKit::Copy(output[c], signal, count);
-      }
-      levelMax = std::max(levelMax, YSignalKit::MaximumAbsolute(output[c], count));
+  if (listened < 0) return false;
+  YFrequencyResponseCache& cache = caches[listened];
+  const float* const* src = cache.SideChain && sideChain != nullptr ? sideChain : in;
+  float levelMax = 0.0f;
+  for (int32_t c = 0; c < channels; ++c) {
+    YBandChannelState& st = *states[c];
+    const float* signal = FilterDetectorInput(cache, st.DetectorPassStates, src[c], count);
+    if (cache.Mode != 2) {
+      cache.Detector.ProcessBlock(st.SectionStates[listened], signal, output[c], count, 0.0);
+    } else if (signal != output[c]) {
+      YSignalKit::Copy(output[c], signal, count);
     }
-    if (analyzerTaps[0].FirstCache == listened) meteredLevel = levelMax;
-    return;
+    levelMax = std::max(levelMax, YSignalKit::MaximumAbsolute(output[c], count));
   }
+  if (analyzerTaps[0].FirstCache == listened) meteredLevel = levelMax;
+  return true;
+}
 
-  const double drive = static_cast<double>(analogAmount);
-  for (int32_t i = 0; i < n; ++i) {
-    YFrequencyResponseCache& cache = caches[i];
-    const bool metered = analyzerTaps[0].FirstCache == i;
-    bool dynamic = cache.DynamicActive && i < followers.Count();
-    for (int32_t c = 0; c < channels && dynamic; ++c) dynamic = i < states[c]->FollowerStates.Count();
-    if (!dynamic) {
-      // A run of linear fixed bands goes through the cascade kernel as one cascade per channel.
-      int32_t end = i + 1;
-      if (drive < YBandResponse::kAnalogThreshold) {
-        while (end < n && IsFixed(caches[end], end, followers.Count())) ++end;
-      }
-      if (channels == 2 && end > i + 1 && output[0] != output[1]) {
-        // A stereo run of two or more: both channels in one cascade call.
-        YBandChannelState* const pair[2] = {&*states[0], &*states[1]};
-        RunFixedBandsPair(caches, i, end, pair, output, count);
-      } else {
-        for (int32_t c = 0; c < channels; ++c) {
-          if (end == i + 1) {
-            if (ChannelOn(cache, c)) {
-              MainFilter(cache, c).ProcessBlock(states[c]->SectionStates[i], output[c], output[c], count, drive);
-            }
-          } else {
-            RunFixedBands(caches, i, end, c, *states[c], output[c], count);
-          }
-        }
-      }
-      for (int32_t c = 0; c < channels; ++c) {
-        for (int32_t k = i; k < end; ++k) displayGains[k * channels + c] = caches[k].Gain;
-      }
-      for (int32_t k = i; k < end; ++k) {
-        if (analyzerTaps[0].FirstCache == k) meteredLevel = meteredGainMin = meteredGainMax = 0.0f;
-      }
-      i = end - 1;
-      continue;
-    }
-
-    const float* const* src = cache.SideChain && sideChain != nullptr ? sideChain
-                              : cache.InputMeasurement              ? in
-                                                                    : output;
+[[gnu::always_inline]] inline int32_t YDynamicBandEqualizer::RunFixedRun(YBandChannelStateList& states, int32_t i, float* const* output,
+                                           int32_t count, int32_t channels, double drive) {
+  using namespace engine_process;
+  const int32_t n = sectionCount;
+  YFrequencyResponseCache& cache = caches[i];
+  // A run of linear fixed bands goes through the cascade kernel as one cascade per channel.
+  int32_t end = i + 1;
+  if (drive < YBandResponse::kAnalogThreshold) {
+    while (end < n && IsFixed(caches[end], end, followers.Count())) ++end;
+  }
+  if (channels == 2 && end > i + 1 && output[0] != output[1]) {
+    // A stereo run of two or more: both channels in one cascade call.
+    YBandChannelState* const pair[2] = {&*states[0], &*states[1]};
+    RunFixedBandsPair(caches, i, end, pair, output, count);
+  } else {
     for (int32_t c = 0; c < channels; ++c) {
-      YBandChannelState& st = *states[c];
-      YBandFollowerState& fs = st.FollowerStates[i];
-      const float* signal = FilterDetectorInput(cache, fs.DetectorPass, src[c], count);
-      if (cache.Mode != 2) {
-        cache.Detector.ProcessBlock(fs.DetectorStates, signal, power(c), count, 0.0);
-        YSignalKit::Square(power(c), power(c), count);
+      if (end == i + 1) {
+        if (ChannelOn(cache, c)) {
+          MainFilter(cache, c).ProcessBlock(states[c]->SectionStates[i], output[c], output[c], count, drive);
+        }
       } else {
-        YSignalKit::Square(power(c), signal, count);
+        RunFixedBands(caches, i, end, c, *states[c], output[c], count);
       }
     }
+  }
+  for (int32_t c = 0; c < channels; ++c) {
+    for (int32_t k = i; k < end; ++k) displayGains[k * channels + c] = caches[k].Gain;
+  }
+  for (int32_t k = i; k < end; ++k) {
+    if (analyzerTaps[0].FirstCache == k) meteredLevel = meteredGainMin = meteredGainMax = 0.0f;
+  }
+  return end;
+}
 
-    const double link = cache.LinkChannels;
-    const bool grid = cache.LinkGridEnabled && GridCovers(cache.LinkGrid, channels);
-    const bool linked = channels < 2 || (!grid && std::fabs(link - 1.0) < kLinkTolerance);
-    float level = 0.0f;
-    float gain = 0.0f;
-    if (linked) {
-      YSignalKit::Copy(mixed, power(0), count);
-      for (int32_t c = 1; c < channels; ++c) YVectorKernelTable::AddArray(mixed, power(c), count);
-      if (channels != 2) YSignalKit::MultiplyByConstantInPlace(mixed, 2.0f / static_cast<float>(channels), count);
-      ComputeBandGain(i, *states[0], mixed, extra, count, level, gain);
-      if (metered) {
-        meteredLevel = level;
-        YSignalKit::MinMax(mixed, count, &meteredGainMin, &meteredGainMax);
-      }
-      for (int32_t c = 0; c < channels; ++c) displayGains[i * channels + c] = gain + cache.Gain;
-      YSignalKit::AddConstant(mixed, mixed, static_cast<float>(cache.Gain), count);
-      YSectionStateArray* memories[kMaximumChannels];
-      float* buffers[kMaximumChannels];
-      float* results[kMaximumChannels];
-      int32_t m = 0;
-      for (int32_t c = 0; c < channels; ++c) {
-        if (channels == 2 && !ChannelOn(cache, c)) continue;
-        memories[m] = &states[c]->SectionStates[i];
-        buffers[m] = output[c];
-        ++m;
-      }
-      if (m > 0) MainFilter(cache, 0).ProcessModulated(memories, results, buffers, count, m, mixed, amplitudes, drive);
-      if (i < sectionValues.Count()) {
-        for (int32_t c = 0; c < channels && c < sectionValues[i].Count; ++c) {
-          sectionValues[i][c] = static_cast<double>(mixed[count - 1]);
-        }
-      }
+[[gnu::always_inline]] inline void YDynamicBandEqualizer::DetectBandPowers(int32_t i, YBandChannelStateList& states, const float* const* in,
+                                             const float* const* sideChain, float* const* output,
+                                             const BandScratch& work, int32_t channels) {
+  YFrequencyResponseCache& cache = caches[i];
+  const int32_t count = work.count;
+  const float* const* src = cache.SideChain && sideChain != nullptr ? sideChain
+                            : cache.InputMeasurement              ? in
+                                                                  : output;
+  for (int32_t c = 0; c < channels; ++c) {
+    YBandChannelState& st = *states[c];
+    YBandFollowerState& fs = st.FollowerStates[i];
+    const float* signal = FilterDetectorInput(cache, fs.DetectorPass, src[c], count);
+    if (cache.Mode != 2) {
+      cache.Detector.ProcessBlock(fs.DetectorStates, signal, work.Power(c), count, 0.0);
+      YSignalKit::Square(work.Power(c), work.Power(c), count);
     } else {
-      const float n2 = static_cast<float>(channels);
-      const float own = static_cast<float>(2.0 * ((1.0 - link) + link / n2));
-      const float other = static_cast<float>(2.0 * link / n2);
-      for (int32_t c = 0; c < channels; ++c) {
-        if (channels == 2 && !ChannelOn(cache, c)) continue;
-        float w = own;
-        if (grid) {
-          const float g = cache.LinkGrid.At(c, c);
-          w *= g * g;
-        }
-        YSignalKit::MultiplyByConstant(mixed, power(c), w, count);
-        if (other != 0.0f || grid) {
-          for (int32_t k = 0; k < channels; ++k) {
-            if (k == c) continue;
-            float wk = other;
-            if (grid) {
-              const float g = cache.LinkGrid.At(c, k);
-              wk *= g * g;
-            }
-            if (wk != 0.0f) YVectorKernelTable::AddScaledArray(mixed, power(k), count, wk);
-          }
-        }
-        ComputeBandGain(i, *states[c], mixed, extra, count, level, gain);
-        if (metered && c == 0) {
-          meteredLevel = level;
-          YSignalKit::MinMax(mixed, count, &meteredGainMin, &meteredGainMax);
-        }
-        displayGains[i * channels + c] = gain + cache.Gain;
-        YSignalKit::AddConstant(mixed, mixed, static_cast<float>(cache.Gain), count);
-        YSectionStateArray* memory = &states[c]->SectionStates[i];
-        float* buffer = output[c];
-        float* result = nullptr;
-        MainFilter(cache, c).ProcessModulated(&memory, &result, &buffer, count, 1, mixed, amplitudes, drive);
-        if (i < sectionValues.Count() && c < sectionValues[i].Count) {
-          sectionValues[i][c] = static_cast<double>(mixed[count - 1]);
-        }
-      }
+      YSignalKit::Square(work.Power(c), signal, count);
     }
   }
-  sectionValuesValid = true;
+}
+
+[[gnu::always_inline]] inline void YDynamicBandEqualizer::RunLinkedBand(int32_t i, YBandChannelStateList& states, float* const* output,
+                                          const BandScratch& work, int32_t channels, double drive) {
+  using namespace engine_process;
+  YFrequencyResponseCache& cache = caches[i];
+  const bool metered = analyzerTaps[0].FirstCache == i;
+  const int32_t count = work.count;
+  float* mixed = work.mixed;
+  float level = 0.0f;
+  float gain = 0.0f;
+  YSignalKit::Copy(mixed, work.Power(0), count);
+  for (int32_t c = 1; c < channels; ++c) YVectorKernelTable::AddArray(mixed, work.Power(c), count);
+  if (channels != 2) YSignalKit::MultiplyByConstantInPlace(mixed, 2.0f / static_cast<float>(channels), count);
+  ComputeBandGain(i, *states[0], mixed, work.extra, count, level, gain);
+  if (metered) {
+    meteredLevel = level;
+    YSignalKit::MinMax(mixed, count, &meteredGainMin, &meteredGainMax);
+  }
+  for (int32_t c = 0; c < channels; ++c) displayGains[i * channels + c] = gain + cache.Gain;
+  YSignalKit::AddConstant(mixed, mixed, static_cast<float>(cache.Gain), count);
+  YSectionStateArray* memories[kMaximumChannels];
+  float* buffers[kMaximumChannels];
+  float* results[kMaximumChannels];
+  int32_t m = 0;
+  for (int32_t c = 0; c < channels; ++c) {
+    if (channels == 2 && !ChannelOn(cache, c)) continue;
+    memories[m] = &states[c]->SectionStates[i];
+    buffers[m] = output[c];
+    ++m;
+  }
+  if (m > 0) MainFilter(cache, 0).ProcessModulated(memories, results, buffers, count, m, mixed, work.amplitudes, drive);
+  if (i < sectionValues.Count()) {
+    for (int32_t c = 0; c < channels && c < sectionValues[i].Count; ++c) {
+      sectionValues[i][c] = static_cast<double>(mixed[count - 1]);
+    }
+  }
+}
+
+[[gnu::always_inline]] inline void YDynamicBandEqualizer::RunUnlinkedBand(int32_t i, YBandChannelStateList& states, float* const* output,
+                                            const BandScratch& work, int32_t channels, double drive, bool grid) {
+  using namespace engine_process;
+  YFrequencyResponseCache& cache = caches[i];
+  const bool metered = analyzerTaps[0].FirstCache == i;
+  const int32_t count = work.count;
+  float* mixed = work.mixed;
+  const double link = cache.LinkChannels;
+  float level = 0.0f;
+  float gain = 0.0f;
+  const float n2 = static_cast<float>(channels);
+  const float own = static_cast<float>(2.0 * ((1.0 - link) + link / n2));
+  const float other = static_cast<float>(2.0 * link / n2);
+  for (int32_t c = 0; c < channels; ++c) {
+    if (channels == 2 && !ChannelOn(cache, c)) continue;
+    float w = own;
+    if (grid) {
+      const float g = cache.LinkGrid.At(c, c);
+      w *= g * g;
+    }
+    YSignalKit::MultiplyByConstant(mixed, work.Power(c), w, count);
+    if (other != 0.0f || grid) {
+      for (int32_t k = 0; k < channels; ++k) {
+        if (k == c) continue;
+        float wk = other;
+        if (grid) {
+          const float g = cache.LinkGrid.At(c, k);
+          wk *= g * g;
+        }
+        if (wk != 0.0f) YVectorKernelTable::AddScaledArray(mixed, work.Power(k), count, wk);
+      }
+    }
+    ComputeBandGain(i, *states[c], mixed, work.extra, count, level, gain);
+    if (metered && c == 0) {
+      meteredLevel = level;
+      YSignalKit::MinMax(mixed, count, &meteredGainMin, &meteredGainMax);
+    }
+    displayGains[i * channels + c] = gain + cache.Gain;
+    YSignalKit::AddConstant(mixed, mixed, static_cast<float>(cache.Gain), count);
+    YSectionStateArray* memory = &states[c]->SectionStates[i];
+    float* buffer = output[c];
+    float* result = nullptr;
+    MainFilter(cache, c).ProcessModulated(&memory, &result, &buffer, count, 1, mixed, work.amplitudes, drive);
+    if (i < sectionValues.Count() && c < sectionValues[i].Count) {
+      sectionValues[i][c] = static_cast<double>(mixed[count - 1]);
+    }
+  }
 }
 
 void YDynamicBandEqualizer::Process(const float* const* input, const float* const* sideChain, float* const* output,

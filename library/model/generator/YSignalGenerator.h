@@ -295,6 +295,10 @@ class YSignalGenerator : public YPresetableObject, public YEventReceiver {
     YEnvelopeSegmentTable transform;
     YEnvelopeSegmentTable amplitude;
   };
+  // RenderShape's second step: the shapes, the custom envelope, the steps and the custom sample
+  // mixed into a (b and c are scratch of one table each).
+  void MixShapeLayers(YSignalGeneratorSettings& settings, EnvelopeCaches& caches, int32_t index, double fraction,
+                      float* a, float* b, float* c);
 
   YSignalGeneratorEventArgs EventRecord() noexcept { return YSignalGeneratorEventArgs{nullptr, this}; }
 

@@ -75,6 +75,121 @@ void RenderEnvelope(YEnvelopeSegmentTable& table, const YEnvelope& envelope, flo
   }
 }
 
+// RenderShape's steps that change the table on their own: each reads the table a (through b, its
+// copy) and writes it back.
+
+// 3. Phase: the table rotated to later points by n. Whole cycles (and their halves beyond one
+// cycle) leave it as it is.
+void RotateShape(float* a, float* b, double phase) noexcept {
+  if (std::fabs(phase) < 1e-10) return;
+  double n = std::nearbyint(phase * 8192.0);
+  if (n < 0.0) n += 8192.0;
+  if (n >= 1.0 && n <= 8191.0) {
+    const int32_t shift = static_cast<int32_t>(n);
+    YSignalKit::Copy(b, a, kSize);
+    YSignalKit::Copy(a + shift, b, kSize - shift);
+    YSignalKit::Copy(a, b + kSize - shift, shift);
+  }
+}
+
+// 4. Skew: the cubic through (0, 0) and (1, 1) with slope 3^Skew at both ends.
+void SkewShape(float* a, float* b, double skew) noexcept {
+  if (std::fabs(skew) < 1e-10) return;
+  const double k = std::exp2(skew * 1.584962500721156);
+  YSignalKit::Copy(b, a, kSize);
+  for (int32_t i = 0; i < kSize; ++i) {
+    const double t = i / 8191.0;
+    const double warped = (2.0 * k - 2.0) * t * t * t + (3.0 - 3.0 * k) * t * t + k * t;
+    a[i] = Lerp(b, static_cast<double>(static_cast<float>(warped)) * 8191.0);
+  }
+}
+
+// 5. FullSkew: a power warp, from the start for positive values and from the end for negative.
+void FullSkewShape(float* a, float* b, double fullSkew) noexcept {
+  if (std::fabs(fullSkew) < 1e-10) return;
+  const double exponent = std::exp2(std::fabs(fullSkew) * 3.321928094887362);
+  YSignalKit::Copy(b, a, kSize);
+  for (int32_t i = 0; i < kSize; ++i) {
+    const double t = i / 8191.0;
+    const double y = fullSkew > 0.0 ? std::pow(t, exponent) * 8191.0 : 8191.0 - std::pow(1.0 - t, exponent) * 8191.0;
+    a[i] = Lerp(b, y);
+  }
+}
+
+// 6. Halve: the first half cycle stretched over 0..h + 4095, the second over the rest.
+void HalveShape(float* a, float* b, double halve) noexcept {
+  if (std::fabs(halve) < 1e-10) return;
+  const int32_t h = static_cast<int32_t>(std::trunc(halve * 4094.0));
+  if (h == 0) return;
+  YSignalKit::Copy(b, a, kSize);
+  // out[1 .. points - 1] read old at multiples of step (the end points are set apart).
+  const auto stretch = [](float* out, const float* old, int32_t points, double step) {
+    double x = 0.0;
+    for (int32_t j = 1; j < points; ++j) {
+      x += step;
+      const int32_t n = static_cast<int32_t>(x);
+      out[j] = old[n] + (old[n + 1] - old[n]) * static_cast<float>(x - n);
+    }
+  };
+  a[0] = b[0];
+  stretch(a, b, h + 4095, 4095.0 / (h + 4095));
+  a[h + 4095] = b[4095];
+  const int32_t rest = 4095 - h;
+  a[h + 4096] = b[4096];
+  stretch(a + h + 4096, b + 4096, rest, 4095.0 / rest);
+  a[8191] = b[8191];
+}
+
+// 7. Harmonics 2..8: copies of the table compressed h times, each with its own phase, over the
+// table scaled by the fundamental.
+void AddShapeHarmonics(float* a, float* b, const YSignalGeneratorSettings& s, double fundamental) noexcept {
+  bool anyHarmonic = false;
+  for (double amount : s.HarmonicAmount) anyHarmonic = anyHarmonic || std::fabs(Finite(amount, 0.0)) >= 1e-10;
+  if (!anyHarmonic) return;
+  YSignalKit::Copy(b, a, kSize);
+  if (std::fabs(fundamental - 1.0) >= 1e-10) {
+    YVectorKernelTable::ScaleAndOffset(a, a, kSize, static_cast<float>(fundamental), 0.0f);
+  }
+  for (int32_t slot = 0; slot < YSignalGeneratorSettings::kAddedHarmonics; ++slot) {
+    const double amount = Finite(s.HarmonicAmount[slot], 0.0);
+    if (std::fabs(amount) < 1e-10) continue;
+    const float gain = static_cast<float>(amount);
+    const int32_t h = slot + 2;
+    double cycle = Finite(s.HarmonicPhase[slot], 0.0);
+    cycle -= std::floor(cycle);
+    if (cycle >= 1e-10) {
+      const double p = cycle * 8192.0;
+      const int32_t base = static_cast<int32_t>(p);
+      const float g = static_cast<float>(p - base);
+      for (int32_t i = 0; i < kSize; ++i) {
+        const int32_t at = (base + h * i) & kMask;
+        a[i] += gain * (b[at] + (b[(at + 1) & kMask] - b[at]) * g);
+      }
+    } else {
+      for (int32_t i = 0; i < kSize; ++i) a[i] += gain * b[(h * i) & kMask];
+    }
+  }
+}
+
+// 12. Post stage: scale and offset, then clip or wrap into -1..1.
+void PostShape(float* destination, const YSignalGeneratorSettings& s) noexcept {
+  if (s.PostEnable == 0) return;
+  const double scale = Finite(s.PostScale, 1.0);
+  const double add = Finite(s.PostAdd, 0.0);
+  YVectorKernelTable::ScaleAndOffset(destination, destination, kSize, static_cast<float>(scale),
+                                     static_cast<float>((1.0 + scale) * add));
+  // Before the limit: the tiers' clamps disagree on NaN.
+  SilenceIfNotFinite(destination);
+  if (s.PostWrap != 0) {
+    for (int32_t i = 0; i < kSize; ++i) {
+      const float v = destination[i];
+      destination[i] = v - 2.0f * std::nearbyint(v / 2.0f);
+    }
+  } else {
+    YVectorKernelTable::ClampArray(destination, destination, kSize, -1.0f, 1.0f);
+  }
+}
+
 }  // namespace
 
 void YSignalGenerator::RenderSteps(const YSignalGeneratorSettings& settings, float* destination, double depth) const {
@@ -115,135 +230,14 @@ void YSignalGenerator::RenderShape(YSignalGeneratorSettings& s, float* destinati
   if (publish) ShapeFraction = fraction;
 
   // 2. Layers.
-  const double e = Finite(s.EnvelopeDepth, 0.0);
-  const double d = Finite(s.StepDepth, 0.0);
-  double w = Finite(s.CustomSampleDepth, 0.0);
-  bool sampleOnly = false;
-  if (CustomSampleLoaded == 0) {
-    s.CustomSampleDepth = 0.0;
-    w = 0.0;
-  } else if (w >= 0.99999) {
-    YSignalKit::Copy(a, CustomSampleWave, kSize);
-    sampleOnly = true;
-  }
-  if (!sampleOnly) {
-    const bool partialSample = CustomSampleLoaded != 0 && w >= 1e-5;
-    if (d >= 0.99999) {
-      RenderSteps(s, a, d);
-    } else {
-      if (e >= 0.99999) {
-        RenderEnvelope(caches.customShape, CustomShape, a, 1.0 / 8192.0);
-      } else {
-        YVectorKernelTable::MixTwo(a, ShapeTable(index).Values, ShapeTable(index + 1).Values, kSize,
-                                   static_cast<float>(1.0 - fraction), static_cast<float>(fraction));
-        if (e >= 1e-5) {
-          RenderEnvelope(caches.customShape, CustomShape, b, 1.0 / 8192.0);
-          YVectorKernelTable::MixTwo(a, a, b, kSize, static_cast<float>(1.0 - e), static_cast<float>(e));
-        }
-      }
-      // The steps enter scaled by d and weighted by d: their values count d squared.
-      if (d >= 1e-5) {
-        RenderSteps(s, c, d);
-        YVectorKernelTable::MixTwo(a, a, c, kSize, static_cast<float>(1.0 - d), static_cast<float>(d));
-      }
-    }
-    if (partialSample) {
-      YVectorKernelTable::MixTwo(a, a, CustomSampleWave, kSize, static_cast<float>(1.0 - w), static_cast<float>(w));
-    }
-  }
+  MixShapeLayers(s, caches, index, fraction, a, b, c);
 
-  // 3. Phase: the table rotated to later points by n. Whole cycles (and their halves beyond one
-  // cycle) leave it as it is.
-  const double phase = Finite(s.Phase, 0.0);
-  if (std::fabs(phase) >= 1e-10) {
-    double n = std::nearbyint(phase * 8192.0);
-    if (n < 0.0) n += 8192.0;
-    if (n >= 1.0 && n <= 8191.0) {
-      const int32_t shift = static_cast<int32_t>(n);
-      YSignalKit::Copy(b, a, kSize);
-      YSignalKit::Copy(a + shift, b, kSize - shift);
-      YSignalKit::Copy(a, b + kSize - shift, shift);
-    }
-  }
-
-  // 4. Skew: the cubic through (0, 0) and (1, 1) with slope 3^Skew at both ends.
-  const double skew = Finite(s.Skew, 0.0);
-  if (std::fabs(skew) >= 1e-10) {
-    const double k = std::exp2(skew * 1.584962500721156);
-    YSignalKit::Copy(b, a, kSize);
-    for (int32_t i = 0; i < kSize; ++i) {
-      const double t = i / 8191.0;
-      const double warped = (2.0 * k - 2.0) * t * t * t + (3.0 - 3.0 * k) * t * t + k * t;
-      a[i] = Lerp(b, static_cast<double>(static_cast<float>(warped)) * 8191.0);
-    }
-  }
-
-  // 5. FullSkew: a power warp, from the start for positive values and from the end for negative.
-  const double fullSkew = Finite(s.FullSkew, 0.0);
-  if (std::fabs(fullSkew) >= 1e-10) {
-    const double exponent = std::exp2(std::fabs(fullSkew) * 3.321928094887362);
-    YSignalKit::Copy(b, a, kSize);
-    for (int32_t i = 0; i < kSize; ++i) {
-      const double t = i / 8191.0;
-      const double y = fullSkew > 0.0 ? std::pow(t, exponent) * 8191.0 : 8191.0 - std::pow(1.0 - t, exponent) * 8191.0;
-      a[i] = Lerp(b, y);
-    }
-  }
-
-  // 6. Halve: the first half cycle stretched over 0..h + 4095, the second over the rest.
-  const double halve = std::clamp(Finite(s.Halve, 0.0), -1.0, 1.0);
-  if (std::fabs(halve) >= 1e-10) {
-    const int32_t h = static_cast<int32_t>(std::trunc(halve * 4094.0));
-    if (h != 0) {
-      YSignalKit::Copy(b, a, kSize);
-      // out[1 .. points - 1] read old at multiples of step (the end points are set apart).
-      const auto stretch = [](float* out, const float* old, int32_t points, double step) {
-        double x = 0.0;
-        for (int32_t j = 1; j < points; ++j) {
-          x += step;
-          const int32_t n = static_cast<int32_t>(x);
-          out[j] = old[n] + (old[n + 1] - old[n]) * static_cast<float>(x - n);
-        }
-      };
-      a[0] = b[0];
-      stretch(a, b, h + 4095, 4095.0 / (h + 4095));
-      a[h + 4095] = b[4095];
-      const int32_t rest = 4095 - h;
-      a[h + 4096] = b[4096];
-      stretch(a + h + 4096, b + 4096, rest, 4095.0 / rest);
-      a[8191] = b[8191];
-    }
-  }
-
-  // 7. Harmonics 2..8: copies of the table compressed h times, each with its own phase.
-  bool anyHarmonic = false;
-  for (double amount : s.HarmonicAmount) anyHarmonic = anyHarmonic || std::fabs(Finite(amount, 0.0)) >= 1e-10;
-  if (anyHarmonic) {
-    YSignalKit::Copy(b, a, kSize);
-    const double fundamental = Finite(Fundamental, 1.0);
-    if (std::fabs(fundamental - 1.0) >= 1e-10) {
-      YVectorKernelTable::ScaleAndOffset(a, a, kSize, static_cast<float>(fundamental), 0.0f);
-    }
-    for (int32_t slot = 0; slot < YSignalGeneratorSettings::kAddedHarmonics; ++slot) {
-      const double amount = Finite(s.HarmonicAmount[slot], 0.0);
-      if (std::fabs(amount) < 1e-10) continue;
-      const float gain = static_cast<float>(amount);
-      const int32_t h = slot + 2;
-      double cycle = Finite(s.HarmonicPhase[slot], 0.0);
-      cycle -= std::floor(cycle);
-      if (cycle >= 1e-10) {
-        const double p = cycle * 8192.0;
-        const int32_t base = static_cast<int32_t>(p);
-        const float g = static_cast<float>(p - base);
-        for (int32_t i = 0; i < kSize; ++i) {
-          const int32_t at = (base + h * i) & kMask;
-          a[i] += gain * (b[at] + (b[(at + 1) & kMask] - b[at]) * g);
-        }
-      } else {
-        for (int32_t i = 0; i < kSize; ++i) a[i] += gain * b[(h * i) & kMask];
-      }
-    }
-  }
+  // 3-7. Phase, skew, full skew, halve, harmonics.
+  RotateShape(a, b, Finite(s.Phase, 0.0));
+  SkewShape(a, b, Finite(s.Skew, 0.0));
+  FullSkewShape(a, b, Finite(s.FullSkew, 0.0));
+  HalveShape(a, b, std::clamp(Finite(s.Halve, 0.0), -1.0, 1.0));
+  AddShapeHarmonics(a, b, s, Finite(Fundamental, 1.0));
 
   // 8. Phase transform: the table read at the positions the Transform envelope gives.
   if (TransformEnable != 0) {
@@ -279,26 +273,48 @@ void YSignalGenerator::RenderShape(YSignalGeneratorSettings& s, float* destinati
     table.Evaluate(destination, b, kSize);
   }
 
-  // 12. Post stage: scale and offset, then clip or wrap into -1..1.
-  if (s.PostEnable != 0) {
-    const double scale = Finite(s.PostScale, 1.0);
-    const double add = Finite(s.PostAdd, 0.0);
-    YVectorKernelTable::ScaleAndOffset(destination, destination, kSize, static_cast<float>(scale),
-                                       static_cast<float>((1.0 + scale) * add));
-    // Before the limit: the tiers' clamps disagree on NaN.
-    SilenceIfNotFinite(destination);
-    if (s.PostWrap != 0) {
-      for (int32_t i = 0; i < kSize; ++i) {
-        const float v = destination[i];
-        destination[i] = v - 2.0f * std::nearbyint(v / 2.0f);
-      }
-    } else {
-      YVectorKernelTable::ClampArray(destination, destination, kSize, -1.0f, 1.0f);
-    }
-  }
+  // 12.
+  PostShape(destination, s);
 
   // 13. Invert.
   if (Invert != 0) YVectorKernelTable::NegateArray(destination, kSize);
+}
+
+void YSignalGenerator::MixShapeLayers(YSignalGeneratorSettings& s, EnvelopeCaches& caches, int32_t index,
+                                      double fraction, float* a, float* b, float* c) {
+  const double e = Finite(s.EnvelopeDepth, 0.0);
+  const double d = Finite(s.StepDepth, 0.0);
+  double w = Finite(s.CustomSampleDepth, 0.0);
+  if (CustomSampleLoaded == 0) {
+    s.CustomSampleDepth = 0.0;
+    w = 0.0;
+  } else if (w >= 0.99999) {
+    YSignalKit::Copy(a, CustomSampleWave, kSize);
+    return;
+  }
+  const bool partialSample = CustomSampleLoaded != 0 && w >= 1e-5;
+  if (d >= 0.99999) {
+    RenderSteps(s, a, d);
+  } else {
+    if (e >= 0.99999) {
+      RenderEnvelope(caches.customShape, CustomShape, a, 1.0 / 8192.0);
+    } else {
+      YVectorKernelTable::MixTwo(a, ShapeTable(index).Values, ShapeTable(index + 1).Values, kSize,
+                                 static_cast<float>(1.0 - fraction), static_cast<float>(fraction));
+      if (e >= 1e-5) {
+        RenderEnvelope(caches.customShape, CustomShape, b, 1.0 / 8192.0);
+        YVectorKernelTable::MixTwo(a, a, b, kSize, static_cast<float>(1.0 - e), static_cast<float>(e));
+      }
+    }
+    // The steps enter scaled by d and weighted by d: their values count d squared.
+    if (d >= 1e-5) {
+      RenderSteps(s, c, d);
+      YVectorKernelTable::MixTwo(a, a, c, kSize, static_cast<float>(1.0 - d), static_cast<float>(d));
+    }
+  }
+  if (partialSample) {
+    YVectorKernelTable::MixTwo(a, a, CustomSampleWave, kSize, static_cast<float>(1.0 - w), static_cast<float>(w));
+  }
 }
 
 void YSignalGenerator::RenderHarmonics(const YHarmonicSettings& harmonics, float* destination, bool publish) {

@@ -6,7 +6,7 @@
 // YGraphSurface. The model's bodies never draw; the painting halves live with the GUI.
 //
 //   YGraphMarker mark;                                          // flags 0x73: shown, editable, zoomed
-//   editor.AddGraphObject(mark, false);                         // the editor becomes its owner
+//   editor.AddGraphObject(mark, YGraphRangeSource::Editor);                         // the editor becomes its owner
 //   double y = mark.ValueToGraph(0.25);                         // 0.25
 //   YString text = mark.FormatValue({&FormatPercentText, nullptr}, 0.25);
 //

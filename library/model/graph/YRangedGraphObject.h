@@ -4,7 +4,7 @@
 //
 //   YRangedGraphObject curve;                       // ranges 0..1, flags 0x73, opacity 1
 //   curve.SetRanges({20.0, 20000.0}, {-24.0, 24.0});
-//   editor.AddGraphObject(curve, true);             // the editor takes the ranges, then ViewChanged
+//   editor.AddGraphObject(curve, YGraphRangeSource::Object);  // the editor takes the ranges, then ViewChanged
 //   const double x = curve.mapping.XToPixel(1000.0);
 //
 // A marker maps a value to its axis and back (identity here; a derived mark with a scale of its own
@@ -70,7 +70,7 @@ class YRangedGraphObject : public YGraphObject {
 //   start.SetName(YString("Start"));
 //   start.labelSide = 1;                       // the label right of the line
 //   start.Changed.AddCallback(&owner, &Owner::OnStartMoved);
-//   editor.AddGraphObject(start, false);
+//   editor.AddGraphObject(start, YGraphRangeSource::Editor);
 class YGraphMarker : public YRangedGraphObject {
  public:
   enum class YKind : uint8_t { Vertical, Horizontal };

@@ -155,7 +155,8 @@ class YMeterGraphSeries : public YMeterItem {
   void AttachToGraph(Editor& editor) {
     if (graph_.GetOwner() != nullptr) graph_.GetOwner()->DetachObject(graph_);
     graph_.SetValues(&curveValues_);
-    editor.AddGraphObject(graph_, editor.GetObjects().empty());
+    using Ranges = typename Editor::RangeSource;
+    editor.AddGraphObject(graph_, editor.GetObjects().empty() ? Ranges::Object : Ranges::Editor);
     graph_.UpdateTransform(editor);
     editor.Invalidate();
   }

@@ -82,7 +82,8 @@ bool StoreChild(const YStoreContext& context, const YString& key, Store&& store)
   if (!context.IsSaving() && context.item->FindSubitem(key) == nullptr) return false;
   YXMLItem& child = context.item->GetSubitem(key);
   store(context.NestedFor(&child));
-  if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0) context.item->RemoveSubitem(&child, false);
+  if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0)
+    context.item->RemoveSubitem(&child, YSubitemRemoval::Destroy);
   return true;
 }
 

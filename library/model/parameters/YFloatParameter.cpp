@@ -239,5 +239,6 @@ void YFloatParameter::Store(const YStoreContext& context, YStoreForm form) {
   YXMLItem& item = context.item->GetSubitem(name);
   modulation->Store(context.NestedFor(&item));
   // A neutral modulation leaves its item empty; the tree keeps no empty items.
-  if (item.GetAttributeCount() == 0 && item.GetSubitemCount() == 0) context.item->RemoveSubitem(&item, false);
+  if (item.GetAttributeCount() == 0 && item.GetSubitemCount() == 0)
+    context.item->RemoveSubitem(&item, YSubitemRemoval::Destroy);
 }

@@ -110,7 +110,8 @@ void YRangeParameter::StoreModulation(const YStoreContext& context, const YStrin
   name.Append(key);
   YXMLItem& item = context.item->GetSubitem(name);
   modulation->Store(context.NestedFor(&item));
-  if (item.GetAttributeCount() == 0 && item.GetSubitemCount() == 0) context.item->RemoveSubitem(&item, false);
+  if (item.GetAttributeCount() == 0 && item.GetSubitemCount() == 0)
+    context.item->RemoveSubitem(&item, YSubitemRemoval::Destroy);
 }
 
 // ---- on/off and switch ----
@@ -162,7 +163,8 @@ void YSwitchParameter::Store(const YStoreContext& context, YStoreForm form) {
     YXMLItem& selection = context.item->GetSubitem(managerKey);
     presetManager_->StoreSelection(context.NestedFor(&selection));
     // No current preset leaves nothing behind: a saved state keeps no empty items.
-    if (selection.GetAttributeCount() == 0 && selection.GetSubitemCount() == 0) context.item->RemoveSubitem(&selection, false);
+    if (selection.GetAttributeCount() == 0 && selection.GetSubitemCount() == 0)
+      context.item->RemoveSubitem(&selection, YSubitemRemoval::Destroy);
   }
 }
 

@@ -306,7 +306,7 @@ YPresetEditResult YPresetEdits::MovePresetToFolder(YXMLItem& preset, YXMLItem& f
       if (p == &preset) return YPresetEditResult{};
     }
     YXMLItem* parent = preset.GetParent();
-    parent->RemoveSubitem(&preset, true);
+    parent->RemoveSubitem(&preset, YSubitemRemoval::Keep);
     folder.AdoptSubitem(&preset);
     store_.SavePresetFile();
     return YPresetEditResult{YPresetEditOutcome::Refresh, nullptr};

@@ -88,7 +88,7 @@ YString ImportPresetFolder(YPresetManager& store, YXMLItem& folder, YXMLItem& im
       folder.RemoveAllSubitems();
       while (YXMLItem* item = copy.GetFirstSubitem()) {
         folder.AppendSubitem(item->GetName()).Assign(*item);
-        copy.RemoveSubitem(item, false);
+        copy.RemoveSubitem(item, YSubitemRemoval::Destroy);
       }
       message = YFormat("The contents have been replaced with {0} new presets.")
                     .AddInteger(folder.CountSubitemsRecursive(kPresetTag))

@@ -402,7 +402,7 @@ int32_t YPresetManager::CompressPresets(YXMLItem& tree) {
     // A folder nested in a dissolved one is moved to the end first and dissolved in its turn.
     while (YXMLItem* folder = exchange->FindSubitem(kDirectoryTag)) {
       while (YXMLItem* child = folder->GetFirstSubitem()) {
-        folder->RemoveSubitem(child, true);
+        folder->RemoveSubitem(child, YSubitemRemoval::Keep);
         exchange->AdoptSubitem(child);
       }
       folder->Remove();
@@ -434,7 +434,7 @@ int32_t YPresetManager::CompressPresets(YXMLItem& tree) {
         if (IsWeightKey(a->GetName())) weights.emplace_back(a->GetName(), a->GetValue());
       }
       YMemoryStream content;
-      item->SaveToStream(content, false);
+      item->SaveToStream(content, YXMLCompression::None);
       item->Clear();
       item->SetAttribute(NameKey(), YVariant(name));
       if (!info.IsEmpty()) item->SetAttribute(InfoKey(), YVariant(info));

@@ -613,7 +613,7 @@ void YFXCompressorGate::Store(const YStoreContext& context) {
       finite.SetFlags(graph.GetRoot().GetFlags());
       for (YXMLItem* point = finite.GetFirstSubitem(); point != nullptr;) {
         YXMLItem* next = point->GetNext();
-        if (CompGatePointIsNotANumber(*point)) finite.RemoveSubitem(point, false);
+        if (CompGatePointIsNotANumber(*point)) finite.RemoveSubitem(point, YSubitemRemoval::Destroy);
         point = next;
       }
       customShape.Store(context.NestedFor(&finite));

@@ -147,7 +147,7 @@ void YAudioPlugin::StoreMultiParameterLinks(const YStoreContext& context) {
   // MultiParameters leaves it empty: neither belongs in the tree.
   if (YXMLItem* container = context.item->FindSubitem(YString(kMultiParametersItem));
       container != nullptr && container->GetAttributeCount() == 0 && container->GetSubitemCount() == 0) {
-    context.item->RemoveSubitem(container, false);
+    context.item->RemoveSubitem(container, YSubitemRemoval::Destroy);
   }
   RebuildMultiParameterDependants();
 }

@@ -92,6 +92,9 @@ class YLimitedBuffers {
 // base's group and the plug-in's group) then lie on three pages of the object, wherever it is made,
 // instead of on whichever four or five its start makes them cross; a paced host's block pays a
 // translation walk for each page it reaches.
+// Which of a preset group's folders GetPresetFolder gives: the user's or the shared one.
+enum class YPresetScope : uint8_t { User, Shared };
+
 class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
  public:
   // As with an empty creation info.
@@ -607,8 +610,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   SleepSetupFlags SleepSetup;
   // The processing flags. The tail phase (bit 0) is read and written by the audio thread.
   std::atomic<bool> tailPhase{false};       // bit 0: the hold ran out, the tail is counting
-  bool processingFlag1 = false;             // bit 1 and
-  bool processingFlag2 = false;             // bit 2: cleared by every set-up
   std::atomic<bool> settingUp{false};       // bit 3: Setup is running Setup_Locked
 
  private:
@@ -630,7 +631,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
     double gain = 1.0;
     std::array<double, 2> levels{0.0, 0.0};      // zeroed by every set-up with the limiter on
     double release = 0.9977349953069204;         // e^(-100 / rate): 10 ms at 44100 Hz
-    double slowFactor = 0.9997732683378947;      // 100 ms at 44100 Hz
     YAlignedArray<LimiterChannel> channels;      // one per processed channel
   };
   OutputLimiterState Limiter;
@@ -649,9 +649,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   int32_t latency = 0;
   bool sideChainAdded = false;     // a nested mono plug-in was given a side-chain input
   int32_t processedGroups = 2;
-  // The controller state words a set-up resets (first and third).
-  int32_t controllerStateFirst = 0;
-  int32_t controllerStateThird = -1;
 
   // Per-channel settings of surround processing. Every per-channel array of the plug-in keeps n
   // entries in storage of n up to 8 and the next power of two above (YAlignedArray::SetLengthAndFit).
@@ -1842,7 +1839,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // same as Documents unless a table says otherwise) is created and copied into it, sub-folders
   // included; a failure there goes to an error box and the call goes on. Firm or product texts
   // that are not one safe path part throw "Invalid preset name "{0}".".
-  YString GetPresetFolder(const YString& id, bool shared);
+  YString GetPresetFolder(const YString& id, YPresetScope scope);
   // The same folder's path with nothing created or copied: for a look-up that must leave the disk
   // as it was when it finds nothing. Throws as GetPresetFolder for the names.
   YString GetPresetFolderPath(const YString& id, bool shared);

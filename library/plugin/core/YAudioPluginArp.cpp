@@ -38,7 +38,8 @@ void YAudioPlugin::StoreArp(const YStoreContext& context) {
       YXMLItem& parent;
       YXMLItem& child;
       ~DropEmpty() {
-        if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0) parent.RemoveSubitem(&child, false);
+        if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0)
+          parent.RemoveSubitem(&child, YSubitemRemoval::Destroy);
       }
     } dropEmpty{*context.item, item};
     StoreArpSettings(*arp, context.NestedFor(&item), true);

@@ -45,7 +45,8 @@ bool LoadFlag(const YXMLItem& item, int key, bool missing) {
 
 // The child is dropped again when the lists had nothing to put in it.
 void RemoveWhenEmpty(YXMLItem& parent, YXMLItem& child) noexcept {
-  if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0) parent.RemoveSubitem(&child, false);
+  if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0)
+    parent.RemoveSubitem(&child, YSubitemRemoval::Destroy);
 }
 
 }  // namespace

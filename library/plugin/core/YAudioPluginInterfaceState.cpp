@@ -59,14 +59,14 @@ void YAudioPluginInterface::SaveStateForHost(YStream& output) {
     YXMLItem tree(GetStateRootName());
     plugin_->StoreUnderLock(YStoreContext{YStoreContext::kSaving, &tree});
     if (YSettingsFile::IsYBXDisabled()) {
-      tree.SaveToStream(output, true);
+      tree.SaveToStream(output, YXMLCompression::Zlib);
       return;
     }
     // SaveToStream's compressed form is the zlib stream of exactly its plain form, and deflating
     // the same bytes gives the same block however they are handed over: the plain bytes decide
     // whether the last block still stands.
     YMemoryStream plain;
-    tree.SaveToStream(plain, false);
+    tree.SaveToStream(plain, YXMLCompression::None);
     const int64_t size = plain.Size();
     YScopedLock cached(stateBlockLock_);
     if (size != lastStateTree_.Size() || std::memcmp(plain.GetData(), lastStateTree_.Data(), static_cast<size_t>(size)) != 0) {

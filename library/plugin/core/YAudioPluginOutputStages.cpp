@@ -23,7 +23,6 @@ void YAudioPlugin::SetupLimiterFactors() noexcept {
   const bool usable = std::isfinite(hostSampleRate) && hostSampleRate > 1e-8;
   const double tenMs = usable ? std::exp(-100.0 / hostSampleRate) : 0.0;
   const double hundredMs = usable ? std::exp(-10.0 / hostSampleRate) : 0.0;
-  Limiter.slowFactor = hundredMs;
   LimiterCoefficients = LimiterFactors{1.0, 0.0, tenMs, hundredMs};
 }
 

@@ -38,7 +38,8 @@ void YAudioPlugin::StoreParameterLock(const YStoreContext& context) {
       YXMLItem& parent;
       YXMLItem& child;
       ~DropEmpty() {
-        if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0) parent.RemoveSubitem(&child, false);
+        if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0)
+          parent.RemoveSubitem(&child, YSubitemRemoval::Destroy);
       }
     } dropEmpty{item, child};
     parameterLock_->Store(context.NestedFor(&child));

@@ -154,10 +154,6 @@ void YAudioPlugin::Setup_Locked() {
   sleepHold = kAsleepHold;
   tailPhase.store(true, std::memory_order_relaxed);
   SetupAnalyzers(false);
-  processingFlag1 = false;
-  processingFlag2 = false;
-  controllerStateFirst = 0;
-  controllerStateThird = -1;
 
   // 16-17. Block limits and the base set-up, whose processing update runs here at once.
   UpdateMaxBlockSize();

@@ -50,7 +50,7 @@ void StorePass(YAudioPlugin& plugin, const YStoreContext& context, Store&& store
 void RemoveEmptyContainer(const YStoreContext& context) {
   if (YXMLItem* container = context.item->FindSubitem(YString::FromStaticText(kLFOsItem));
       container != nullptr && container->GetAttributeCount() == 0 && container->GetSubitemCount() == 0) {
-    context.item->RemoveSubitem(container, false);
+    context.item->RemoveSubitem(container, YSubitemRemoval::Destroy);
   }
 }
 

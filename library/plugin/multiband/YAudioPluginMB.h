@@ -62,6 +62,12 @@ struct YMBSmoothedValue {
   bool Moved = false;
 };
 
+// A band input's gain over one block: the factor at the first sample and its step per sample.
+struct YMBBandGainRamp {
+  float start = 1.0f;
+  float step = 0.0f;
+};
+
 class YAudioPluginMB : public YAudioPlugin {
  public:
   static constexpr int32_t kMaxBands = 6;
@@ -226,6 +232,22 @@ class YAudioPluginMB : public YAudioPlugin {
   // "Level" type, else null.
   void PrepareBandInput(const YMBBlockGains& gains, int32_t band, float* const* source, float* const* destination,
                         int32_t n, const float* levels);
+  // PrepareBandInput's steps, in its order: the gain ramp; the split by the crossover type, each
+  // with the ramp applied; the latency compensation; the pan.
+  YMBBandGainRamp BandInputGainRamp(const YMBBlockGains& gains, int32_t band, int32_t n);
+  void SplitBandUnfiltered(const YMBBandGainRamp& ramp, float* const* source, float* const* destination, int32_t n);
+  void SplitBandAnalog(const YMBBandGainRamp& ramp, int32_t band, float* const* source, float* const* destination,
+                       int32_t n);
+  void SplitBandLinearPhase(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
+                            float* const* destination, int32_t n);
+  void SplitBandLevel(const YMBBandGainRamp& ramp, int32_t band, float* const* source, float* const* destination,
+                      int32_t n, const float* levels);
+  void SplitBandStereo(const YMBBandGainRamp& ramp, int32_t band, float* const* source, float* const* destination,
+                       int32_t n);
+  void SplitBandSpectral(const YMBBandGainRamp& ramp, int32_t band, float* const* source, float* const* destination,
+                         int32_t n);
+  void DelayBandInput(int32_t band, float* const* destination, int32_t n);
+  void PanBandInput(const YMBBlockGains& gains, int32_t band, float* const* destination, int32_t n);
   // Band b's run: its plug-in (unless bypassed) with its dry/wet mix, then the sum (or, with one
   // band, mute and bypass on the outputs).
   void ProcessBand(const YMBBlockGains& gains, int32_t band, float* const* bandInputs, float* const* bandOutputs,

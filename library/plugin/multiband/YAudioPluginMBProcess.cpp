@@ -46,6 +46,14 @@ void CopyChannel(const float* src, float* dst, int32_t n) {
   }
 }
 
+// Bus 0's channels copied to the input buses from `from` on: the split filtered only bus 0.
+void CopyBusZeroOnwards(float* const* destination, int32_t from, int32_t inputBuses, int32_t c, int32_t s,
+                        int32_t n) {
+  for (int32_t bus = from; bus < inputBuses; ++bus) {
+    for (int32_t ch = 0; ch < c; ++ch) CopyChannel(destination[ch], destination[bus * s + ch], n);
+  }
+}
+
 }  // namespace
 
 YMBSmoothedValue YAudioPluginMB::ReadSmoothed(YRangeParameter& parameter) noexcept {
@@ -60,21 +68,44 @@ YMBSmoothedValue YAudioPluginMB::ReadSmoothed(YRangeParameter& parameter) noexce
 
 // ---- band input ----
 
+// PrepareBandInput's steps are inlined into it, so that a short block pays no call for a step.
 void YAudioPluginMB::PrepareBandInput(const YMBBlockGains& gains, int32_t band, float* const* source,
                                       float* const* destination, int32_t n, const float* levels) {
   if (n <= 0 || band < 0 || band >= BandCount || band >= static_cast<int32_t>(BandGains.size())) return;
-  const auto b = static_cast<size_t>(band);
   const int32_t type = ActiveCrossoverType;
-  const int32_t c = processedChannelsPerBus;
-  const int32_t s = channelPointerCount;
-  const int32_t inputBuses = GetInputBusCount();
-  const int32_t outputBuses = GetOutputBusCount();
 
   // 1-3. The total gain ramp.
-  const YMBSmoothedValue bandGain = ReadSmoothed(*BandGains[b]);
+  const YMBBandGainRamp ramp = BandInputGainRamp(gains, band, n);
+
+  // 4. The split.
+  if (BandCount <= 1 || type == kCrossoverParallel || type == kCrossoverSerial) {
+    SplitBandUnfiltered(ramp, source, destination, n);
+  } else if (type == kCrossoverAnalog) {
+    SplitBandAnalog(ramp, band, source, destination, n);
+  } else if (type >= kCrossoverAnalogLP && type <= kCrossoverHybrid) {
+    SplitBandLinearPhase(ramp, band, source, destination, n);
+  } else if (type == kCrossoverLevel) {
+    SplitBandLevel(ramp, band, source, destination, n, levels);
+  } else if (type == kCrossoverPanorama || type == kCrossoverMidSide) {
+    SplitBandStereo(ramp, band, source, destination, n);
+  } else if (type == kCrossoverSpectrum || type == kCrossoverTonalTransient) {
+    SplitBandSpectral(ramp, band, source, destination, n);
+  }
+
+  // 5. Band latency compensation.
+  if (type != kCrossoverSerial && Options.CompensateBandLatency && band < BandDelayLines.Count()) {
+    DelayBandInput(band, destination, n);
+  }
+
+  // 6. Band pan, on a stereo layout only.
+  PanBandInput(gains, band, destination, n);
+}
+
+[[gnu::always_inline]] inline YMBBandGainRamp YAudioPluginMB::BandInputGainRamp(const YMBBlockGains& gains, int32_t band, int32_t n) {
+  const YMBSmoothedValue bandGain = ReadSmoothed(*BandGains[static_cast<size_t>(band)]);
   const double gs = YDecibels::ToGain(bandGain.Start);
   const double ge = YDecibels::ToGain(bandGain.End);
-  const bool laterSerial = type == kCrossoverSerial && band > 0;
+  const bool laterSerial = ActiveCrossoverType == kCrossoverSerial && band > 0;
   const double is = laterSerial ? 1.0 : static_cast<double>(static_cast<float>(gains.InputGainStart));
   const double ie = laterSerial ? 1.0 : static_cast<double>(static_cast<float>(gains.InputGainEnd));
   const auto total = [&](double g, double i, double w) {
@@ -84,119 +115,160 @@ void YAudioPluginMB::PrepareBandInput(const YMBBlockGains& gains, int32_t band, 
   };
   const double ts = total(gs, is, gains.WetStart);
   const double te = total(ge, ie, gains.WetEnd);
-  const auto g = static_cast<float>(ts);
-  const auto d = static_cast<float>((te - ts) / n);
-  const auto gainInPlace = [&](float* channel) { ApplyBandGain(channel, channel, n, g, d); };
+  return {static_cast<float>(ts), static_cast<float>((te - ts) / n)};
+}
 
-  // 4. The split.
+[[gnu::always_inline]] inline void YAudioPluginMB::SplitBandUnfiltered(const YMBBandGainRamp& ramp, float* const* source, float* const* destination,
+                                         int32_t n) {
+  const int32_t c = processedChannelsPerBus;
+  const int32_t s = channelPointerCount;
+  const int32_t inputBuses = GetInputBusCount();
+  const int32_t buses = ActiveCrossoverType == kCrossoverSerial && BandCount > 1
+                            ? std::min(inputBuses, GetOutputBusCount())
+                            : inputBuses;
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t ch = 0; ch < c; ++ch) {
+      ApplyBandGain(source[bus * s + ch], destination[bus * s + ch], n, ramp.start, ramp.step);
+    }
+  }
+}
+
+[[gnu::always_inline]] inline void YAudioPluginMB::SplitBandAnalog(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
+                                     float* const* destination, int32_t n) {
+  const int32_t c = processedChannelsPerBus;
+  const int32_t s = channelPointerCount;
+  const int32_t inputBuses = GetInputBusCount();
   const bool allBuses = SideChainInUse;
-  const auto copyBusZero = [&](int32_t from) {
-    for (int32_t bus = from; bus < inputBuses; ++bus) {
-      for (int32_t ch = 0; ch < c; ++ch) CopyChannel(destination[ch], destination[bus * s + ch], n);
-    }
-  };
-  if (BandCount <= 1 || type == kCrossoverParallel || type == kCrossoverSerial) {
-    const int32_t buses = type == kCrossoverSerial && BandCount > 1 ? std::min(inputBuses, outputBuses) : inputBuses;
-    for (int32_t bus = 0; bus < buses; ++bus) {
-      for (int32_t ch = 0; ch < c; ++ch) ApplyBandGain(source[bus * s + ch], destination[bus * s + ch], n, g, d);
-    }
-  } else if (type == kCrossoverAnalog) {
-    const int32_t buses = allBuses ? inputBuses : std::min(inputBuses, 1);
-    for (int32_t bus = 0; bus < buses; ++bus) {
-      for (int32_t ch = 0; ch < c; ++ch) {
-        const float* in = source[bus * s + ch];
-        float* out = destination[bus * s + ch];
-        if (out == nullptr) continue;
-        const auto slot = static_cast<size_t>(bus * s + ch);
-        if (in != nullptr && (bus == 0 || FilterSideChain) && slot < IIRCrossoverStates.size()) {
-          IIRCrossover.ProcessBand(*IIRCrossoverStates[slot], band, in, out, n);
-        } else {
-          CopyChannel(in, out, n);
-        }
-        gainInPlace(out);
-      }
-    }
-    if (!allBuses) copyBusZero(1);
-  } else if (type >= kCrossoverAnalogLP && type <= kCrossoverHybrid) {
-    const int32_t buses = allBuses ? inputBuses : std::min(inputBuses, 1);
-    const YLinearPhaseCrossover* crossover = LinearPhaseCrossover.get();
-    for (int32_t bus = 0; bus < buses; ++bus) {
-      for (int32_t ch = 0; ch < c; ++ch) {
-        float* out = destination[bus * s + ch];
-        if (out == nullptr) continue;
-        ApplyBandGain(source[bus * s + ch], out, n, g, d);
-        const auto slot = static_cast<size_t>(bus * s + ch);
-        if (crossover == nullptr || b >= crossover->Filters.size() || slot >= LinearPhaseStates.size()) continue;
-        if (bus != 0 && !FilterSideChain) continue;
-        LinearPhaseStateList& list = LinearPhaseStates[slot];
-        if (list.size() != static_cast<size_t>(crossover->BandCount)) {
-          // Only after a layout the rebuild did not see: the states are normally made there.
-          list.resize(static_cast<size_t>(crossover->BandCount));
-          for (auto& state : list) {
-            if (!state) state = std::make_unique<YLinearPhaseFilterState>();
-          }
-        }
-        crossover->Filters[b]->Process(*list[b], out, out, n);
-      }
-    }
-    if (!allBuses) copyBusZero(1);
-  } else if (type == kCrossoverLevel) {
-    for (int32_t bus = 0; bus < inputBuses; ++bus) {
-      for (int32_t ch = 0; ch < c; ++ch) {
-        float* out = destination[bus * s + ch];
-        ApplyBandGain(source[bus * s + ch], out, n, g, d);
-        if (out == nullptr || levels == nullptr || (bus != 0 && !FilterSideChain)) continue;
-        if (n == 1 || levels[0] == levels[1]) {
-          // A level that does not move within the block: one factor.
-          const auto decibels = static_cast<float>(LevelCrossover.BandGain(band, levels[0]));
-          const auto factor = static_cast<float>(YDecibels::ToGain(static_cast<double>(decibels)));
-          YSignalKit::MultiplyByConstantInPlace(out, factor, n);
-        } else {
-          LevelCrossover.ApplyLevelGain(band, out, out, n, levels);
-        }
-      }
-    }
-  } else if (type == kCrossoverPanorama || type == kCrossoverMidSide) {
-    const auto share = static_cast<float>(1.0 / BandCount);
-    for (int32_t bus = 0; bus < inputBuses; ++bus) {
-      for (int32_t ch = 0; ch < c; ++ch) ApplyBandGain(source[bus * s + ch], destination[bus * s + ch], n, g, d);
-      if (c <= 1 || (bus != 0 && !FilterSideChain)) continue;
-      float* left = destination[bus * s];
-      float* right = destination[bus * s + 1];
-      if (left == nullptr || right == nullptr) continue;
-      StereoCrossover.ProcessBand(band, left, right, left, right, n);
-      for (int32_t ch = 2; ch < c; ++ch) {
-        if (destination[bus * s + ch] != nullptr) YSignalKit::MultiplyByConstantInPlace(destination[bus * s + ch], share, n);
-      }
-    }
-  } else if (type == kCrossoverSpectrum || type == kCrossoverTonalTransient) {
-    for (int32_t bus = 0; bus < inputBuses; ++bus) {
-      const auto entry = static_cast<size_t>(bus);
-      if ((bus == 0 || FilterSideChain) && entry < SpectralCrossovers.size()) {
-        SpectralCrossovers[entry]->ProcessBand(band, source + bus * s, destination + bus * s, n);
+  const int32_t buses = allBuses ? inputBuses : std::min(inputBuses, 1);
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t ch = 0; ch < c; ++ch) {
+      const float* in = source[bus * s + ch];
+      float* out = destination[bus * s + ch];
+      if (out == nullptr) continue;
+      const auto slot = static_cast<size_t>(bus * s + ch);
+      if (in != nullptr && (bus == 0 || FilterSideChain) && slot < IIRCrossoverStates.size()) {
+        IIRCrossover.ProcessBand(*IIRCrossoverStates[slot], band, in, out, n);
       } else {
-        for (int32_t ch = 0; ch < c; ++ch) CopyChannel(source[bus * s + ch], destination[bus * s + ch], n);
+        CopyChannel(in, out, n);
       }
-      for (int32_t ch = 0; ch < c; ++ch) {
-        if (destination[bus * s + ch] != nullptr) gainInPlace(destination[bus * s + ch]);
+      ApplyBandGain(out, out, n, ramp.start, ramp.step);
+    }
+  }
+  if (!allBuses) CopyBusZeroOnwards(destination, 1, inputBuses, c, s, n);
+}
+
+[[gnu::always_inline]] inline void YAudioPluginMB::SplitBandLinearPhase(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
+                                          float* const* destination, int32_t n) {
+  const auto b = static_cast<size_t>(band);
+  const int32_t c = processedChannelsPerBus;
+  const int32_t s = channelPointerCount;
+  const int32_t inputBuses = GetInputBusCount();
+  const bool allBuses = SideChainInUse;
+  const int32_t buses = allBuses ? inputBuses : std::min(inputBuses, 1);
+  const YLinearPhaseCrossover* crossover = LinearPhaseCrossover.get();
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t ch = 0; ch < c; ++ch) {
+      float* out = destination[bus * s + ch];
+      if (out == nullptr) continue;
+      ApplyBandGain(source[bus * s + ch], out, n, ramp.start, ramp.step);
+      const auto slot = static_cast<size_t>(bus * s + ch);
+      if (crossover == nullptr || b >= crossover->Filters.size() || slot >= LinearPhaseStates.size()) continue;
+      if (bus != 0 && !FilterSideChain) continue;
+      LinearPhaseStateList& list = LinearPhaseStates[slot];
+      if (list.size() != static_cast<size_t>(crossover->BandCount)) {
+        // Only after a layout the rebuild did not see: the states are normally made there.
+        list.resize(static_cast<size_t>(crossover->BandCount));
+        for (auto& state : list) {
+          if (!state) state = std::make_unique<YLinearPhaseFilterState>();
+        }
+      }
+      crossover->Filters[b]->Process(*list[b], out, out, n);
+    }
+  }
+  if (!allBuses) CopyBusZeroOnwards(destination, 1, inputBuses, c, s, n);
+}
+
+[[gnu::always_inline]] inline void YAudioPluginMB::SplitBandLevel(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
+                                    float* const* destination, int32_t n, const float* levels) {
+  const int32_t c = processedChannelsPerBus;
+  const int32_t s = channelPointerCount;
+  const int32_t inputBuses = GetInputBusCount();
+  for (int32_t bus = 0; bus < inputBuses; ++bus) {
+    for (int32_t ch = 0; ch < c; ++ch) {
+      float* out = destination[bus * s + ch];
+      ApplyBandGain(source[bus * s + ch], out, n, ramp.start, ramp.step);
+      if (out == nullptr || levels == nullptr || (bus != 0 && !FilterSideChain)) continue;
+      if (n == 1 || levels[0] == levels[1]) {
+        // A level that does not move within the block: one factor.
+        const auto decibels = static_cast<float>(LevelCrossover.BandGain(band, levels[0]));
+        const auto factor = static_cast<float>(YDecibels::ToGain(static_cast<double>(decibels)));
+        YSignalKit::MultiplyByConstantInPlace(out, factor, n);
+      } else {
+        LevelCrossover.ApplyLevelGain(band, out, out, n, levels);
       }
     }
   }
+}
 
-  // 5. Band latency compensation.
-  if (type != kCrossoverSerial && Options.CompensateBandLatency && band < BandDelayLines.Count()) {
-    YDelayLineArray& lines = BandDelayLines[band];
-    for (int32_t bus = 0; bus < inputBuses; ++bus) {
-      for (int32_t ch = 0; ch < c; ++ch) {
-        const int32_t k = bus * c + ch;
-        float* channel = destination[bus * s + ch];
-        if (k < lines.Count() && channel != nullptr) lines[k].ProcessInPlace(channel, n);
-      }
+[[gnu::always_inline]] inline void YAudioPluginMB::SplitBandStereo(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
+                                     float* const* destination, int32_t n) {
+  const int32_t c = processedChannelsPerBus;
+  const int32_t s = channelPointerCount;
+  const int32_t inputBuses = GetInputBusCount();
+  const auto share = static_cast<float>(1.0 / BandCount);
+  for (int32_t bus = 0; bus < inputBuses; ++bus) {
+    for (int32_t ch = 0; ch < c; ++ch) {
+      ApplyBandGain(source[bus * s + ch], destination[bus * s + ch], n, ramp.start, ramp.step);
+    }
+    if (c <= 1 || (bus != 0 && !FilterSideChain)) continue;
+    float* left = destination[bus * s];
+    float* right = destination[bus * s + 1];
+    if (left == nullptr || right == nullptr) continue;
+    StereoCrossover.ProcessBand(band, left, right, left, right, n);
+    for (int32_t ch = 2; ch < c; ++ch) {
+      if (destination[bus * s + ch] != nullptr) YSignalKit::MultiplyByConstantInPlace(destination[bus * s + ch], share, n);
     }
   }
+}
 
-  // 6. Band pan, on a stereo layout only.
-  if (c != 2 || b >= BandPans.size()) return;
+[[gnu::always_inline]] inline void YAudioPluginMB::SplitBandSpectral(const YMBBandGainRamp& ramp, int32_t band, float* const* source,
+                                       float* const* destination, int32_t n) {
+  const int32_t c = processedChannelsPerBus;
+  const int32_t s = channelPointerCount;
+  const int32_t inputBuses = GetInputBusCount();
+  for (int32_t bus = 0; bus < inputBuses; ++bus) {
+    const auto entry = static_cast<size_t>(bus);
+    if ((bus == 0 || FilterSideChain) && entry < SpectralCrossovers.size()) {
+      SpectralCrossovers[entry]->ProcessBand(band, source + bus * s, destination + bus * s, n);
+    } else {
+      for (int32_t ch = 0; ch < c; ++ch) CopyChannel(source[bus * s + ch], destination[bus * s + ch], n);
+    }
+    for (int32_t ch = 0; ch < c; ++ch) {
+      float* out = destination[bus * s + ch];
+      if (out != nullptr) ApplyBandGain(out, out, n, ramp.start, ramp.step);
+    }
+  }
+}
+
+[[gnu::always_inline]] inline void YAudioPluginMB::DelayBandInput(int32_t band, float* const* destination, int32_t n) {
+  const int32_t c = processedChannelsPerBus;
+  const int32_t s = channelPointerCount;
+  const int32_t inputBuses = GetInputBusCount();
+  YDelayLineArray& lines = BandDelayLines[band];
+  for (int32_t bus = 0; bus < inputBuses; ++bus) {
+    for (int32_t ch = 0; ch < c; ++ch) {
+      const int32_t k = bus * c + ch;
+      float* channel = destination[bus * s + ch];
+      if (k < lines.Count() && channel != nullptr) lines[k].ProcessInPlace(channel, n);
+    }
+  }
+}
+
+[[gnu::always_inline]] inline void YAudioPluginMB::PanBandInput(const YMBBlockGains& gains, int32_t band, float* const* destination, int32_t n) {
+  const auto b = static_cast<size_t>(band);
+  const int32_t s = channelPointerCount;
+  const int32_t inputBuses = GetInputBusCount();
+  if (processedChannelsPerBus != 2 || b >= BandPans.size()) return;
   const YMBSmoothedValue pan = ReadSmoothed(*BandPans[b]);
   auto ps = static_cast<float>(pan.Start);
   auto q = static_cast<float>((pan.End - pan.Start) / n);

@@ -94,11 +94,12 @@ YString YAudioPlugin::GetPresetFolderPath(const YString& id, bool shared) {
   return YFile::CombinePath(base, relative);
 }
 
-YString YAudioPlugin::GetPresetFolder(const YString& id, bool shared) {
+YString YAudioPlugin::GetPresetFolder(const YString& id, YPresetScope scope) {
+  const bool shared = scope == YPresetScope::Shared;
   const YString folder = GetPresetFolderPath(id, shared);
   if (!shared && !YFile::IsDirectory(folder)) {
     try {
-      const YString sharedFolder = GetPresetFolder(id, true);
+      const YString sharedFolder = GetPresetFolder(id, YPresetScope::Shared);
       YFile::CreatePath(folder);
       // Where the two folders coincide (Linux has no common Documents) or one holds the other, a
       // copy would copy a folder into itself.
@@ -116,7 +117,7 @@ YString YAudioPlugin::GetPresetFolder(const YString& id, bool shared) {
 YString YAudioPlugin::GetPresetFilePath(const YString& folder, const YString& name, const YString& id) {
   // Checked first: a refused name creates no folder.
   const YString relative = CheckedPresetRelativePath(folder, name);
-  return YFile::CombinePath(GetPresetFolder(id, false), relative);
+  return YFile::CombinePath(GetPresetFolder(id, YPresetScope::User), relative);
 }
 
 void YAudioPlugin::LoadGroupPresetFile(const YString& id) {
@@ -134,7 +135,7 @@ void YAudioPlugin::LoadGroupPresetFile(const YString& id) {
     CopyFactoryPreset(names[g], item);
   } else {
     const YString relative = CheckedPresetRelativePath(folders[g], names[g]);
-    const YString base = GetPresetFolder(id, false);
+    const YString base = GetPresetFolder(id, YPresetScope::User);
     YBeneathFileStream input;
     input.OpenBeneath(base, relative, YFileStream::kOpenRead, false);
     const YLoadResult loaded = item.LoadFromStream(input);
@@ -168,7 +169,7 @@ void YAudioPlugin::SaveGroupPresetFile(const YString& folder, const YString& nam
     throw YException::FromFormat(YString(), message, kErrorInvalidData);
   }
   const YString relative = CheckedPresetRelativePath(folder, name);
-  const YString base = GetPresetFolder(id, false);
+  const YString base = GetPresetFolder(id, YPresetScope::User);
 
   YXMLItem item(YString("preset"));
   item.SetFlags(static_cast<uint8_t>(item.GetFlags() | YPresetManager::PresetFlag));
@@ -194,7 +195,7 @@ void YAudioPlugin::ListGroupPresetFiles(const YString& id, YStringArray& out) {
   }
   YString base;
   try {
-    base = GetPresetFolder(id, false);
+    base = GetPresetFolder(id, YPresetScope::User);
   } catch (const YException&) {
     // A user folder that cannot be made (a read-only home) must not hide the presets the module
     // carries; saving there still reports the failure.

@@ -83,7 +83,7 @@ YPluginPresetWindow::YPluginPresetWindow(YControl& asker, YAudioPlugin& plugin, 
     : YControl(&asker.GetModule()->GetRootControl(), YString("Presets")),
       plugin_(&plugin),
       groupId_(groupId),
-      presetFolder_(YFile::GetAbsolutePath(plugin.GetPresetFolder(groupId, false))),
+      presetFolder_(YFile::GetAbsolutePath(plugin.GetPresetFolder(groupId, YPresetScope::User))),
       showFolders_(plugin.GetSettingsBlock()->GetPresetFoldersEnabled() != 0),
       group_(plugin.GetPresetGroupIndex(groupId)) {
   SetSize(kDefaultSize);

@@ -56,7 +56,7 @@ TEST_F(YImageVariantListTest, NameFoundNowhereAddsNothing) {
   Load("", &registry, Text(folder.Dir()));
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(registry.Count(), 0);
-  EXPECT_EQ(SelectImageVariant(list, 10, true), nullptr);
+  EXPECT_EQ(SelectImageVariant(list, 10, YHalfVariant::Allow), nullptr);
 }
 
 TEST_F(YImageVariantListTest, NumberedVariantsAreListedSmallestFirst) {
@@ -108,7 +108,7 @@ TEST_F(YImageVariantListTest, SelectChoosesTheFirstVariantThatFits) {
     }
     ++k;
     const int64_t decodes = YImageEntry::GetDecodeCount();
-    const YBitmap* chosen = SelectImageVariant(variants, c.size, false);
+    const YBitmap* chosen = SelectImageVariant(variants, c.size, YHalfVariant::Refuse);
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->Width(), c.chosen);
     EXPECT_NE(chosen->Pixels(), nullptr);
@@ -122,9 +122,9 @@ TEST_F(YImageVariantListTest, HalvingPutsThePicturesSharedHalfInFrontAndKeepsIt)
   list.Insert(0, Register("Big", 200, 4), false);
   YImageEntry* smallest = Register("Small", 100, 4);
   list.Insert(0, smallest, false);
-  EXPECT_EQ(SelectImageVariant(list, 48, false)->Width(), 100);  // measuring never halves
+  EXPECT_EQ(SelectImageVariant(list, 48, YHalfVariant::Refuse)->Width(), 100);  // measuring never halves
 
-  const YBitmap* half = SelectImageVariant(list, 48, true);
+  const YBitmap* half = SelectImageVariant(list, 48, YHalfVariant::Allow);
   EXPECT_EQ(half->Width(), 50);
   EXPECT_EQ(half->Height(), 2);
   EXPECT_EQ(Widths(), (std::vector<int32_t>{50, 100, 200}));
@@ -136,32 +136,32 @@ TEST_F(YImageVariantListTest, HalvingPutsThePicturesSharedHalfInFrontAndKeepsIt)
             std::vector<uint32_t>(expected.Pixels(), expected.Pixels() + 100));
 
   // 25 + 2 < 48: the half-size variant is chosen again, not halved further.
-  EXPECT_EQ(SelectImageVariant(list, 48, true), half);
+  EXPECT_EQ(SelectImageVariant(list, 48, YHalfVariant::Allow), half);
   EXPECT_EQ(list.Count(), 3);
 
   // Another control's list (another instance's too) halves into the same picture, decoding nothing.
   YImageVariantList other;
   other.Insert(0, smallest, false);
   const int64_t decodes = YImageEntry::GetDecodeCount();
-  EXPECT_EQ(SelectImageVariant(other, 48, true), half);
+  EXPECT_EQ(SelectImageVariant(other, 48, YHalfVariant::Allow), half);
   EXPECT_EQ(YImageEntry::GetDecodeCount(), decodes);
 }
 
 TEST_F(YImageVariantListTest, APictureDecodedOnlyToBeHalvedIsReleasedAndDecodesAgainWhenChosenAtItsSize) {
   YImageEntry* picture = Register("Strip", 100, 4);
   list.Insert(0, picture, false);
-  const YBitmap* half = SelectImageVariant(list, 48, true);
+  const YBitmap* half = SelectImageVariant(list, 48, YHalfVariant::Allow);
   ASSERT_EQ(half->Width(), 50);
   EXPECT_NE(half->Pixels(), nullptr);
   EXPECT_FALSE(picture->loaded);
   EXPECT_EQ(picture->bitmap.Pixels(), nullptr);
   // Sizes still come from the released picture: a measure or a larger control finds it.
   EXPECT_EQ(Widths(), (std::vector<int32_t>{50, 100}));
-  const YBitmap* whole = SelectImageVariant(list, 100, true);
+  const YBitmap* whole = SelectImageVariant(list, 100, YHalfVariant::Allow);
   EXPECT_EQ(whole, &picture->bitmap);
   EXPECT_NE(whole->Pixels(), nullptr);
   // Now that something draws the whole picture, halving again leaves it decoded.
-  EXPECT_EQ(SelectImageVariant(list, 48, true), half);
+  EXPECT_EQ(SelectImageVariant(list, 48, YHalfVariant::Allow), half);
   EXPECT_TRUE(picture->loaded);
 }
 
@@ -171,7 +171,7 @@ TEST_F(YImageVariantListTest, OddSidesAreNotHalved) {
     variants.Insert(0, Register(std::string("Odd") + std::to_string(size.width) + "x" + std::to_string(size.height), size.width,
                                 size.height),
                     false);
-    EXPECT_EQ(SelectImageVariant(variants, 48, true)->Width(), size.width);
+    EXPECT_EQ(SelectImageVariant(variants, 48, YHalfVariant::Allow)->Width(), size.width);
     EXPECT_EQ(variants.Count(), 1);
   }
 }
@@ -195,7 +195,7 @@ TEST_F(YImageVariantListTest, AdjustedCopiesAreSharedThroughThePluginRegistry) {
 
   YBitmap expected(*original->GetBitmap());
   expected.ApplyColorAdjustment(adjustment);
-  const YBitmap* adjusted = SelectImageVariant(list, 12, false);
+  const YBitmap* adjusted = SelectImageVariant(list, 12, YHalfVariant::Refuse);
   EXPECT_EQ(std::vector<uint32_t>(adjusted->Pixels(), adjusted->Pixels() + 24),
             std::vector<uint32_t>(expected.Pixels(), expected.Pixels() + 24));
 

@@ -19,7 +19,7 @@ const Bytes kAttributeAndSubitem = {0x00, 0x59, 0x42, 0x58, 0x58, 0x72, 0x00, 0x
 Bytes SaveRaw(const YXMLItem& item) {
   DisableYBXGuard ybx(false);
   YMemoryStream stream;
-  item.SaveToStream(stream, false);
+  item.SaveToStream(stream, YXMLCompression::None);
   return Contents(stream);
 }
 
@@ -204,7 +204,7 @@ TEST(YBXFormatTest, LoadYBXReadsCompressedThenRaw) {
     SCOPED_TRACE(compress);
     YMemoryStream stream;
     stream.Write("head", 4);
-    root.SaveToStream(stream, compress);
+    root.SaveToStream(stream, compress ? YXMLCompression::Zlib : YXMLCompression::None);
     stream.Seek(4, kSeekStart);
     YXMLItem back;
     back.LoadYBX(stream);
@@ -218,6 +218,6 @@ TEST(YBXFormatTest, LoadYBXReadsCompressedThenRaw) {
   EXPECT_EQ(MessageOf(e), "Not an YBX file.");
   // The compressed form inflates to the raw form.
   YMemoryStream packed;
-  root.SaveToStream(packed, true);
+  root.SaveToStream(packed, YXMLCompression::Zlib);
   EXPECT_EQ(Inflate(Contents(packed)), SaveRaw(root));
 }

@@ -93,8 +93,8 @@ TEST(YSettingsFileTest, EveryFormLoadsBackEqualFromTheStreamPosition) {
   DisableYBXGuard ybx(false);
   YXMLItem root;
   BuildTree(root);
-  const Bytes compressedYBX = Save([&](YMemoryStream& s) { root.SaveToStream(s, true); });
-  const Bytes rawYBX = Save([&](YMemoryStream& s) { root.SaveToStream(s, false); });
+  const Bytes compressedYBX = Save([&](YMemoryStream& s) { root.SaveToStream(s, YXMLCompression::Zlib); });
+  const Bytes rawYBX = Save([&](YMemoryStream& s) { root.SaveToStream(s, YXMLCompression::None); });
   const Bytes compressedText = Save([&](YMemoryStream& s) { root.SaveAsText(s, true, false); });
   const Bytes indentedText = Save([&](YMemoryStream& s) { root.SaveAsText(s, false, false); });
   const Bytes compactText = Save([&](YMemoryStream& s) { root.SaveAsText(s, false, true); });
@@ -130,10 +130,10 @@ TEST(YSettingsFileTest, DisableYBXWritesText) {
   YXMLItem root;
   BuildTree(root);
   DisableYBXGuard ybx(true);
-  const Bytes plain = Save([&](YMemoryStream& s) { root.SaveToStream(s, false); });
+  const Bytes plain = Save([&](YMemoryStream& s) { root.SaveToStream(s, YXMLCompression::None); });
   EXPECT_EQ(ToText(plain).rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CorvaneSettings", 0), 0u);
   EXPECT_EQ(plain, Save([&](YMemoryStream& s) { root.SaveAsText(s, false, false); }));
-  const Bytes packed = Save([&](YMemoryStream& s) { root.SaveToStream(s, true); });
+  const Bytes packed = Save([&](YMemoryStream& s) { root.SaveToStream(s, YXMLCompression::Zlib); });
   EXPECT_EQ(Inflate(packed), Save([&](YMemoryStream& s) { root.SaveAsText(s, false, true); }));
   // The clipboard form wraps compressed text then.
   YXMLItem back;
@@ -231,8 +231,8 @@ TEST(YSettingsFileTest, HostileInputNeverCrashesOrHangs) {
   YXMLItem root;
   BuildTree(root);
   const Bytes fixtures[] = {
-      Save([&](YMemoryStream& s) { root.SaveToStream(s, false); }),
-      Save([&](YMemoryStream& s) { root.SaveToStream(s, true); }),
+      Save([&](YMemoryStream& s) { root.SaveToStream(s, YXMLCompression::None); }),
+      Save([&](YMemoryStream& s) { root.SaveToStream(s, YXMLCompression::Zlib); }),
       Save([&](YMemoryStream& s) { root.SaveAsText(s, false, false); }),
       ToBytes(Utf8(root.SaveToEncodedText())),
   };

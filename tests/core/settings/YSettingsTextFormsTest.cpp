@@ -29,8 +29,12 @@ TEST(YXMLItemTest, PlaneSixteenTextSurvivesEveryForm) {
     switch (form) {
       case Form::kText: item.SaveAsText(stream, false, false); break;
       case Form::kCompressedText: item.SaveAsText(stream, true, false); break;
-      case Form::kYBX: item.SaveToStream(stream, false); break;
-      case Form::kCompressedYBX: item.SaveToStream(stream, true); break;
+      case Form::kYBX:
+        item.SaveToStream(stream, YXMLCompression::None);
+        break;
+      case Form::kCompressedYBX:
+        item.SaveToStream(stream, YXMLCompression::Zlib);
+        break;
       case Form::kEncodedLine: stream.WriteString(item.SaveToEncodedText()); break;
     }
     stream.Seek(0, kSeekStart);

@@ -72,7 +72,7 @@ TEST(YXMLItemTest, SubitemNamesMatchFoldedAndGetSubitemCreatesOnlyWhenMissing) {
 
   EXPECT_EQ(&root.GetSubitem(S("Preset")), &lower);
   EXPECT_EQ(root.GetSubitemCount(), 3);
-  root.RemoveSubitem(&lower, false);
+  root.RemoveSubitem(&lower, YSubitemRemoval::Destroy);
   EXPECT_EQ(&root.GetSubitem(S("Preset")), &accented);  // accents fold too
   EXPECT_EQ(root.FindSubitem(S("Preset ")), nullptr);  // the whole length must match
   EXPECT_EQ(root.FindSubitem(S("Pres")), nullptr);
@@ -198,7 +198,7 @@ TEST(YXMLItemTest, CachesThrowAfterAMissAndAreClearedWhenTheirTargetGoes) {
   // A target moved out with keep is forgotten too.
   YXMLItem& moved = root.AppendSubitem(S("moved"));
   ASSERT_TRUE(root.HasSubitem(S("moved")));
-  root.RemoveSubitem(&moved, true);
+  root.RemoveSubitem(&moved, YSubitemRemoval::Keep);
   EXPECT_EQ(ThrownMessage([&] { root.GetCachedSubitem(); }), kNoSubitem);
   YXMLItem::DestroyTree(&moved);
 

@@ -45,7 +45,7 @@ std::string EncodedAnalyzerSettings(uint8_t fftSizePower, double averageLength) 
   tree.SetName(YString("Analyzer"));
   StoreAnalyzerSettings(analyzer, YStoreContext{YStoreContext::kSaving, &tree});
   YMemoryStream bytes;
-  tree.SaveToStream(bytes, false);
+  tree.SaveToStream(bytes, YXMLCompression::None);
   YString text;
   EncodeBinaryText(bytes, text, true, true);
   return text.ToUTF8();

@@ -90,7 +90,7 @@ TEST_F(YSkinnedPresetSelectorTest, TheMenuListsTheGroupsFilesAndTheClickLoadsOne
 }
 
 TEST_F(YSkinnedPresetSelectorTest, AFileThatDoesNotLoadStaysOutOfTheCurrentPreset) {
-  std::ofstream(plugin_->GetPresetFolder(YString(), false).ToUTF8() + "/Bright.preset") << "no settings";
+  std::ofstream(plugin_->GetPresetFolder(YString(), YPresetScope::User).ToUTF8() + "/Bright.preset") << "no settings";
   gui_kit::YModalScript script(kit_.BackEnd());
   Choose(script, "Bright");
   std::string shown;

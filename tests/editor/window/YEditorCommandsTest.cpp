@@ -175,7 +175,7 @@ TEST_F(YPluginWindowCommandsTest, PresetButtonsStepTheirGroup) {
   YFile::OverrideSpecialFolders(&folders);
   MakeFolder("Documents");
   const std::string error = builder_test_support::ErrorOf([&] {
-    plugin_->GetPresetFolder(YString(), false);
+    plugin_->GetPresetFolder(YString(), YPresetScope::User);
     for (const auto& [name, value] : {std::pair{"A", 0.1}, std::pair{"B", 0.9}}) {
       SetValue(0, value);
       plugin_->SaveGroupPresetFile(YString(), YString(name), YString());

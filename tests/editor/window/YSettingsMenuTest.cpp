@@ -332,7 +332,7 @@ TEST_F(YSettingsMenuTest, WebRowsOpenTheProductsAddresses) {
   ASSERT_EQ(gOpened.size(), 3u);
   EXPECT_EQ(gOpened[0], "https://www.example.com/corvane/" + name + "/");
   EXPECT_EQ(gOpened[1], "https://www.example.com/corvane/" + name + "/version-check?v=1.9");
-  const std::string folder = plugin_->GetPresetFolder(YString(), false).ToUTF8();
+  const std::string folder = plugin_->GetPresetFolder(YString(), YPresetScope::User).ToUTF8();
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   EXPECT_EQ(gOpened[2], folder);
 }

@@ -451,7 +451,7 @@ void PostTouch(YControlTestWindow& window, uint32_t message, int32_t id, YPoint 
   window.BackEnd().InjectTouch(window.Handle(), phase, id, at);
   YMessageQueue& queue = YMessageQueue::ForCurrentThread();
   YMessage posted;
-  while (queue.Peek(posted, true)) queue.Dispatch(posted);
+  while (queue.Peek(posted, YPeekMode::Remove)) queue.Dispatch(posted);
 }
 
 TEST_F(YEnvelopeGraphInputTest, TwoTouchContactsDragTwoPoints) {

@@ -106,7 +106,7 @@ class YEnvelopeGraphPaintTest : public ::testing::Test {
     editor->UpdateAppearance();
     graph.SetColor(0xFF204060u);
     graph.SetEditable(true);
-    editor->AddGraphObject(graph, true);
+    editor->AddGraphObject(graph, YGraphRangeSource::Object);
   }
 
   YEnvelope& Shape() { return *graph.GetEnvelope(); }

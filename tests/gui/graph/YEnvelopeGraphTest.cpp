@@ -138,7 +138,7 @@ TEST_F(YEnvelopeGraphTest, UnitCountsFrom3To100BecomeTheEditorsScaleOverride) {
   const Case cases[] = {{2, 0}, {101, 0}, {0, 0}, {-5, 0}, {3, 3}, {100, 100}, {10, 10}};
   YGraphEditor& e = MakeEditor();
   YEnvelopeGraph graph;
-  e.AddGraphObject(graph, true);
+  e.AddGraphObject(graph, YGraphRangeSource::Object);
   EXPECT_EQ(e.GetGridLock(), &graph.GetGridLock());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
@@ -172,7 +172,7 @@ TEST_F(YEnvelopeGraphTest, GridLockOfAnotherIsKept) {
   YLock other;
   e.SetGridLock(&other, nullptr);
   YEnvelopeGraph graph;
-  e.AddGraphObject(graph, true);
+  e.AddGraphObject(graph, YGraphRangeSource::Object);
   EXPECT_EQ(e.GetGridLock(), &other);
 }
 
@@ -184,7 +184,7 @@ TEST_F(YEnvelopeGraphTest, GraphGoneOrReplacedTakesItsGridsAlong) {
     YEnvelopeGraph graph;
     graph.GetEnvelope()->OverrideUnitsX = 4;
     graph.GetEnvelope()->OverrideUnitsY = 6;
-    e.AddGraphObject(graph, true);
+    e.AddGraphObject(graph, YGraphRangeSource::Object);
     ASSERT_EQ(e.GetEffectiveScale(Axis::X), &graph.GetGridX());
     ASSERT_EQ(e.GetGridLock(), &graph.GetGridLock());
     e.PaintContent(drawer);
@@ -197,7 +197,7 @@ TEST_F(YEnvelopeGraphTest, GraphGoneOrReplacedTakesItsGridsAlong) {
   YEnvelope plain;  // outlives the graph that shows it
   YEnvelopeGraph graph;
   graph.GetEnvelope()->OverrideUnitsX = 4;
-  e.AddGraphObject(graph, true);
+  e.AddGraphObject(graph, YGraphRangeSource::Object);
   ASSERT_EQ(e.GetEffectiveScale(Axis::X), &graph.GetGridX());
   graph.SetEnvelope(&plain, false);
   EXPECT_EQ(e.GetEffectiveScale(Axis::X), nullptr);
@@ -221,7 +221,7 @@ TEST_F(YEnvelopeGraphTest, DamagedRangeLeavesTheMappingAsItWas) {
   };
   YGraphEditor& e = MakeEditor();
   YEnvelopeGraph graph;
-  e.AddGraphObject(graph, true);
+  e.AddGraphObject(graph, YGraphRangeSource::Object);
   ASSERT_TRUE(graph.IsMappingValid());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

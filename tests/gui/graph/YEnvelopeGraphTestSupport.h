@@ -36,7 +36,7 @@ inline YGraphEditor* ShowOnEditor(gui_kit::YControlTestWindow& window, YEnvelope
   editor->UpdateAppearance();
   graph.SetEditable(true);
   graph.GetEnvelope()->OwnerLock = &lock;
-  editor->AddGraphObject(graph, true);
+  editor->AddGraphObject(graph, YGraphRangeSource::Object);
   graph.GetEnvelope()->PointsChanged.AddCallback(&log, &YChangeLog::On);
   return editor;
 }

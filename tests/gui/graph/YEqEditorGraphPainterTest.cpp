@@ -107,7 +107,7 @@ TEST_F(YEqEditorGraphPainterTest, AnEmptyBandListPaintsNothingAndAStoppedPaintGi
 TEST_F(YEqEditorGraphPainterTest, GuidesHandlesPointsAndRingsFollowTheFlags) {
   YDynamicBandEqualizerCore eq;
   YGraphEditor& editor = MakeEditor();
-  editor.AddGraphObject(eq.editorGraph, true);
+  editor.AddGraphObject(eq.editorGraph, YGraphRangeSource::Object);
   YEqualizerBand& band = AddBand(eq, editor, kX, kY);
   YEqEditorGraph& graph = eq.editorGraph;
   // Probes off the lines through the point: the left guide, the vertical guide, where a right
@@ -164,7 +164,7 @@ TEST_F(YEqEditorGraphPainterTest, GuidesHandlesPointsAndRingsFollowTheFlags) {
 TEST_F(YEqEditorGraphPainterTest, AHandleImageReplacesThePointWhileItHasASize) {
   YSideChainEqualizer eq;
   YGraphEditor& editor = MakeEditor();
-  editor.AddGraphObject(eq.editorGraph, true);
+  editor.AddGraphObject(eq.editorGraph, YGraphRangeSource::Object);
   YEqualizerBand& band = AddBand(eq, editor, kX, kY);
   constexpr YColor kRed = 0xFFFF0000;
   struct Case {
@@ -199,7 +199,7 @@ TEST_F(YEqEditorGraphPainterTest, AHandleImageReplacesThePointWhileItHasASize) {
 TEST_F(YEqEditorGraphPainterTest, TheRingMaskIsMadeOncePerSizeAndTheSelectionRectangleDrawn) {
   YSideChainEqualizer eq;
   YGraphEditor& editor = MakeEditor();
-  editor.AddGraphObject(eq.editorGraph, true);
+  editor.AddGraphObject(eq.editorGraph, YGraphRangeSource::Object);
   YEqualizerBand& band = AddBand(eq, editor, kX, kY);
   band.Selected = true;
   YEqEditorGraph& graph = eq.editorGraph;
@@ -240,7 +240,7 @@ TEST_F(YEqEditorGraphPainterTest, TheRingMaskIsMadeOncePerSizeAndTheSelectionRec
 TEST_F(YEqEditorGraphPainterTest, ADraggedPointsReadoutStandsByThePoint) {
   YSideChainEqualizer eq;
   YGraphEditor& editor = MakeEditor();
-  editor.AddGraphObject(eq.editorGraph, true);
+  editor.AddGraphObject(eq.editorGraph, YGraphRangeSource::Object);
   YEqualizerBand& band = AddBand(eq, editor, kX, kY);
   Paint();
   window.Press(kX, kY);
@@ -259,8 +259,8 @@ TEST_F(YEqEditorGraphPainterTest, TheSideChainAndDynamicBandEditorsPaintTheSameB
   YDynamicBandEqualizerCore dynamic;
   YGraphEditor& left = MakeEditor(0);
   YGraphEditor& right = MakeEditor(310);
-  left.AddGraphObject(side.editorGraph, true);
-  right.AddGraphObject(dynamic.editorGraph, true);
+  left.AddGraphObject(side.editorGraph, YGraphRangeSource::Object);
+  right.AddGraphObject(dynamic.editorGraph, YGraphRangeSource::Object);
   const YPoint places[] = {{kX, kY}, {60, 150}, {240, 40}};
   for (YEqualizer* eq : {static_cast<YEqualizer*>(&side), static_cast<YEqualizer*>(&dynamic)}) {
     for (int32_t i = 0; i < 3; ++i) {
@@ -319,7 +319,7 @@ void ExpectTypeMenu(YControlTestWindow& window, YGraphEditor& editor, YEqualizer
 TEST_F(YEqEditorGraphPainterTest, ARightClickOnAPointOpensTheSideChainTypeMenu) {
   YSideChainEqualizer eq;
   YGraphEditor& editor = MakeEditor();
-  editor.AddGraphObject(eq.editorGraph, true);
+  editor.AddGraphObject(eq.editorGraph, YGraphRangeSource::Object);
   YEqualizerBand& band = AddBand(eq, editor, kX, kY);
   Paint();
   ExpectTypeMenu(window, editor, eq, band);
@@ -328,7 +328,7 @@ TEST_F(YEqEditorGraphPainterTest, ARightClickOnAPointOpensTheSideChainTypeMenu) 
 TEST_F(YEqEditorGraphPainterTest, ARightClickOnAPointOpensTheDynamicBandTypeMenu) {
   YDynamicBandEqualizerCore eq;
   YGraphEditor& editor = MakeEditor();
-  editor.AddGraphObject(eq.editorGraph, true);
+  editor.AddGraphObject(eq.editorGraph, YGraphRangeSource::Object);
   YEqualizerBand& band = AddBand(eq, editor, kX, kY);
   Paint();
   ExpectTypeMenu(window, editor, eq, band);
@@ -360,7 +360,7 @@ class YEqShapeGraphPainterTest : public YEqEditorGraphPainterTest {
 
 TEST_F(YEqShapeGraphPainterTest, TheFillCoversTheBellAndNotTwoOctavesAway) {
   YGraphEditor& editor = MakeEditor();
-  editor.AddGraphObject(eq.shapeGraphs[0], true);
+  editor.AddGraphObject(eq.shapeGraphs[0], YGraphRangeSource::Object);
   Paint();
   // 0 dB lies at row 99.5 of the +-24 dB plot, +6 dB at about row 75.
   const int32_t peak = Column(3.0);
@@ -380,8 +380,8 @@ TEST_F(YEqShapeGraphPainterTest, TheSoloBandsShapeIsDrawnOverTheEqualizers) {
   band.shapeGraph.SetColor(0xFFFF0000);
   band.shapeGraph.fillAlpha = 1.0f;
   // The editor paints its list from the last to the first: the band's graph would go first.
-  editor.AddGraphObject(eq.shapeGraphs[0], true);
-  editor.AddGraphObject(band.shapeGraph, false);
+  editor.AddGraphObject(eq.shapeGraphs[0], YGraphRangeSource::Object);
+  editor.AddGraphObject(band.shapeGraph, YGraphRangeSource::Editor);
   Paint();
   EXPECT_EQ(At(Column(3.0), 90), 0xFFFF0000u);
 }
@@ -390,7 +390,7 @@ TEST_F(YEqEditorGraphPainterTest, AreaRowsFollowMaximizeAndInvert) {
   YGraphAreaSet areas;
   areas.SetAlphaFactor(1.0f);
   YGraphEditor& editor = MakeEditor();
-  editor.AddGraphObject(areas, true);
+  editor.AddGraphObject(areas, YGraphRangeSource::Object);
   auto* low = new YGraphArea;
   low->Min.SetValue(2.0);  // 100 Hz to 1 kHz
   low->Max.SetValue(3.0);
@@ -438,7 +438,7 @@ TEST_F(YEqEditorGraphPainterTest, AFrequencyMarkIsDrawnAtItsFrequencysColumn) {
   mark.SetName(YString("HP"));
   mark.SetFlags(static_cast<uint8_t>(mark.GetFlags() | YGraphMarker::kShowsLabel));
   YGraphEditor& editor = MakeEditor();
-  editor.AddGraphObject(mark, true);
+  editor.AddGraphObject(mark, YGraphRangeSource::Object);
   const int32_t column = static_cast<int32_t>(std::lround((3.0 - 1.3010299956639813) / 3.0 * 299.0));
   Paint();
   EXPECT_EQ(At(column, 150), kFace);  // unbound: nothing drawn
@@ -473,7 +473,7 @@ TEST_F(YEqShapeGraphPainterTest, PaintingWithAnUpdatePendingRunsTheUpdateOnceAnd
   counting.ResetBands(false);
   counting.SetSampleRate(2, 48000.0);
   YGraphEditor& editor = MakeEditor();
-  editor.AddGraphObject(counting.shapeGraphs[0], true);
+  editor.AddGraphObject(counting.shapeGraphs[0], YGraphRangeSource::Object);
   counting.updates = 0;
   counting.updatePending.store(true);
   Paint();
@@ -496,7 +496,7 @@ TEST_F(YEqShapeGraphPainterTest, TheSideChainEditorShowsSixBandsAndListensThroug
   six.listening = true;
   six.updatePending.store(true);
   YGraphEditor& editor = MakeEditor();
-  editor.AddGraphObject(six.shapeGraphs[0], true);
+  editor.AddGraphObject(six.shapeGraphs[0], YGraphRangeSource::Object);
   Paint();
   EXPECT_FALSE(six.updatePending.load());
   EXPECT_EQ(six.sectionCount, 1);

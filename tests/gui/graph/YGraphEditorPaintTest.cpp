@@ -318,10 +318,10 @@ TEST_F(YGraphEditorPaintTest, ObjectsPaintLastToFirstThenOnTopAndTheirReadoutWin
   Make(200, 100);
   YPaintStub a(log, "a", YGraphObject::kDefaultFlags), top(log, "top", YGraphObject::kDefaultFlags | YGraphObject::kOnTop),
       b(log, "b", YGraphObject::kDefaultFlags), panelled(log, "panelled", YGraphObject::kDefaultFlags | YGraphObject::kOwnPanel);
-  editor->AddGraphObject(a, false);
-  editor->AddGraphObject(top, false);
-  editor->AddGraphObject(b, false);
-  editor->AddGraphObject(panelled, false);
+  editor->AddGraphObject(a, YGraphRangeSource::Editor);
+  editor->AddGraphObject(top, YGraphRangeSource::Editor);
+  editor->AddGraphObject(b, YGraphRangeSource::Editor);
+  editor->AddGraphObject(panelled, YGraphRangeSource::Editor);
   GUIOptions::Enable.store(2);
   const YRect g = editor->GetGraphArea();
   window.Move(g.left + 10, g.top + 10);
@@ -403,7 +403,7 @@ class YQuietObject : public YRangedGraphObject {
 TEST_F(YGraphEditorPaintTest, ARepaintAllocatesNothing) {
   Make(401, 201);
   YQuietObject objects[4];
-  for (YQuietObject& object : objects) editor->AddGraphObject(object, false);
+  for (YQuietObject& object : objects) editor->AddGraphObject(object, YGraphRangeSource::Editor);
   YValueList scale(-24.0, 24.0, 6, YString("dB"));
   editor->SetScale(YGraphEditor::YAxis::Y, &scale);
   editor->Options |= AutoReadout | CrosshairVertical | CrosshairHorizontal | LabelsRight;
@@ -513,7 +513,7 @@ TEST_F(YGraphEditorPaintTest, ObjectsComeAfterTheAltGesturesAndGetThemWithoutBar
   const YRect g = editor->GetGraphArea();
   YPaintStub grabbing(log, "o", YGraphObject::kDefaultFlags);
   grabbing.answer = 1;
-  editor->AddGraphObject(grabbing, false);
+  editor->AddGraphObject(grabbing, YGraphRangeSource::Editor);
   EXPECT_NE(Send(YInputEvent::kLeftPress, {g.left + 10, g.top + 10}, kAlt), 0);
   EXPECT_TRUE(log.empty() || log.back().find("HandleEvent") == std::string::npos);
   EXPECT_NE(editor->Options & SelectingRectangle, 0u);
@@ -543,7 +543,7 @@ TEST_F(YGraphEditorPaintTest, CursorKinds) {
   const YRect g = editor->GetGraphArea();
   YStyleCursor* cursor = nullptr;
   YPaintStub object(log, "o", YGraphObject::kDefaultFlags);
-  editor->AddGraphObject(object, false);
+  editor->AddGraphObject(object, YGraphRangeSource::Editor);
   const YPoint inside{g.left + 10, g.top + 10};
   editor->Options |= ScrollingView;
   EXPECT_EQ(editor->GetCursorKind(inside, cursor), 9);
@@ -561,7 +561,7 @@ TEST_F(YGraphEditorPaintTest, CursorKinds) {
     window.BackEnd().InjectKey(window.Handle(), key, down);
     YMessageQueue& queue = YMessageQueue::ForCurrentThread();
     YMessage message;
-    while (queue.Peek(message, true)) queue.Dispatch(message);
+    while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
   };
   hold(kVkMenu, true);
   EXPECT_EQ(editor->GetCursorKind(inside, cursor), 2);
@@ -577,8 +577,8 @@ TEST_F(YGraphEditorPaintTest, CursorKinds) {
 TEST_F(YGraphEditorPaintTest, HelpByTheBarsShownAndTheVisibleObjects) {
   Make(321, 161);
   YPaintStub shown(log, "Shown", YGraphObject::kDefaultFlags), hidden(log, "Hidden", YGraphObject::kEditable);
-  editor->AddGraphObject(shown, false);
-  editor->AddGraphObject(hidden, false);
+  editor->AddGraphObject(shown, YGraphRangeSource::Editor);
+  editor->AddGraphObject(hidden, YGraphRangeSource::Editor);
   for (const uint32_t bars : {0u, uint32_t{ShowZoomerX}, uint32_t{ShowZoomerX | ShowZoomerY}}) {
     editor->Options = (editor->Options & ~(ShowZoomerX | ShowZoomerY)) | bars;
     YXMLItem item(YString("help"));

@@ -161,10 +161,10 @@ TEST_F(YGraphEditorTest, FlagsDecideWhoIsPaintedAskedAndHelped) {
   YStubObject shown(log, "shown", YGraphObject::kVisible);
   YStubObject live(log, "live", YGraphObject::kVisible | YGraphObject::kEditable);
   YStubObject top(log, "top", YGraphObject::kVisible | YGraphObject::kOnTop);
-  e.AddGraphObject(top, false);
-  e.AddGraphObject(hidden, false);
-  e.AddGraphObject(shown, false);
-  e.AddGraphObject(live, false);
+  e.AddGraphObject(top, YGraphRangeSource::Editor);
+  e.AddGraphObject(hidden, YGraphRangeSource::Editor);
+  e.AddGraphObject(shown, YGraphRangeSource::Editor);
+  e.AddGraphObject(live, YGraphRangeSource::Editor);
   log.clear();
 
   e.InvalidateSelf();
@@ -207,26 +207,26 @@ TEST_F(YGraphEditorTest, AddingTakesTheFirstRangeAndMakesPanelsOnlyWithoutGPU) {
   first.SetRanges({20.0, 20000.0}, {-24.0, 24.0});
   YRangedGraphObject second;
   second.SetRanges({0.0, 5.0}, {0.0, 5.0});
-  e.AddGraphObject(first, true);
-  e.AddGraphObject(second, true);
+  e.AddGraphObject(first, YGraphRangeSource::Object);
+  e.AddGraphObject(second, YGraphRangeSource::Object);
   EXPECT_EQ(first.GetOwner(), &e);
   EXPECT_EQ(e.GetDataRange(YGraphEditor::YAxis::X).min, 20.0);
   EXPECT_EQ(e.GetDataRange(YGraphEditor::YAxis::X).max, 20000.0);
   EXPECT_EQ(e.GetDataRange(YGraphEditor::YAxis::Y).min, -24.0);
   EXPECT_EQ(e.GetDataRange(YGraphEditor::YAxis::Y).max, 24.0);
   // An object is shown by one editor at a time.
-  EXPECT_THROW(e.AddGraphObject(first, false), YException);
+  EXPECT_THROW(e.AddGraphObject(first, YGraphRangeSource::Editor), YException);
   EXPECT_EQ(e.GetObjects().size(), 2u);
 
   YRangedGraphObject gpu;
   gpu.SetFlags(YGraphObject::kDefaultFlags | YGraphObject::kOwnPanel);
   GUIOptions::Enable.store(1);
-  e.AddGraphObject(gpu, false);
+  e.AddGraphObject(gpu, YGraphRangeSource::Editor);
   EXPECT_EQ(gpu.GetPanel(), nullptr);
 
   const GPUOff off;
   YStubObject panelled(log, "panelled", YGraphObject::kDefaultFlags | YGraphObject::kOwnPanel);
-  e.AddGraphObject(panelled, false);
+  e.AddGraphObject(panelled, YGraphRangeSource::Editor);
   ASSERT_NE(panelled.GetPanel(), nullptr);
   const YRect panel = e.GetPanelRect();
   EXPECT_EQ(panelled.GetPanel()->GetPosition().x, panel.left);
@@ -248,7 +248,7 @@ TEST_F(YGraphEditorTest, ViewChangedMapsTheRangedObjectOntoTheGraphArea) {
   YGraphEditor& e = Make();
   YRangedGraphObject object;
   object.SetRanges({100.0, 300.0}, {-10.0, 10.0});
-  e.AddGraphObject(object, true);
+  e.AddGraphObject(object, YGraphRangeSource::Object);
   e.SetViewRange(0.25, 0.75, 0.1, 0.6);
   e.UpdateLayout();
   const YRect g = e.GetGraphArea();
@@ -266,9 +266,9 @@ TEST_F(YGraphEditorTest, DestroyingAnObjectFirstRemovesOnlyItsEntryAndPanel) {
   auto b = std::make_unique<YRangedGraphObject>();
   b->SetFlags(YGraphObject::kDefaultFlags | YGraphObject::kOwnPanel);
   c.SetFlags(YGraphObject::kDefaultFlags | YGraphObject::kOwnPanel);
-  e.AddGraphObject(a, false);
-  e.AddGraphObject(*b, false);
-  e.AddGraphObject(c, false);
+  e.AddGraphObject(a, YGraphRangeSource::Editor);
+  e.AddGraphObject(*b, YGraphRangeSource::Editor);
+  e.AddGraphObject(c, YGraphRangeSource::Editor);
   YLock lock;
   e.SetGridLock(&lock, b.get());
   const size_t children = e.GetChildren().size();
@@ -285,8 +285,8 @@ TEST_F(YGraphEditorTest, DestroyingTheEditorFirstLeavesTheObjectsAlive) {
   YRangedGraphObject a, b;
   b.SetFlags(YGraphObject::kDefaultFlags | YGraphObject::kOwnPanel);
   YGraphEditor& e = Make();
-  e.AddGraphObject(a, false);
-  e.AddGraphObject(b, false);
+  e.AddGraphObject(a, YGraphRangeSource::Editor);
+  e.AddGraphObject(b, YGraphRangeSource::Editor);
   ASSERT_NE(b.GetPanel(), nullptr);
   delete &e;
   EXPECT_EQ(a.GetOwner(), nullptr);
@@ -370,9 +370,9 @@ TEST_F(YGraphEditorTest, StateGoesToOneGraphItemPerObjectAndResetFollowsTheEvent
   YStubObject a(log, "a", YGraphObject::kDefaultFlags);
   YStubObject b(log, "b", YGraphObject::kDefaultFlags);
   YStubObject c(log, "c", YGraphObject::kDefaultFlags);
-  e.AddGraphObject(a, false);
-  e.AddGraphObject(b, false);
-  e.AddGraphObject(c, false);
+  e.AddGraphObject(a, YGraphRangeSource::Editor);
+  e.AddGraphObject(b, YGraphRangeSource::Editor);
+  e.AddGraphObject(c, YGraphRangeSource::Editor);
   YXMLItem item(YString("state"));
   item.GetSubitem(YString("graph0"));
   item.GetSubitem(YString("graph1"));
@@ -406,7 +406,7 @@ TEST_F(YGraphEditorTest, ManualExportRaisesTheNestingUnlessModeTwo) {
   const YManualWriterHooks* previous = SetManualWriterHooks(&hooks);
   YGraphEditor& e = Make();
   YStubObject a(log, "a", YGraphObject::kDefaultFlags);
-  e.AddGraphObject(a, false);
+  e.AddGraphObject(a, YGraphRangeSource::Editor);
   struct YExportProbe : YEventReceiver {
     ~YExportProbe() override { DisconnectAll(); }
     void OnExport(const YManualExportArgs&) { ++count; }
@@ -438,8 +438,8 @@ TEST_F(YGraphEditorTest, PainterTableGoesBeforeTheObjectsOwnSlots) {
   YGraphEditor& e = Make();
   YForeign foreign(log, "foreign", YGraphObject::kDefaultFlags);
   YStubObject plain(log, "plain", YGraphObject::kDefaultFlags);
-  e.AddGraphObject(foreign, false);
-  e.AddGraphObject(plain, false);
+  e.AddGraphObject(foreign, YGraphRangeSource::Editor);
+  e.AddGraphObject(plain, YGraphRangeSource::Editor);
   log.clear();
   e.InvalidateSelf();
   window.Tick();

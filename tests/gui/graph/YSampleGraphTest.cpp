@@ -76,7 +76,7 @@ class YSampleGraphTest : public ::testing::Test {
     window.Tick();
     editor->UpdateAppearance();
     graph.Sample = &buffer;
-    editor->AddGraphObject(graph, false);
+    editor->AddGraphObject(graph, YGraphRangeSource::Editor);
   }
   ~YSampleGraphTest() override { delete editor; }
 
@@ -255,7 +255,7 @@ TEST_F(YSampleGraphTest, TeardownReleasesTheAnalyserAfterTheGraphsOwnPart) {
   auto* levels = new YSampleGraph;
   levels->Sample = &buffer;
   levels->DisplayFlags |= YSampleGraph::kLevelMode;
-  editor->AddGraphObject(*levels, false);
+  editor->AddGraphObject(*levels, YGraphRangeSource::Editor);
   levels->Paint(*editor, drawer);
   ASSERT_GE(levels->GetAnalyzer().GetTaskCount(), 1);
   ASSERT_GT(levels->GetImage().Width(), 0);

@@ -359,7 +359,7 @@ TEST(YStepGraphMenuTest, PlainRightClickOpensTheMenuCtrlResetsAndTheOptionSwapsT
   YStepGraph graph;
   graph.values = values.data();
   graph.count = &count;
-  editor->AddGraphObject(graph, true);
+  editor->AddGraphObject(graph, YGraphRangeSource::Object);
   const YRect area = editor->GetGraphArea();
   ASSERT_FALSE(area.IsEmpty()) << drawer_test::Text(area);
   const YPoint origin = static_cast<YGraphSurface*>(editor)->GetPosition();
@@ -441,7 +441,7 @@ class YStepGraphWindowTest : public ::testing::Test {
     editor->SetSize({300, 200});
     graph.values = values.data();
     graph.count = &count;
-    editor->AddGraphObject(graph, true);
+    editor->AddGraphObject(graph, YGraphRangeSource::Object);
     editor->UpdateLayoutTree();
     window.Layout();
     window.Tick();

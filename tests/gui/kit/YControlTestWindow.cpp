@@ -247,7 +247,7 @@ void YControlTestWindow::Layout() {
 void YControlTestWindow::Pump() {
   YMessageQueue& queue = YMessageQueue::ForCurrentThread();
   YMessage message;
-  while (queue.Peek(message, true)) queue.Dispatch(message);
+  while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
 }
 
 void YControlTestWindow::WithModifiers(uint8_t mods, bool down) {

@@ -133,7 +133,7 @@ TEST_F(YTimeGraphPaintersTest, TheFillReachesTheBaselineAndADisabledPanelHidesTh
 TEST_F(YTimeGraphPaintersTest, TheCursorBandFadesFromTheStyleColourTowardsTheWrittenColumn) {
   window.Style().SetMetric(5, 20);
   YTimeGraphCursor& cursor = panel.GetTimeGraphCursor();
-  editor->AddGraphObject(cursor, false);
+  editor->AddGraphObject(cursor, YGraphRangeSource::Editor);
   panel.SetTimeGraphStatic(true);
   panel.SetStaticWritePosition(200);
   panel.Update();

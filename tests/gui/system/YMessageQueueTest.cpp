@@ -53,7 +53,7 @@ class YMessageQueueTest : public ::testing::Test {
   void TearDown() override {
     for (YWindowHandle window : windows_) YMessageQueue::DestroyWindow(window);
     YMessage message;
-    while (queue_.Peek(message, true)) {
+    while (queue_.Peek(message, YPeekMode::Remove)) {
     }
     queue_.SetEventSource(nullptr);
     SetMillisecondTimerOverride(previousClock_);
@@ -66,7 +66,7 @@ class YMessageQueueTest : public ::testing::Test {
   std::vector<YMessage> Drain() {
     std::vector<YMessage> taken;
     YMessage message;
-    while (queue_.Peek(message, true)) {
+    while (queue_.Peek(message, YPeekMode::Remove)) {
       taken.push_back(message);
       queue_.Dispatch(message);
     }
@@ -153,7 +153,7 @@ TEST_F(YMessageQueueTest, AMessagePutBackComesBeforeEverythingElse) {
   const YWindowHandle window = MakeWindow(nullptr);
   YMessageQueue::PostMessage(window, kMessageUser + 1, 0, 0);
   YMessage first;
-  ASSERT_TRUE(queue_.Peek(first, true));
+  ASSERT_TRUE(queue_.Peek(first, YPeekMode::Remove));
   YMessageQueue::PostMessage(window, kMessageUser + 2, 0, 0);
   queue_.PutBack(first);
   const std::vector<YMessage> taken = Drain();
@@ -218,7 +218,7 @@ TEST_F(YMessageQueueTest, SteadyPostingAndDispatchingAllocatesNothing) {
   auto round = [&] {
     for (int i = 0; i < 100; ++i) YMessageQueue::PostMessage(window, kMessageUser + 1, 0, i);
     YMessage message;
-    while (queue_.Peek(message, true)) queue_.Dispatch(message);
+    while (queue_.Peek(message, YPeekMode::Remove)) queue_.Dispatch(message);
   };
   round();  // the queue grows to its working size once
   EXPECT_EQ(test_support::CountAllocations(round), 0);
@@ -264,7 +264,7 @@ TEST_F(YMessageQueueTest, EightThreadsPostWhileTheOwnerWaitsThreads) {
   watchdog.Done(0);
   EXPECT_EQ(procedure.count, kThreads * kEach);
   EXPECT_EQ(procedure.outOfOrder, 0);
-  EXPECT_FALSE(queue_.Peek(message, false));  // each dispatched once
+  EXPECT_FALSE(queue_.Peek(message, YPeekMode::Leave));  // each dispatched once
 }
 
 TEST_F(YMessageQueueTest, APostWakesABlockedGetThreads) {

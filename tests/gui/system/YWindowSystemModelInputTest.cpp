@@ -198,7 +198,7 @@ TEST_F(YWindowSystemModelInputTest, SetCursorPosDropsQueuedMovesOnlyWhenThePoint
   EXPECT_TRUE(system_.SetCursorPos(windowA_, {20, 30}));
   EXPECT_TRUE(backEnd_.GetWarps().empty());
   YMessage waiting;
-  ASSERT_TRUE(YMessageQueue::ForCurrentThread().Peek(waiting, false));
+  ASSERT_TRUE(YMessageQueue::ForCurrentThread().Peek(waiting, YPeekMode::Leave));
   EXPECT_EQ(waiting.message, kMessageMouseMove);
   backEnd_.InjectMove(a_, {21, 30});
   backEnd_.InjectKey(a_, kVkA, true);

@@ -48,7 +48,7 @@ class YWindowSystemModelTest : public ::testing::Test {
   void TearDown() override {
     YMessageQueue::DestroyWindow(window_);
     YMessage message;
-    while (queue_.Peek(message, true)) {
+    while (queue_.Peek(message, YPeekMode::Remove)) {
     }
     queue_.SetEventSource(nullptr);
     SetMillisecondTimerOverride(previousClock_);
@@ -57,7 +57,7 @@ class YWindowSystemModelTest : public ::testing::Test {
   size_t Pending() {
     size_t count = 0;
     YMessage message;
-    while (queue_.Peek(message, true)) ++count;
+    while (queue_.Peek(message, YPeekMode::Remove)) ++count;
     return count;
   }
 

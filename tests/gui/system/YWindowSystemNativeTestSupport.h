@@ -94,7 +94,7 @@ class YWindowSystemNativeTest : public ::testing::Test {
   void Pump() {
     YMessageQueue& queue = YMessageQueue::ForCurrentThread();
     YMessage message;
-    while (queue.Peek(message, true)) queue.Dispatch(message);
+    while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
   }
   YWindowHandle Create(YControl& window, YPoint at, YSize size, bool embedded = false) {
     system_.CreateNativeWindow(window, YString("Test"), false, at, size, embedded);

@@ -89,7 +89,7 @@ class YX11TestBase : public ::testing::Test {
       backEnd_->DrainEvents();
       YMessageQueue& queue = YMessageQueue::ForCurrentThread();
       YMessage message;
-      while (queue.Peek(message, true)) queue.Dispatch(message);
+      while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
     }
   }
   Window Ours(YControl& window) { return backEnd_->GetXWindow(system_->GetNativeHandle(window)); }

@@ -126,7 +126,7 @@ TEST(YMIDITriggerTest, SingleShotEnd) {
 
 std::unique_ptr<YXMLItem> ThroughYBX(YXMLItem& item) {
   YMemoryStream stream;
-  item.SaveToStream(stream, false);
+  item.SaveToStream(stream, YXMLCompression::None);
   stream.Seek(0, kSeekStart);
   auto loaded = std::make_unique<YXMLItem>();
   EXPECT_TRUE(loaded->LoadFromStream(stream));

@@ -329,7 +329,7 @@ TEST_F(YNoteLengthSyncTest, ChangedSettingsSaveTheGoldenItemAndLoadBack) {
     YXMLItem reread;
     if (throughYBX) {
       YMemoryStream stream;
-      item.SaveToStream(stream, false);
+      item.SaveToStream(stream, YXMLCompression::None);
       stream.Seek(0, 0);
       ASSERT_TRUE(reread.LoadFromStream(stream).IsComplete());
     } else {

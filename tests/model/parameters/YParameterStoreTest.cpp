@@ -123,7 +123,7 @@ TEST_F(YParameterStoreTest, SavesTheGoldenTreeAndLoadsItBackThroughTextAndYBX) {
     YXMLItem reread;
     if (throughYBX) {
       YMemoryStream stream;
-      root.SaveToStream(stream, false);
+      root.SaveToStream(stream, YXMLCompression::None);
       stream.Seek(0, 0);
       ASSERT_TRUE(reread.LoadFromStream(stream).IsComplete());
     } else {

@@ -24,7 +24,7 @@ void RecordWarning(const YString& text) {
 // The bytes of an element written as uncompressed YBX (what a packed preset's value inflates to).
 std::string UncompressedYBX(const YXMLItem& element) {
   YMemoryStream stream;
-  element.SaveToStream(stream, false);
+  element.SaveToStream(stream, YXMLCompression::None);
   return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.Size()));
 }
 

@@ -208,7 +208,7 @@ TEST_F(YFXMultiFollowerCompressorStoreTest, RoundTripThroughTextAndYBX) {
 
     settings_test::DisableYBXGuard form(!binary);
     YMemoryStream stream;
-    saved.SaveToStream(stream, false);
+    saved.SaveToStream(stream, YXMLCompression::None);
     stream.Seek(0, kSeekStart);
     YXMLItem read(YString("Module"));
     (void)read.LoadFromStream(stream);

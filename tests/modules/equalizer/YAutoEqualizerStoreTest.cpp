@@ -21,7 +21,7 @@ void RoundTrip(YBandAutoEqualizer& source, bool binary, YXMLItem& loaded) {
   source.Store(YStoreContext{YStoreContext::kSaving, &saved});
   settings_test::DisableYBXGuard form(!binary);
   YMemoryStream stream;
-  saved.SaveToStream(stream, false);
+  saved.SaveToStream(stream, YXMLCompression::None);
   stream.Seek(0, kSeekStart);
   (void)loaded.LoadFromStream(stream);
 }

@@ -72,7 +72,7 @@ TEST_F(YAudioPluginLFOStoreTest, OnlyModulatorsWithAnEnabledLinkAreSaved) {
   EXPECT_EQ(saved.find("<Parameter ParameterEnabled=\"0\""), saved.find("<Parameter")) << "both links: " << saved;
 
   // Off, the modulators switch keeps the container even without a modulator in it.
-  element.RemoveSubitem(Container(), true);
+  element.RemoveSubitem(Container(), YSubitemRemoval::Keep);
   plugin->GetModulator(1)->GetLinks().Clear();
   plugin->SetModulatorsEnabled(false);
   Save();

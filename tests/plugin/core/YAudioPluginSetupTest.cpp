@@ -14,6 +14,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YLock.h"
 #include "model/base/YAnalyzerBlock.h"
+#include "model/midi/YMIDIProcessor.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
 #include "plugin/YPluginTestSupport.h"
@@ -214,8 +215,17 @@ TEST(YAudioPluginSetupTest, ASetupAt48000WritesTheProcessingFields) {
   plugin.Limiter.channels.SetLengthAndFit(2);
   plugin.Limiter.channels[1] = YAudioPlugin::LimiterChannel{3.0, 4.0};
   plugin.Limiter.gain = 0.5;
-  plugin.controllerStateThird = 7;
   plugin.tail = 3.0;
+  // A held note under the sustain pedal: the MIDI controller state a set-up starts afresh.
+  YMIDINoteEvent held;
+  held.Channel = 0;
+  held.Note = 60;
+  held.Kind = YMIDINoteEvent::kNoteOn;
+  held.Velocity = 0.5;
+  plugin.ProcessNotePerformCore(held, false);
+  plugin.ProcessSustainCore(0, 0.0, 0, true, 1.0);
+  ASSERT_TRUE(plugin.IsSustainOn());
+  ASSERT_EQ(plugin.GetSounding(0, 60), 1);
 
   plugin.ResetSleepState();
   EXPECT_EQ(plugin.sleepHold, 96000);
@@ -231,7 +241,9 @@ TEST(YAudioPluginSetupTest, ASetupAt48000WritesTheProcessingFields) {
   EXPECT_TRUE(plugin.tailPhase.load());
   EXPECT_TRUE(plugin.setUpOnce);
   EXPECT_EQ(plugin.tail, -1.0);
-  EXPECT_EQ(plugin.controllerStateThird, -1);
+  EXPECT_FALSE(plugin.IsSustainOn());
+  EXPECT_EQ(plugin.GetSounding(0, 60), 0);
+  EXPECT_EQ(plugin.GetTotal(YMIDIProcessorBase::kTotalAll), 0);
   EXPECT_EQ(plugin.Lock, &plugin.GetPluginLock());
   EXPECT_FALSE(plugin.IsProcessingUpdatePending());
   EXPECT_EQ(plugin.updates, 2) << "once in its place, once for the base set-up's request";

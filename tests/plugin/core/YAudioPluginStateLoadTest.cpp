@@ -105,7 +105,7 @@ class YAudioPluginStateLoadTest : public ::testing::Test {
   }
   static std::vector<uint8_t> Block(const YXMLItem& tree) {
     YMemoryStream stream;
-    tree.SaveToStream(stream, true);
+    tree.SaveToStream(stream, YXMLCompression::Zlib);
     const YBuffer block = stream.Detach();
     return std::vector<uint8_t>(block.Data(), block.Data() + block.Size());
   }

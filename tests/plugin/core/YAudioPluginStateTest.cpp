@@ -278,7 +278,7 @@ TEST_F(YAudioPluginStateTest, EachSaveIsTheBlockOfItsOwnTree) {
     YXMLItem tree(adapter_->GetStateRootName());
     plugin_->StoreUnderLock(YStoreContext{YStoreContext::kSaving, &tree});
     YMemoryStream stream;
-    tree.SaveToStream(stream, true);
+    tree.SaveToStream(stream, YXMLCompression::Zlib);
     const YBuffer block = stream.Detach();
     return std::vector<uint8_t>(block.Data(), block.Data() + block.Size());
   };
@@ -311,7 +311,7 @@ TEST_F(YAudioPluginStateTest, EachSaveIsTheBlockOfItsOwnTree) {
     item.SetAttribute(YHashedName(YString("Name")), YVariant(YString::FromUTF8(name)));
   }
   YMemoryStream plain;
-  large.SaveToStream(plain, false);
+  large.SaveToStream(plain, YXMLCompression::None);
   YMemoryStream packed;
   YZLIBStream zlib;
   zlib.Open(&packed, true, YSettingsFile::kCompressionQuality);
@@ -319,7 +319,7 @@ TEST_F(YAudioPluginStateTest, EachSaveIsTheBlockOfItsOwnTree) {
   zlib.Finish();
   zlib.Close();
   YMemoryStream whole;
-  large.SaveToStream(whole, true);
+  large.SaveToStream(whole, YXMLCompression::Zlib);
   ASSERT_GT(plain.Size(), 65536);
   ASSERT_EQ(packed.Size(), whole.Size());
   EXPECT_EQ(std::memcmp(packed.GetData(), whole.GetData(), static_cast<size_t>(whole.Size())), 0);

@@ -68,7 +68,7 @@ struct StoreEngine : YQRSPlugin {
   // The saved state as compressed YBX.
   std::vector<uint8_t> SaveBytes() {
     YMemoryStream stream;
-    Save()->SaveToStream(stream, true);
+    Save()->SaveToStream(stream, YXMLCompression::Zlib);
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.Size());
   }
   void LoadBytes(const std::vector<uint8_t>& bytes) {

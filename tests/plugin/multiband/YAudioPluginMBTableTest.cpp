@@ -506,7 +506,7 @@ TEST(YAudioPluginMBTest, StoreGoldenTextAndRoundTripThroughTextAndYBX) {
 
     settings_test::DisableYBXGuard form(!binary);
     YMemoryStream stream;
-    saved.SaveToStream(stream, false);
+    saved.SaveToStream(stream, YXMLCompression::None);
     stream.Seek(0, kSeekStart);
     YXMLItem read(YString("layer"));
     (void)read.LoadFromStream(stream);

@@ -137,15 +137,15 @@ TEST_F(YAudioPluginPresetFilesTest, GroupFolderIsFirmProductAndGroupAndTakesTheS
   WritePreset("public/SomeFirm/Example/@Bus/a.preset", "0.1");
   WritePreset("public/SomeFirm/Example/@Bus/Sub/b.preset", "0.2");
 
-  EXPECT_EQ(Utf8(plugin.GetPresetFolder(YString("Bus"), false)), Path(kBus));
+  EXPECT_EQ(Utf8(plugin.GetPresetFolder(YString("Bus"), YPresetScope::User)), Path(kBus));
   EXPECT_EQ(Content("docs/SomeFirm/Example/@Bus/a.preset"), PresetXML("0.1"));
   EXPECT_EQ(Content("docs/SomeFirm/Example/@Bus/Sub/b.preset"), PresetXML("0.2"));
-  EXPECT_EQ(Utf8(plugin.GetPresetFolder(YString(), false)), Path(kWhole));
+  EXPECT_EQ(Utf8(plugin.GetPresetFolder(YString(), YPresetScope::User)), Path(kWhole));
 
   // From now on the user's folder is the user's own.
   fs::remove(Path("docs/SomeFirm/Example/@Bus/a.preset"));
   WritePreset("public/SomeFirm/Example/@Bus/c.preset", "0.3");
-  plugin.GetPresetFolder(YString("Bus"), false);
+  plugin.GetPresetFolder(YString("Bus"), YPresetScope::User);
   EXPECT_FALSE(Has("docs/SomeFirm/Example/@Bus/a.preset"));
   EXPECT_FALSE(Has("docs/SomeFirm/Example/@Bus/c.preset"));
   EXPECT_TRUE(ErrorBoxes().empty());
@@ -169,7 +169,7 @@ TEST_F(YAudioPluginPresetFilesTest, FirstUseCopyIsSkippedWhereTheFoldersCoincide
     MakeFolders(c.docsLeaf);
     UseFolders(c.publicLeaf, c.docsLeaf);
     const std::string user = std::string(c.docsLeaf) + "/SomeFirm/Example/@Bus";
-    EXPECT_EQ(Utf8(plugin.GetPresetFolder(YString("Bus"), false)), Path(user));
+    EXPECT_EQ(Utf8(plugin.GetPresetFolder(YString("Bus"), YPresetScope::User)), Path(user));
     EXPECT_TRUE(ErrorBoxes().empty());
     // Nothing was copied into itself.
     EXPECT_FALSE(Has(user + "/SomeFirm/Example/@Bus/SomeFirm"));
@@ -180,16 +180,16 @@ TEST_F(YAudioPluginPresetFilesTest, FirstUseCopyIsSkippedWhereTheFoldersCoincide
 TEST_F(YAudioPluginPresetFilesTest, CopyFailureIsShownAndCreateFailureThrows) {
   MakeFolder("public");
   MakeFile("public/SomeFirm", "in the way");
-  EXPECT_EQ(Utf8(plugin.GetPresetFolder(YString("Bus"), false)), Path(kBus));
+  EXPECT_EQ(Utf8(plugin.GetPresetFolder(YString("Bus"), YPresetScope::User)), Path(kBus));
   ASSERT_EQ(ErrorBoxes().size(), 1u);
   EXPECT_EQ(ErrorBoxes()[0].rfind("Could not create path \"", 0), 0u) << ErrorBoxes()[0];
   EXPECT_TRUE(fs::is_directory(Path(kBus)));
 
   fs::remove_all(Path("docs/SomeFirm"));
   MakeFile("docs/SomeFirm", "in the way");
-  const std::string message = ThrownMessage([&] { plugin.GetPresetFolder(YString("Bus"), false); });
+  const std::string message = ThrownMessage([&] { plugin.GetPresetFolder(YString("Bus"), YPresetScope::User); });
   EXPECT_EQ(message.rfind("Could not create path \"", 0), 0u) << message;
-  EXPECT_EQ(ThrownMessage([&] { plugin.GetPresetFolder(YString("Nope"), false); }), "Unknown preset ID.");
+  EXPECT_EQ(ThrownMessage([&] { plugin.GetPresetFolder(YString("Nope"), YPresetScope::User); }), "Unknown preset ID.");
 }
 
 // ---- loading and saving ----
@@ -205,7 +205,7 @@ TEST_F(YAudioPluginPresetFilesTest, UnreadableFilesThrowBeforeAnythingChanges) {
       {"garbage", "\x01\x02not a tree at all", "Invalid file contents."},
       {"cut", "<?xml version=\"1.0\"?>\n<preset 2=\"0.9\"><EqMod v=\"5\">", "Invalid file contents."},
   };
-  plugin.GetPresetFolder(YString("Bus"), false);
+  plugin.GetPresetFolder(YString("Bus"), YPresetScope::User);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.content != nullptr) MakeFile(std::string(kBus) + "/" + c.name + ".preset", c.content);

@@ -138,7 +138,7 @@ TEST_F(YRenderParametersTest, APresetFileIsAppliedWhole) {
 }
 
 TEST_F(YRenderParametersTest, APresetNameIsLookedUpInTheProductsFolder) {
-  const YString folder = plugin_->GetPresetFolder(plugin_->GetSettingsBlock()->GroupIds[0], false);
+  const YString folder = plugin_->GetPresetFolder(plugin_->GetSettingsBlock()->GroupIds[0], YPresetScope::User);
   EXPECT_EQ(MessageOf([&] { LoadRenderPreset(*plugin_, "Warm"); }),
             "preset \"Warm\" not found in " + folder.ToUTF8() + " nor in the factory presets");
   SetRenderParameter(*plugin_, "47=@0.75");

@@ -49,7 +49,7 @@ struct DialogBench {
   static void Pump() {
     YMessage message;
     YMessageQueue& queue = YMessageQueue::ForCurrentThread();
-    while (queue.Peek(message, true)) queue.Dispatch(message);
+    while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
   }
 
   YHeadlessWindowBackEnd backEnd;

@@ -59,7 +59,7 @@ struct DispatchBench {
     window.reset();
     YMessage message;
     YMessageQueue& queue = YMessageQueue::ForCurrentThread();
-    while (queue.Peek(message, true)) queue.Dispatch(message);
+    while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
   }
   YDrawer& BackBufferDrawer() { return YWindowSystemModel::FindWindowData(*window)->drawer; }
 

@@ -19,8 +19,8 @@ void BM_OpenGLTextureUnchangedLookUp(benchmark::State& state) {
   bench.Drawer().BeginFrame({kFrameWidth, kFrameHeight}, 1.0, 1.0);
   YBitmap bitmap(YSize{256, 256});
   bitmap.Fill(0xFF336699);
-  YOpenGLTexture::GetForBitmap(&bitmap, false);
-  for (auto _ : state) benchmark::DoNotOptimize(YOpenGLTexture::GetForBitmap(&bitmap, false));
+  YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped);
+  for (auto _ : state) benchmark::DoNotOptimize(YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped));
   bench.Drawer().Present();
 }
 BENCHMARK(BM_OpenGLTextureUnchangedLookUp);
@@ -33,7 +33,7 @@ void BM_OpenGLTextureUpload256(benchmark::State& state) {
   bitmap.Fill(0xFF336699);
   for (auto _ : state) {
     bitmap.SetChanged(true);
-    benchmark::DoNotOptimize(YOpenGLTexture::GetForBitmap(&bitmap, false));
+    benchmark::DoNotOptimize(YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped));
   }
   state.SetBytesProcessed(state.iterations() * 256 * 256 * 4);
   bench.Drawer().Present();

@@ -784,7 +784,7 @@ bool YTreeControlBase<Node>::SaveNode(Node& node, YXMLItem& element) {
       saved.SetAttribute(k.id, YVariant(text));
       wrote = true;
     } else {
-      element.RemoveSubitem(&saved, false);
+      element.RemoveSubitem(&saved, YSubitemRemoval::Destroy);
     }
   }
   return wrote;

@@ -52,7 +52,8 @@ std::unique_ptr<YValueSettingBase> CreateValueObject(YXMLItem& element, const ch
 void SaveValueInto(YXMLItem& item, const char* name, YValueSettingBase& setting) {
   YXMLItem& child = item.GetSubitem(YString(name));
   setting.Store(YStoreContext{YStoreContext::kSaving, &child});
-  if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0) item.RemoveSubitem(&child, false);
+  if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0)
+    item.RemoveSubitem(&child, YSubitemRemoval::Destroy);
 }
 
 YColor MixToward(YColor text, YColor bar, uint32_t alpha) noexcept {

@@ -97,7 +97,7 @@ bool YControl::SaveState(YXMLItem& item) {
       if (child->SaveState(sub))
         stored = true;
       else
-        item.RemoveSubitem(&sub, false);
+        item.RemoveSubitem(&sub, YSubitemRemoval::Destroy);
     }
   }
   return stored;

@@ -113,7 +113,8 @@ bool YOpenGLTexture::CreateDescriptor(YImageBase& image, YOpenGLTexture*& out) {
   return true;
 }
 
-YOpenGLTexture* YOpenGLTexture::GetForBitmap(YBitmap* bitmap, bool tiled) {
+YOpenGLTexture* YOpenGLTexture::GetForBitmap(YBitmap* bitmap, YTextureWrap wrap) {
+  const bool tiled = wrap == YTextureWrap::Tiled;
   if (bitmap == nullptr) return nullptr;
   YOpenGLTexture* texture = nullptr;
   const bool upload = CreateDescriptor(*bitmap, texture);
@@ -144,12 +145,12 @@ YOpenGLTexture* YOpenGLTexture::Get(YBitmap* bitmap, YRect& rect, bool tiled) {
     const int32_t width = bitmap->Width();
     const int32_t height = bitmap->Height();
     if (rect.left == 0 && rect.top == 0 && rect.right == width - 1 && rect.bottom == height - 1) {
-      result = GetForBitmap(bitmap, tiled);
+      result = GetForBitmap(bitmap, tiled ? YTextureWrap::Tiled : YTextureWrap::Clamped);
       return;
     }
     const int32_t maximum = GetOpenGLProcess().maxTextureSize;
     if (!tiled && width <= maximum && height <= maximum) {
-      result = GetForBitmap(bitmap, false);
+      result = GetForBitmap(bitmap, YTextureWrap::Clamped);
       return;
     }
     YOpenGLTexture* whole = nullptr;

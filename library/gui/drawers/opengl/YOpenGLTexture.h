@@ -25,6 +25,9 @@ class YAlphaMask;
 class YBitmap;
 class YImageBase;
 
+// How a texture's image wraps: clamped to its edges, or repeated.
+enum class YTextureWrap : uint8_t { Clamped, Tiled };
+
 class YOpenGLTexture final : public YTaggedObject {
  public:
   // A texture of bitmap (or of mask) showing rect of it; the name is generated and the texture
@@ -43,7 +46,7 @@ class YOpenGLTexture final : public YTaggedObject {
   static YOpenGLTexture* Get(YBitmap* bitmap, YRect& rect, bool tiled);
   // The whole-bitmap texture, uploaded when needed; returned even when the upload failed. An
   // uploaded texture asked for the other wrap gets it (uploaded again when its texels differ).
-  static YOpenGLTexture* GetForBitmap(YBitmap* bitmap, bool tiled);
+  static YOpenGLTexture* GetForBitmap(YBitmap* bitmap, YTextureWrap wrap);
   // The whole-mask alpha texture, uploaded when needed.
   static YOpenGLTexture* GetForAlphaMask(YAlphaMask* mask);
   // Makes sure image has its texture (out; null for an empty image) and says whether it must be

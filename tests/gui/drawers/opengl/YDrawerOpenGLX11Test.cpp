@@ -85,7 +85,7 @@ class YOpenGLX11TestBase : public ::testing::Test {
       backEnd_->DrainEvents();
       YMessageQueue& queue = YMessageQueue::ForCurrentThread();
       YMessage message;
-      while (queue.Peek(message, true)) queue.Dispatch(message);
+      while (queue.Peek(message, YPeekMode::Remove)) queue.Dispatch(message);
     }
   }
   // One timer period: the tick flushes the invalidations, the paints follow.
@@ -303,7 +303,7 @@ TEST_F(YOpenGLTextureX11Test, ABitmapBeyondTheMaximumIsDrawnInPartsAndNeverWhole
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->GetImageSize(), (YSize{100, 1}));
   EXPECT_EQ(part, (YRect{0, 0, 99, 0}));
-  YOpenGLTexture* whole = YOpenGLTexture::GetForBitmap(&wide, false);
+  YOpenGLTexture* whole = YOpenGLTexture::GetForBitmap(&wide, YTextureWrap::Clamped);
   ASSERT_NE(whole, nullptr);
   EXPECT_TRUE(whole->IsUploaded());
   // What the guard swallowed:
@@ -317,7 +317,7 @@ TEST_F(YOpenGLTextureX11Test, ABitmapBeyondTheMaximumIsDrawnInPartsAndNeverWhole
   EXPECT_TRUE(GetOpenGLProcess().nonPowerOfTwo);
   YBitmap next(YSize{100, 30});
   next.Fill(0xFF445566);
-  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&next, false);
+  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&next, YTextureWrap::Clamped);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->GetTextureSize(), (YSize{100, 30}));
   drawer.Present();
@@ -331,20 +331,20 @@ TEST_F(YOpenGLTextureX11Test, ATextureUploadedInOneWindowServesAnother) {
   YBitmap bitmap(YSize{64, 16});
   bitmap.Fill(0xFF778899);
   DrawerOf(first).BeginFrame({40, 30}, 1.0, 1.0);
-  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, false);
+  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped);
   ASSERT_NE(texture, nullptr);
   const uint32_t name = texture->GetName();
   EXPECT_EQ(glIsTexture(name), GL_TRUE);
   DrawerOf(first).Present();
   DrawerOf(second).BeginFrame({40, 30}, 1.0, 1.0);
   EXPECT_EQ(glIsTexture(name), GL_TRUE);
-  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, false), texture);
+  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped), texture);
   EXPECT_FALSE(bitmap.IsChanged());
   DrawerOf(second).Present();
   // A bitmap gone outside a frame: its name waits for the next frame of any window.
   auto gone = std::make_unique<YBitmap>(YSize{8, 8});
   DrawerOf(first).BeginFrame({40, 30}, 1.0, 1.0);
-  const uint32_t goneName = YOpenGLTexture::GetForBitmap(gone.get(), false)->GetName();
+  const uint32_t goneName = YOpenGLTexture::GetForBitmap(gone.get(), YTextureWrap::Clamped)->GetName();
   DrawerOf(first).Present();
   gone.reset();
   EXPECT_EQ(YOpenGLTexture::GetPendingNameCount(), 1);

@@ -51,25 +51,25 @@ class YOpenGLTextureTest : public ::testing::Test {
 
 TEST_F(YOpenGLTextureTest, AWholeBitmapTakesTheWrapOfEachUse) {
   YBitmap bitmap = Numbered(16, 16);
-  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, false);
+  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped);
   ASSERT_NE(texture, nullptr);
   EXPECT_FALSE(texture->IsTiled());
   Api().calls.clear();
   // With equal sizes the texels serve both: only the wrap changes.
-  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, true), texture);
+  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Tiled), texture);
   EXPECT_TRUE(texture->IsTiled());
   EXPECT_EQ(Api().calls, (std::vector<std::string>{"BindTexture(" + std::to_string(texture->GetName()) + ")",
                                                    "Wrap(Repeat)", "BindTexture(0)"}));
   Api().calls.clear();
-  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, true), texture);
+  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Tiled), texture);
   EXPECT_TRUE(Api().calls.empty());
   // Padded untiled, resampled tiled: the other use uploads again.
   WithoutNonPowerOfTwo();
   YBitmap odd = Numbered(10, 6);
-  YOpenGLTexture* padded = YOpenGLTexture::GetForBitmap(&odd, false);
+  YOpenGLTexture* padded = YOpenGLTexture::GetForBitmap(&odd, YTextureWrap::Clamped);
   ASSERT_NE(padded, nullptr);
   EXPECT_EQ(padded->GetUScale(), 10.0 / 16);
-  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&odd, true), padded);
+  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&odd, YTextureWrap::Tiled), padded);
   EXPECT_TRUE(padded->IsTiled());
   EXPECT_EQ(padded->GetUScale(), 1.0);
   EXPECT_EQ(Api().uploads.size(), 3u);
@@ -78,7 +78,7 @@ TEST_F(YOpenGLTextureTest, AWholeBitmapTakesTheWrapOfEachUse) {
 TEST_F(YOpenGLTextureTest, WithoutNonPowerOfTwoAnUntiledBitmapIsPaddedWithItsLastColumnAndRow) {
   WithoutNonPowerOfTwo();
   YBitmap bitmap = Numbered(100, 30);
-  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, false);
+  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(bitmap.GetDerivedObject(), texture);
   EXPECT_TRUE(texture->IsUploaded());
@@ -103,7 +103,7 @@ TEST_F(YOpenGLTextureTest, WithoutNonPowerOfTwoAnUntiledBitmapIsPaddedWithItsLas
 TEST_F(YOpenGLTextureTest, WithoutNonPowerOfTwoATiledBitmapIsResampledToTheWholeTexture) {
   WithoutNonPowerOfTwo();
   YBitmap bitmap = Numbered(100, 30);
-  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, true);
+  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Tiled);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->GetTextureSize(), (YSize{128, 32}));
   EXPECT_DOUBLE_EQ(texture->GetUScale(), 1.0);
@@ -140,7 +140,7 @@ TEST_F(YOpenGLTextureTest, TextureSizesFollowTheImageAndThePowerOfTwoRules) {
       for (int32_t i = 0; i < c.image.width * c.image.height; ++i) mask.Mask()[i] = static_cast<uint8_t>(10 + i);
       texture = YOpenGLTexture::GetForAlphaMask(&mask);
     } else {
-      texture = YOpenGLTexture::GetForBitmap(&bitmap, false);
+      texture = YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped);
     }
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetTextureSize(), c.texture);
@@ -159,22 +159,22 @@ TEST_F(YOpenGLTextureTest, TextureSizesFollowTheImageAndThePowerOfTwoRules) {
 
 TEST_F(YOpenGLTextureTest, OnlyAChangedImageIsUploadedAgainAndItLosesItsSubTextures) {
   YBitmap bitmap = Numbered(64, 16);
-  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, false);
-  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, false), texture);
+  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped);
+  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped), texture);
   YRect part{16, 0, 31, 15};
   ASSERT_NE(YOpenGLTexture::Get(&bitmap, part, true), nullptr);
   EXPECT_EQ(texture->GetSubTextures().size(), 1u);
   EXPECT_EQ(Api().uploads.size(), 2u);
   bitmap.Pixels()[5] = 0xFF123456;
   bitmap.SetChanged(true);
-  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, false), texture);
+  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped), texture);
   EXPECT_EQ(Api().uploads.size(), 3u);
   EXPECT_TRUE(texture->GetSubTextures().empty());
   EXPECT_EQ(LastUpload().Texel(5, 0), 0xFF123456u);
   // The unfiltered flag travels with each upload.
   bitmap.SetUnfilteredWhenEnlarged(true);
   bitmap.SetChanged(true);
-  YOpenGLTexture::GetForBitmap(&bitmap, false);
+  YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped);
   EXPECT_TRUE(texture->IsUnfilteredWhenEnlarged());
   // A mask's fill drops its texture.
   YAlphaMask mask;
@@ -184,7 +184,7 @@ TEST_F(YOpenGLTextureTest, OnlyAChangedImageIsUploadedAgainAndItLosesItsSubTextu
   EXPECT_EQ(mask.GetDerivedObject(), nullptr);
   // An empty image has none.
   YBitmap empty;
-  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&empty, false), nullptr);
+  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&empty, YTextureWrap::Clamped), nullptr);
 }
 
 TEST_F(YOpenGLTextureTest, TiledPartsAreSubTexturesKeptInOrder) {
@@ -246,12 +246,12 @@ TEST_F(YOpenGLTextureTest, APartOfABitmapBeyondTheMaximumIsASubTextureOfItsOwn) 
   // Drawn whole, the large one fails: the texture is returned, marked uploaded, and is not tried
   // again until the bitmap changes.
   const size_t uploads = Api().CountPrefix("TexImage2D");
-  YOpenGLTexture* failed = YOpenGLTexture::GetForBitmap(&bitmap, false);
+  YOpenGLTexture* failed = YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped);
   ASSERT_NE(failed, nullptr);
   EXPECT_TRUE(failed->IsUploaded());
   EXPECT_EQ(Api().CountPrefix("TexImage2D"), static_cast<int32_t>(uploads) + 1);
   EXPECT_TRUE(GetOpenGLProcess().nonPowerOfTwo);  // too large says nothing about other sizes
-  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, false), failed);
+  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped), failed);
   EXPECT_EQ(Api().CountPrefix("TexImage2D"), static_cast<int32_t>(uploads) + 1);
   // A tiled part too large to upload gives no texture; it stays listed and is not tried again.
   YBitmap wide = Numbered(64, 16);
@@ -265,20 +265,20 @@ TEST_F(YOpenGLTextureTest, APartOfABitmapBeyondTheMaximumIsASubTextureOfItsOwn) 
 TEST_F(YOpenGLTextureTest, AFailingNonPowerOfTwoUploadTurnsTheSupportOffForTheProcess) {
   Api().rejectNonPowerOfTwo = true;
   YBitmap bitmap = Numbered(100, 30);
-  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, false);
+  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, YTextureWrap::Clamped);
   ASSERT_NE(texture, nullptr);
   EXPECT_FALSE(GetOpenGLProcess().nonPowerOfTwo);
   EXPECT_EQ(texture->GetTextureSize(), (YSize{128, 32}));
   EXPECT_EQ(LastUpload().width, 128);
   YBitmap next = Numbered(20, 20);
-  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&next, false)->GetTextureSize(), (YSize{32, 32}));
+  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&next, YTextureWrap::Clamped)->GetTextureSize(), (YSize{32, 32}));
 }
 
 TEST_F(YOpenGLTextureTest, TeardownLeavesNoLiveName) {
   auto bitmap = std::make_unique<YBitmap>(Numbered(64, 16));
   YRect part{0, 0, 7, 7};
   YOpenGLTexture::Get(bitmap.get(), part, true);
-  YOpenGLTexture::GetForBitmap(bitmap.get(), false);
+  YOpenGLTexture::GetForBitmap(bitmap.get(), YTextureWrap::Clamped);
   YAlphaMask mask;
   mask.Create(YSize{3, 3});
   YOpenGLTexture::GetForAlphaMask(&mask);
