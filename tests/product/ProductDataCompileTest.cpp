@@ -22,6 +22,24 @@
 
 namespace {
 
+// The compiler run as the build runs it: what it printed (both streams) and its exit status.
+struct CompileRun {
+  std::string printed;
+  int exitCode = -1;
+};
+
+CompileRun RunCompiler(const std::string& arguments) {
+  const std::string command = std::string(CORVANE_PRODUCTDATA_COMPILE) + " " + arguments + " 2>&1";
+  CompileRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 256> chunk{};
+  while (fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) run.printed += chunk.data();
+  const int status = pclose(pipe);
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  return run;
+}
+
 TEST(ProductDataCompileTest, TheDescriptionIsCompressedYBXOfItsSource) {
   ASSERT_GT(kProductDescriptionSize, 2);
   EXPECT_EQ(kProductDescription[0], 0x78);
@@ -62,18 +80,11 @@ TEST(ProductDataCompileTest, AnXMLErrorFailsWithTheReadersMessageAndLine) {
     std::ofstream xml(input);
     xml << "<plugin multi=\"52\">\n  <control target=\"1\">\n  </contrl>\n</plugin>\n";
   }
-  const std::string command = std::string(CORVANE_PRODUCTDATA_COMPILE) + " " + input.string() + " " + output.string() +
-                              " kBroken 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string printed;
-  std::array<char, 256> chunk{};
-  while (fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) printed += chunk.data();
-  const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(printed.find("broken.xml:3: error: Invalid file contents. Invalid closing element name."), std::string::npos)
-      << printed;
+  const CompileRun run = RunCompiler(input.string() + " " + output.string() + " kBroken");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.printed.find("broken.xml:3: error: Invalid file contents. Invalid closing element name."),
+            std::string::npos)
+      << run.printed;
   EXPECT_FALSE(std::filesystem::exists(output));
   std::filesystem::remove_all(folder);
 }
@@ -107,18 +118,10 @@ TEST(ProductDataCompileTest, ADescriptionsNameFaultFailsWithTheName) {
       std::ofstream xml(input);
       xml << c.description << "\n";
     }
-    const std::string command = std::string(CORVANE_PRODUCTDATA_COMPILE) + " " + input.string() + " " + output.string() +
-                                " kDescription " + chain.string() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string printed;
-    std::array<char, 256> chunk{};
-    while (fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) printed += chunk.data();
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    const CompileRun run = RunCompiler(input.string() + " " + output.string() + " kDescription " + chain.string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.printed.find(c.message), std::string::npos) << run.printed;
+    EXPECT_EQ(std::count(run.printed.begin(), run.printed.end(), '\n'), 1) << run.printed;
     EXPECT_FALSE(std::filesystem::exists(output));
   }
   std::filesystem::remove_all(folder);

@@ -1495,6 +1495,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   int32_t ModulatorCellRoom() const noexcept;
   // True when the part starting now opens a modulator cell (or parts do not keep to the cells).
   bool IsModulatorCellStart() const noexcept;
+  // The transport moved on by a part just processed: the next part starts where it ended.
+  void AdvancePartTransport(int32_t part) noexcept;
 
   // Whether the plug-in may sleep in this block: the process-wide option, "SleepOnSilence", the
   // kept sleep state and, for a nested plug-in, its own reset.

@@ -524,9 +524,7 @@ void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int3
     modulatorClock += part;
     left -= part;
     if (left <= 0) break;
-    playbackInfo.SamplePosition += part;
-    subBlockStart += part;
-    if (GetSampleRate() > 0.0) playbackInfo.SongPosition += part * playbackInfo.Tempo / 60.0 / GetSampleRate();
+    AdvancePartTransport(part);
     for (int32_t i = 0; i < inputEntries; ++i) {
       if (workIn[i] != nullptr) workIn[i] += part;
     }
@@ -598,6 +596,13 @@ int32_t YAudioPlugin::ModulatorCellRoom() const noexcept {
   if (!modulatorCells) return kNoEventAhead;
   const int64_t cell = std::max(modulatorGranularity, 1);
   return static_cast<int32_t>(cell - modulatorClock % cell);
+}
+
+Y_BLOCK_PATH
+void YAudioPlugin::AdvancePartTransport(int32_t part) noexcept {
+  playbackInfo.SamplePosition += part;
+  subBlockStart += part;
+  if (GetSampleRate() > 0.0) playbackInfo.SongPosition += part * playbackInfo.Tempo / 60.0 / GetSampleRate();
 }
 
 Y_BLOCK_PATH

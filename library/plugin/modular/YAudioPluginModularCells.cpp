@@ -165,9 +165,7 @@ bool YAudioPluginModular::ProcessCellParts(float* const* inputs, float* const* o
     modulatorClock += part;
     left -= part;
     if (left <= 0) break;
-    playbackInfo.SamplePosition += part;
-    subBlockStart += part;
-    if (GetSampleRate() > 0.0) playbackInfo.SongPosition += part * playbackInfo.Tempo / 60.0 / GetSampleRate();
+    AdvancePartTransport(part);
     offset += part;
   }
 
