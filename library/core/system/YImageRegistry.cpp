@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
@@ -14,9 +15,11 @@ struct RegistryList {
   YImageRegistry* first = nullptr;
 };
 
-// Never destroyed: registries of static plug-ins may go after every other static.
+// Never destroyed, as registries of static plug-ins may go after every other static; and not on the
+// heap, so a module unloaded while the process goes on leaves nothing allocated behind.
 RegistryList& Registries() noexcept {
-  static RegistryList* list = new RegistryList;
+  alignas(RegistryList) static unsigned char storage[sizeof(RegistryList)];
+  static RegistryList* list = new (storage) RegistryList;
   return *list;
 }
 
