@@ -413,6 +413,13 @@ bool YMessageQueue::MoveTimer(YWindowHandle window, uint64_t id, const std::shar
   return true;
 }
 
+std::shared_ptr<YMessageQueue> YMessageQueue::GetTimerQueue(YWindowHandle window, uint64_t id) {
+  Model& model = TheModel();
+  std::lock_guard hold(model.mutex);
+  const TimerEntry* entry = FindTimer(model, window, id);
+  return entry != nullptr ? entry->queue : nullptr;
+}
+
 int32_t YMessageQueue::TickDueTimers(YWindowHandle window) {
   Model& model = TheModel();
   std::vector<uint64_t> ids;

@@ -110,6 +110,9 @@ class YMessageQueue {
   // back. The due time is kept; a tick running on the old thread finishes there; the timer never
   // ticks on two threads at once; the move never waits.
   static bool MoveTimer(YWindowHandle window, uint64_t id, const std::shared_ptr<YMessageQueue>& to);
+  // The queue that owns the timer now (null: no such timer). A tick that began on the old owner
+  // before a move asks it to learn whether its thread is still the timer's.
+  static std::shared_ptr<YMessageQueue> GetTimerQueue(YWindowHandle window, uint64_t id);
   // Ticks, on the calling thread and in start order, the window's timers due now, whoever owns them
   // (the GUI timers' test entry). Answers how many ticked.
   static int32_t TickDueTimers(YWindowHandle window);

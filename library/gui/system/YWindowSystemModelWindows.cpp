@@ -396,14 +396,21 @@ int64_t YWindowSystemModel::HandleWindowMessage(YControl& window, const YMessage
 }
 
 // Every message runs under the GUI lock, the lock of the window manager's tick, and only while no
-// other thread runs a loop of this system.
+// other thread runs a loop of this system. A paint refused for that reason gives its area back to
+// the window: the queue made the window valid when it handed the paint out, and the controls whose
+// repaint it carried stay marked dirty, so nothing would ask for that paint again.
 int64_t YWin32WindowData::Procedure::HandleMessage(const YMessage& message) {
   const YControl* exclusive = system_.GetExclusiveWindow();
   if (exclusive != nullptr && exclusive != &window_) return 0;
   YScopedLock hold(::GetSystem().GetWindowMessageLock());
   int64_t result = 0;
   YGuarded("WindowProc", [&] {
-    YMessageLoopCounterGuard check(system_, YLoopGuardKind::Check);
+    try {
+      YMessageLoopCounterGuard check(system_, YLoopGuardKind::Check);
+    } catch (const YException&) {
+      if (message.message == kMessagePaint) YMessageQueue::InvalidateRect(message.window, message.area);
+      throw;
+    }
     result = system_.HandleWindowMessage(window_, message);
   });
   return result;

@@ -114,10 +114,20 @@ void YWindows::OnTimer() {
 // no GUI thread yet: a tick there would run the plug-ins' deferred calls beside the host's calls on
 // the host's threads, so they wait until a window is registered or the timer moves to the thread of
 // the host or an editor.
+// A tick the shared thread began just before an editor took the timer onto its own thread waits
+// here for the GUI lock the editor's opening holds. Once it has the lock the windows are the editor
+// thread's: their layout calls would record the shared thread as the window system's loop thread
+// while that thread's pump runs, and the window procedure would refuse the pump's next messages,
+// the first paint among them. So such a tick ends unrun, under the same hold that tick then runs
+// with otherwise; the timer's new owner runs the next one.
 void YWindows::OnTimerTick() {
-  if (&YMessageQueue::ForCurrentThread() == YSharedMessageThread::GetQueue().get()) {
+  const std::shared_ptr<YMessageQueue> shared = YSharedMessageThread::GetQueue();
+  if (shared != nullptr && &YMessageQueue::ForCurrentThread() == shared.get()) {
     YScopedLock hold(GetSystem().GetWindowMessageLock());
     if (windows_.empty()) return;
+    if (YMessageQueue::GetTimerQueue(YGUITimer::GetTimerWindow(), timer_.GetTimerId()) != shared) return;
+    OnTimer();
+    return;
   }
   OnTimer();
 }

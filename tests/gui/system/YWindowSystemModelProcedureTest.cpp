@@ -4,12 +4,14 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/files/YFile.h"
 #include "core/settings/YGlobalOptions.h"
 #include "core/system/YException.h"
 #include "support/YAllocationCounter.h"
+#include "gui/system/YMessageLoopCounterGuard.h"
 #include "gui/system/YWindowMessages.h"
 #include "YWindowSystemNativeTestSupport.h"
 
@@ -131,6 +133,26 @@ TEST_F(YWindowSystemModelProcedureTest, APaintLetsTheWindowTakeDroppedFilesOnlyA
   window_->InvalidateRect(all);
   TickAndPump();
   EXPECT_NE(backEnd_.FindWindow(handle_)->flags & kNativeAcceptsFiles, 0u);
+}
+
+// Another thread entered a counted operation while this thread's pump runs: the record names that
+// thread, and the procedure refuses the pump's paint. Its area stays the window's, for a later pump.
+TEST_F(YWindowSystemModelProcedureTest, APaintRefusedWhileAnotherThreadsEntryIsRecordedKeepsItsArea) {
+  Pump();  // nothing else queued before the paint
+  const YRect area{2, 3, 40, 20};
+  ASSERT_TRUE(YMessageQueue::InvalidateRect(handle_, area));
+  YMessageQueue& queue = YMessageQueue::ForCurrentThread();
+  YMessage message;
+  {
+    YMessageLoopCounterGuard pump(system_, YLoopGuardKind::Count);
+    std::thread([&] { YMessageLoopCounterGuard other(system_, YLoopGuardKind::Count); }).join();
+    ASSERT_TRUE(queue.Peek(message, true));
+    ASSERT_EQ(message.message, kMessagePaint);
+    queue.Dispatch(message);
+  }
+  YRect left;
+  ASSERT_TRUE(YMessageQueue::ValidateWindow(handle_, left)) << "the refused paint's area was lost";
+  EXPECT_EQ(left, area);
 }
 
 TEST_F(YWindowSystemModelProcedureTest, SizingHoldsTheProposalInsideTheSizeLimits) {

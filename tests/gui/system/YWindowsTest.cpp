@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,6 +26,9 @@
 #include "gui/drawers/base/YPaintDispatcher.h"
 #include "gui/style/YStyleTestDefinition.h"
 #include "gui/style/YTexturedStyle.h"
+#include "gui/system/YGUITimer.h"
+#include "gui/system/YMessageQueue.h"
+#include "gui/system/YSharedMessageThread.h"
 #include "gui/system/YSteppedClock.h"
 #include "gui/system/YWin32WindowData.h"
 #include "gui/system/YWindowSystemModel.h"
@@ -207,6 +211,63 @@ TEST_F(YWindowsTest, AFailingTickIsReportedAndTheNextOneRuns) {
   SetSystemExceptionHook(previous);
   EXPECT_EQ(log_, (std::vector<std::string>{"repaint fine"}));
   EXPECT_EQ(reports.size(), 1u);
+}
+
+// Notes the threads the tick event ran on.
+class ThreadListener final : public YEventReceiver {
+ public:
+  ~ThreadListener() override { DisconnectAll(); }
+  void OnTick(const YWindowsTickArgs&) {
+    std::lock_guard<std::mutex> hold(lock);
+    threads.push_back(std::this_thread::get_id());
+  }
+  std::vector<std::thread::id> Threads() {
+    std::lock_guard<std::mutex> hold(lock);
+    return threads;
+  }
+  std::mutex lock;
+  std::vector<std::thread::id> threads;
+};
+
+// On the shared message thread, ticks every due timer of the timers' window, whoever owns it now.
+class RelayTimer final : public YGUITimer {
+ public:
+  ~RelayTimer() override { Stop(); }
+
+ protected:
+  void OnTimerTick() override { YMessageQueue::TickDueTimers(GetTimerWindow()); }
+};
+
+// An editor opening on the host's thread takes the timer there while the shared message thread may
+// already be inside a tick, waiting for the GUI lock the opening holds. That tick must leave the
+// windows, now the host thread's, alone: the relay timer runs the moved timer's due tick on the
+// shared thread as that late tick would. The next tick is the new owner's.
+TEST_F(YWindowsTest, ATickTheSharedThreadRunsAfterTheTimerMovedAwayLeavesTheWindowsAlone) {
+  YWindowsModule module;
+  YControl window(&module.GetRootControl(), YString("editor"));
+  windows_->RegisterWindow(&window);
+  ThreadListener listener;
+  windows_->Tick.AddCallback(&listener, &ThreadListener::OnTick);
+  const YWindowHandle timers = YGUITimer::GetTimerWindow();
+  const uint64_t id = windows_->GetTimer().GetTimerId();
+  ASSERT_EQ(YMessageQueue::GetTimerQueue(timers, id), YSharedMessageThread::GetQueue());
+  ASSERT_TRUE(YMessageQueue::MoveTimer(timers, id, YMessageQueue::SharedForCurrentThread()));
+  EXPECT_EQ(YMessageQueue::GetTimerQueue(timers, id), YMessageQueue::SharedForCurrentThread());
+
+  RelayTimer relay;
+  relay.Start(1000);
+  YSharedMessageThread::Sync();
+  gui_test::gNow += 1000;  // the relay and the moved timer both due
+  YSharedMessageThread::Sync();
+  EXPECT_TRUE(listener.Threads().empty()) << "the late tick on the shared thread ran the window manager's tick";
+  relay.Stop();
+
+  gui_test::gNow += windows_->GetTimer().GetPeriod();
+  EXPECT_EQ(YMessageQueue::TickDueTimers(timers), 1);
+  EXPECT_EQ(listener.Threads(), (std::vector<std::thread::id>{std::this_thread::get_id()}));
+
+  YMessageQueue::MoveTimer(timers, id, YSharedMessageThread::GetQueue());
+  windows_->UnregisterWindow(&window);
 }
 
 }  // namespace
