@@ -146,7 +146,7 @@ TEST_F(YWindowSystemModelProcedureTest, APaintRefusedWhileAnotherThreadsEntryIsR
   {
     YMessageLoopCounterGuard pump(system_, YLoopGuardKind::Count);
     std::thread([&] { YMessageLoopCounterGuard other(system_, YLoopGuardKind::Count); }).join();
-    ASSERT_TRUE(queue.Peek(message, true));
+    ASSERT_TRUE(queue.Peek(message, YPeekMode::Remove));
     ASSERT_EQ(message.message, kMessagePaint);
     queue.Dispatch(message);
   }
