@@ -429,8 +429,14 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // bypassed module that passes them on needs no limit of its own.
   YLimitedBuffers limited_;
   friend class Processor;
-  // Sorted by parameter; the processor is null for a modulator's own row.
-  std::vector<std::pair<const YParameterInterface*, const Processor*>> cellReach_;
+  // Which processor a parameter belongs to, sorted by parameter; the processor is null (index -1) for
+  // a modulator's own row. The index is the processor's place in Processors when the table was made.
+  struct CellReachRow {
+    const YParameterInterface* parameter = nullptr;
+    const Processor* processor = nullptr;
+    int32_t index = -1;
+  };
+  std::vector<CellReachRow> cellReach_;
   // Set by UpdateCellReach: the plan allows parts for some processors.
   bool cellPartsReady_ = false;
 

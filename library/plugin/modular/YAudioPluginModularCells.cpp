@@ -19,7 +19,8 @@ void YAudioPluginModular::UpdateCellReach() {
   // Without modulators of its own no block of this network is cut at cells.
   cellPartsReady_ = !Processors.empty() && GetModulatorListCount() > 0;
   if (!cellPartsReady_) return;
-  for (const std::unique_ptr<Processor>& processor : Processors) {
+  for (int32_t index = 0; index < static_cast<int32_t>(Processors.size()); ++index) {
+    const std::unique_ptr<Processor>& processor = Processors[static_cast<size_t>(index)];
     const Slot& slot = *processor->ModuleSlot;
     processor->CellSafe = processor->DelayCompensation == nullptr && slot.FeedbackChannel < 0 &&
                           processor->InputPointers.size() <= static_cast<size_t>(Processor::kMaxContextPointers) &&
@@ -30,12 +31,12 @@ void YAudioPluginModular::UpdateCellReach() {
     const YAudioPlugin& module = *slot.Module;
     for (int32_t i = 0; i < module.GetHostParameterCount(); ++i) {
       if (const YParameterInterface* parameter = module.GetHostParameter(i)) {
-        cellReach_.emplace_back(parameter, processor.get());
+        cellReach_.push_back(CellReachRow{parameter, processor.get(), index});
       }
     }
   }
-  const auto byParameter = [](const auto& a, const auto& b) {
-    return std::less<const YParameterInterface*>()(a.first, b.first);
+  const auto byParameter = [](const CellReachRow& a, const CellReachRow& b) {
+    return std::less<const YParameterInterface*>()(a.parameter, b.parameter);
   };
   std::sort(cellReach_.begin(), cellReach_.end(), byParameter);
   // A modulator's own rows (another modulator's rate, say) move only modulators, never a module;
@@ -45,10 +46,10 @@ void YAudioPluginModular::UpdateCellReach() {
   for (int32_t i = 0; i < GetHostParameterCount(); ++i) {
     const YParameterInterface* parameter = GetHostParameter(i);
     if (parameter == nullptr) continue;
-    const std::pair<const YParameterInterface*, const Processor*> entry{parameter, nullptr};
+    const CellReachRow entry{parameter, nullptr, -1};
     const auto end = cellReach_.begin() + static_cast<std::ptrdiff_t>(moduleRows);
     const auto found = std::lower_bound(cellReach_.begin(), end, entry, byParameter);
-    if (found != end && found->first == parameter) continue;
+    if (found != end && found->parameter == parameter) continue;
     if (GetParameterKey(i).Find(modulatorKey) == 0) cellReach_.push_back(entry);
   }
   std::inplace_merge(cellReach_.begin(), cellReach_.begin() + static_cast<std::ptrdiff_t>(moduleRows), cellReach_.end(),
@@ -61,33 +62,31 @@ Y_BLOCK_PATH
 bool YAudioPluginModular::FindCellReach(int32_t& first, int32_t& last) const noexcept {
   struct Reach {
     const YAudioPluginModular* modular;
-    const Processor* low = nullptr;
-    const Processor* high = nullptr;
     int32_t lowIndex = 0;
     int32_t highIndex = -1;
   } reach{this};
   const auto visit = [](void* context, const YParameterInterface* target) -> bool {
     Reach& r = *static_cast<Reach*>(context);
     const auto& table = r.modular->cellReach_;
-    const auto found = std::lower_bound(table.begin(), table.end(), target, [](const auto& entry, const YParameterInterface* p) {
-      return std::less<const YParameterInterface*>()(entry.first, p);
-    });
-    if (found == table.end() || found->first != target) return false;
-    const Processor* processor = found->second;
-    if (processor == nullptr) return true;
-    const auto& plan = r.modular->Processors;
-    for (int32_t i = 0; i < static_cast<int32_t>(plan.size()); ++i) {
-      if (plan[static_cast<size_t>(i)].get() != processor) continue;
-      if (r.highIndex < r.lowIndex) {
-        r.lowIndex = r.highIndex = i;
-      } else {
-        r.lowIndex = std::min(r.lowIndex, i);
-        r.highIndex = std::max(r.highIndex, i);
-      }
-      return true;
+    const auto found =
+        std::lower_bound(table.begin(), table.end(), target, [](const CellReachRow& entry, const YParameterInterface* p) {
+          return std::less<const YParameterInterface*>()(entry.parameter, p);
+        });
+    if (found == table.end() || found->parameter != target) return false;
+    if (found->processor == nullptr) return true;
+    // The table's place, unless the processors changed since it was made.
+    const auto& processors = r.modular->Processors;
+    const int32_t i = found->index;
+    if (i < 0 || i >= static_cast<int32_t>(processors.size()) || processors[static_cast<size_t>(i)].get() != found->processor) {
+      return false;
     }
-    // A processor of an earlier plan.
-    return false;
+    if (r.highIndex < r.lowIndex) {
+      r.lowIndex = r.highIndex = i;
+    } else {
+      r.lowIndex = std::min(r.lowIndex, i);
+      r.highIndex = std::max(r.highIndex, i);
+    }
+    return true;
   };
   try {
     if (!VisitModulatorTargets(visit, &reach)) return false;
