@@ -38,6 +38,11 @@
 #include "plugin/core/YFeedbackChannel.h"
 #include "plugin/core/YModulationContext.h"
 #include "plugin/core/YSettingsBlock.h"
+#include "plugin/presets/YCompareSlots.h"
+#include "plugin/presets/YFactoryBank.h"
+#include "plugin/presets/YPresetFiles.h"
+#include "plugin/presets/YPresetGroups.h"
+#include "plugin/presets/YPresetWindowHolder.h"
 
 // The argument of YAudioPlugin::LatencyChangeEvent (change event 3). A receiver that arms a latency
 // check reads only the second word: non-zero asks for the check a quarter of a second later, 0 for
@@ -92,9 +97,6 @@ class YLimitedBuffers {
 // base's group and the plug-in's group) then lie on three pages of the object, wherever it is made,
 // instead of on whichever four or five its start makes them cross; a paced host's block pays a
 // translation walk for each page it reaches.
-// Which of a preset group's folders GetPresetFolder gives: the user's or the shared one.
-enum class YPresetScope : uint8_t { User, Shared };
-
 class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
  public:
   // As with an empty creation info.
@@ -1740,12 +1742,18 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // ---- Preset groups and comparison slots (plugin/presets/) ----
   // The presets of a plug-in built from a description, kept per preset group in the settings block:
   // group 0 is the whole plug-in (the empty id), named groups ("presetid" items) each a set of
-  // MultiParameters and modules. Everything here runs on the GUI thread or on the host thread that
-  // restores state, never on the audio thread; what it changes takes its own locks (MultiParameters,
-  // modules), and ApplyPreset adds the ProcessingLock for plug-ins that reset on presets.
+  // MultiParameters and modules. The work is done by the plug-in's preset components, each in its
+  // own header of plugin/presets: the groups (YPresetGroups), the comparison slots (YCompareSlots),
+  // the preset files (YPresetFiles), the factory bank (YFactoryBank) and the preset window
+  // (YPresetWindowHolder); the operations below forward to them for the hosts, the editor and the
+  // product. Everything here runs on the GUI thread or on the host thread that restores state,
+  // never on the audio thread; what it changes takes its own locks (MultiParameters, modules), and
+  // ApplyPreset adds the ProcessingLock for plug-ins that reset on presets.
 
   // The settings block, owned; made with the plug-in. A product replaces it with a fresh one before
-  // it loads its description. Never null.
+  // it loads its description. Never null. It stays with the plug-in rather than with a preset
+  // component: it is the description itself, which the editor, the GUI builder, the product and the
+  // render tool read, and a replacement renews the preset data it carries in the same step.
   YSettingsBlock* GetSettingsBlock() const noexcept { return settingsBlock_.get(); }
   void ReplaceSettingsBlock(std::unique_ptr<YSettingsBlock> block);
 
@@ -1761,179 +1769,88 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // {0} has not been found."; the modular host has slots.
   virtual YAudioPlugin* GetModuleById(const YString& id);
 
-  // From the description, while the plug-in creates its parameters: both slots sized to the public
-  // MultiParameters with zeros, the oversampling range 0 ... floor(log2 "maxoversampling") (8 when
-  // missing, 0 below 2) and the resizable-editor flag.
-  void ReadPluginOptions();
-  // The named groups, once, at the end of initialisation (groups name modules). Each "presetid"
-  // item: "name" (required) is the id, the value lists 1-based MultiParameter numbers separated by
-  // commas, "Modules" module ids. Throws on the first bad item (no "name", an unknown module, a
-  // MultiParameter number outside 1 ... count, an id that is no safe relative folder); the groups
-  // read before it stay.
-  void ReadPresetGroups();
-  // The first group whose id equals id, ignoring ASCII case and accents; "Unknown preset ID." when
-  // none does.
-  int32_t GetPresetGroupIndex(const YString& id) const;
-  // The group's current preset name in the current slot, to read or assign. "Internal preset system
-  // failure." when the slot has no entry for the group.
-  YString& GetCurrentPresetName(const YString& id);
+  // The preset components, for callers that work with one of them at length.
+  YPresetGroups& PresetGroups() noexcept { return presetGroups_; }
+  const YPresetGroups& PresetGroups() const noexcept { return presetGroups_; }
+  YCompareSlots& CompareSlots() noexcept { return compareSlots_; }
+  const YCompareSlots& CompareSlots() const noexcept { return compareSlots_; }
+  YPresetFiles& PresetFiles() noexcept { return presetFiles_; }
+  const YPresetFiles& PresetFiles() const noexcept { return presetFiles_; }
+  YFactoryBank& FactoryBank() noexcept { return factoryBank_; }
+  const YFactoryBank& FactoryBank() const noexcept { return factoryBank_; }
 
-  // Loads the group's modules, then its MultiParameters (whose positions go into the current slot's
-  // values) from a preset item, after one undo step. With resetOnPreset the ProcessingLock is held
-  // for the load and ResetProcessing; the automation goes to the host after it is released, and a
-  // plug-in that is not nested tells its host the preset changed. A missing child of a module is
-  // created on the item.
-  void ApplyPreset(YXMLItem& item, const YString& id);
-  // Saves the group's MultiParameters, then its modules, into item. Group 0 also writes "Presets":
-  // per named group, a child keyed by its id's ASCII letters and digits holding the current
-  // folder as value and the current name as "name".
-  void CapturePreset(YXMLItem& item, const YString& id);
-  // Each entry's module stores itself in the child Key of the context's item, with the context's
-  // flags; an entry not in presets is skipped when the tree's root carries the preset flag.
-  void StoreModules(const YStoreContext& context, std::vector<YStoreModuleEntry>& entries);
-  // After one undo step, the group's randomizable MultiParameters take new values (small: within
-  // 0.1 of the current one).
-  void RandomizePresetGroup(const YString& id, bool small);
+  // The groups (YPresetGroups says what each does).
+  void ReadPluginOptions() { presetGroups_.ReadPluginOptions(); }
+  void ReadPresetGroups() { presetGroups_.ReadPresetGroups(); }
+  int32_t GetPresetGroupIndex(const YString& id) const { return presetGroups_.GetIndex(id); }
+  YString& GetCurrentPresetName(const YString& id) { return presetGroups_.GetCurrentName(id); }
+  void ApplyPreset(YXMLItem& item, const YString& id) { presetGroups_.Apply(item, id); }
+  void CapturePreset(YXMLItem& item, const YString& id) { presetGroups_.Capture(item, id); }
+  void StoreModules(const YStoreContext& context, std::vector<YStoreModuleEntry>& entries) {
+    YPresetGroups::StoreModules(context, entries);
+  }
+  void RandomizePresetGroup(const YString& id, bool small) { presetGroups_.Randomize(id, small); }
   // The oversampling factor becomes 2 to the Oversampling exponent (taken modulo 32); with
   // updateLatency, UpdateLatency follows.
   void ApplyOversampling(bool updateLatency);
 
-  // The comparison slots. StoreCompareSlot: every public MultiParameter's current value into the
-  // current slot; the other slot becomes a copy when it was never filled. RecallCompareSlot: every
-  // "Storable" public MultiParameter takes the current slot's value (limited to its range; a NaN
-  // gives its default), notified and propagated (notifyAgain: notified again after its targets).
-  // UpdateCompareSwitches: the switch of the current slot on, the other off. ToggleCompareSlot:
-  // store, switch slots, update the switches, recall. CopyCompareSlot: store, then the other slot
-  // takes the current one's values, names and folders; nothing moves.
-  void StoreCompareSlot();
-  void RecallCompareSlot(bool notifyAgain);
-  // The recall of RecallCompareSlot with every public MultiParameter's own current value (what a
-  // save would put in the slot), so the targets hold exactly what a load of this state gives
-  // them; the slots are not touched. A new instance runs it once its chain is made.
-  void RecallCurrentValues();
-  void UpdateCompareSwitches();
-  void ToggleCompareSlot();
-  void CopyCompareSlot();
+  // The comparison slots (YCompareSlots says what each does).
+  void StoreCompareSlot() { compareSlots_.Store(); }
+  void RecallCompareSlot(bool notifyAgain) { compareSlots_.Recall(notifyAgain); }
+  // A new instance runs it once its chain is made.
+  void RecallCurrentValues() { compareSlots_.RecallCurrentValues(); }
+  void UpdateCompareSwitches() { compareSlots_.UpdateSwitches(); }
+  void ToggleCompareSlot() { compareSlots_.Toggle(); }
+  void CopyCompareSlot() { compareSlots_.Copy(); }
 
- private:
-  // The public MultiParameters that exist and have a slot entry.
-  int32_t PublicMultiParameterCount() const noexcept;
-  // The recall of values (one per public MultiParameter) shared by RecallCompareSlot and
-  // RecallCurrentValues.
-  void RecallMultiParameterValues(const std::vector<double>& values, bool notifyAgain);
-  // Loads or saves one entry against item (flags: the storage context's).
-  static void StoreModuleEntry(YStoreModuleEntry& entry, YXMLItem& item, uint8_t flags);
+  // ---- Preset files and preset folders (plugin/presets/YPresetFiles.h) ----
+  // What each does, and the checks on the folders and names that come from outside: YPresetFiles.
+  YString GetPresetFolder(const YString& id, YPresetScope scope) { return presetFiles_.GetPresetFolder(id, scope); }
+  YString GetPresetFolderPath(const YString& id, bool shared) { return presetFiles_.GetPresetFolderPath(id, shared); }
+  YString GetPresetFilePath(const YString& folder, const YString& name, const YString& id) {
+    return presetFiles_.GetPresetFilePath(folder, name, id);
+  }
+  void LoadGroupPresetFile(const YString& id) { presetFiles_.LoadGroupPresetFile(id); }
+  void SaveGroupPresetFile(const YString& folder, const YString& name, const YString& id) {
+    presetFiles_.SaveGroupPresetFile(folder, name, id);
+  }
+  void ListGroupPresetFiles(const YString& id, YStringArray& out) { presetFiles_.ListGroupPresetFiles(id, out); }
+  void StepPreset(int32_t step, const YString& id) { presetFiles_.StepPreset(step, id); }
+  void OnPresetStepButton(int32_t step, int32_t groupIndex) { presetFiles_.OnPresetStepButton(step, groupIndex); }
+  void ChooseGroupPreset(const YString& folder, const YString& name, const YString& id) {
+    presetFiles_.ChooseGroupPreset(folder, name, id);
+  }
 
-  std::unique_ptr<YSettingsBlock> settingsBlock_ = std::make_unique<YSettingsBlock>();
+  // ---- The factory bank (plugin/presets/YFactoryBank.h) ----
+  // Presets the product carries inside its module for the whole plug-in (group 0), listed before
+  // the user's files as "Factory/<name>.preset" and never written.
+  void LoadFactoryBank(const void* data, int64_t size) { factoryBank_.Load(data, size); }
+  static const YString& FactoryFolderName() { return YFactoryBank::FolderName(); }
+  static bool IsFactoryFolder(const YString& folder) noexcept { return YFactoryBank::IsFolder(folder); }
+  int32_t GetFactoryPresetCount() const noexcept { return factoryBank_.GetCount(); }
+  YString GetFactoryPresetName(int32_t index) const { return factoryBank_.GetName(index); }
+  YString GetFactoryPresetInfo(int32_t index) const { return factoryBank_.GetInfo(index); }
+  int32_t FindFactoryPreset(const YString& name) const { return factoryBank_.Find(name); }
+  const YString& GetFactoryBankError() const noexcept { return factoryBank_.GetError(); }
+  void LoadFactoryPreset(const YString& name) { presetFiles_.LoadFactoryPreset(name); }
+  int32_t GetCurrentFactoryPreset() const { return presetFiles_.GetCurrentFactoryPreset(); }
 
- public:
-  // ---- Preset files and preset folders (plugin/presets/YAudioPluginPresetFiles.cpp) ----
-  // Each preset group keeps its presets as ".preset" files (settings trees, saved as text XML with
-  // the root "preset") in a folder of its own, optionally in sub-folders: Documents, the firm, the
-  // product and, for a named group, "@" + its id. The group's current folder and name (settings
-  // block, current slot) come from host states and preset files: they are outside input, checked
-  // where they meet the group folder (GetPresetFilePath), and files are opened beneath that folder
-  // so a link cannot lead a read or a write out of it. GUI thread or the host's state thread.
-  // Unknown group ids throw "Unknown preset ID.".
-
-  // The group's folder, created with its missing parents ("Could not create path "{0}"." passes).
-  // The first time a user's folder is missing, the shared folder (Public Documents; on Linux the
-  // same as Documents unless a table says otherwise) is created and copied into it, sub-folders
-  // included; a failure there goes to an error box and the call goes on. Firm or product texts
-  // that are not one safe path part throw "Invalid preset name "{0}".".
-  YString GetPresetFolder(const YString& id, YPresetScope scope);
-  // The same folder's path with nothing created or copied: for a look-up that must leave the disk
-  // as it was when it finds nothing. Throws as GetPresetFolder for the names.
-  YString GetPresetFolderPath(const YString& id, bool shared);
-  // The group's (user) folder joined with folder and name + ".preset". Throws "Invalid preset name
-  // "{0}"." before anything is created when the name is not one safe path part or the folder not
-  // empty or a safe relative path.
-  YString GetPresetFilePath(const YString& folder, const YString& name, const YString& id);
-  // Loads the group's current preset file (any stored form), marks it a preset and applies it; for
-  // the whole plug-in the named groups' current folders and names follow its "Presets" child (a
-  // group missing there becomes "INIT" in the group folder). A missing file throws the stream's
-  // open error, a file of no form or cut short "Invalid file contents. ...", both before anything
-  // changes.
-  void LoadGroupPresetFile(const YString& id);
-  // Writes the group's preset file as text XML beneath its folder (no folder is created) and makes
-  // it the current preset. A failure leaves the current folder and name as they were. The factory
-  // folder of the whole plug-in is refused: "The factory presets cannot be changed. ...".
-  void SaveGroupPresetFile(const YString& folder, const YString& name, const YString& id);
-  // The group's ".preset" files relative to its folder, '/' between levels, in ComparePresetPaths
-  // order; directory links are never entered, only regular files are listed (a FIFO or a device
-  // named ".preset" is left out), and for the whole plug-in nothing whose path holds "@" (the named
-  // groups' folders) is listed. The whole plug-in's factory bank comes first, in its own order;
-  // while the user's folder cannot be made, the bank alone is listed.
-  void ListGroupPresetFiles(const YString& id, YStringArray& out);
-  // Moves step files on (wrapping) from the current preset and loads that file; a current preset
-  // that is not listed (as "INIT") goes to the first file in either direction. No files: nothing.
-  // A file that fails to load passes its YException on and never becomes current: the current
-  // folder and name stay as they were.
-  void StepPreset(int32_t step, const YString& id);
-  // The "presetprev" (-1) and "presetnext" (+1) buttons: the group index is the one the GUI builder
-  // tagged on the button ("Unknown preset ID." outside the groups).
-  void OnPresetStepButton(int32_t step, int32_t groupIndex);
-
-  // ---- The factory bank (plugin/presets/YAudioPluginFactoryPresets.cpp) ----
-  // Presets the product carries inside its module for the whole plug-in (group 0): listed before
-  // the user's files as "Factory/<name>.preset", stepped through and loaded like them, and never
-  // written, so an update of the module brings its bank along and no user can spoil it. A bank is
-  // a settings tree whose "preset" children each hold a "name" (and an optional "info", what it is
-  // for) and the MultiParameters' positions by their 1-based numbers, as a ".preset" file does.
-
-  // Reads the bank from data in any stored form (the product's compressed YBX). A bank that does
-  // not read leaves none and keeps the reason for GetFactoryBankError; never throws.
-  void LoadFactoryBank(const void* data, int64_t size);
-  // "Factory": the folder name under which the bank is listed and held current.
-  static const YString& FactoryFolderName();
-  static bool IsFactoryFolder(const YString& folder) noexcept;
-  int32_t GetFactoryPresetCount() const noexcept;
-  // The index-th preset's name, or its "info" text; empty outside the bank.
-  YString GetFactoryPresetName(int32_t index) const;
-  YString GetFactoryPresetInfo(int32_t index) const;
-  // The index of the preset named name (ASCII case and accents ignored), or -1.
-  int32_t FindFactoryPreset(const YString& name) const;
-  // Why the bank did not read ("" when it did).
-  const YString& GetFactoryBankError() const noexcept { return factoryBankError_; }
-  // Makes folder/name the group's current preset and loads it; a preset that fails to load passes
-  // its YException on and the current folder and name stay as they were.
-  void ChooseGroupPreset(const YString& folder, const YString& name, const YString& id);
-  // ChooseGroupPreset of the factory preset named name; "There is no factory preset "{0}"." when
-  // the bank has none of that name.
-  void LoadFactoryPreset(const YString& name);
-  // The position of the current preset of group 0 in the bank, or -1 when it is none of its.
-  int32_t GetCurrentFactoryPreset() const;
-
- private:
-  // A copy of the bank's preset named name, checked, into item; "There is no factory preset
-  // "{0}"." or "The factory preset "{0}" is damaged: {1}" before anything changes.
-  void CopyFactoryPreset(const YString& name, YXMLItem& item) const;
-
-  std::unique_ptr<YXMLItem> factoryBank_;
-  YString factoryBankError_;
-
- public:
-  // ---- The preset window (plugin/presets/YAudioPluginPresetWindow.cpp) ----
-  // The group's preset window, for the presets buttons of the editor: closed and deleted when it is
-  // shown; otherwise a new one is made for the group at asker (owned by asker's window), replaces
-  // any other (deleted only once the new one stands) and is shown. A failure (an unknown group, a
-  // group folder that cannot be made) goes to an error box at asker and leaves no window behind.
-  // GUI thread.
-  void TogglePresetWindow(YControl* asker, const YString& groupId);
+  // ---- The preset window (plugin/presets/YPresetWindowHolder.h) ----
+  // The group's preset window for the editor's presets buttons: closed when shown, else made for
+  // the group at asker and shown; a failure goes to an error box at asker. GUI thread.
+  void TogglePresetWindow(YControl* asker, const YString& groupId) { presetWindow_.Toggle(asker, groupId); }
   // The one preset window, or null.
-  YPluginPresetWindow* GetPresetWindow() const noexcept { return presetWindow_.get(); }
+  YPluginPresetWindow* GetPresetWindow() const noexcept { return presetWindow_.Get(); }
+  YPresetWindowHolder& PresetWindowHolder() noexcept { return presetWindow_; }
 
  private:
-  // folder + "/" + name + ".preset" (just the file for an empty folder), checked as above.
-  static YString CheckedPresetRelativePath(const YString& folder, const YString& name);
-
-  friend class YPluginPresetWindow;
-  struct YPresetWindowDeleter {
-    void operator()(YPluginPresetWindow* window) const noexcept;
-  };
-  // Owned; a windows module that goes first deletes it with its other windows, and the window then
-  // lets go of this pointer itself.
-  std::unique_ptr<YPluginPresetWindow, YPresetWindowDeleter> presetWindow_;
+  std::unique_ptr<YSettingsBlock> settingsBlock_ = std::make_unique<YSettingsBlock>();
+  YPresetGroups presetGroups_{*this};
+  YCompareSlots compareSlots_{*this};
+  YPresetFiles presetFiles_{*this};
+  YFactoryBank factoryBank_;
+  // Last, so it goes first: the window it may still hold refers to the plug-in's presets.
+  YPresetWindowHolder presetWindow_{*this};
 };
 
 // What the module catalogue's factories hand out: the module made with its creation info (and any

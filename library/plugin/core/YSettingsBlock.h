@@ -9,8 +9,9 @@
 //
 // Invariants: GroupIds and both CurrentFolders and CurrentNames hold one entry per group (group 0,
 // the whole plug-in, has the empty id); GroupMultiParameters and GroupModules one per named group
-// (entry g - 1 for group g). The plug-in (YAudioPlugin) owns the block and does all the work on it
-// (plugin/presets/); the block itself only keeps the data consistent as groups are added.
+// (entry g - 1 for group g). The plug-in (YAudioPlugin) owns the block; its preset components
+// (plugin/presets/: YPresetGroups, YCompareSlots, YPresetFiles) do all the work on it, and the block
+// itself only keeps the data consistent as groups are added.
 // Threads: the host's GUI and state threads, under the callers' locks (the plug-in's store lock).
 #pragma once
 

@@ -16,6 +16,7 @@
 #include "gui/layout/YSideLayout.h"
 #include "gui/system/YWindowsModule.h"
 #include "plugin/core/YAudioPlugin.h"
+#include "plugin/presets/YPresetWindowHolder.h"
 #include "plugin/core/YSettingsBlock.h"
 
 namespace {
@@ -143,7 +144,7 @@ YPluginPresetWindow::~YPluginPresetWindow() {
   DisconnectAll();
   // Deleted by the plug-in, the pointer is already being emptied; deleted with its windows module,
   // the plug-in must forget it here.
-  if (plugin_->presetWindow_.get() == this) (void)plugin_->presetWindow_.release();
+  plugin_->PresetWindowHolder().Forget(this);
 }
 
 YString& YPluginPresetWindow::CurrentFolder() const {

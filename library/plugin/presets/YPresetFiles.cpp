@@ -1,5 +1,7 @@
 // The preset groups' ".preset" files: where each group's folder lies and how it is first filled,
-// loading, saving and stepping through the files.
+// loading, saving and stepping through the files, choosing one (a factory preset as well).
+#include "plugin/presets/YPresetFiles.h"
+
 #include <cstdint>
 
 #include "core/containers/YStringArray.h"
@@ -15,7 +17,10 @@
 #include "core/text/YFormat.h"
 #include "model/presets/YPresetManager.h"
 #include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YSettingsBlock.h"
+#include "plugin/presets/YFactoryBank.h"
 #include "plugin/presets/YPresetGroupKey.h"
+#include "plugin/presets/YPresetGroups.h"
 #include "plugin/presets/YPresetPathCompare.h"
 
 namespace {
@@ -58,7 +63,7 @@ bool ContainsAt(const YString& path) noexcept {
 
 }  // namespace
 
-YString YAudioPlugin::CheckedPresetRelativePath(const YString& folder, const YString& name) {
+YString YPresetFiles::CheckedPresetRelativePath(const YString& folder, const YString& name) {
   YString relative = folder;
   if (!relative.IsEmpty()) relative += YString("/");
   relative += name;
@@ -70,14 +75,15 @@ YString YAudioPlugin::CheckedPresetRelativePath(const YString& folder, const YSt
   return relative;
 }
 
-YString YAudioPlugin::GetPresetFolderPath(const YString& id, bool shared) {
-  const int32_t g = GetPresetGroupIndex(id);
-  const YSettingsBlock& block = *settingsBlock_;
+YString YPresetFiles::GetPresetFolderPath(const YString& id, bool shared) {
+  const int32_t g = plugin_.PresetGroups().GetIndex(id);
+  const YSettingsBlock& block = *plugin_.GetSettingsBlock();
 
   const YXMLAttribute* company = block.FindAttribute(YHashedName(YString("company")));
   const YString firm = company != nullptr ? FirmFolderName(company->GetValue().ToString()) : YString(kVendorFolderName);
   const YXMLAttribute* product = block.FindAttribute(YHashedName(YString("name")));
-  const YString productName = product != nullptr ? product->GetValue().ToString() : GetPluginText(YPluginText::PluginName);
+  const YString productName = product != nullptr ? product->GetValue().ToString()
+                                                  : plugin_.GetPluginText(YAudioPlugin::YPluginText::PluginName);
   // The description is the product's own, but a firm or product text that is no single folder name
   // would place the presets anywhere.
   if (!IsSafePathPart(firm)) ThrowInvalidPresetName(firm);
@@ -94,7 +100,7 @@ YString YAudioPlugin::GetPresetFolderPath(const YString& id, bool shared) {
   return YFile::CombinePath(base, relative);
 }
 
-YString YAudioPlugin::GetPresetFolder(const YString& id, YPresetScope scope) {
+YString YPresetFiles::GetPresetFolder(const YString& id, YPresetScope scope) {
   const bool shared = scope == YPresetScope::Shared;
   const YString folder = GetPresetFolderPath(id, shared);
   if (!shared && !YFile::IsDirectory(folder)) {
@@ -107,22 +113,22 @@ YString YAudioPlugin::GetPresetFolder(const YString& id, YPresetScope scope) {
       const YString to = YFile::GetAbsolutePath(folder);
       if (!IsSameOrInside(from, to) && !IsSameOrInside(to, from)) YFile::CopyRecursive(sharedFolder, folder);
     } catch (const YException& e) {
-      ShowErrorMessage(GetPluginWindow(), e.GetMessage());
+      ShowErrorMessage(plugin_.GetPluginWindow(), e.GetMessage());
     }
   }
   YFile::CreatePath(folder);
   return folder;
 }
 
-YString YAudioPlugin::GetPresetFilePath(const YString& folder, const YString& name, const YString& id) {
+YString YPresetFiles::GetPresetFilePath(const YString& folder, const YString& name, const YString& id) {
   // Checked first: a refused name creates no folder.
   const YString relative = CheckedPresetRelativePath(folder, name);
   return YFile::CombinePath(GetPresetFolder(id, YPresetScope::User), relative);
 }
 
-void YAudioPlugin::LoadGroupPresetFile(const YString& id) {
-  YSettingsBlock& block = *settingsBlock_;
-  const int32_t g = GetPresetGroupIndex(id);
+void YPresetFiles::LoadGroupPresetFile(const YString& id) {
+  YSettingsBlock& block = *plugin_.GetSettingsBlock();
+  const int32_t g = plugin_.PresetGroups().GetIndex(id);
   const int32_t slot = block.CurrentSlot();
   YStringArray& folders = block.CurrentFolders[static_cast<size_t>(slot)];
   YStringArray& names = block.CurrentNames[static_cast<size_t>(slot)];
@@ -131,8 +137,8 @@ void YAudioPlugin::LoadGroupPresetFile(const YString& id) {
   YXMLItem item;
   // Only a name the bank holds comes from it: the other files of a user's own folder that happens
   // to be called "Factory" still load from the disk.
-  if (g == 0 && IsFactoryFolder(folders[g]) && FindFactoryPreset(names[g]) >= 0) {
-    CopyFactoryPreset(names[g], item);
+  if (g == 0 && YFactoryBank::IsFolder(folders[g]) && plugin_.FactoryBank().Find(names[g]) >= 0) {
+    plugin_.FactoryBank().CopyPreset(names[g], item, plugin_.GetMultiParameterCount());
   } else {
     const YString relative = CheckedPresetRelativePath(folders[g], names[g]);
     const YString base = GetPresetFolder(id, YPresetScope::User);
@@ -145,7 +151,7 @@ void YAudioPlugin::LoadGroupPresetFile(const YString& id) {
     if (!loaded.IsComplete()) throw YException(YString("Invalid file contents. The file is cut short."), kErrorInvalidData);
   }
   item.SetFlags(static_cast<uint8_t>(item.GetFlags() | YPresetManager::PresetFlag));
-  ApplyPreset(item, id);
+  plugin_.PresetGroups().Apply(item, id);
   if (g != 0) return;
 
   // The whole plug-in's file names the named groups' presets; their values came with it. The texts
@@ -161,9 +167,9 @@ void YAudioPlugin::LoadGroupPresetFile(const YString& id) {
   }
 }
 
-void YAudioPlugin::SaveGroupPresetFile(const YString& folder, const YString& name, const YString& id) {
-  const int32_t g = GetPresetGroupIndex(id);
-  if (g == 0 && IsFactoryFolder(folder)) {
+void YPresetFiles::SaveGroupPresetFile(const YString& folder, const YString& name, const YString& id) {
+  const int32_t g = plugin_.PresetGroups().GetIndex(id);
+  if (g == 0 && YFactoryBank::IsFolder(folder)) {
     YFormat message("The factory presets cannot be changed. Save \"{0}\" under a folder of your own.");
     message.AddString(name);
     throw YException::FromFormat(YString(), message, kErrorInvalidData);
@@ -173,25 +179,25 @@ void YAudioPlugin::SaveGroupPresetFile(const YString& folder, const YString& nam
 
   YXMLItem item(YString("preset"));
   item.SetFlags(static_cast<uint8_t>(item.GetFlags() | YPresetManager::PresetFlag));
-  CapturePreset(item, id);
+  plugin_.PresetGroups().Capture(item, id);
   // Staged whole in memory, so a failing capture or encoding never touches the file on disk, and
   // replaced in one step, so a failing write (a full disk) leaves the previous preset whole.
   YMemoryStream staged;
   item.SaveAsText(staged, false, false);
   WriteFileReplacingBeneath(base, relative, staged, YMissingFolders::Refuse);
 
-  YSettingsBlock& block = *settingsBlock_;
+  YSettingsBlock& block = *plugin_.GetSettingsBlock();
   const size_t slot = static_cast<size_t>(block.CurrentSlot());
   if (g < block.CurrentFolders[slot].Count()) block.CurrentFolders[slot].Items()[g] = folder;
   if (g < block.CurrentNames[slot].Count()) block.CurrentNames[slot].Items()[g] = name;
 }
 
-void YAudioPlugin::ListGroupPresetFiles(const YString& id, YStringArray& out) {
-  const int32_t g = GetPresetGroupIndex(id);
+void YPresetFiles::ListGroupPresetFiles(const YString& id, YStringArray& out) {
+  const int32_t g = plugin_.PresetGroups().GetIndex(id);
   out.Clear();
-  const int32_t factoryCount = g == 0 ? GetFactoryPresetCount() : 0;
+  const int32_t factoryCount = g == 0 ? plugin_.FactoryBank().GetCount() : 0;
   for (int32_t i = 0; i < factoryCount; ++i) {
-    out.Add(FactoryFolderName() + YString("/") + GetFactoryPresetName(i) + PresetExtension());
+    out.Add(YFactoryBank::FolderName() + YString("/") + plugin_.FactoryBank().GetName(i) + PresetExtension());
   }
   YString base;
   try {
@@ -214,8 +220,8 @@ void YAudioPlugin::ListGroupPresetFiles(const YString& id, YStringArray& out) {
     if (g == 0 && ContainsAt(files[i])) continue;
     // A file of a user's own "Factory" folder under a factory preset's name is shadowed by it (the
     // bank wins when it loads): listing it would show the same row twice.
-    if (factoryCount > 0 && IsFactoryFolder(YFile::GetParentPath(files[i])) &&
-        FindFactoryPreset(YFile::GetNameWithoutExtension(files[i])) >= 0) {
+    if (factoryCount > 0 && YFactoryBank::IsFolder(YFile::GetParentPath(files[i])) &&
+        plugin_.FactoryBank().Find(YFile::GetNameWithoutExtension(files[i])) >= 0) {
       continue;
     }
     own.Add(files[i]);
@@ -224,9 +230,9 @@ void YAudioPlugin::ListGroupPresetFiles(const YString& id, YStringArray& out) {
   for (int32_t i = 0; i < own.Count(); ++i) out.Add(own[i]);
 }
 
-void YAudioPlugin::StepPreset(int32_t step, const YString& id) {
-  YSettingsBlock& block = *settingsBlock_;
-  const int32_t g = GetPresetGroupIndex(id);
+void YPresetFiles::StepPreset(int32_t step, const YString& id) {
+  YSettingsBlock& block = *plugin_.GetSettingsBlock();
+  const int32_t g = plugin_.PresetGroups().GetIndex(id);
   YStringArray files;
   ListGroupPresetFiles(id, files);
   // Checked after the named groups' files are left out: a whole-plug-in folder that holds only
@@ -276,8 +282,52 @@ void YAudioPlugin::StepPreset(int32_t step, const YString& id) {
   }
 }
 
-void YAudioPlugin::OnPresetStepButton(int32_t step, int32_t groupIndex) {
-  const YStringArray& ids = settingsBlock_->GroupIds;
+void YPresetFiles::OnPresetStepButton(int32_t step, int32_t groupIndex) {
+  const YStringArray& ids = plugin_.GetSettingsBlock()->GroupIds;
   if (groupIndex < 0 || groupIndex >= ids.Count()) throw YException(YString(), YString("Unknown preset ID."));
   StepPreset(step, ids[groupIndex]);
+}
+
+void YPresetFiles::ChooseGroupPreset(const YString& folder, const YString& name, const YString& id) {
+  YSettingsBlock& block = *plugin_.GetSettingsBlock();
+  const int32_t g = plugin_.PresetGroups().GetIndex(id);
+  const size_t slot = static_cast<size_t>(block.CurrentSlot());
+  if (g >= block.CurrentFolders[slot].Count() || g >= block.CurrentNames[slot].Count()) {
+    throw YException(YString(), YString("Internal preset system failure."));
+  }
+  const YString previousFolder = block.CurrentFolders[slot][g];
+  const YString previousName = block.CurrentNames[slot][g];
+  block.CurrentFolders[slot].Items()[g] = folder;
+  block.CurrentNames[slot].Items()[g] = name;
+  try {
+    LoadGroupPresetFile(id);
+  } catch (...) {
+    // A preset that does not load must not become current: the next save would overwrite it with
+    // settings it never held. Looked up again: the load may have replaced the lists.
+    YSettingsBlock& after = *plugin_.GetSettingsBlock();
+    if (g < after.CurrentFolders[slot].Count() && g < after.CurrentNames[slot].Count()) {
+      after.CurrentFolders[slot].Items()[g] = previousFolder;
+      after.CurrentNames[slot].Items()[g] = previousName;
+    }
+    throw;
+  }
+}
+
+void YPresetFiles::LoadFactoryPreset(const YString& name) {
+  const int32_t index = plugin_.FactoryBank().Find(name);
+  if (index < 0) {
+    YFormat message("There is no factory preset \"{0}\".");
+    message.AddString(name);
+    throw YException::FromFormat(YString(), message, kErrorOpenFailed);
+  }
+  // The bank's own spelling becomes current, whatever case the caller used.
+  ChooseGroupPreset(YFactoryBank::FolderName(), plugin_.FactoryBank().GetName(index), YString());
+}
+
+int32_t YPresetFiles::GetCurrentFactoryPreset() const {
+  const YSettingsBlock& block = *plugin_.GetSettingsBlock();
+  const size_t slot = static_cast<size_t>(block.CurrentSlot());
+  if (block.CurrentFolders[slot].Count() < 1 || block.CurrentNames[slot].Count() < 1) return -1;
+  if (!YFactoryBank::IsFolder(block.CurrentFolders[slot][0])) return -1;
+  return plugin_.FactoryBank().Find(block.CurrentNames[slot][0]);
 }

@@ -1,4 +1,6 @@
 // The plug-in's one preset window: opened, replaced and closed by the editor's presets buttons.
+#include "plugin/presets/YPresetWindowHolder.h"
+
 #include <memory>
 #include <utility>
 
@@ -8,28 +10,34 @@
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/presets/YPluginPresetWindow.h"
 
-void YAudioPlugin::YPresetWindowDeleter::operator()(YPluginPresetWindow* window) const noexcept { delete window; }
+YPresetWindowHolder::YPresetWindowHolder(YAudioPlugin& plugin) noexcept : plugin_(plugin) {}
 
-void YAudioPlugin::TogglePresetWindow(YControl* asker, const YString& groupId) {
+YPresetWindowHolder::~YPresetWindowHolder() = default;
+
+void YPresetWindowHolder::Forget(const YPluginPresetWindow* window) noexcept {
+  if (window_.get() == window) (void)window_.release();
+}
+
+void YPresetWindowHolder::Toggle(YControl* asker, const YString& groupId) {
   try {
-    if (YPluginPresetWindow* open = presetWindow_.get()) {
+    if (YPluginPresetWindow* open = window_.get()) {
       const YSize size = open->GetSize();
       if (size.width > 0 && size.height > 0 && open->IsShown()) {
         open->OnClose();
-        presetWindow_.reset();
+        window_.reset();
         return;
       }
     }
     if (asker == nullptr) return;
     // The new window first: when it cannot be made, the old one is still a whole window, and the
     // pointer never names one that is gone.
-    std::unique_ptr<YPluginPresetWindow, YPresetWindowDeleter> made(new YPluginPresetWindow(*asker, *this, groupId));
-    if (presetWindow_ != nullptr) {
-      presetWindow_->OnClose();
-      presetWindow_.reset();
+    auto made = std::make_unique<YPluginPresetWindow>(*asker, plugin_, groupId);
+    if (window_ != nullptr) {
+      window_->OnClose();
+      window_.reset();
     }
-    presetWindow_ = std::move(made);
-    presetWindow_->Show();
+    window_ = std::move(made);
+    window_->Show();
   } catch (const YException& e) {
     ShowErrorMessage(asker, e.GetMessage());
   }

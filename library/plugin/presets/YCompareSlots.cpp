@@ -1,5 +1,7 @@
 // The comparison slots A and B: two sets of the public MultiParameters' values, with each preset
 // group's current preset per slot, between which the user switches.
+#include "plugin/presets/YCompareSlots.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,37 +9,48 @@
 
 #include "model/multiparameters/YMultiParameter.h"
 #include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YSettingsBlock.h"
 
-void YAudioPlugin::StoreCompareSlot() {
-  YSettingsBlock& block = *settingsBlock_;
+int32_t YCompareSlots::PublicMultiParameterCount() const noexcept {
+  const YSettingsBlock& block = *plugin_.GetSettingsBlock();
+  const size_t slots = std::min(block.SlotValues[0].size(), block.SlotValues[1].size());
+  return static_cast<int32_t>(std::min<size_t>(slots, static_cast<size_t>(plugin_.GetMultiParameterCount())));
+}
+
+void YCompareSlots::Store() {
+  YSettingsBlock& block = *plugin_.GetSettingsBlock();
   std::vector<double>& values = block.SlotValues[static_cast<size_t>(block.CurrentSlot())];
   const int32_t count = PublicMultiParameterCount();
   // Every public MultiParameter, whatever its flags: recall decides what comes back.
-  for (int32_t i = 0; i < count; ++i) values[static_cast<size_t>(i)] = GetMultiParameter(i)->GetValueParameter().GetCurrentValue();
+  for (int32_t i = 0; i < count; ++i) {
+    values[static_cast<size_t>(i)] = plugin_.GetMultiParameter(i)->GetValueParameter().GetCurrentValue();
+  }
   if (!block.OtherSlotFilled) {
     block.SlotValues[static_cast<size_t>(block.OtherSlot())] = values;
     block.OtherSlotFilled = true;
   }
 }
 
-void YAudioPlugin::RecallCompareSlot(bool notifyAgain) {
-  YSettingsBlock& block = *settingsBlock_;
-  RecallMultiParameterValues(block.SlotValues[static_cast<size_t>(block.CurrentSlot())], notifyAgain);
+void YCompareSlots::Recall(bool notifyAgain) {
+  YSettingsBlock& block = *plugin_.GetSettingsBlock();
+  RecallValues(block.SlotValues[static_cast<size_t>(block.CurrentSlot())], notifyAgain);
 }
 
-void YAudioPlugin::RecallCurrentValues() {
+void YCompareSlots::RecallCurrentValues() {
   const int32_t count = PublicMultiParameterCount();
   std::vector<double> values(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) values[static_cast<size_t>(i)] = GetMultiParameter(i)->GetValueParameter().GetCurrentValue();
-  RecallMultiParameterValues(values, false);
+  for (int32_t i = 0; i < count; ++i) {
+    values[static_cast<size_t>(i)] = plugin_.GetMultiParameter(i)->GetValueParameter().GetCurrentValue();
+  }
+  RecallValues(values, false);
 }
 
-void YAudioPlugin::RecallMultiParameterValues(const std::vector<double>& values, bool notifyAgain) {
+void YCompareSlots::RecallValues(const std::vector<double>& values, bool notifyAgain) {
   const int32_t count = std::min(PublicMultiParameterCount(), static_cast<int32_t>(values.size()));
   // Every value before any push: a push's expressions read other MultiParameters' values, which
   // must be the slot's, not the ones from before the recall.
   for (int32_t i = 0; i < count; ++i) {
-    YMultiParameter& multiParameter = *GetMultiParameter(i);
+    YMultiParameter& multiParameter = *plugin_.GetMultiParameter(i);
     if (!multiParameter.editor.storable) continue;
     YMultiParameterValue& value = multiParameter.GetValueParameter();
     const YValueSetting& setting = *value.GetSetting();
@@ -53,7 +66,7 @@ void YAudioPlugin::RecallMultiParameterValues(const std::vector<double>& values,
     multiParameter.Refresh();
   }
   for (int32_t i = 0; i < count; ++i) {
-    YMultiParameter& multiParameter = *GetMultiParameter(i);
+    YMultiParameter& multiParameter = *plugin_.GetMultiParameter(i);
     if (!multiParameter.editor.storable) continue;
     // A randomizer trigger would fire, and a MultiParameter controlling others would move them a
     // second time: both only take the value.
@@ -64,23 +77,23 @@ void YAudioPlugin::RecallMultiParameterValues(const std::vector<double>& values,
   }
 }
 
-void YAudioPlugin::UpdateCompareSwitches() {
-  YSettingsBlock& block = *settingsBlock_;
+void YCompareSlots::UpdateSwitches() {
+  YSettingsBlock& block = *plugin_.GetSettingsBlock();
   block.CompareSwitchA.SetValue(block.CurrentSlot() == YSettingsBlock::kSlotA ? 1 : 0);
   block.CompareSwitchB.SetValue(block.CurrentSlot() == YSettingsBlock::kSlotB ? 1 : 0);
 }
 
-void YAudioPlugin::ToggleCompareSlot() {
-  YSettingsBlock& block = *settingsBlock_;
-  StoreCompareSlot();
+void YCompareSlots::Toggle() {
+  YSettingsBlock& block = *plugin_.GetSettingsBlock();
+  Store();
   block.CompareSlot = static_cast<int8_t>(block.OtherSlot());
-  UpdateCompareSwitches();
-  RecallCompareSlot(true);
+  UpdateSwitches();
+  Recall(true);
 }
 
-void YAudioPlugin::CopyCompareSlot() {
-  YSettingsBlock& block = *settingsBlock_;
-  StoreCompareSlot();
+void YCompareSlots::Copy() {
+  YSettingsBlock& block = *plugin_.GetSettingsBlock();
+  Store();
   const size_t current = static_cast<size_t>(block.CurrentSlot());
   const size_t other = static_cast<size_t>(block.OtherSlot());
   block.SlotValues[other] = block.SlotValues[current];
