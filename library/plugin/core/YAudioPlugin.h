@@ -1757,6 +1757,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   YSettingsBlock* GetSettingsBlock() const noexcept { return settingsBlock_.get(); }
   void ReplaceSettingsBlock(std::unique_ptr<YSettingsBlock> block);
 
+  // Three flags the description sets and others read as plain fields (the product, the GUI builder,
+  // the editor window); the last two serve the editor rather than the presets.
   // "resetonpreset": ApplyPreset holds the ProcessingLock and resets the processing.
   bool resetOnPreset = false;
   // "resizable": the GUI builder lets the user resize the editor.
