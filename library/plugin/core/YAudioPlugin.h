@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -37,6 +36,7 @@
 #include "plugin/core/YDisposable.h"
 #include "plugin/core/YFeedbackChannel.h"
 #include "plugin/core/YModulationContext.h"
+#include "plugin/core/YPluginEditorHolder.h"
 #include "plugin/core/YSettingsBlock.h"
 
 // The argument of YAudioPlugin::LatencyChangeEvent (change event 3). A receiver that arms a latency
@@ -873,29 +873,16 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void ArmLatencyCheck(const YLatencyChangeArgs& args) noexcept;
 
   // The editor window. The plug-in owns it; what it asks of it goes through the window's operations
-  // (the GUI's plug-in window implements them; tests record them). Both must outlive their use.
-  class YPluginWindowOperations {
-   public:
-    virtual ~YPluginWindowOperations() = default;
-    virtual bool IsShown(const YPluginWindowBase& window) const = 0;
-    virtual void InvalidateSelf(YPluginWindowBase& window) = 0;
-    virtual void Invalidate(YPluginWindowBase& window) = 0;
-    virtual void UpdateLayoutTree(YPluginWindowBase& window) = 0;
-    virtual void Destroy(YPluginWindowBase* window) = 0;
-    // Holds the window's painting (enabled false) or lets it go again; answers whether it painted
-    // before. A window that paints nothing of its own needs neither: the default does nothing.
-    virtual bool SetPainting(YPluginWindowBase& window, bool enabled) {
-      (void)window;
-      (void)enabled;
-      return true;
-    }
-  };
+  // (YPluginEditorHolder.h).
+  using YPluginWindowOperations = ::YPluginWindowOperations;
   // The operations of a plain window the plug-in made itself: the control's own calls, delete to
   // destroy. What CreatePluginWindow's default hands out; one object for the whole process.
-  static YPluginWindowOperations& GetPlainWindowOperations() noexcept;
+  static YPluginWindowOperations& GetPlainWindowOperations() noexcept { return YPluginEditorHolder::GetPlainOperations(); }
   // Takes the window (a previous one is destroyed first).
-  void SetPluginWindow(YPluginWindowBase* window, YPluginWindowOperations* operations);
-  YPluginWindowBase* GetPluginWindow() const noexcept { return editor_; }
+  void SetPluginWindow(YPluginWindowBase* window, YPluginWindowOperations* operations) {
+    editor_.SetWindow(window, operations);
+  }
+  YPluginWindowBase* GetPluginWindow() const noexcept { return editor_.GetWindow(); }
   // ---- editor life (GUI thread: the thread on which the host opens the editor) ----
   // True when an editor window exists afterwards: one already made, or (with HasEditor and a
   // successful PrepareEditor) a new one from CreatePluginWindow, stored and sized (ApplyEditorSize(true)). A YException from the
@@ -926,22 +913,19 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   YString GetEditorHostName() const override;
   // An object the editor's builder hands over with the analyzer block (owned; null: none), deleted
   // when the editor's contents go.
-  void SetEditorObject(std::unique_ptr<YDisposable> object) noexcept { editorObject_ = std::move(object); }
-  YDisposable* GetEditorObject() const noexcept { return editorObject_.get(); }
+  void SetEditorObject(std::unique_ptr<YDisposable> object) noexcept { editor_.SetObject(std::move(object)); }
+  YDisposable* GetEditorObject() const noexcept { return editor_.GetObject(); }
   // The editor-shown byte; closing also closes the window, takes it out of the host window and
   // unregisters it (the window object stays, for the next open). When the process's last open
   // editor closes, every image registry gives its decoded pictures back (they decode again at the
   // next open), so a module whose editors are all closed holds none.
   void SetEditorOpen(bool open);
   // How many plug-ins of the process have their editor open.
-  static int32_t GetOpenEditorCount() noexcept;
+  static int32_t GetOpenEditorCount() noexcept { return YPluginEditorHolder::GetOpenCount(); }
   // The undo and redo buttons of the editor (not owned).
-  void SetUndoButtons(YControl* undo, YControl* redo) noexcept {
-    undoButton_ = undo;
-    redoButton_ = redo;
-  }
-  YControl* GetUndoButton() const noexcept { return undoButton_; }
-  YControl* GetRedoButton() const noexcept { return redoButton_; }
+  void SetUndoButtons(YControl* undo, YControl* redo) noexcept { editor_.SetUndoButtons(undo, redo); }
+  YControl* GetUndoButton() const noexcept { return editor_.GetUndoButton(); }
+  YControl* GetRedoButton() const noexcept { return editor_.GetRedoButton(); }
   // Clears the button pointers, then under EditorLock DestroyEditorContents (raising the settings
   // block's EditorGeneration) and the window, in the guard "YAudioPlugin::DestroyPluginWindow".
   void DestroyPluginWindow();
@@ -974,19 +958,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   int32_t indexInParent_ = 0;
   std::vector<YAlignedArray<float>> captureBuffers_;
   YEvent<ParameterChangedArgs> parameterChangedEvent_;
-  YPluginWindowBase* editor_ = nullptr;
-  YPluginWindowOperations* editorOperations_ = nullptr;
-  std::unique_ptr<YDisposable> editorObject_;
-  YControl* undoButton_ = nullptr;
-  YControl* redoButton_ = nullptr;
-  // This plug-in's open editor is counted among the process's (SetEditorOpen).
-  bool editorCounted_ = false;
-  // The GUI set-ups running now (any thread), and the painting state the first of them found.
-  std::mutex paintingHoldLock_;
-  int32_t paintingHolds_ = 0;
-  bool paintingBefore_ = true;
-  // Takes this plug-in's open editor out of the process's count; the last one releases the pictures.
-  void UncountOpenEditor() noexcept;
+  // The editor window and what lives with it, between an open and a close.
+  YPluginEditorHolder editor_;
   std::array<ChangeForwarder, 4> forwarders_;
   CoreReceiver coreReceiver_{*this};
 
