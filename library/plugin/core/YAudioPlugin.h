@@ -37,6 +37,7 @@
 #include "plugin/core/YFeedbackChannel.h"
 #include "plugin/core/YModulationContext.h"
 #include "plugin/core/YPluginEditorHolder.h"
+#include "plugin/core/YPluginHostLink.h"
 #include "plugin/core/YSettingsBlock.h"
 
 // The argument of YAudioPlugin::LatencyChangeEvent (change event 3). A receiver that arms a latency
@@ -1012,16 +1013,17 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void StoreArp(const YStoreContext& context);
 
   // ---- Host interface ----
-  // The host-facing half of the instance (plugin/core/YAudioPluginInterface.h), which owns a top-level
-  // plug-in; null for a nested plug-in and in tests without an adapter. Set by
-  // YAudioPluginInterface::SetPlugin.
-  YAudioPluginInterface* GetHostInterface() const noexcept { return hostInterface_; }
-  void SetHostInterface(YAudioPluginInterface* host) noexcept { hostInterface_ = host; }
-  bool HasHostInterface() const override { return hostInterface_ != nullptr; }
+  // What runs the plug-in (YPluginHostLink.h). The host-facing half of the instance
+  // (plugin/core/YAudioPluginInterface.h), which owns a top-level plug-in; null for a nested plug-in
+  // and in tests without an adapter. Set by YAudioPluginInterface::SetPlugin.
+  YAudioPluginInterface* GetHostInterface() const noexcept { return hostLink_.GetInterface(); }
+  void SetHostInterface(YAudioPluginInterface* host) noexcept { hostLink_.SetInterface(host); }
+  bool HasHostInterface() const override { return hostLink_.GetInterface() != nullptr; }
   // The adapter's format name ("VST", "VST3", "AAX"), owned by the host interface; null without one.
-  const YString* formatName = nullptr;
+  const YString* GetFormatName() const noexcept { return hostLink_.GetFormatName(); }
   // The product module's identity (CreateProductWith records it); null for a plug-in made otherwise.
-  const YProductIdentity* productIdentity = nullptr;
+  const YProductIdentity* GetProductIdentity() const noexcept { return hostLink_.GetProductIdentity(); }
+  void SetProductIdentity(const YProductIdentity* identity) noexcept { hostLink_.SetProductIdentity(identity); }
   // The bypass state to the host (the host interface's SendBypassAutomation, which the formats with
   // a host bypass implement); nothing without a host interface. The second form is the "bypass"
   // button's value-change callback.
@@ -1046,7 +1048,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void UpdateLatency();
 
  private:
-  YAudioPluginInterface* hostInterface_ = nullptr;
+  YPluginHostLink hostLink_;
 
  public:
   // ---- Set-up, oversampling and latency (YAudioPluginSetup.cpp) ----

@@ -54,7 +54,7 @@ void YAudioPlugin::ApplyPreset(YXMLItem& item, const YString& id) {
   }
   // A nested plug-in has no interface of its own: the top-level one fires its rows' events.
   if (YAudioPluginInterface* host = GetTopLevelPlugin().GetHostInterface()) host->SendAllAutomation(*this);
-  if (GetParent() == nullptr && hostInterface_ != nullptr) hostInterface_->NotifyPresetChanged();
+  if (YAudioPluginInterface* own = GetHostInterface(); GetParent() == nullptr && own != nullptr) own->NotifyPresetChanged();
 }
 
 void YAudioPlugin::CapturePreset(YXMLItem& item, const YString& id) {
