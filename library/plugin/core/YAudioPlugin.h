@@ -34,7 +34,7 @@
 #include "platform/YBlockPath.h"
 #include "model/base/YAnalyzerBlock.h"
 #include "plugin/core/YDisposable.h"
-#include "plugin/core/YFeedbackChannel.h"
+#include "plugin/core/YFeedbackChannelTable.h"
 #include "plugin/core/YModulationContext.h"
 #include "plugin/core/YPluginEditorHolder.h"
 #include "plugin/core/YPluginHostLink.h"
@@ -1155,20 +1155,19 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
 
   // ---- Feedback channels ----
   // A product option: modulators may analyse a feedback channel instead of their input, and store
-  // their choice ("FeedbackChannel").
-  static constexpr int32_t kFeedbackChannelCount = 16;
-  bool GetFeedbackChannelsEnabled() const noexcept { return feedbackChannelsEnabled_; }
-  void SetFeedbackChannelsEnabled(bool on) noexcept { feedbackChannelsEnabled_ = on; }
+  // their choice ("FeedbackChannel"). The table and the option are YFeedbackChannelTable's.
+  static constexpr int32_t kFeedbackChannelCount = YFeedbackChannelTable::kCount;
+  bool GetFeedbackChannelsEnabled() const noexcept { return feedbackChannels_.IsEnabled(); }
+  void SetFeedbackChannelsEnabled(bool on) noexcept { feedbackChannels_.SetEnabled(on); }
   // Makes the table of kFeedbackChannelCount channels unless it exists (set-up thread; allocates).
-  void EnsureFeedbackChannels();
+  void EnsureFeedbackChannels() { feedbackChannels_.Ensure(); }
   // 0 until EnsureFeedbackChannels.
-  int32_t GetFeedbackChannelCount() const noexcept { return feedbackChannels_ != nullptr ? kFeedbackChannelCount : 0; }
+  int32_t GetFeedbackChannelCount() const noexcept { return feedbackChannels_.GetCount(); }
   // Null outside the table (or without one).
-  YFeedbackChannel* GetFeedbackChannel(int32_t index) const noexcept;
+  YFeedbackChannel* GetFeedbackChannel(int32_t index) const noexcept { return feedbackChannels_.Get(index); }
 
  private:
-  bool feedbackChannelsEnabled_ = false;
-  std::unique_ptr<YFeedbackChannel[]> feedbackChannels_;
+  YFeedbackChannelTable feedbackChannels_;
 
   // ---- Parameter context menu (YAudioPluginParameterMenu.cpp) ----
  public:
