@@ -37,6 +37,7 @@
 #include "plugin/core/YFeedbackChannelTable.h"
 #include "plugin/core/YModulationContext.h"
 #include "plugin/core/YPluginEditorHolder.h"
+#include "plugin/core/YParameterMenu.h"
 #include "plugin/core/YPluginHostLink.h"
 #include "plugin/core/YSettingsBlock.h"
 
@@ -1169,30 +1170,26 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
  private:
   YFeedbackChannelTable feedbackChannels_;
 
-  // ---- Parameter context menu (YAudioPluginParameterMenu.cpp) ----
+  // ---- Parameter context menu (YParameterMenu.h) ----
  public:
-  // The commands of the core's entries.
-  static constexpr int32_t kMenuCommandDefaultValue = 1;
-  static constexpr int32_t kMenuCommandHelp = 4;
-  // The mark-up put before every help text before it is laid out: the tag sets help texts use.
-  static YString GetHelpPrelude();
-
-  // Appends the entries for row index: "Default value", then "Help" unless the row's parameter has
-  // no help text (an index outside the table gets "Help" too).
-  void FillParameterMenu(int32_t index, YMenuEntryArray& entries) const;
-  // Hands the row's entries to the show-menu hook with the clicked control, then runs the command
-  // the hook answers. Always true. GUI thread.
-  bool ShowParameterMenu(int32_t index, YControl* control) override;
-  // Help (4): the row's help text after GetHelpPrelude ("0" for an index outside the table) in the
-  // message window titled "Help" over the editor window. Default value (1), for a row of the table:
-  // the row's parameter and every parameter of its linked ring that has a row go to their defaults,
-  // each notified once (ChangeEvent). Other commands change nothing. The third word is not read.
-  void ExecuteParameterMenuCommand(int32_t index, int32_t command, intptr_t unused);
-
-  // Shows the entries as a menu at anchor and answers the chosen command (0: none). The editor
-  // installs its popup; without a hook no menu shows and nothing is chosen. Returns the previous.
-  using ParameterMenuHook = int32_t (*)(YAudioPlugin& plugin, YControl* anchor, const YMenuEntryArray& entries);
-  static ParameterMenuHook SetParameterMenuHook(ParameterMenuHook hook) noexcept;
+  static constexpr int32_t kMenuCommandDefaultValue = YParameterMenu::kCommandDefaultValue;
+  static constexpr int32_t kMenuCommandHelp = YParameterMenu::kCommandHelp;
+  static YString GetHelpPrelude() { return YParameterMenu::GetHelpPrelude(); }
+  // The row's entries ("Default value", then "Help" unless its parameter has no help text).
+  void FillParameterMenu(int32_t index, YMenuEntryArray& entries) const { YParameterMenu::Fill(*this, index, entries); }
+  // The row's entries through the show-menu hook, then the command it answers. Always true. GUI
+  // thread.
+  bool ShowParameterMenu(int32_t index, YControl* control) override {
+    YParameterMenu::Show(*this, index, control);
+    return true;
+  }
+  // Runs a command of the row's menu; the third word is not read.
+  void ExecuteParameterMenuCommand(int32_t index, int32_t command, intptr_t unused) {
+    (void)unused;
+    YParameterMenu::Execute(*this, index, command);
+  }
+  using ParameterMenuHook = YParameterMenu::Hook;
+  static ParameterMenuHook SetParameterMenuHook(ParameterMenuHook hook) noexcept { return YParameterMenu::SetHook(hook); }
 
   // ---- Modulators: the "LFOs" item of the plug-in's state (YAudioPluginStoreLFOs.cpp) ----
  public:
