@@ -40,6 +40,7 @@
 #include "plugin/core/YParameterMenu.h"
 #include "plugin/core/YPluginHostLink.h"
 #include "plugin/core/YSettingsBlock.h"
+#include "plugin/modulators/YLFOsItem.h"
 
 // The argument of YAudioPlugin::LatencyChangeEvent (change event 3). A receiver that arms a latency
 // check reads only the second word: non-zero asks for the check a quarter of a second later, 0 for
@@ -1191,25 +1192,22 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   using ParameterMenuHook = YParameterMenu::Hook;
   static ParameterMenuHook SetParameterMenuHook(ParameterMenuHook hook) noexcept { return YParameterMenu::SetHook(hook); }
 
-  // ---- Modulators: the "LFOs" item of the plug-in's state (YAudioPluginStoreLFOs.cpp) ----
+  // ---- Modulators: the "LFOs" item of the plug-in's state (plugin/modulators/YLFOsItem.h) ----
  public:
   // Loads or saves the modulators in the child "LFOs" of the context's item, nothing without
-  // modulators. Two passes, each in a guard of its own ("YAudioPlugin::StoreLFO settings", then
-  // "YAudioPlugin::StoreLFO parameters"): an exception ends that pass (a YException quietly, any
-  // other reported as "SYSTEM EXCEPTION! " and the guard's name); the next pass still runs. In each
-  // pass modulator k uses the child "LFO" + k: saved only while one of its links has
-  // "ParameterEnabled" on; on a load a missing child resets it (CreateParameters in the settings
-  // pass, ResetComponent in the links pass). The settings pass runs StoreModulator, the links pass
-  // YLFO::StoreParameterList. The container's "Enabled" (the modulators switch) is written only
-  // when off and loads on when missing; a container left without attributes and items is removed.
-  // Runs on the thread that loads or saves the state; the caller holds the store lock.
-  void StoreLFOs(const YStoreContext& context);
+  // modulators: the item's settings pass, then its links pass, each in a guard of its own, so a
+  // failed settings pass does not also cost the targets. Runs on the thread that loads or saves the
+  // state; the caller holds the store lock.
+  void StoreLFOs(const YStoreContext& context) {
+    StoreLFOSettings(context);
+    StoreLFOLinks(context);
+  }
   // The switch of all modulators together ("Enabled" of "LFOs"); on unless a state turns it off.
-  bool GetModulatorsEnabled() const noexcept { return modulatorsEnabled_.load(std::memory_order_relaxed); }
-  void SetModulatorsEnabled(bool on) noexcept { modulatorsEnabled_.store(on, std::memory_order_relaxed); }
+  bool GetModulatorsEnabled() const noexcept { return lfosItem_.IsEnabled(); }
+  void SetModulatorsEnabled(bool on) noexcept { lfosItem_.SetEnabled(on); }
 
  private:
-  std::atomic<bool> modulatorsEnabled_{true};
+  YLFOsItem lfosItem_;
 
   // ---- automation to the host (YAudioPluginAutomation.cpp) ----
  protected:
@@ -1525,8 +1523,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // pass of the MultiParameters ends by rebuilding which MultiParameters drive which.
   void StoreMultiParameterSettings(const YStoreContext& context);
   void StoreMultiParameterLinks(const YStoreContext& context);
-  void StoreLFOSettings(const YStoreContext& context);
-  void StoreLFOLinks(const YStoreContext& context);
+  void StoreLFOSettings(const YStoreContext& context) { lfosItem_.StoreSettings(*this, context); }
+  void StoreLFOLinks(const YStoreContext& context) { lfosItem_.StoreLinks(*this, context); }
 
  public:
   // ---- Oversampled road: outside channels, channel modes, audition, gain control and limiter ----
