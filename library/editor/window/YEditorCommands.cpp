@@ -132,8 +132,8 @@ void YPluginWindow::MailSupport(YPluginWindow& window) {
   const YXMLItem* root = plugin->GetSettingsBlock();
   if (root != nullptr && FindSkinAttribute(*root, "email") != nullptr) {
     address = ReadTextAttribute(*root, "email");
-  } else if (plugin->productIdentity != nullptr && plugin->productIdentity->mail != nullptr) {
-    address = YString::FromUTF8(plugin->productIdentity->mail);
+  } else if (plugin->GetProductIdentity() != nullptr && plugin->GetProductIdentity()->mail != nullptr) {
+    address = YString::FromUTF8(plugin->GetProductIdentity()->mail);
   }
   address.TrimLeft();
   address.TrimRight();

@@ -96,11 +96,11 @@ void SaveGUIOptions() {
 // The product's build values (the vendor web host, its version text); a plug-in made outside a
 // product module has none, and its texts stay empty.
 YString WebHost(const YAudioPlugin& plugin) {
-  const YProductIdentity* identity = plugin.productIdentity;
+  const YProductIdentity* identity = plugin.GetProductIdentity();
   return identity != nullptr && identity->web != nullptr ? YString::FromUTF8(identity->web) : YString();
 }
 YString VersionText(const YAudioPlugin& plugin) {
-  const YProductIdentity* identity = plugin.productIdentity;
+  const YProductIdentity* identity = plugin.GetProductIdentity();
   return identity != nullptr && identity->version != nullptr ? YString::FromUTF8(identity->version) : YString();
 }
 

@@ -58,8 +58,7 @@ YAudioPlugin::~YAudioPlugin() {
   coreReceiver_.DisconnectAll();
   oversamplingReceiver_.DisconnectAll();
   for (ChangeForwarder& forwarder : forwarders_) forwarder.DisconnectAll();
-  if (editor_ != nullptr && editorOperations_ != nullptr) editorOperations_->Destroy(editor_);
-  editor_ = nullptr;
+  editor_.DestroyWindow();
 }
 
 // ---- Deferred latency check ----
@@ -170,7 +169,7 @@ void YAudioPlugin::LogParameterReplacement(YLogReport report, const YString* tex
   const YString shown = std::move(log);
   log = YString();
   const bool wanted = report == YLogReport::Report || gReplacementLogEcho.load(std::memory_order_relaxed);
-  if (wanted && editor_ != nullptr && GetEngineSettings().EditorShown != 0 && SleepSetup.showReplacementLog) {
-    ShowEditDialogMultiLine(editor_, YString("Parameter replacement log"), shown);
+  if (wanted && GetPluginWindow() != nullptr && GetEngineSettings().EditorShown != 0 && SleepSetup.showReplacementLog) {
+    ShowEditDialogMultiLine(GetPluginWindow(), YString("Parameter replacement log"), shown);
   }
 }

@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -35,9 +34,13 @@
 #include "platform/YBlockPath.h"
 #include "model/base/YAnalyzerBlock.h"
 #include "plugin/core/YDisposable.h"
-#include "plugin/core/YFeedbackChannel.h"
+#include "plugin/core/YFeedbackChannelTable.h"
 #include "plugin/core/YModulationContext.h"
+#include "plugin/core/YPluginEditorHolder.h"
+#include "plugin/core/YParameterMenu.h"
+#include "plugin/core/YPluginHostLink.h"
 #include "plugin/core/YSettingsBlock.h"
+#include "plugin/modulators/YLFOsItem.h"
 #include "plugin/presets/YCompareSlots.h"
 #include "plugin/presets/YFactoryBank.h"
 #include "plugin/presets/YPresetFiles.h"
@@ -875,29 +878,16 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void ArmLatencyCheck(const YLatencyChangeArgs& args) noexcept;
 
   // The editor window. The plug-in owns it; what it asks of it goes through the window's operations
-  // (the GUI's plug-in window implements them; tests record them). Both must outlive their use.
-  class YPluginWindowOperations {
-   public:
-    virtual ~YPluginWindowOperations() = default;
-    virtual bool IsShown(const YPluginWindowBase& window) const = 0;
-    virtual void InvalidateSelf(YPluginWindowBase& window) = 0;
-    virtual void Invalidate(YPluginWindowBase& window) = 0;
-    virtual void UpdateLayoutTree(YPluginWindowBase& window) = 0;
-    virtual void Destroy(YPluginWindowBase* window) = 0;
-    // Holds the window's painting (enabled false) or lets it go again; answers whether it painted
-    // before. A window that paints nothing of its own needs neither: the default does nothing.
-    virtual bool SetPainting(YPluginWindowBase& window, bool enabled) {
-      (void)window;
-      (void)enabled;
-      return true;
-    }
-  };
+  // (YPluginEditorHolder.h).
+  using YPluginWindowOperations = ::YPluginWindowOperations;
   // The operations of a plain window the plug-in made itself: the control's own calls, delete to
   // destroy. What CreatePluginWindow's default hands out; one object for the whole process.
-  static YPluginWindowOperations& GetPlainWindowOperations() noexcept;
+  static YPluginWindowOperations& GetPlainWindowOperations() noexcept { return YPluginEditorHolder::GetPlainOperations(); }
   // Takes the window (a previous one is destroyed first).
-  void SetPluginWindow(YPluginWindowBase* window, YPluginWindowOperations* operations);
-  YPluginWindowBase* GetPluginWindow() const noexcept { return editor_; }
+  void SetPluginWindow(YPluginWindowBase* window, YPluginWindowOperations* operations) {
+    editor_.SetWindow(window, operations);
+  }
+  YPluginWindowBase* GetPluginWindow() const noexcept { return editor_.GetWindow(); }
   // ---- editor life (GUI thread: the thread on which the host opens the editor) ----
   // True when an editor window exists afterwards: one already made, or (with HasEditor and a
   // successful PrepareEditor) a new one from CreatePluginWindow, stored and sized (ApplyEditorSize(true)). A YException from the
@@ -928,22 +918,19 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   YString GetEditorHostName() const override;
   // An object the editor's builder hands over with the analyzer block (owned; null: none), deleted
   // when the editor's contents go.
-  void SetEditorObject(std::unique_ptr<YDisposable> object) noexcept { editorObject_ = std::move(object); }
-  YDisposable* GetEditorObject() const noexcept { return editorObject_.get(); }
+  void SetEditorObject(std::unique_ptr<YDisposable> object) noexcept { editor_.SetObject(std::move(object)); }
+  YDisposable* GetEditorObject() const noexcept { return editor_.GetObject(); }
   // The editor-shown byte; closing also closes the window, takes it out of the host window and
   // unregisters it (the window object stays, for the next open). When the process's last open
   // editor closes, every image registry gives its decoded pictures back (they decode again at the
   // next open), so a module whose editors are all closed holds none.
   void SetEditorOpen(bool open);
   // How many plug-ins of the process have their editor open.
-  static int32_t GetOpenEditorCount() noexcept;
+  static int32_t GetOpenEditorCount() noexcept { return YPluginEditorHolder::GetOpenCount(); }
   // The undo and redo buttons of the editor (not owned).
-  void SetUndoButtons(YControl* undo, YControl* redo) noexcept {
-    undoButton_ = undo;
-    redoButton_ = redo;
-  }
-  YControl* GetUndoButton() const noexcept { return undoButton_; }
-  YControl* GetRedoButton() const noexcept { return redoButton_; }
+  void SetUndoButtons(YControl* undo, YControl* redo) noexcept { editor_.SetUndoButtons(undo, redo); }
+  YControl* GetUndoButton() const noexcept { return editor_.GetUndoButton(); }
+  YControl* GetRedoButton() const noexcept { return editor_.GetRedoButton(); }
   // Clears the button pointers, then under EditorLock DestroyEditorContents (raising the settings
   // block's EditorGeneration) and the window, in the guard "YAudioPlugin::DestroyPluginWindow".
   void DestroyPluginWindow();
@@ -976,19 +963,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   int32_t indexInParent_ = 0;
   std::vector<YAlignedArray<float>> captureBuffers_;
   YEvent<ParameterChangedArgs> parameterChangedEvent_;
-  YPluginWindowBase* editor_ = nullptr;
-  YPluginWindowOperations* editorOperations_ = nullptr;
-  std::unique_ptr<YDisposable> editorObject_;
-  YControl* undoButton_ = nullptr;
-  YControl* redoButton_ = nullptr;
-  // This plug-in's open editor is counted among the process's (SetEditorOpen).
-  bool editorCounted_ = false;
-  // The GUI set-ups running now (any thread), and the painting state the first of them found.
-  std::mutex paintingHoldLock_;
-  int32_t paintingHolds_ = 0;
-  bool paintingBefore_ = true;
-  // Takes this plug-in's open editor out of the process's count; the last one releases the pictures.
-  void UncountOpenEditor() noexcept;
+  // The editor window and what lives with it, between an open and a close.
+  YPluginEditorHolder editor_;
   std::array<ChangeForwarder, 4> forwarders_;
   CoreReceiver coreReceiver_{*this};
 
@@ -1041,16 +1017,17 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void StoreArp(const YStoreContext& context);
 
   // ---- Host interface ----
-  // The host-facing half of the instance (plugin/core/YAudioPluginInterface.h), which owns a top-level
-  // plug-in; null for a nested plug-in and in tests without an adapter. Set by
-  // YAudioPluginInterface::SetPlugin.
-  YAudioPluginInterface* GetHostInterface() const noexcept { return hostInterface_; }
-  void SetHostInterface(YAudioPluginInterface* host) noexcept { hostInterface_ = host; }
-  bool HasHostInterface() const override { return hostInterface_ != nullptr; }
+  // What runs the plug-in (YPluginHostLink.h). The host-facing half of the instance
+  // (plugin/core/YAudioPluginInterface.h), which owns a top-level plug-in; null for a nested plug-in
+  // and in tests without an adapter. Set by YAudioPluginInterface::SetPlugin.
+  YAudioPluginInterface* GetHostInterface() const noexcept { return hostLink_.GetInterface(); }
+  void SetHostInterface(YAudioPluginInterface* host) noexcept { hostLink_.SetInterface(host); }
+  bool HasHostInterface() const override { return hostLink_.GetInterface() != nullptr; }
   // The adapter's format name ("VST", "VST3", "AAX"), owned by the host interface; null without one.
-  const YString* formatName = nullptr;
+  const YString* GetFormatName() const noexcept { return hostLink_.GetFormatName(); }
   // The product module's identity (CreateProductWith records it); null for a plug-in made otherwise.
-  const YProductIdentity* productIdentity = nullptr;
+  const YProductIdentity* GetProductIdentity() const noexcept { return hostLink_.GetProductIdentity(); }
+  void SetProductIdentity(const YProductIdentity* identity) noexcept { hostLink_.SetProductIdentity(identity); }
   // The bypass state to the host (the host interface's SendBypassAutomation, which the formats with
   // a host bypass implement); nothing without a host interface. The second form is the "bypass"
   // button's value-change callback.
@@ -1075,7 +1052,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void UpdateLatency();
 
  private:
-  YAudioPluginInterface* hostInterface_ = nullptr;
+  YPluginHostLink hostLink_;
 
  public:
   // ---- Set-up, oversampling and latency (YAudioPluginSetup.cpp) ----
@@ -1182,65 +1159,57 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
 
   // ---- Feedback channels ----
   // A product option: modulators may analyse a feedback channel instead of their input, and store
-  // their choice ("FeedbackChannel").
-  static constexpr int32_t kFeedbackChannelCount = 16;
-  bool GetFeedbackChannelsEnabled() const noexcept { return feedbackChannelsEnabled_; }
-  void SetFeedbackChannelsEnabled(bool on) noexcept { feedbackChannelsEnabled_ = on; }
+  // their choice ("FeedbackChannel"). The table and the option are YFeedbackChannelTable's.
+  static constexpr int32_t kFeedbackChannelCount = YFeedbackChannelTable::kCount;
+  bool GetFeedbackChannelsEnabled() const noexcept { return feedbackChannels_.IsEnabled(); }
+  void SetFeedbackChannelsEnabled(bool on) noexcept { feedbackChannels_.SetEnabled(on); }
   // Makes the table of kFeedbackChannelCount channels unless it exists (set-up thread; allocates).
-  void EnsureFeedbackChannels();
+  void EnsureFeedbackChannels() { feedbackChannels_.Ensure(); }
   // 0 until EnsureFeedbackChannels.
-  int32_t GetFeedbackChannelCount() const noexcept { return feedbackChannels_ != nullptr ? kFeedbackChannelCount : 0; }
+  int32_t GetFeedbackChannelCount() const noexcept { return feedbackChannels_.GetCount(); }
   // Null outside the table (or without one).
-  YFeedbackChannel* GetFeedbackChannel(int32_t index) const noexcept;
+  YFeedbackChannel* GetFeedbackChannel(int32_t index) const noexcept { return feedbackChannels_.Get(index); }
 
  private:
-  bool feedbackChannelsEnabled_ = false;
-  std::unique_ptr<YFeedbackChannel[]> feedbackChannels_;
+  YFeedbackChannelTable feedbackChannels_;
 
-  // ---- Parameter context menu (YAudioPluginParameterMenu.cpp) ----
+  // ---- Parameter context menu (YParameterMenu.h) ----
  public:
-  // The commands of the core's entries.
-  static constexpr int32_t kMenuCommandDefaultValue = 1;
-  static constexpr int32_t kMenuCommandHelp = 4;
-  // The mark-up put before every help text before it is laid out: the tag sets help texts use.
-  static YString GetHelpPrelude();
+  static constexpr int32_t kMenuCommandDefaultValue = YParameterMenu::kCommandDefaultValue;
+  static constexpr int32_t kMenuCommandHelp = YParameterMenu::kCommandHelp;
+  static YString GetHelpPrelude() { return YParameterMenu::GetHelpPrelude(); }
+  // The row's entries ("Default value", then "Help" unless its parameter has no help text).
+  void FillParameterMenu(int32_t index, YMenuEntryArray& entries) const { YParameterMenu::Fill(*this, index, entries); }
+  // The row's entries through the show-menu hook, then the command it answers. Always true. GUI
+  // thread.
+  bool ShowParameterMenu(int32_t index, YControl* control) override {
+    YParameterMenu::Show(*this, index, control);
+    return true;
+  }
+  // Runs a command of the row's menu; the third word is not read.
+  void ExecuteParameterMenuCommand(int32_t index, int32_t command, intptr_t unused) {
+    (void)unused;
+    YParameterMenu::Execute(*this, index, command);
+  }
+  using ParameterMenuHook = YParameterMenu::Hook;
+  static ParameterMenuHook SetParameterMenuHook(ParameterMenuHook hook) noexcept { return YParameterMenu::SetHook(hook); }
 
-  // Appends the entries for row index: "Default value", then "Help" unless the row's parameter has
-  // no help text (an index outside the table gets "Help" too).
-  void FillParameterMenu(int32_t index, YMenuEntryArray& entries) const;
-  // Hands the row's entries to the show-menu hook with the clicked control, then runs the command
-  // the hook answers. Always true. GUI thread.
-  bool ShowParameterMenu(int32_t index, YControl* control) override;
-  // Help (4): the row's help text after GetHelpPrelude ("0" for an index outside the table) in the
-  // message window titled "Help" over the editor window. Default value (1), for a row of the table:
-  // the row's parameter and every parameter of its linked ring that has a row go to their defaults,
-  // each notified once (ChangeEvent). Other commands change nothing. The third word is not read.
-  void ExecuteParameterMenuCommand(int32_t index, int32_t command, intptr_t unused);
-
-  // Shows the entries as a menu at anchor and answers the chosen command (0: none). The editor
-  // installs its popup; without a hook no menu shows and nothing is chosen. Returns the previous.
-  using ParameterMenuHook = int32_t (*)(YAudioPlugin& plugin, YControl* anchor, const YMenuEntryArray& entries);
-  static ParameterMenuHook SetParameterMenuHook(ParameterMenuHook hook) noexcept;
-
-  // ---- Modulators: the "LFOs" item of the plug-in's state (YAudioPluginStoreLFOs.cpp) ----
+  // ---- Modulators: the "LFOs" item of the plug-in's state (plugin/modulators/YLFOsItem.h) ----
  public:
   // Loads or saves the modulators in the child "LFOs" of the context's item, nothing without
-  // modulators. Two passes, each in a guard of its own ("YAudioPlugin::StoreLFO settings", then
-  // "YAudioPlugin::StoreLFO parameters"): an exception ends that pass (a YException quietly, any
-  // other reported as "SYSTEM EXCEPTION! " and the guard's name); the next pass still runs. In each
-  // pass modulator k uses the child "LFO" + k: saved only while one of its links has
-  // "ParameterEnabled" on; on a load a missing child resets it (CreateParameters in the settings
-  // pass, ResetComponent in the links pass). The settings pass runs StoreModulator, the links pass
-  // YLFO::StoreParameterList. The container's "Enabled" (the modulators switch) is written only
-  // when off and loads on when missing; a container left without attributes and items is removed.
-  // Runs on the thread that loads or saves the state; the caller holds the store lock.
-  void StoreLFOs(const YStoreContext& context);
+  // modulators: the item's settings pass, then its links pass, each in a guard of its own, so a
+  // failed settings pass does not also cost the targets. Runs on the thread that loads or saves the
+  // state; the caller holds the store lock.
+  void StoreLFOs(const YStoreContext& context) {
+    StoreLFOSettings(context);
+    StoreLFOLinks(context);
+  }
   // The switch of all modulators together ("Enabled" of "LFOs"); on unless a state turns it off.
-  bool GetModulatorsEnabled() const noexcept { return modulatorsEnabled_.load(std::memory_order_relaxed); }
-  void SetModulatorsEnabled(bool on) noexcept { modulatorsEnabled_.store(on, std::memory_order_relaxed); }
+  bool GetModulatorsEnabled() const noexcept { return lfosItem_.IsEnabled(); }
+  void SetModulatorsEnabled(bool on) noexcept { lfosItem_.SetEnabled(on); }
 
  private:
-  std::atomic<bool> modulatorsEnabled_{true};
+  YLFOsItem lfosItem_;
 
   // ---- automation to the host (YAudioPluginAutomation.cpp) ----
  protected:
@@ -1556,8 +1525,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // pass of the MultiParameters ends by rebuilding which MultiParameters drive which.
   void StoreMultiParameterSettings(const YStoreContext& context);
   void StoreMultiParameterLinks(const YStoreContext& context);
-  void StoreLFOSettings(const YStoreContext& context);
-  void StoreLFOLinks(const YStoreContext& context);
+  void StoreLFOSettings(const YStoreContext& context) { lfosItem_.StoreSettings(*this, context); }
+  void StoreLFOLinks(const YStoreContext& context) { lfosItem_.StoreLinks(*this, context); }
 
  public:
   // ---- Oversampled road: outside channels, channel modes, audition, gain control and limiter ----

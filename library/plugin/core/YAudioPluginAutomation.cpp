@@ -74,8 +74,8 @@ void YAudioPluginInterface::EndAllTouches() {
 // ---- the plug-in's seams ----
 
 void YAudioPlugin::SendParameterToHost(int32_t index, double value) {
-  if (hostInterface_ != nullptr) {
-    hostInterface_->SendAutomation(index, value);
+  if (YAudioPluginInterface* host = GetHostInterface()) {
+    host->SendAutomation(index, value);
     return;
   }
   // Nested: the outer plug-in's row for this parameter sends it through the outer interface.
@@ -88,12 +88,13 @@ void YAudioPlugin::TouchAutomation(int32_t index, YInputEvent& event) {
   // A control of a row the host has no entry for (the bypass, the oversampling rows, a row that is
   // not automatable) makes no gesture at the host: it would name a parameter the host does not have.
   // The bypass reaches the host through SendBypassToHost instead.
-  if (hostInterface_ != nullptr && hostInterface_->IsHostRow(index)) hostInterface_->TouchAutomation(index, event);
+  YAudioPluginInterface* host = GetHostInterface();
+  if (host != nullptr && host->IsHostRow(index)) host->TouchAutomation(index, event);
 }
 
 void YAudioPlugin::SendBypassToHost() {
   // The adapters read the bypass state from the plug-in themselves.
-  if (hostInterface_ != nullptr) hostInterface_->SendBypassAutomation();
+  if (YAudioPluginInterface* host = GetHostInterface()) host->SendBypassAutomation();
 }
 
 void YAudioPlugin::SendBypassToHost(const YControlArgs& args) {

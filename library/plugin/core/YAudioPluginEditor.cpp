@@ -1,11 +1,7 @@
 #include <array>
-#include <atomic>
 #include <memory>
-#include <mutex>
-#include <new>
 
 #include "core/system/YException.h"
-#include "core/system/YImageRegistry.h"
 #include "core/system/YModule.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YGuiPump.h"
@@ -15,34 +11,9 @@
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
 
-namespace {
-
-// What the plug-in asks of a plain editor window it made itself: the control's own operations.
-class YOwnPluginWindowOperations final : public YAudioPlugin::YPluginWindowOperations {
- public:
-  bool IsShown(const YPluginWindowBase& window) const override { return window.IsShown(); }
-  void InvalidateSelf(YPluginWindowBase& window) override { window.InvalidateSelf(); }
-  void Invalidate(YPluginWindowBase& window) override { window.Invalidate(); }
-  void UpdateLayoutTree(YPluginWindowBase& window) override { window.UpdateLayoutTree(); }
-  void Destroy(YPluginWindowBase* window) override { delete window; }
-  bool SetPainting(YPluginWindowBase& window, bool enabled) override {
-    const bool before = window.IsPaintEnabled();
-    window.SetPaintEnabled(enabled);
-    return before;
-  }
-};
-
-YOwnPluginWindowOperations gOwnPluginWindowOperations;
-
-}  // namespace
-
-YAudioPlugin::YPluginWindowOperations& YAudioPlugin::GetPlainWindowOperations() noexcept {
-  return gOwnPluginWindowOperations;
-}
-
 YPluginWindowBase* YAudioPlugin::CreatePluginWindow(YControl* owner, const YString& name,
                                                     YPluginWindowOperations*& operations) {
-  operations = &gOwnPluginWindowOperations;
+  operations = &GetPlainWindowOperations();
   return new YPluginWindowBase(owner, name, this);
 }
 
@@ -71,31 +42,12 @@ void YAudioPlugin::CreateEditorWindow(bool showInTaskbar) {
   if (YPluginWindowBase* window = GetPluginWindow()) window->EnsureNativeWindow(showInTaskbar, !showInTaskbar);
 }
 
-namespace {
-
-std::atomic<int32_t> openEditorCount{0};
-
-}  // namespace
-
-int32_t YAudioPlugin::GetOpenEditorCount() noexcept { return openEditorCount.load(std::memory_order_relaxed); }
-
-void YAudioPlugin::UncountOpenEditor() noexcept {
-  if (!editorCounted_) return;
-  editorCounted_ = false;
-  // Hidden windows keep their controls and variant lists: only pixels go, each entry decodes again
-  // when a window paints it.
-  if (openEditorCount.fetch_sub(1, std::memory_order_acq_rel) == 1) YImageRegistry::ReleaseAllPictures();
-}
-
 void YAudioPlugin::SetEditorOpen(bool open) {
   GetEngineSettings().EditorShown = open ? 1 : 0;
-  if (open && !editorCounted_) {
-    editorCounted_ = true;
-    openEditorCount.fetch_add(1, std::memory_order_acq_rel);
-  }
+  if (open) editor_.CountOpen();
   YPluginWindowBase* window = GetPluginWindow();
   if (open || window == nullptr || !window->HasFlag(YControlFlag::NativeWindow)) {
-    if (!open) UncountOpenEditor();
+    if (!open) editor_.UncountOpen();
     return;
   }
   // A menu or dialog the editor opened inside the host's loop waits on the pump's fiber with the
@@ -105,7 +57,7 @@ void YAudioPlugin::SetEditorOpen(bool open) {
   window->OnClose();
   window->SetHostWindow(0);
   window->UnregisterWindow();
-  UncountOpenEditor();
+  editor_.UncountOpen();
 }
 
 void YAudioPlugin::FinishEditorSetup() {
@@ -132,29 +84,15 @@ void YAudioPlugin::SetupGUI() {
   // Every control refreshes itself here; the window paints the result once, afterwards. The editor
   // is reached through its operations (a test's window may be a stand-in); a second editor, which
   // has none, is a plain window of this process's own.
-  YPluginWindowBase* window = editor_ != nullptr ? editor_ : secondEditor_;
-  YPluginWindowOperations* operations = editor_ != nullptr ? editorOperations_ : &GetPlainWindowOperations();
+  YPluginWindowBase* const own = GetPluginWindow();
+  YPluginWindowBase* window = own != nullptr ? own : secondEditor_;
+  YPluginWindowOperations* operations = own != nullptr ? editor_.GetOperations() : &GetPlainWindowOperations();
   if (window == nullptr || operations == nullptr) {
     YAudioPluginBase::SetupGUI();
     return;
   }
   {
-    // Counted, not saved and restored by each call: two set-ups overlapping on two threads would
-    // otherwise end with the second one restoring the "off" the first one had set, and the editor
-    // would never paint again.
-    struct PaintingHeld {
-      YAudioPlugin& plugin;
-      YPluginWindowOperations& operations;
-      YPluginWindowBase& window;
-      PaintingHeld(YAudioPlugin& p, YPluginWindowOperations& o, YPluginWindowBase& w) : plugin(p), operations(o), window(w) {
-        std::lock_guard<std::mutex> hold(plugin.paintingHoldLock_);
-        if (plugin.paintingHolds_++ == 0) plugin.paintingBefore_ = operations.SetPainting(window, false);
-      }
-      ~PaintingHeld() {
-        std::lock_guard<std::mutex> hold(plugin.paintingHoldLock_);
-        if (--plugin.paintingHolds_ == 0) operations.SetPainting(window, plugin.paintingBefore_);
-      }
-    } held{*this, *operations, *window};
+    const YPluginEditorHolder::PaintingHold held(editor_, *operations, *window);
     YAudioPluginBase::SetupGUI();
   }
   if (IsEditorShown()) operations->Invalidate(*window);
@@ -177,13 +115,31 @@ void YAudioPlugin::DestroyEditorContents() {
     }
     for (std::unique_ptr<YAnalyzerSlot>& analyzer : taken) analyzer.reset();
     secondEditor_ = nullptr;
-    editorObject_.reset();
+    editor_.ReleaseObject();
     YGuarded("YAudioPlugin::DestroyEditorContents", [&] {
       for (int32_t i = 0; i < GetMultiParameterCount(); ++i) {
         if (YMultiParameter* multiParameter = GetMultiParameter(i)) multiParameter->ReleaseGUI();
       }
     });
   });
+}
+
+void YAudioPlugin::InvalidateEditor() { editor_.RepaintSelf(); }
+
+void YAudioPlugin::RepaintEditor() { editor_.Repaint(); }
+
+void YAudioPlugin::RelayoutEditor() { editor_.Relayout(); }
+
+void YAudioPlugin::DestroyPluginWindow() {
+  editor_.SetUndoButtons(nullptr, nullptr);
+  YGuarded("YAudioPlugin::DestroyPluginWindow", [&] {
+    if (GetPluginWindow() != nullptr) YGuiPump::FinishModalLoops();
+    YScopedLock hold(GetEditorLock());
+    DestroyEditorContents();
+    ++settingsBlock_->EditorGeneration;
+    editor_.DestroyWindow();
+  });
+  editor_.UncountOpen();
 }
 
 bool YAudioPlugin::ReportEditorSize(int32_t width, int32_t height) {

@@ -38,7 +38,6 @@ void YAudioPluginInterface::SetPlugin(YAudioPlugin* plugin, const YString& forma
   plugin_ = plugin;
   plugin->SetHostInterface(this);
   formatName_ = formatName;
-  plugin->formatName = &formatName_;
   try {
     plugin->Initialize();
   } catch (const YException& e) {

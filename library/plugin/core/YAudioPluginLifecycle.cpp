@@ -9,7 +9,6 @@
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
-#include "gui/system/YGuiPump.h"
 #include "model/base/YParameterTableRebuildGuard.h"
 #include "model/parameters/YParameterLock.h"
 #include "model/controllers/YMIDIController.h"
@@ -355,48 +354,6 @@ int32_t YAudioPlugin::ProcessModulatedBlock(const YModulationNote& note, YModula
   (void)frames;
   (void)ownBuffers;
   return 3;
-}
-
-// ---- editor window ----
-
-void YAudioPlugin::SetPluginWindow(YPluginWindowBase* window, YPluginWindowOperations* operations) {
-  if (editor_ != nullptr && editor_ != window && editorOperations_ != nullptr) editorOperations_->Destroy(editor_);
-  editor_ = window;
-  editorOperations_ = operations;
-}
-
-void YAudioPlugin::InvalidateEditor() {
-  if (editor_ != nullptr && editorOperations_ != nullptr && editorOperations_->IsShown(*editor_)) {
-    editorOperations_->InvalidateSelf(*editor_);
-  }
-}
-
-void YAudioPlugin::RepaintEditor() {
-  if (editor_ != nullptr && editorOperations_ != nullptr && editorOperations_->IsShown(*editor_)) {
-    editorOperations_->Invalidate(*editor_);
-  }
-}
-
-void YAudioPlugin::RelayoutEditor() {
-  if (editor_ != nullptr && editorOperations_ != nullptr && editorOperations_->IsShown(*editor_)) {
-    editorOperations_->UpdateLayoutTree(*editor_);
-    editorOperations_->Invalidate(*editor_);
-  }
-}
-
-void YAudioPlugin::DestroyPluginWindow() {
-  undoButton_ = nullptr;
-  redoButton_ = nullptr;
-  YGuarded("YAudioPlugin::DestroyPluginWindow", [&] {
-    if (editor_ != nullptr) YGuiPump::FinishModalLoops();
-    YScopedLock hold(GetEditorLock());
-    DestroyEditorContents();
-    ++settingsBlock_->EditorGeneration;
-    YPluginWindowBase* window = editor_;
-    editor_ = nullptr;
-    if (window != nullptr && editorOperations_ != nullptr) editorOperations_->Destroy(window);
-  });
-  UncountOpenEditor();
 }
 
 // ---- analysis feed ----

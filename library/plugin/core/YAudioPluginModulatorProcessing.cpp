@@ -1,5 +1,5 @@
-// The plug-in's share of the modulators' block processing: the per-block preparation, the
-// phase-sync registry and the feedback channels the modulators may analyse.
+// The plug-in's share of the modulators' block processing: the per-block preparation and the
+// phase-sync registry.
 #include <algorithm>
 
 #include "core/system/YException.h"
@@ -36,13 +36,4 @@ void YAudioPlugin::ProcessAudio_Prepare(const float* const* inputs, int32_t n) {
 
 bool YAudioPlugin::SyncPhaseGroup(int32_t group, double& phase, double& rate, int32_t blockLength) noexcept {
   return SyncModulatorPhase(GetEngineSettings(), group, phase, rate, blockLength);
-}
-
-void YAudioPlugin::EnsureFeedbackChannels() {
-  if (feedbackChannels_ == nullptr) feedbackChannels_ = std::make_unique<YFeedbackChannel[]>(kFeedbackChannelCount);
-}
-
-YFeedbackChannel* YAudioPlugin::GetFeedbackChannel(int32_t index) const noexcept {
-  if (feedbackChannels_ == nullptr || index < 0 || index >= kFeedbackChannelCount) return nullptr;
-  return &feedbackChannels_[static_cast<size_t>(index)];
 }

@@ -239,7 +239,7 @@ void YAudioPlugin::AfterSettingsLoaded() {
   if (!GetTopLevelPlugin().Features.initialised) return;
   Setup();
   ChangeEvent(kSetupGUI).ExecutePendingEvent();
-  if (hostInterface_ != nullptr) hostInterface_->SetLatencyReportPending(2);
+  if (YAudioPluginInterface* host = GetHostInterface()) host->SetLatencyReportPending(2);
   // A nested plug-in has no interface of its own: the top-level one fires its rows' events, which
   // the outer rows showing them send.
   if (YAudioPluginInterface* host = GetTopLevelPlugin().GetHostInterface()) host->SendAllAutomation(*this);

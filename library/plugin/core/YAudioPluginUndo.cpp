@@ -3,6 +3,6 @@
 #include "plugin/core/YAudioPlugin.h"
 
 void YAudioPlugin::UpdateUndoButtons() {
-  if (undoButton_ != nullptr) undoButton_->SetEnabled(CanUndo());
-  if (redoButton_ != nullptr) redoButton_->SetEnabled(CanRedo());
+  if (YControl* undo = GetUndoButton()) undo->SetEnabled(CanUndo());
+  if (YControl* redo = GetRedoButton()) redo->SetEnabled(CanRedo());
 }

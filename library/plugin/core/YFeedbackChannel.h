@@ -1,7 +1,7 @@
 // YFeedbackChannel: one of the plug-in's feedback channels, a block of audio that one processing
 // stage (a module's feedback send) leaves for a later reader (a modulator's detector, an analyser)
 // in the same or the next block. The plug-in keeps a table of kFeedbackChannelCount of them, made on
-// request (YAudioPlugin::EnsureFeedbackChannels).
+// request (YFeedbackChannelTable, through YAudioPlugin::EnsureFeedbackChannels).
 //
 //   YFeedbackChannel& channel = *plugin.GetFeedbackChannel(0);
 //   if (channel.Prepare(n, 2)) copy the block into channel.GetChannel(0), (1); else add it

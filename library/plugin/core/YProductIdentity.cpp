@@ -22,5 +22,5 @@ void ShowProductCreationFailure(const YPluginCreateInfo& info, const YException&
 }
 
 void RecordProductIdentity(YAudioPlugin& plugin, const YProductIdentity& identity) noexcept {
-  plugin.productIdentity = &identity;
+  plugin.SetProductIdentity(&identity);
 }

@@ -34,7 +34,7 @@ class YEditorCommandsTestBase : public builder_test_support::YPluginGUIBuilderTe
   YEditorCommandsTestBase() : YPluginGUIBuilderTestBase({400, 300}) {}
   void SetUp() override {
     YPluginGUIBuilderTestBase::SetUp();
-    plugin_->productIdentity = &kIdentity;
+    plugin_->SetProductIdentity(&kIdentity);
     for (int32_t i = 0; i < 3; ++i) {
       YMultiParameter* each = plugin_->AddMultiParameter();
       each->name = YString::FromUTF8("Value " + std::to_string(i + 1));

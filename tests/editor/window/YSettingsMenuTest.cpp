@@ -69,7 +69,7 @@ class YSettingsMenuTest : public builder_test_support::YPluginGUIBuilderTestBase
     YPluginGUIBuilderTestBase::SetUp();
     ResetGUIOptions();
     Block().SetAttribute(YHashedName(YString("publicmulti")), YVariant(3));
-    plugin_->productIdentity = &kIdentity;
+    plugin_->SetProductIdentity(&kIdentity);
     for (int32_t i = 0; i < 3; ++i) {
       YMultiParameter* each = plugin_->AddMultiParameter();
       each->name = YString::FromUTF8("Switch " + std::to_string(i + 1));

@@ -271,9 +271,9 @@ TEST_F(YAudioPluginInterfaceTest, SetPluginHoldsOneModuleReferenceAndSurvivesAFa
     EXPECT_EQ(gWarningBoxes, (std::vector<std::string>{"x"}));
     EXPECT_EQ(adapter.GetPlugin(), &plugin);
     EXPECT_EQ(plugin.GetHostInterface(), &adapter);
-    ASSERT_NE(plugin.formatName, nullptr);
-    EXPECT_EQ(plugin.formatName, &adapter.GetFormatName());
-    EXPECT_EQ(plugin.formatName->ToUTF8(), "VST3");
+    ASSERT_NE(plugin.GetFormatName(), nullptr);
+    EXPECT_EQ(plugin.GetFormatName(), &adapter.GetFormatName());
+    EXPECT_EQ(plugin.GetFormatName()->ToUTF8(), "VST3");
     EXPECT_EQ(adapter.GetInputChannels(), 2);
     EXPECT_EQ(adapter.GetOutputChannels(), 2);
     EXPECT_EQ(plugin.hostChannels, 2);

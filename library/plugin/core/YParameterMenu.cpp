@@ -1,4 +1,5 @@
-// The parameter context menu of the plug-in core.
+#include "plugin/core/YParameterMenu.h"
+
 #include <atomic>
 
 #include "core/system/YPrompts.h"
@@ -6,7 +7,7 @@
 #include "model/parameters/YParameter.h"
 #include "plugin/core/YAudioPlugin.h"
 
-YString YAudioPlugin::GetHelpPrelude() {
+YString YParameterMenu::GetHelpPrelude() {
   return YString(
     "<tagset name=\"name\"><l1><cred></tagset>"
     "<tagset name=\"shortcut\"><p><cgreen></tagset>"
@@ -22,13 +23,13 @@ YString YAudioPlugin::GetHelpPrelude() {
 
 namespace {
 
-std::atomic<YAudioPlugin::ParameterMenuHook> gParameterMenuHook{nullptr};
+std::atomic<YParameterMenu::Hook> gParameterMenuHook{nullptr};
 
 // The icons of the standard set.
 constexpr int32_t kDefaultValueIcon = 116;
 constexpr int32_t kHelpIcon = 30;
 
-void ResetToDefault(YParameterInterface& parameter) {
+void ResetParameterToDefault(YParameterInterface& parameter) {
   const double position = parameter.GetNormalizedDefault();
   if (parameter.SetNormalized(position)) parameter.SetCurrentNormalized(position);
   parameter.NotifyValueChanged(YValueNotice::ChangeEvent);
@@ -36,42 +37,41 @@ void ResetToDefault(YParameterInterface& parameter) {
 
 }  // namespace
 
-YAudioPlugin::ParameterMenuHook YAudioPlugin::SetParameterMenuHook(ParameterMenuHook hook) noexcept {
+YParameterMenu::Hook YParameterMenu::SetHook(Hook hook) noexcept {
   return gParameterMenuHook.exchange(hook, std::memory_order_acq_rel);
 }
 
-void YAudioPlugin::FillParameterMenu(int32_t index, YMenuEntryArray& entries) const {
+void YParameterMenu::Fill(const YAudioPlugin& plugin, int32_t index, YMenuEntryArray& entries) {
   entries.Add(YString("Default value"), YString("Resets the parameter to its default value."), kDefaultValueIcon,
-              kMenuCommandDefaultValue);
-  if (const YParameterInterface* parameter = GetHostParameter(index); parameter != nullptr && parameter->GetHelp().IsEmpty()) {
+              kCommandDefaultValue);
+  if (const YParameterInterface* parameter = plugin.GetHostParameter(index);
+      parameter != nullptr && parameter->GetHelp().IsEmpty()) {
     return;
   }
-  entries.Add(YString("Help"), YString("Displays information about the parameter."), kHelpIcon, kMenuCommandHelp);
+  entries.Add(YString("Help"), YString("Displays information about the parameter."), kHelpIcon, kCommandHelp);
 }
 
-bool YAudioPlugin::ShowParameterMenu(int32_t index, YControl* control) {
+void YParameterMenu::Show(YAudioPlugin& plugin, int32_t index, YControl* control) {
   YMenuEntryArray entries;
-  FillParameterMenu(index, entries);
+  Fill(plugin, index, entries);
   int32_t command = 0;
-  if (ParameterMenuHook hook = gParameterMenuHook.load(std::memory_order_acquire)) command = hook(*this, control, entries);
-  ExecuteParameterMenuCommand(index, command, 0);
-  return true;
+  if (Hook hook = gParameterMenuHook.load(std::memory_order_acquire)) command = hook(plugin, control, entries);
+  Execute(plugin, index, command);
 }
 
-void YAudioPlugin::ExecuteParameterMenuCommand(int32_t index, int32_t command, intptr_t unused) {
-  (void)unused;
-  YParameterInterface* parameter = GetHostParameter(index);
-  if (command == kMenuCommandHelp) {
+void YParameterMenu::Execute(YAudioPlugin& plugin, int32_t index, int32_t command) {
+  YParameterInterface* parameter = plugin.GetHostParameter(index);
+  if (command == kCommandHelp) {
     YString text = GetHelpPrelude();
     text += parameter != nullptr ? parameter->GetHelp() : YString("0");
-    ShowInformationMessage(GetPluginWindow(), text, YString("Help"));
+    ShowInformationMessage(plugin.GetPluginWindow(), text, YString("Help"));
     return;
   }
-  if (command != kMenuCommandDefaultValue || parameter == nullptr) return;
-  ResetToDefault(*parameter);
+  if (command != kCommandDefaultValue || parameter == nullptr) return;
+  ResetParameterToDefault(*parameter);
   // The parameters linked with this one follow it; the walk ends back at the start (or at a break).
   for (YParameterInterface* linked = parameter->GetNextLinked(); linked != nullptr && linked != parameter;
        linked = linked->GetNextLinked()) {
-    if (FindParameterIndexFast(linked) >= 0) ResetToDefault(*linked);
+    if (plugin.FindParameterIndexFast(linked) >= 0) ResetParameterToDefault(*linked);
   }
 }
