@@ -616,9 +616,19 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // The processing flags. The tail phase (bit 0) is read and written by the audio thread.
   std::atomic<bool> tailPhase{false};       // bit 0: the hold ran out, the tail is counting
   std::atomic<bool> settingUp{false};       // bit 3: Setup is running Setup_Locked
+  // Counts the set-ups of this plug-in (its own, a parent's of it, its latency delays sized again):
+  // what decides whether a settled bypass passes a block untouched changes only there, besides the
+  // bypass value, the latency check and the sleep switches, which a caller reads for itself. A
+  // modular host that saw such a pass compares this count instead of passing every block again.
+  // Bumped by the set-up's thread under the ProcessingLock; any thread loads it.
+  uint32_t GetSetupGeneration() const noexcept { return setupGeneration_.load(std::memory_order_acquire); }
+  // Before and after each such change, so a reader that loads the count first and finds it again
+  // afterwards read no half-made set-up.
+  void NoteSetup() noexcept { setupGeneration_.fetch_add(1, std::memory_order_acq_rel); }
 
  private:
   YAudioPlugin* parentPlugin_ = nullptr;
+  std::atomic<uint32_t> setupGeneration_{0};
   // analyzerBlock_.get(), beside the block's other fields (the owner lies with the editor's members).
   YAnalyzerBlock* analyzerFeed_ = nullptr;
   // Its count shares the line of the fields above.

@@ -227,6 +227,7 @@ void YAudioPlugin::ChangeForwarder::Forward(const YPluginChangeArgs& args) {
 }
 
 bool YAudioPlugin::SetupSubPlugin(YAudioPlugin& child, bool setUp) {
+  child.NoteSetup();
   child.channelCount = std::min(child.channelCount, channelCount);
   child.channelPointerCount = channelPointerCount;
   const int32_t channels = std::max(processedChannelsPerBus, child.minimumChannels);
@@ -237,6 +238,7 @@ bool YAudioPlugin::SetupSubPlugin(YAudioPlugin& child, bool setUp) {
   child.SetSampleRate(GetSampleRate());
   child.hostSampleRate = GetSampleRate();
   child.offline = offline;
+  child.NoteSetup();
   return setUp ? child.Setup() : true;
 }
 

@@ -62,6 +62,18 @@ class SettingUpScope {
   const YAudioPlugin* previous_;
 };
 
+// Counts a change of the set-up once before it and once after it (YAudioPlugin::NoteSetup).
+class SetupNote {
+ public:
+  explicit SetupNote(YAudioPlugin& plugin) noexcept : plugin_(plugin) { plugin_.NoteSetup(); }
+  ~SetupNote() { plugin_.NoteSetup(); }
+  SetupNote(const SetupNote&) = delete;
+  SetupNote& operator=(const SetupNote&) = delete;
+
+ private:
+  YAudioPlugin& plugin_;
+};
+
 }  // namespace
 
 // ---- Setup and Setup_Locked ----
@@ -78,6 +90,8 @@ bool YAudioPlugin::Setup() {
       ~Running() { flag.store(false, std::memory_order_release); }
     } running{settingUp};
     settingUp.store(true, std::memory_order_release);
+    // Around the whole set-up, the overrides' own fields included.
+    const SetupNote noted(*this);
     Setup_Locked();
     done = true;
   });
@@ -333,6 +347,7 @@ void YAudioPlugin::ResizeDelayLines(YDelayLineArray& lines, int32_t count, bool 
 }
 
 void YAudioPlugin::UpdateLatencyDelays() {
+  const SetupNote noted(*this);
   const int32_t P = GetPluginLatency();
   const int32_t L = GetLatency();
   const int32_t bi = GetInputBusCount();

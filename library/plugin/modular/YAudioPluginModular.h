@@ -168,6 +168,10 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // A plan put together by hand (tools and tests): the routing pass counts itself and leaves the
   // plan alone.
   bool HandBuiltPlan = false;
+  // A bypassed step whose settled pass only copies and limits between the modular's buffers does
+  // that itself from the next block on, without the module (Processor::RunSettledPass). Off (tools
+  // and tests): every block passes through the module.
+  bool RunsSettledPasses = true;
   // Output bus 0 is cleared after the processors, before the routes are added.
   bool ClearOutputBeforeRoutes = false;
   // Per plug-in output bus (entry 0 repeats ClearOutputBeforeRoutes): cleared after the processors,
@@ -486,8 +490,12 @@ class YAudioPluginModular::Processor {
   uint8_t ProveStepFacts(int32_t channelsPerBus) const noexcept;
   // Process on a part of the block starting offset frames in: context holds the part's plug-in
   // channel pointers and length, and the routing's own pointers move by offset for the step and
-  // back after it. Only where CellSafe.
+  // back after it. Only where CellSafe. A part runs every step through its module: the settled
+  // pass keeps whole-block pointers.
   void ProcessPart(const YModularProcessContext& context, int32_t offset) noexcept;
+  // Whether the next block may run the step's settled bypass pass without the module
+  // (RunSettledPass): its last block proved it.
+  bool HasSettledPass() const noexcept { return settled_.armed; }
   // Set by the routing pass: no delay rows and no feedback send (both keep buffers or channels of
   // their own that a part would address from their start), and pointers that fit the stack.
   bool CellSafe = false;
@@ -537,6 +545,45 @@ class YAudioPluginModular::Processor {
   void RepeatSideChain(const YModularProcessContext& context, uint8_t facts) noexcept;
   // The module's output buffers join the modular's set of limited buffers, or leave it.
   void NoteLimitedOutputs(const YModularProcessContext& context, bool limited) noexcept;
+  // Before a settled bypass pass: whether the pass is nothing but maps, copies and limits onto
+  // the block's and the modular's buffers (no mute, send, delay row, gain report or cleared bus),
+  // so that a later block with the same facts may do just those; settled_ is filled but not armed.
+  void ProveSettledPass(const YModularProcessContext& context) noexcept;
+  // Audio thread: the step's settled bypass pass without the module, armed by the last block's pass
+  // while the routing, the module's set-up, its bypass, latency check and sleep are as they were:
+  // the maps, copies and limits PassBypassedBlock's step makes, the limited set and the carried
+  // peak as the step keeps them. False, with nothing done, when any of that moved.
+  bool RunSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept;
+
+  // The buffers of one settled pass: the module's channels in its pass order, each output copied
+  // from its input where they differ and limited unless its input is known to lie within the limit,
+  // then the outputs the step notes as limited (NoteLimitedOutputs of a whole pass).
+  struct SettledChannels {
+    static constexpr int32_t kChannels = 16;
+    int32_t count = 0;
+    std::array<const float*, kChannels> inputs{};
+    std::array<float*, kChannels> outputs{};
+    int32_t noted = 0;
+    std::array<const float*, kChannels> notedOutputs{};
+  };
+  // What the last settled bypass pass of this step proved (ProveSettledPass). Audio thread only.
+  struct SettledPass {
+    bool armed = false;
+    int32_t channels = 0;
+    int32_t routing = 0;
+    uint32_t setup = 0;
+    // The module's pass: buses x passed channels at stride (-1: nothing proved).
+    int32_t buses = -1;
+    int32_t passed = 0;
+    int32_t stride = 0;
+    // Without maps the pointers stay with the routing, so their buffers are kept here; a step that
+    // maps collects them again in every block, into mapped.
+    SettledChannels kept;
+    SettledChannels mapped;
+  };
+  // The buffers of the pass as the step's pointers are now (no more than the proof found room for).
+  void CollectSettledChannels(const YModularProcessContext& context, SettledChannels& into) const noexcept;
+  SettledPass settled_;
 };
 
 // A modular layer's slot. The settings below are kept for the routing, the processing step, the

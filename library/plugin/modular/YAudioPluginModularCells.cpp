@@ -197,7 +197,9 @@ void YAudioPluginModular::Processor::ProcessPart(const YModularProcessContext& c
   for (size_t i = 0; i < outputCount; ++i) {
     if (OutputPointers[i] != nullptr) OutputPointers[i] += offset;
   }
+  settled_.armed = false;
   Process(context);
+  settled_.armed = false;
   std::copy_n(inputs, inputCount, InputPointers.data());
   std::copy_n(outputs, outputCount, OutputPointers.data());
 }

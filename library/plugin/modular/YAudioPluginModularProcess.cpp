@@ -113,6 +113,13 @@ void YAudioPluginModular::AddRoutes(float* const* outputs, int32_t sampleCount) 
 
 // ---- processor ----
 
+namespace {
+
+// The module's output limit (the core's dispatch and its settled bypass pass).
+constexpr float kSettledPassLimit = 100000.0f;
+
+}  // namespace
+
 void YAudioPluginModular::Processor::CompleteInputPointers(int32_t channelsPerBus) {
   const size_t s = static_cast<size_t>(std::max(channelsPerBus, 0));
   if (InputPointers.empty() || InputPointers.size() >= 2 * s) return;
@@ -187,6 +194,8 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   Slot& slot = *ModuleSlot;
   YAudioPlugin& module = *slot.Module;
   const bool bypassed = module.GetBypassParameter().GetValue();
+  if (bypassed && slot.DWB == 0 && settled_.armed && RunSettledPass(context, facts)) return;
+  settled_.armed = false;
   if (bypassed && slot.DWB != 0) {
     // The module is skipped, its row is not: the delay record this processor carries for the whole
     // row still delays every bus, or a latent neighbour would leave the row out of step.
@@ -319,6 +328,7 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
   MeasuredPeak& measured = Modular->lastPeak_;
   bool peakKnown = inputs != nullptr && measured.Matches(inputs, channels, frames);
   for (int32_t c = 0; peakKnown && c < channels; ++c) peakKnown = Modular->limited_.Contains(inputs[c]);
+  ProveSettledPass(context);
   bool whole = true;
   try {
     if (!module.PassBypassedBlock(inputs, OutputPointers.data(), frames, Modular->limited_)) return false;
@@ -329,6 +339,7 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
     whole = false;
     ReportForeignException("YAudioPluginModular::Processor::PassBypassed plugin");
   }
+  settled_.armed = whole && settled_.buses >= 0;
   const bool recorded = whole && slot.Mute == 0 && static_cast<int32_t>(OutputPointers.size()) >= channels;
   // The pass limits every output it does not know to be within the limit, and a mute clears.
   NoteLimitedOutputs(context, whole || slot.Mute != 0);
@@ -354,6 +365,120 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
     Modular->limited_.Clear();
     if (ModuleSlot->FeedbackChannel >= 0) SendFeedback(context);
     if (DelayCompensation != nullptr) DelayCompensation->Apply(context);
+  }
+  return true;
+}
+
+void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessContext& context) noexcept {
+  SettledPass& pass = settled_;
+  pass.buses = -1;
+  if (!Modular->RunsSettledPasses) return;
+  const Slot& slot = *ModuleSlot;
+  const YAudioPlugin& module = *slot.Module;
+  // Loaded before the module's fields: a set-up under way meanwhile counts again when it ends.
+  const uint32_t setup = module.GetSetupGeneration();
+  // A mono block writes into scratch; a mute, a send, a delay row or a gain report does work of
+  // its own.
+  if (context.Channels < 2 || slot.Mute != 0 || slot.FeedbackChannel >= 0 || DelayCompensation != nullptr ||
+      module.Features.captureInput || module.ReportsGainReduction || InputPointers.empty()) {
+    return;
+  }
+  const int32_t stride = module.channelPointerCount;
+  const int32_t inputBuses = module.GetInputBusCount();
+  const int32_t outputBuses = module.GetOutputBusCount();
+  const int32_t buses = std::min(inputBuses, outputBuses);
+  const int32_t passed = std::min(module.processedChannels, stride);
+  const size_t inputCount = InputPointers.size();
+  const size_t outputCount = OutputPointers.size();
+  // Output buses without an input are cleared, channels beyond the module's leave the limited set
+  // and too few outputs drop the carried peak: all of that stays with the module's own pass. The
+  // pointers themselves may move with the maps; their number stays with the routing.
+  if (buses < 0 || outputBuses > inputBuses || passed < context.Channels || context.Channels > context.ChannelsPerBus ||
+      outputCount < static_cast<size_t>(context.Channels)) {
+    return;
+  }
+  if (buses > 0 && passed > 0 && static_cast<size_t>((buses - 1) * stride + passed) > std::min(inputCount, outputCount)) return;
+  if (buses * passed > SettledChannels::kChannels || slot.RoutedOutputCount * context.Channels > SettledChannels::kChannels) {
+    return;
+  }
+  pass.passed = passed;
+  pass.stride = stride;
+  pass.buses = buses;
+  if (!MapsInputs && !MapsOutputs) CollectSettledChannels(context, pass.kept);
+  pass.channels = context.Channels;
+  pass.routing = Modular->RoutingGeneration.load(std::memory_order_relaxed);
+  pass.setup = setup;
+}
+
+void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProcessContext& context,
+                                                            SettledChannels& into) const noexcept {
+  int32_t count = 0;
+  const int32_t stride = settled_.stride;
+  for (int32_t bus = 0; bus < settled_.buses; ++bus) {
+    for (int32_t c = 0; c < settled_.passed; ++c) {
+      const size_t k = static_cast<size_t>(bus * stride + c);
+      if (OutputPointers[k] == nullptr) continue;
+      into.inputs[static_cast<size_t>(count)] = InputPointers[k];
+      into.outputs[static_cast<size_t>(count)] = OutputPointers[k];
+      ++count;
+    }
+  }
+  into.count = count;
+  int32_t noted = 0;
+  const size_t outputCount = OutputPointers.size();
+  const int32_t perBus = context.ChannelsPerBus;
+  for (int32_t b = 0; b < ModuleSlot->RoutedOutputCount; ++b) {
+    for (int32_t c = 0; c < context.Channels; ++c) {
+      const size_t index = static_cast<size_t>(b * perBus + c);
+      if (index >= outputCount) break;
+      into.notedOutputs[static_cast<size_t>(noted++)] = OutputPointers[index];
+    }
+  }
+  into.noted = noted;
+}
+
+bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept {
+  const Slot& slot = *ModuleSlot;
+  const YAudioPlugin& module = *slot.Module;
+  // What decides the module's own pass (PassBypassedBlock) beyond its set-up, and what this step
+  // does around it.
+  if (context.Channels != settled_.channels ||
+      Modular->RoutingGeneration.load(std::memory_order_relaxed) != settled_.routing ||
+      module.GetSetupGeneration() != settled_.setup || module.GetLatencyCheckCountdown() >= 0 || module.IsSleepAllowed() ||
+      slot.Mute != 0 || slot.FeedbackChannel >= 0 || DelayCompensation != nullptr) {
+    return false;
+  }
+  // The step's own work before the pass (PassBypassed), a block of two channels or more; without
+  // maps the pointers and the side chain's repeat of them are as the last pass left them.
+  const SettledChannels* buffers = &settled_.kept;
+  if (MapsInputs || MapsOutputs) {
+    if (MapsInputs) MapInputs(context, InputPointers.data(), static_cast<int32_t>(InputPointers.size()));
+    if (MapsOutputs) MapOutputs(context, nullptr, OutputPointers.data(), static_cast<int32_t>(OutputPointers.size()));
+    RepeatSideChain(context, facts);
+    CollectSettledChannels(context, settled_.mapped);
+    buffers = &settled_.mapped;
+  }
+  const int32_t frames = context.Frames;
+  const int32_t channels = context.Channels;
+  YLimitedBuffers& limited = Modular->limited_;
+  MeasuredPeak& measured = Modular->lastPeak_;
+  bool peakKnown = measured.Matches(InputPointers.data(), channels, frames);
+  for (int32_t c = 0; peakKnown && c < channels; ++c) peakKnown = limited.Contains(InputPointers[static_cast<size_t>(c)]);
+  // The module's pass, which reads the set as the step found it.
+  for (int32_t i = 0; i < buffers->count; ++i) {
+    const float* input = buffers->inputs[static_cast<size_t>(i)];
+    float* output = buffers->outputs[static_cast<size_t>(i)];
+    if (input != nullptr && input != output) std::memmove(output, input, static_cast<size_t>(frames) * sizeof(float));
+    if (input == nullptr || !limited.Contains(input)) {
+      YSignalKit::LimitInPlace(output, -kSettledPassLimit, kSettledPassLimit, frames);
+    }
+  }
+  for (int32_t i = 0; i < buffers->noted; ++i) limited.Add(buffers->notedOutputs[static_cast<size_t>(i)]);
+  const float peak = measured.peak;
+  measured.valid = false;
+  if (peakKnown) {
+    measured.Record(OutputPointers.data(), channels, frames);
+    measured.peak = peak;
   }
   return true;
 }

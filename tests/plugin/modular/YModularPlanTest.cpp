@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -162,6 +163,128 @@ TEST_F(YModularPlanTest, ASideChainThatRepeatsTheInputIsProvedOnceForStepsBetwee
     // one channel there): x for the first, x + 1 for the second.
     EXPECT_EQ(firstTag.sideChainSum - firstSum, 2.0 * c.in);
     EXPECT_EQ(secondTag.sideChainSum - secondSum, 2.0 * (c.in + 1.0f));
+  }
+}
+
+
+// A chain of five tags (x + 1, three in the middle that get bypassed, then x / 8) on two modulars,
+// one that runs a proven settled bypass pass without the module and one that always passes the
+// block through the module. Block by block, across a bypass, its crossfade, the settled pass, a
+// parameter of a bypassed module moved, a set-up of the network, the first step (which maps the
+// host's input) bypassed too and the bypasses released, both give the same output bits, slot
+// meters and module transport; the table says which steps run without their modules. Every fourth
+// block goes far beyond the output limit, and the host's buffers alternate between two sets.
+TEST_F(YModularPlanTest, ASettledBypassRunWithoutTheModuleGivesTheBlockThePassGives) {
+  constexpr int32_t kFrames = 480;
+  struct Network {
+    TestModular modular;
+    std::vector<std::unique_ptr<YModuleCatalogueEntry>> entries;
+    std::vector<Slot*> slots;
+    std::vector<std::vector<float>> out = std::vector<std::vector<float>>(4, std::vector<float>(kFrames));
+    Slot& At(int32_t row, float g, float k) {
+      TagSpec spec;
+      spec.name = "0," + std::to_string(row);
+      spec.g = g;
+      spec.k = k;
+      modular_test::gNextTag = spec;
+      entries.push_back(std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(1)));
+      return modular.CreateModuleAt(0, row, *entries.back(), false);
+    }
+  };
+  Network plain, settled;
+  plain.modular.RunsSettledPasses = false;
+  for (Network* network : {&plain, &settled}) {
+    YAudioPluginModular& m = network->modular;
+    m.HandBuiltPlan = false;
+    m.Initialize();
+    m.processedChannelsPerBus = 2;
+    m.FXFlags |= YAudioPluginWithFX::kFXSlotMeters;
+    network->slots = {&network->At(0, 1, 1), &network->At(1, 1, 0), &network->At(2, 1, 0), &network->At(3, 1, 0),
+                      &network->At(4, 0.125f, 0)};
+    ASSERT_TRUE(m.Setup());
+    m.processedChannelsPerBus = 2;
+    m.SetInputBusCount(1);
+    m.UpdateRouting();
+    ASSERT_EQ(m.Processors.size(), 5u);
+  }
+  std::vector<std::vector<float>> in(4, std::vector<float>(kFrames));
+  int64_t position = 0;
+  // One block on both: the same input (a ramp of its own, every fourth one far beyond the limit)
+  // and the same moving transport.
+  const auto block = [&](int32_t index) {
+    const size_t set = 2 * static_cast<size_t>(index % 2);
+    for (int32_t i = 0; i < kFrames; ++i) {
+      const float x = static_cast<float>(i - kFrames / 2) / kFrames * static_cast<float>(1 + index % 5);
+      in[set][static_cast<size_t>(i)] = index % 4 == 3 ? 3.0e5f * x : x;
+      in[set + 1][static_cast<size_t>(i)] = -0.5f * x;
+    }
+    YPlaybackInfo info;
+    info.Tempo = 120.0;
+    info.SamplePosition = position;
+    info.SongPosition = static_cast<double>(position) / 24000.0;
+    info.Flags = YPlaybackInfo::kPlaying;
+    position += kFrames;
+    for (Network* network : {&plain, &settled}) {
+      float* inputs[2] = {in[set].data(), in[set + 1].data()};
+      float* outputs[2] = {network->out[set].data(), network->out[set + 1].data()};
+      network->modular.ProcessDispatch(inputs, outputs, kFrames, info);
+    }
+  };
+  const auto bypass = [&](int32_t first, int32_t last, bool on) {
+    for (Network* network : {&plain, &settled}) {
+      for (int32_t s = first; s <= last; ++s) network->slots[static_cast<size_t>(s)]->Module->GetBypassParameter().SetValue(on);
+    }
+  };
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    int32_t blocks;
+    const char* settledAfter;  // per step: 1 when its next block runs without its module
+  };
+  const std::vector<Case> cases{
+      {"processing", [] {}, 3, "00000"},
+      {"the middle bypassed, fading", [&] { bypass(1, 3, true); }, 2, "00000"},
+      {"the fade ends", [] {}, 5, "01110"},
+      {"settled", [] {}, 6, "01110"},
+      {"a bypassed module's gain moved", [&] {
+         for (Network* network : {&plain, &settled}) {
+           static_cast<modular_test::TagModule&>(*network->slots[1]->Module).gain.GetSetting()->SetValue(3.0);
+         }
+       }, 3, "01110"},
+      {"the network set up again", [&] {
+         for (Network* network : {&plain, &settled}) ASSERT_TRUE(network->modular.Setup());
+       }, 1, "01110"},
+      {"the first step bypassed too", [&] { bypass(0, 0, true); }, 8, "11110"},
+      {"the bypasses released, fading", [&] { bypass(0, 3, false); }, 2, "00000"},
+      {"processing again", [] {}, 6, "00000"},
+  };
+  int32_t index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.apply();
+    GetDeferredCallQueue().Flush();
+    for (int32_t b = 0; b < c.blocks; ++b, ++index) {
+      SCOPED_TRACE(index);
+      block(index);
+      for (size_t ch = 0; ch < 4; ++ch) {
+        ASSERT_EQ(0, std::memcmp(plain.out[ch].data(), settled.out[ch].data(), kFrames * sizeof(float)));
+      }
+      for (size_t s = 0; s < 5; ++s) {
+        const Slot& p = *plain.slots[s];
+        const Slot& q = *settled.slots[s];
+        EXPECT_EQ(p.MeterIn.GetSetting()->GetValue(), q.MeterIn.GetSetting()->GetValue());
+        EXPECT_EQ(p.MeterOut.GetSetting()->GetValue(), q.MeterOut.GetSetting()->GetValue());
+        const YPlaybackInfo& pi = p.Module->playbackInfo;
+        const YPlaybackInfo& qi = q.Module->playbackInfo;
+        EXPECT_EQ(pi.SamplePosition, qi.SamplePosition);
+        EXPECT_EQ(pi.SongPosition, qi.SongPosition);
+        EXPECT_EQ(pi.Flags, qi.Flags);
+      }
+    }
+    for (size_t s = 0; s < 5; ++s) {
+      EXPECT_EQ(settled.modular.Processors[s]->HasSettledPass(), c.settledAfter[s] == '1') << s;
+      EXPECT_FALSE(plain.modular.Processors[s]->HasSettledPass()) << s;
+    }
   }
 }
 
