@@ -43,6 +43,7 @@
 #include "model/base/YPlaybackInfo.h"
 #include "model/base/YPluginComponentHost.h"
 #include "model/base/YScheduledAutomation.h"
+#include "model/base/YPluginUndoHistory.h"
 #include "model/base/YUndoBuffer.h"
 #include "model/parameters/YProcessContext.h"
 
@@ -801,15 +802,15 @@ class YAudioPluginBase : public YPluginComponentHost {
   };
   static bool IsOnAudioThread() noexcept;
 
-  // ---- undo and redo (YAudioPluginBaseUndo.cpp) ----
+  // ---- undo and redo (the plug-in's YPluginUndoHistory) ----
   // A row's value changed from previousValue: recorded into the open undo step.
-  void UndoStore(int32_t index, double previousValue);
+  void UndoStore(int32_t index, double previousValue) { undoHistory_.Record(index, previousValue); }
   // The whole settings as one step; a snapshot equal to the newest is not pushed unless allowed.
-  void UndoStoreSettings(bool allowDuplicate);
-  void Undo();
-  void Redo();
+  void UndoStoreSettings(bool allowDuplicate) { undoHistory_.RecordSettings(allowDuplicate); }
+  void Undo() { undoHistory_.Undo(); }
+  void Redo() { undoHistory_.Redo(); }
   // The next change starts a new step (an edit gesture ended).
-  void CloseUndoStep() noexcept;
+  void CloseUndoStep() noexcept { undoHistory_.CloseStep(); }
 
  public:
   // ---- automation from the host (YAudioPluginBaseSchedule.cpp) ----
@@ -1095,59 +1096,35 @@ class YAudioPluginBase : public YPluginComponentHost {
   }
 
   // ---- undo history: availability, restore, the audio thread's ring ----
-  // Recording: every change within 200 ms of the open step's last change joins it, and a parameter
-  // the step already holds keeps it open as long as no 2000 ms pass between two changes; a new step
-  // also carries the values the previous step's parameters have now, so redo can come back here.
-  // Nothing is recorded while the undo-suspend counter (GetUndoGroupDepth) or the process-wide
-  // restore counter is above 0. The audio thread never takes the undo lock: it appends to a fixed
-  // ring that the interface's timer tick and Undo/Redo drain with the recorded times.
-  bool CanUndo() const;
-  bool CanRedo() const;
+  // The history itself (recording rules, threads and locks: YPluginUndoHistory.h); the plug-in's
+  // operations below forward to it.
+  YPluginUndoHistory& UndoHistory() noexcept { return undoHistory_; }
+  const YPluginUndoHistory& UndoHistory() const noexcept { return undoHistory_; }
+  bool CanUndo() const { return undoHistory_.CanUndo(); }
+  bool CanRedo() const { return undoHistory_.CanRedo(); }
   // Unlocked: for a thread that knows no other one records meanwhile (tests, the state loader).
-  const YUndoBuffer& GetUndoBuffer() const noexcept { return undoBuffer_; }
-  // Restores a step (values to their rows and the host, or the settings tree under ProcessingLock
-  // then PluginLock with the restore mark set); nothing while either counter is above 0.
-  void ApplyUndoStep(YUndoStep& step);
+  const YUndoBuffer& GetUndoBuffer() const noexcept { return undoHistory_.GetBuffer(); }
+  // Restores a step; nothing while the undo-suspend or the restore counter is above 0.
+  void ApplyUndoStep(YUndoStep& step) { undoHistory_.Apply(step); }
   // The whole-state load empties the history and the open step.
-  void ClearUndoHistory();
+  void ClearUndoHistory() { undoHistory_.Clear(); }
   // Above 0 while any plug-in applies an undo step.
-  static int32_t GetUndoRestoreCount() noexcept;
+  static int32_t GetUndoRestoreCount() noexcept { return YPluginUndoHistory::GetRestoreCount(); }
   // Moves the audio thread's records into the history; not while a step is being applied.
-  void DrainUndoRing();
-  static constexpr int32_t kUndoRingCapacity = 256;
-  int32_t GetPendingUndoRecords() const noexcept;
+  void DrainUndoRing() { undoHistory_.DrainRing(); }
+  static constexpr int32_t kUndoRingCapacity = YPluginUndoHistory::kRingCapacity;
+  int32_t GetPendingUndoRecords() const noexcept { return undoHistory_.GetPendingRecords(); }
   // Records the audio thread could not append because the ring was full (the newest are dropped).
-  uint32_t GetDroppedUndoRecords() const noexcept { return undoRingDropped_.load(std::memory_order_relaxed); }
+  uint32_t GetDroppedUndoRecords() const noexcept { return undoHistory_.GetDroppedRecords(); }
   // The plug-in's settings store (saving into or loading from context.item); nothing here.
   virtual void Store(const YStoreContext& context) { (void)context; }
   // The preset form of the settings store; the plug-in core may choose a compact one.
   virtual void StorePreset(const YStoreContext& context) { Store(context); }
 
  private:
-  struct UndoRecord {
-    int32_t index;
-    double previousValue;
-    uint32_t time;  // GetMillisecondTimer
-  };
-  // The caller holds undoLock_.
-  void UndoStoreLocked(int32_t index, double previousValue, uint32_t now);
-  void DrainUndoRingLocked();
-  void ApplyUndoStepRaised(YUndoStep& step);
-  // Raises or lowers the undo-suspend and the restore counter together.
-  void RaiseUndoCounters() noexcept;
-  void LowerUndoCounters() noexcept;
-  bool UndoRecordingSuspended() const noexcept;
-
-  YUndoBuffer undoBuffer_;
-  YUndoStep* openStep_ = nullptr;  // the newest step while it still collects changes
-  uint32_t openStepTime_ = 0;
-  // Held by every thread but the audio thread while the history changes; short.
-  mutable YLock undoLock_;
-  // Single producer (the audio thread), consumers under undoLock_.
-  std::array<UndoRecord, kUndoRingCapacity> undoRing_{};
-  std::atomic<uint32_t> undoRingHead_{0};
-  std::atomic<uint32_t> undoRingTail_{0};
-  std::atomic<uint32_t> undoRingDropped_{0};
+  // It sends restored values to the host (SendParameterToHost).
+  friend class YPluginUndoHistory;
+  YPluginUndoHistory undoHistory_{*this};
 
  public:
   // ---- borrowed rows and the provider lists (YAudioPluginBaseBorrowed.cpp) ----
