@@ -31,10 +31,7 @@ YAudioPluginBase::YAudioPluginBase(const YPluginCreateInfo& info) : YPluginCompo
   scheduledMIDI_.reserve(static_cast<size_t>(kMIDIQueueLimit) + 1);
   for (int32_t i = 0; i < kInitialFreeAutomation; ++i) freeAutomation_.PushFront(new YScheduledAutomation());
 }
-YAudioPluginBase::~YAudioPluginBase() {
-  providers_.Clear(YKeep::Keep, YFreeStorage::Yes);
-  firstProviders_.Clear(YKeep::Keep, YFreeStorage::Yes);
-}
+YAudioPluginBase::~YAudioPluginBase() = default;
 
 namespace {
 std::atomic<int32_t> gParameterRestorations{0};
@@ -84,30 +81,6 @@ int32_t YAudioPluginBase::GetParameterRestorationCount() noexcept {
 }
 bool YAudioPluginBase::GetACMEnabled() noexcept { return YPluginConfiguration::GetACM(); }
 void YAudioPluginBase::SetACMEnabled(bool on) noexcept { YPluginConfiguration::SetACM(on); }
-
-void YAudioPluginBase::AddParameterProvider(YParameterProvider* provider) {
-  if (provider != nullptr) providers_.Add(provider);
-}
-
-bool YAudioPluginBase::RemoveParameterProvider(YParameterProvider* provider) noexcept {
-  bool found = false;
-  for (int32_t i = providers_.Count() - 1; i >= 0; --i) {
-    if (providers_[i] != provider) continue;
-    providers_.DeleteAt(i, YKeep::Keep, YShrink::No);
-    found = true;
-  }
-  return found;
-}
-
-YParameterProvider* YAudioPluginBase::GetParameterProvider(int32_t index) const noexcept {
-  return index >= 0 && index < providers_.Count() ? providers_[index] : nullptr;
-}
-
-void YAudioPluginBase::RegisterProviderParameters() {
-  for (int32_t i = 0; i < providers_.Count(); ++i) {
-    if (providers_[i] != nullptr) providers_[i]->RegisterParameters(*this);
-  }
-}
 
 YAudioPluginBase::Parameter& YAudioPluginBase::AddParameter(YParameterInterface* parameter, YString& prefix,
                                                            YNameForm form) {

@@ -41,6 +41,7 @@
 #include "model/parameters/YParameterIndex.h"
 #include "model/parameters/YParameterProvider.h"
 #include "model/base/YPlaybackInfo.h"
+#include "model/base/YParameterProviderList.h"
 #include "model/base/YPluginComponentHost.h"
 #include "model/base/YScheduledAutomation.h"
 #include "model/base/YPluginUndoHistory.h"
@@ -329,16 +330,17 @@ class YAudioPluginBase : public YPluginComponentHost {
   void ProcessMultiParameterSteps(int32_t sampleCount);
 
   // ---- parameter providers ----
-  // Appends a provider (not owned; null is ignored; the same one twice is asked twice). A provider
-  // that dies before the plug-in removes itself first.
-  void AddParameterProvider(YParameterProvider* provider);
+  // The second provider list (YParameterProviderList.h), which every provider joins. Appends a
+  // provider (not owned; null is ignored; the same one twice is asked twice). A provider that dies
+  // before the plug-in removes itself first.
+  void AddParameterProvider(YParameterProvider* provider) { providers_.Add(provider); }
   // Takes every entry of the provider off the list; false when it was not there.
-  bool RemoveParameterProvider(YParameterProvider* provider) noexcept;
+  bool RemoveParameterProvider(YParameterProvider* provider) noexcept { return providers_.Remove(provider); }
   int32_t GetParameterProviderCount() const noexcept { return providers_.Count(); }
   // Null outside the list.
-  YParameterProvider* GetParameterProvider(int32_t index) const noexcept;
+  YParameterProvider* GetParameterProvider(int32_t index) const noexcept { return providers_.Get(index); }
   // The providers' share of collecting the host parameters: each one, in list order, adds its rows.
-  void RegisterProviderParameters();
+  void RegisterProviderParameters() { providers_.RegisterParameters(*this); }
 
   // ---- automation-target options ----
   // The product's row of option bytes (all 0 until the product injects its own); read when an
@@ -600,7 +602,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   const YSharedProcessSettings* sharedProcessSettings_ = nullptr;
   std::atomic<bool> driftSuppressed_{false};
   bool modulationSupported_ = false;
-  YPointerArray<YParameterProvider> providers_;  // not owned
+  YParameterProviderList providers_;
   AutomationTargetOptions automationTargetOptions_{};
   // MultiParameter editor layout
   bool multiParametersSameRow_ = false;
@@ -780,7 +782,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   mutable YLock signatureCacheLock_;
   mutable std::string signatureKeys_;
   mutable YString signatureOfKeys_;
-  YPointerArray<YParameterProvider> firstProviders_;  // collected before providers_; no writer yet
+  YParameterProviderList firstProviders_;  // collected before providers_; no writer yet
   YScheduledAutomationList freeAutomation_;
 
  public:
@@ -1135,8 +1137,8 @@ class YAudioPluginBase : public YPluginComponentHost {
 
  protected:
   // The two provider lists, for plug-ins that collect them in another order than CollectParameters.
-  const YPointerArray<YParameterProvider>& GetFirstProviderList() const noexcept { return firstProviders_; }
-  const YPointerArray<YParameterProvider>& GetSecondProviderList() const noexcept { return providers_; }
+  const YPointerArray<YParameterProvider>& GetFirstProviderList() const noexcept { return firstProviders_.Items(); }
+  const YPointerArray<YParameterProvider>& GetSecondProviderList() const noexcept { return providers_.Items(); }
 
  public:
   // ---- block road: the MIDI queue (YAudioPluginBaseRoad.cpp) ----
