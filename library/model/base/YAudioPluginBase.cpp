@@ -15,7 +15,6 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YParameterLink.h"
 #include "model/base/YPluginConfiguration.h"
-#include "model/modulators/YADSRParameterSet.h"
 #include "platform/YBlockPath.h"
 #include "platform/YPlatformThread.h"
 
@@ -408,34 +407,6 @@ void YAudioPluginBase::SendParameterChange(int32_t index, double value) {
   if (index < GetAutomatableParameterCount()) SendParameterToHost(index, value);
   RecordParameterUndo(index, previous);
   row.SetLastValue(value);
-}
-
-// ---- ADSR parameter sets ----
-
-YAudioPluginBase::ADSRParameterSetList::~ADSRParameterSetList() {
-  for (YADSRParameterSet* set : sets) set->ForgetOwner();
-}
-
-void YAudioPluginBase::AddADSRParameterSet(YADSRParameterSet* set) {
-  if (set == nullptr) return;
-  std::vector<YADSRParameterSet*>& sets = adsrParameterSets_.sets;
-  // The next power of two above the count after the append.
-  const size_t capacity = std::bit_ceil(sets.size() + 2);
-  if (sets.capacity() < capacity) sets.reserve(capacity);
-  sets.push_back(set);
-}
-
-bool YAudioPluginBase::RemoveADSRParameterSet(YADSRParameterSet* set) noexcept {
-  std::vector<YADSRParameterSet*>& sets = adsrParameterSets_.sets;
-  const auto kept = std::remove(sets.begin(), sets.end(), set);
-  const bool found = kept != sets.end();
-  sets.erase(kept, sets.end());
-  return found;
-}
-
-YADSRParameterSet* YAudioPluginBase::GetADSRParameterSet(int32_t index) const noexcept {
-  const std::vector<YADSRParameterSet*>& sets = adsrParameterSets_.sets;
-  return index >= 0 && index < static_cast<int32_t>(sets.size()) ? sets[static_cast<size_t>(index)] : nullptr;
 }
 
 // ---- plug-in base: change events, core flags, life cycle ----

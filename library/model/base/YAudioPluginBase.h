@@ -46,6 +46,7 @@
 #include "model/base/YScheduledAutomation.h"
 #include "model/base/YPluginUndoHistory.h"
 #include "model/base/YUndoBuffer.h"
+#include "model/modulators/YADSRParameterSetList.h"
 #include "model/parameters/YProcessContext.h"
 
 class YMultiParameter;
@@ -408,18 +409,16 @@ class YAudioPluginBase : public YPluginComponentHost {
   Parameter& GetRow(int32_t index) const noexcept { return *rows_[index]; }
 
   // ---- ADSR parameter sets ----
-  // The sets whose parameters the plug-in shows (model/modulators/YADSRParameterSet.h); not owned.
-  // Appending grows the list to the next power of two above its count. A set that dies first takes
-  // itself off; a plug-in that dies first tells its sets.
-  void AddADSRParameterSet(YADSRParameterSet* set);
+  // The sets whose parameters the plug-in shows (model/modulators/YADSRParameterSet.h), in the
+  // plug-in's YADSRParameterSetList; not owned. Appending grows the list to the next power of two
+  // above its count. A set that dies first takes itself off; a plug-in that dies first tells its sets.
+  void AddADSRParameterSet(YADSRParameterSet* set) { adsrParameterSets_.Add(set); }
   // False when the set was not listed.
-  bool RemoveADSRParameterSet(YADSRParameterSet* set) noexcept;
-  int32_t GetADSRParameterSetCount() const noexcept { return static_cast<int32_t>(adsrParameterSets_.sets.size()); }
-  int32_t GetADSRParameterSetCapacity() const noexcept {
-    return static_cast<int32_t>(adsrParameterSets_.sets.capacity());
-  }
+  bool RemoveADSRParameterSet(YADSRParameterSet* set) noexcept { return adsrParameterSets_.Remove(set); }
+  int32_t GetADSRParameterSetCount() const noexcept { return adsrParameterSets_.Count(); }
+  int32_t GetADSRParameterSetCapacity() const noexcept { return adsrParameterSets_.Capacity(); }
   // Null outside the list.
-  YADSRParameterSet* GetADSRParameterSet(int32_t index) const noexcept;
+  YADSRParameterSet* GetADSRParameterSet(int32_t index) const noexcept { return adsrParameterSets_.Get(index); }
   // ---- MultiParameter editor layout ----
   // On: MultiParameters sit in the same row unless their settings say otherwise (the default of
   // "GUISameRow"). The product sets it when it is constructed.
@@ -591,14 +590,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   alignas(8) std::atomic<bool> anyHostSetPending_{false};
   // Fields no block reads, kept out of the run of lines above.
   // ADSR parameter sets: the list tells its sets when the plug-in goes.
-  struct ADSRParameterSetList {
-    ADSRParameterSetList() = default;
-    ADSRParameterSetList(const ADSRParameterSetList&) = delete;
-    ADSRParameterSetList& operator=(const ADSRParameterSetList&) = delete;
-    ~ADSRParameterSetList();
-    std::vector<YADSRParameterSet*> sets;  // not owned
-  };
-  ADSRParameterSetList adsrParameterSets_;
+  YADSRParameterSetList adsrParameterSets_;
   const YSharedProcessSettings* sharedProcessSettings_ = nullptr;
   std::atomic<bool> driftSuppressed_{false};
   bool modulationSupported_ = false;
