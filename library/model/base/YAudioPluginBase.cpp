@@ -15,7 +15,6 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YParameterLink.h"
 #include "model/base/YPluginConfiguration.h"
-#include "model/modulators/YADSRParameterSet.h"
 #include "platform/YBlockPath.h"
 #include "platform/YPlatformThread.h"
 
@@ -31,10 +30,7 @@ YAudioPluginBase::YAudioPluginBase(const YPluginCreateInfo& info) : YPluginCompo
   scheduledMIDI_.reserve(static_cast<size_t>(kMIDIQueueLimit) + 1);
   for (int32_t i = 0; i < kInitialFreeAutomation; ++i) freeAutomation_.PushFront(new YScheduledAutomation());
 }
-YAudioPluginBase::~YAudioPluginBase() {
-  providers_.Clear(YKeep::Keep, YFreeStorage::Yes);
-  firstProviders_.Clear(YKeep::Keep, YFreeStorage::Yes);
-}
+YAudioPluginBase::~YAudioPluginBase() = default;
 
 namespace {
 std::atomic<int32_t> gParameterRestorations{0};
@@ -84,30 +80,6 @@ int32_t YAudioPluginBase::GetParameterRestorationCount() noexcept {
 }
 bool YAudioPluginBase::GetACMEnabled() noexcept { return YPluginConfiguration::GetACM(); }
 void YAudioPluginBase::SetACMEnabled(bool on) noexcept { YPluginConfiguration::SetACM(on); }
-
-void YAudioPluginBase::AddParameterProvider(YParameterProvider* provider) {
-  if (provider != nullptr) providers_.Add(provider);
-}
-
-bool YAudioPluginBase::RemoveParameterProvider(YParameterProvider* provider) noexcept {
-  bool found = false;
-  for (int32_t i = providers_.Count() - 1; i >= 0; --i) {
-    if (providers_[i] != provider) continue;
-    providers_.DeleteAt(i, YKeep::Keep, YShrink::No);
-    found = true;
-  }
-  return found;
-}
-
-YParameterProvider* YAudioPluginBase::GetParameterProvider(int32_t index) const noexcept {
-  return index >= 0 && index < providers_.Count() ? providers_[index] : nullptr;
-}
-
-void YAudioPluginBase::RegisterProviderParameters() {
-  for (int32_t i = 0; i < providers_.Count(); ++i) {
-    if (providers_[i] != nullptr) providers_[i]->RegisterParameters(*this);
-  }
-}
 
 YAudioPluginBase::Parameter& YAudioPluginBase::AddParameter(YParameterInterface* parameter, YString& prefix,
                                                            YNameForm form) {
@@ -435,34 +407,6 @@ void YAudioPluginBase::SendParameterChange(int32_t index, double value) {
   if (index < GetAutomatableParameterCount()) SendParameterToHost(index, value);
   RecordParameterUndo(index, previous);
   row.SetLastValue(value);
-}
-
-// ---- ADSR parameter sets ----
-
-YAudioPluginBase::ADSRParameterSetList::~ADSRParameterSetList() {
-  for (YADSRParameterSet* set : sets) set->ForgetOwner();
-}
-
-void YAudioPluginBase::AddADSRParameterSet(YADSRParameterSet* set) {
-  if (set == nullptr) return;
-  std::vector<YADSRParameterSet*>& sets = adsrParameterSets_.sets;
-  // The next power of two above the count after the append.
-  const size_t capacity = std::bit_ceil(sets.size() + 2);
-  if (sets.capacity() < capacity) sets.reserve(capacity);
-  sets.push_back(set);
-}
-
-bool YAudioPluginBase::RemoveADSRParameterSet(YADSRParameterSet* set) noexcept {
-  std::vector<YADSRParameterSet*>& sets = adsrParameterSets_.sets;
-  const auto kept = std::remove(sets.begin(), sets.end(), set);
-  const bool found = kept != sets.end();
-  sets.erase(kept, sets.end());
-  return found;
-}
-
-YADSRParameterSet* YAudioPluginBase::GetADSRParameterSet(int32_t index) const noexcept {
-  const std::vector<YADSRParameterSet*>& sets = adsrParameterSets_.sets;
-  return index >= 0 && index < static_cast<int32_t>(sets.size()) ? sets[static_cast<size_t>(index)] : nullptr;
 }
 
 // ---- plug-in base: change events, core flags, life cycle ----

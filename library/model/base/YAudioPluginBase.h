@@ -41,9 +41,12 @@
 #include "model/parameters/YParameterIndex.h"
 #include "model/parameters/YParameterProvider.h"
 #include "model/base/YPlaybackInfo.h"
+#include "model/base/YParameterProviderList.h"
 #include "model/base/YPluginComponentHost.h"
 #include "model/base/YScheduledAutomation.h"
+#include "model/base/YPluginUndoHistory.h"
 #include "model/base/YUndoBuffer.h"
+#include "model/modulators/YADSRParameterSetList.h"
 #include "model/parameters/YProcessContext.h"
 
 class YMultiParameter;
@@ -328,16 +331,17 @@ class YAudioPluginBase : public YPluginComponentHost {
   void ProcessMultiParameterSteps(int32_t sampleCount);
 
   // ---- parameter providers ----
-  // Appends a provider (not owned; null is ignored; the same one twice is asked twice). A provider
-  // that dies before the plug-in removes itself first.
-  void AddParameterProvider(YParameterProvider* provider);
+  // The second provider list (YParameterProviderList.h), which every provider joins. Appends a
+  // provider (not owned; null is ignored; the same one twice is asked twice). A provider that dies
+  // before the plug-in removes itself first.
+  void AddParameterProvider(YParameterProvider* provider) { providers_.Add(provider); }
   // Takes every entry of the provider off the list; false when it was not there.
-  bool RemoveParameterProvider(YParameterProvider* provider) noexcept;
+  bool RemoveParameterProvider(YParameterProvider* provider) noexcept { return providers_.Remove(provider); }
   int32_t GetParameterProviderCount() const noexcept { return providers_.Count(); }
   // Null outside the list.
-  YParameterProvider* GetParameterProvider(int32_t index) const noexcept;
+  YParameterProvider* GetParameterProvider(int32_t index) const noexcept { return providers_.Get(index); }
   // The providers' share of collecting the host parameters: each one, in list order, adds its rows.
-  void RegisterProviderParameters();
+  void RegisterProviderParameters() { providers_.RegisterParameters(*this); }
 
   // ---- automation-target options ----
   // The product's row of option bytes (all 0 until the product injects its own); read when an
@@ -405,18 +409,16 @@ class YAudioPluginBase : public YPluginComponentHost {
   Parameter& GetRow(int32_t index) const noexcept { return *rows_[index]; }
 
   // ---- ADSR parameter sets ----
-  // The sets whose parameters the plug-in shows (model/modulators/YADSRParameterSet.h); not owned.
-  // Appending grows the list to the next power of two above its count. A set that dies first takes
-  // itself off; a plug-in that dies first tells its sets.
-  void AddADSRParameterSet(YADSRParameterSet* set);
+  // The sets whose parameters the plug-in shows (model/modulators/YADSRParameterSet.h), in the
+  // plug-in's YADSRParameterSetList; not owned. Appending grows the list to the next power of two
+  // above its count. A set that dies first takes itself off; a plug-in that dies first tells its sets.
+  void AddADSRParameterSet(YADSRParameterSet* set) { adsrParameterSets_.Add(set); }
   // False when the set was not listed.
-  bool RemoveADSRParameterSet(YADSRParameterSet* set) noexcept;
-  int32_t GetADSRParameterSetCount() const noexcept { return static_cast<int32_t>(adsrParameterSets_.sets.size()); }
-  int32_t GetADSRParameterSetCapacity() const noexcept {
-    return static_cast<int32_t>(adsrParameterSets_.sets.capacity());
-  }
+  bool RemoveADSRParameterSet(YADSRParameterSet* set) noexcept { return adsrParameterSets_.Remove(set); }
+  int32_t GetADSRParameterSetCount() const noexcept { return adsrParameterSets_.Count(); }
+  int32_t GetADSRParameterSetCapacity() const noexcept { return adsrParameterSets_.Capacity(); }
   // Null outside the list.
-  YADSRParameterSet* GetADSRParameterSet(int32_t index) const noexcept;
+  YADSRParameterSet* GetADSRParameterSet(int32_t index) const noexcept { return adsrParameterSets_.Get(index); }
   // ---- MultiParameter editor layout ----
   // On: MultiParameters sit in the same row unless their settings say otherwise (the default of
   // "GUISameRow"). The product sets it when it is constructed.
@@ -588,18 +590,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   alignas(8) std::atomic<bool> anyHostSetPending_{false};
   // Fields no block reads, kept out of the run of lines above.
   // ADSR parameter sets: the list tells its sets when the plug-in goes.
-  struct ADSRParameterSetList {
-    ADSRParameterSetList() = default;
-    ADSRParameterSetList(const ADSRParameterSetList&) = delete;
-    ADSRParameterSetList& operator=(const ADSRParameterSetList&) = delete;
-    ~ADSRParameterSetList();
-    std::vector<YADSRParameterSet*> sets;  // not owned
-  };
-  ADSRParameterSetList adsrParameterSets_;
+  YADSRParameterSetList adsrParameterSets_;
   const YSharedProcessSettings* sharedProcessSettings_ = nullptr;
   std::atomic<bool> driftSuppressed_{false};
   bool modulationSupported_ = false;
-  YPointerArray<YParameterProvider> providers_;  // not owned
+  YParameterProviderList providers_;
   AutomationTargetOptions automationTargetOptions_{};
   // MultiParameter editor layout
   bool multiParametersSameRow_ = false;
@@ -779,7 +774,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   mutable YLock signatureCacheLock_;
   mutable std::string signatureKeys_;
   mutable YString signatureOfKeys_;
-  YPointerArray<YParameterProvider> firstProviders_;  // collected before providers_; no writer yet
+  YParameterProviderList firstProviders_;  // collected before providers_; no writer yet
   YScheduledAutomationList freeAutomation_;
 
  public:
@@ -801,15 +796,15 @@ class YAudioPluginBase : public YPluginComponentHost {
   };
   static bool IsOnAudioThread() noexcept;
 
-  // ---- undo and redo (YAudioPluginBaseUndo.cpp) ----
+  // ---- undo and redo (the plug-in's YPluginUndoHistory) ----
   // A row's value changed from previousValue: recorded into the open undo step.
-  void UndoStore(int32_t index, double previousValue);
+  void UndoStore(int32_t index, double previousValue) { undoHistory_.Record(index, previousValue); }
   // The whole settings as one step; a snapshot equal to the newest is not pushed unless allowed.
-  void UndoStoreSettings(bool allowDuplicate);
-  void Undo();
-  void Redo();
+  void UndoStoreSettings(bool allowDuplicate) { undoHistory_.RecordSettings(allowDuplicate); }
+  void Undo() { undoHistory_.Undo(); }
+  void Redo() { undoHistory_.Redo(); }
   // The next change starts a new step (an edit gesture ended).
-  void CloseUndoStep() noexcept;
+  void CloseUndoStep() noexcept { undoHistory_.CloseStep(); }
 
  public:
   // ---- automation from the host (YAudioPluginBaseSchedule.cpp) ----
@@ -1095,59 +1090,35 @@ class YAudioPluginBase : public YPluginComponentHost {
   }
 
   // ---- undo history: availability, restore, the audio thread's ring ----
-  // Recording: every change within 200 ms of the open step's last change joins it, and a parameter
-  // the step already holds keeps it open as long as no 2000 ms pass between two changes; a new step
-  // also carries the values the previous step's parameters have now, so redo can come back here.
-  // Nothing is recorded while the undo-suspend counter (GetUndoGroupDepth) or the process-wide
-  // restore counter is above 0. The audio thread never takes the undo lock: it appends to a fixed
-  // ring that the interface's timer tick and Undo/Redo drain with the recorded times.
-  bool CanUndo() const;
-  bool CanRedo() const;
+  // The history itself (recording rules, threads and locks: YPluginUndoHistory.h); the plug-in's
+  // operations below forward to it.
+  YPluginUndoHistory& UndoHistory() noexcept { return undoHistory_; }
+  const YPluginUndoHistory& UndoHistory() const noexcept { return undoHistory_; }
+  bool CanUndo() const { return undoHistory_.CanUndo(); }
+  bool CanRedo() const { return undoHistory_.CanRedo(); }
   // Unlocked: for a thread that knows no other one records meanwhile (tests, the state loader).
-  const YUndoBuffer& GetUndoBuffer() const noexcept { return undoBuffer_; }
-  // Restores a step (values to their rows and the host, or the settings tree under ProcessingLock
-  // then PluginLock with the restore mark set); nothing while either counter is above 0.
-  void ApplyUndoStep(YUndoStep& step);
+  const YUndoBuffer& GetUndoBuffer() const noexcept { return undoHistory_.GetBuffer(); }
+  // Restores a step; nothing while the undo-suspend or the restore counter is above 0.
+  void ApplyUndoStep(YUndoStep& step) { undoHistory_.Apply(step); }
   // The whole-state load empties the history and the open step.
-  void ClearUndoHistory();
+  void ClearUndoHistory() { undoHistory_.Clear(); }
   // Above 0 while any plug-in applies an undo step.
-  static int32_t GetUndoRestoreCount() noexcept;
+  static int32_t GetUndoRestoreCount() noexcept { return YPluginUndoHistory::GetRestoreCount(); }
   // Moves the audio thread's records into the history; not while a step is being applied.
-  void DrainUndoRing();
-  static constexpr int32_t kUndoRingCapacity = 256;
-  int32_t GetPendingUndoRecords() const noexcept;
+  void DrainUndoRing() { undoHistory_.DrainRing(); }
+  static constexpr int32_t kUndoRingCapacity = YPluginUndoHistory::kRingCapacity;
+  int32_t GetPendingUndoRecords() const noexcept { return undoHistory_.GetPendingRecords(); }
   // Records the audio thread could not append because the ring was full (the newest are dropped).
-  uint32_t GetDroppedUndoRecords() const noexcept { return undoRingDropped_.load(std::memory_order_relaxed); }
+  uint32_t GetDroppedUndoRecords() const noexcept { return undoHistory_.GetDroppedRecords(); }
   // The plug-in's settings store (saving into or loading from context.item); nothing here.
   virtual void Store(const YStoreContext& context) { (void)context; }
   // The preset form of the settings store; the plug-in core may choose a compact one.
   virtual void StorePreset(const YStoreContext& context) { Store(context); }
 
  private:
-  struct UndoRecord {
-    int32_t index;
-    double previousValue;
-    uint32_t time;  // GetMillisecondTimer
-  };
-  // The caller holds undoLock_.
-  void UndoStoreLocked(int32_t index, double previousValue, uint32_t now);
-  void DrainUndoRingLocked();
-  void ApplyUndoStepRaised(YUndoStep& step);
-  // Raises or lowers the undo-suspend and the restore counter together.
-  void RaiseUndoCounters() noexcept;
-  void LowerUndoCounters() noexcept;
-  bool UndoRecordingSuspended() const noexcept;
-
-  YUndoBuffer undoBuffer_;
-  YUndoStep* openStep_ = nullptr;  // the newest step while it still collects changes
-  uint32_t openStepTime_ = 0;
-  // Held by every thread but the audio thread while the history changes; short.
-  mutable YLock undoLock_;
-  // Single producer (the audio thread), consumers under undoLock_.
-  std::array<UndoRecord, kUndoRingCapacity> undoRing_{};
-  std::atomic<uint32_t> undoRingHead_{0};
-  std::atomic<uint32_t> undoRingTail_{0};
-  std::atomic<uint32_t> undoRingDropped_{0};
+  // It sends restored values to the host (SendParameterToHost).
+  friend class YPluginUndoHistory;
+  YPluginUndoHistory undoHistory_{*this};
 
  public:
   // ---- borrowed rows and the provider lists (YAudioPluginBaseBorrowed.cpp) ----
@@ -1158,8 +1129,8 @@ class YAudioPluginBase : public YPluginComponentHost {
 
  protected:
   // The two provider lists, for plug-ins that collect them in another order than CollectParameters.
-  const YPointerArray<YParameterProvider>& GetFirstProviderList() const noexcept { return firstProviders_; }
-  const YPointerArray<YParameterProvider>& GetSecondProviderList() const noexcept { return providers_; }
+  const YPointerArray<YParameterProvider>& GetFirstProviderList() const noexcept { return firstProviders_.Items(); }
+  const YPointerArray<YParameterProvider>& GetSecondProviderList() const noexcept { return providers_.Items(); }
 
  public:
   // ---- block road: the MIDI queue (YAudioPluginBaseRoad.cpp) ----

@@ -37,8 +37,8 @@ bool IsHostVisible(const YParameter& parameter) noexcept {
 
 void YAudioPluginBase::CollectParameters() {
   CollectParameterList(GetParameterList(), YString());
-  CollectProviderParameters(firstProviders_, YString());
-  CollectProviderParameters(providers_, YString());
+  CollectProviderParameters(firstProviders_.Items(), YString());
+  CollectProviderParameters(providers_.Items(), YString());
 }
 
 void YAudioPluginBase::CollectParameterList(const YPointerArray<YParameter>& list, const YString& base) {
