@@ -42,6 +42,7 @@
 #include "core/threads/YLock.h"
 #include "gui/controls/base/YBoolRef.h"
 #include "gui/controls/base/YControlEvents.h"
+#include "gui/controls/base/YControlPaintState.h"
 #include "gui/controls/base/YDeletionWatch.h"
 #include "model/presets/YPresetableObject.h"
 
@@ -540,9 +541,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   const YRect& GetChildArea() const noexcept { return childArea_; }
   const YRect& GetClientArea() const noexcept { return clientArea_; }
   const YRect& GetVisibleRect() const noexcept { return visibleRect_; }
-  const YRect& GetInvalidRect() const noexcept { return invalidRect_; }
-  const YRect& GetPaintRect() const noexcept { return paintRect_; }
-  const YRect& GetDirtyRect() const noexcept { return dirtyRect_; }
+  const YRect& GetInvalidRect() const noexcept { return paint_.GetInvalidRect(); }
+  const YRect& GetPaintRect() const noexcept { return paint_.GetPaintRect(); }
+  const YRect& GetDirtyRect() const noexcept { return paint_.GetDirtyRect(); }
   float GetPlasticAspectFactor() const noexcept { return plasticAspectFactor_; }
   bool IsCollapsed() const noexcept { return *collapsedFlag_; }
   void SetCollapsed(bool collapsed) noexcept { *collapsedFlag_ = collapsed; }
@@ -758,22 +759,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   std::vector<YLayout*> layouts_;  // owned
   YLayout* layout_ = nullptr;
   uint8_t layoutPlacement_ = 1;
-  YRect invalidRect_;
-  YRect paintRect_;
-  bool invalid_ = false;
-  bool paintNow_ = false;
-  // A window keeps the areas it was invalidated in apart (window coordinates, inclusive, disjoint
-  // and not touching), so meters at its two ends repaint their own rectangles and not the box
-  // around both; beyond kDirtyPieces a new area joins the piece it grows least. InvalidRect stays
-  // their bounding box. PreparePaintState moves them to the paint pieces DispatchPaint paints.
-  static constexpr int32_t kDirtyPieces = 4;
-  void AddDirtyPiece(YRect rect) noexcept;
-  YRect dirtyPieces_[kDirtyPieces];
-  YRect paintPieces_[kDirtyPieces];
-  int32_t dirtyPieceCount_ = 0;
-  int32_t paintPieceCount_ = 0;
-  YRect dirtyRect_;
-  bool dirtyPending_ = false;
+  // The invalid and paint areas, and a window's dirty pieces and rectangle.
+  YControlPaintState paint_;
   YString title_;
   YCaptionRef* titleCaption_ = nullptr;
   int32_t captionType_ = 0;
@@ -1172,26 +1159,26 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void CreatePaintDispatcher(YDrawer& drawer);
 
   // 0: the dispatcher never paints this control (its children still are).
-  int32_t GetPaintKind() const noexcept { return paintKind_; }
-  void SetPaintKind(int32_t kind) noexcept { paintKind_ = kind; }
-  bool IsInvalid() const noexcept { return invalid_; }
-  bool IsPaintNow() const noexcept { return paintNow_; }
-  bool IsDirtyPending() const noexcept { return dirtyPending_; }
+  int32_t GetPaintKind() const noexcept { return paint_.GetPaintKind(); }
+  void SetPaintKind(int32_t kind) noexcept { paint_.SetPaintKind(kind); }
+  bool IsInvalid() const noexcept { return paint_.IsInvalid(); }
+  bool IsPaintNow() const noexcept { return paint_.IsPaintNow(); }
+  bool IsDirtyPending() const noexcept { return paint_.IsDirtyPending(); }
   // For dispatchers, under InvalidationLock: rect joins InvalidRect (an empty one is replaced, an
   // empty rect leaves a non-empty one as it is) and the control becomes Invalid; a window also
   // keeps it as one of its dirty pieces.
-  void AddInvalidRect(const YRect& rect) noexcept;
+  void AddInvalidRect(const YRect& rect) noexcept {
+    paint_.AddInvalidRect(rect, IsWindow() ? YControlPaintState::YPieces::Kept : YControlPaintState::YPieces::Ignored);
+  }
   // Whether rect lies inside what is invalid already: InvalidRect, for a window one of its dirty
   // pieces (an area inside their bounding box but outside them is not invalid yet).
-  bool HoldsInvalidRect(const YRect& rect) const noexcept;
+  bool HoldsInvalidRect(const YRect& rect) const noexcept { return paint_.HoldsInvalidRect(rect); }
 
  private:
   // The control and every ancestor Visible, and a positive effective extent.
   bool IsPaintable() const noexcept;
   // The window's style at the window's scale.
   YStyle* GetPaintingStyle() const noexcept;
-
-  int32_t paintKind_ = 1;
 
   // ---- visibility, enabling, focus and collapsing ----
   // Every control has its own Visible, Enabled and collapsed state; a window has one focused
