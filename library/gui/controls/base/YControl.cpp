@@ -127,15 +127,11 @@ void YControl::TakeApart() noexcept {
 
   // No path of the window or the parent may lead to a control that is gone.
   if (window != this) {
-    if (window->focusedControl_ == this) window->focusedControl_ = nullptr;
+    if (window->inputPaths_.GetFocusedControl() == this) window->inputPaths_.SetFocusedControl(nullptr);
     // A default button that goes must not stay among the keys' hook controls.
-    std::erase(window->hookControls_, this);
+    window->inputPaths_.RemoveHookControl(this);
   }
-  if (parent_ != nullptr) {
-    if (parent_->focusPathChild_ == this) parent_->focusPathChild_ = nullptr;
-    if (parent_->hoverPathChild_ == this) parent_->hoverPathChild_ = nullptr;
-    if (parent_->capturePathChild_ == this) parent_->capturePathChild_ = nullptr;
-  }
+  if (parent_ != nullptr) parent_->inputPaths_.ForgetChild(this);
   LeaveTabRing();
 
   // The native window goes before the tree it shows; it also leaves the manager's and owner's lists.

@@ -42,6 +42,7 @@
 #include "core/threads/YLock.h"
 #include "gui/controls/base/YBoolRef.h"
 #include "gui/controls/base/YControlEvents.h"
+#include "gui/controls/base/YControlInputPaths.h"
 #include "gui/controls/base/YControlPaintState.h"
 #include "gui/controls/base/YDeletionWatch.h"
 #include "model/presets/YPresetableObject.h"
@@ -336,7 +337,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void RebuildTabOrder() noexcept;
   // True, and the window marked DropTarget, when a descendant is a drop target.
   bool PropagateDropTarget() noexcept;
-  bool HasFocus() const noexcept { return window_->focusedControl_ == this; }
+  bool HasFocus() const noexcept { return window_->inputPaths_.GetFocusedControl() == this; }
 
   int8_t GetSortIndex() const noexcept { return sortIndex_; }
   void SetSortIndex(int8_t index) noexcept { sortIndex_ = index; }
@@ -509,8 +510,6 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void PostClick(YEvent<YControlClickArgs>& clickEvent, const YInputEvent& event, int32_t button);
   int32_t ResolveCursor(YPoint point, YStyleCursor*& cursor);
 
-  bool releasingCapture_ = false;  // on a window: its own release of the native capture runs
-
  public:
   // The native window's client area is now width x height: a size other than Size goes to SetSize
   // (a new layout); the echo of our own SetRect changes nothing.
@@ -568,14 +567,14 @@ class YControl : public YEventReceiver, public YPresetableObject {
 
   // Focus, hover and capture paths: on a window the focused control, on every control the child
   // that leads to it.
-  YControl* GetFocusedControl() const noexcept { return focusedControl_; }
-  void SetFocusedControl(YControl* control) noexcept { focusedControl_ = control; }
-  YControl* GetFocusPathChild() const noexcept { return focusPathChild_; }
-  void SetFocusPathChild(YControl* child) noexcept { focusPathChild_ = child; }
-  YControl* GetHoverPathChild() const noexcept { return hoverPathChild_; }
-  void SetHoverPathChild(YControl* child) noexcept { hoverPathChild_ = child; }
-  YControl* GetCapturePathChild() const noexcept { return capturePathChild_; }
-  void SetCapturePathChild(YControl* child) noexcept { capturePathChild_ = child; }
+  YControl* GetFocusedControl() const noexcept { return inputPaths_.GetFocusedControl(); }
+  void SetFocusedControl(YControl* control) noexcept { inputPaths_.SetFocusedControl(control); }
+  YControl* GetFocusPathChild() const noexcept { return inputPaths_.GetFocusPathChild(); }
+  void SetFocusPathChild(YControl* child) noexcept { inputPaths_.SetFocusPathChild(child); }
+  YControl* GetHoverPathChild() const noexcept { return inputPaths_.GetHoverPathChild(); }
+  void SetHoverPathChild(YControl* child) noexcept { inputPaths_.SetHoverPathChild(child); }
+  YControl* GetCapturePathChild() const noexcept { return inputPaths_.GetCapturePathChild(); }
+  void SetCapturePathChild(YControl* child) noexcept { inputPaths_.SetCapturePathChild(child); }
   YControl* GetLinkedControl() const noexcept { return linkedControl_; }
   // The control that follows this one's enabled state and Visible bit (not owned; null: none).
   void SetLinkedControl(YControl* control) noexcept { linkedControl_ = control; }
@@ -583,11 +582,11 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // value; null without one, and again once the label is deleted.
   YControl* GetAttachedLabel() const noexcept { return attachedLabel_.Get(); }
   void SetAttachedLabel(YControl* label) noexcept { attachedLabel_.Watch(label); }
-  YControl* GetNextInTabOrder() const noexcept { return nextInTabOrder_; }
-  YControl* GetPrevInTabOrder() const noexcept { return prevInTabOrder_; }
+  YControl* GetNextInTabOrder() const noexcept { return inputPaths_.GetNextInTabOrder(); }
+  YControl* GetPrevInTabOrder() const noexcept { return inputPaths_.GetPrevInTabOrder(); }
   // Controls offered the input events the tree did not consume (on a window).
-  const std::vector<YControl*>& GetHookControls() const noexcept { return hookControls_; }
-  void AddHookControl(YControl* control) { hookControls_.push_back(control); }
+  const std::vector<YControl*>& GetHookControls() const noexcept { return inputPaths_.GetHookControls(); }
+  void AddHookControl(YControl* control) { inputPaths_.AddHookControl(control); }
   // Moves layout (one of this control's) to the front of Layouts, the others keeping their order.
   void MoveLayoutToFront(YLayout& layout) noexcept;
 
@@ -731,10 +730,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YPaintDispatcher* paintDispatcher_ = nullptr;  // owned
   std::vector<YControl*> children_;
   YControl* window_ = this;
-  std::vector<YControl*> hookControls_;
   YControl* parent_ = nullptr;
-  YControl* nextInTabOrder_ = nullptr;
-  YControl* prevInTabOrder_ = nullptr;
+  // The focus, hover and capture paths, the tab ring's links and a window's hook controls.
+  YControlInputPaths inputPaths_;
   YPoint position_;
   YSize size_;
   YSize minimumSize_;
@@ -772,12 +770,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YSize defaultSize_;
   YColor backgroundColor_ = 0x00808080;
   YString helpText_;
-  YControl* focusedControl_ = nullptr;
-  YControl* focusPathChild_ = nullptr;
   YControl* linkedControl_ = nullptr;
   YDeletionWatch attachedLabel_;
-  YControl* hoverPathChild_ = nullptr;
-  YControl* capturePathChild_ = nullptr;
   int32_t modalResult_ = 0;
   YControl* ownerWindow_ = nullptr;
   std::vector<YControl*> ownedWindows_;
@@ -1247,7 +1241,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
  private:
   // Deletes the owned title caption handle.
   void DropTitleCaption() noexcept;
-  template <YControl* YControl::*Link>
+  template <YControl* (YControlInputPaths::*Link)() const noexcept>
   void FocusAlong();
 
   // ---- help ----

@@ -183,7 +183,7 @@ void YControl::ShowNativeWindow() {
     position_ = {rect.left, rect.top};
   }
   RecalculateWindowLayout();
-  if (focusedControl_ == nullptr && prevInTabOrder_ != nullptr) prevInTabOrder_->FocusNext();
+  if (inputPaths_.GetFocusedControl() == nullptr && inputPaths_.GetPrevInTabOrder() != nullptr) inputPaths_.GetPrevInTabOrder()->FocusNext();
   if (system != nullptr) system->ShowFromAnyThread(*this);
   // A window shown from here may change the list: each entry is read anew.
   for (size_t i = 0; i < ownedWindows_.size(); ++i)

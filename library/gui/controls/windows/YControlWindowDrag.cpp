@@ -79,18 +79,18 @@ void YControl::StartWindowMove(YPoint grab) {
   sizingRect_[1] = grab.y;
   SetFlag(YControlFlag::Moving, true);
   SetFlag(YControlFlag::WindowDragActive, true);
-  if (hoverPathChild_ != nullptr) {
-    hoverPathChild_->ResetHover();
-    hoverPathChild_ = nullptr;
+  if (inputPaths_.GetHoverPathChild() != nullptr) {
+    inputPaths_.GetHoverPathChild()->ResetHover();
+    inputPaths_.SetHoverPathChild(nullptr);
   }
   CaptureForWindowDrag(*this);
 }
 
 void YControl::StartWindowSizing(YPoint grab, uint8_t edges) {
   ReleaseWindowCapture();
-  if (hoverPathChild_ != nullptr) {
-    hoverPathChild_->ResetHover();
-    hoverPathChild_ = nullptr;
+  if (inputPaths_.GetHoverPathChild() != nullptr) {
+    inputPaths_.GetHoverPathChild()->ResetHover();
+    inputPaths_.SetHoverPathChild(nullptr);
   }
   const YSize extent = GetEffectiveExtent();
   sizingGrabOffset_ = {(edges & 3) != 0 ? extent.width - grab.x : 0, (edges & 12) != 0 ? extent.height - grab.y : 0};

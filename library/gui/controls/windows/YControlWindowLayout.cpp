@@ -186,13 +186,13 @@ bool YControl::IsWindowMaximized() {
 }
 
 void YControl::ReleaseWindowCapture() noexcept {
-  for (YControl* c = this; c != nullptr; c = c->parent_) c->capturePathChild_ = nullptr;
+  for (YControl* c = this; c != nullptr; c = c->parent_) c->inputPaths_.SetCapturePathChild(nullptr);
   if (window_->HasFlag(YControlFlag::NativeWindow))
     if (YWindowSystem* system = window_->GetWindowSystem()) {
       // The native system reports the capture changed even to the window that let go of it.
-      window_->releasingCapture_ = true;
+      window_->inputPaths_.SetReleasingCapture(true);
       system->SetCapture(*window_, false);
-      window_->releasingCapture_ = false;
+      window_->inputPaths_.SetReleasingCapture(false);
     }
 }
 

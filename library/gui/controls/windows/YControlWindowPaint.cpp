@@ -184,7 +184,7 @@ uint8_t YControl::GetPaintState() const noexcept {
   for (const YControl* c = this; c != nullptr && enabled; c = c->parent_) enabled = c->HasFlag(YControlFlag::Enabled);
   uint8_t state = enabled ? 1 : 0;
   if (HasFlag(YControlFlag::MouseInside) && HasFlag(YControlFlag::ShowsHover)) state |= 4;
-  if (window_->focusedControl_ == this) state |= 2;
+  if (window_->inputPaths_.GetFocusedControl() == this) state |= 2;
   if (HasFlag(YControlFlag::ShowsPressed) && HasFlag(YControlFlag::MousePressed)) state |= 8;
   return state;
 }
