@@ -45,6 +45,7 @@
 #include "gui/controls/base/YControlInputPaths.h"
 #include "gui/controls/base/YControlPaintState.h"
 #include "gui/controls/base/YDeletionWatch.h"
+#include "gui/controls/base/YWindowSizing.h"
 #include "model/presets/YPresetableObject.h"
 
 class YCaptionRef;
@@ -703,11 +704,11 @@ class YControl : public YEventReceiver, public YPresetableObject {
   virtual bool AcceptFiles(const std::vector<YString>& names) { return parent_ != nullptr && parent_->AcceptFiles(names); }
   virtual YSize AdjustWindowSize(YSize proposed) { return proposed; }
   // The frameless border's grip in style units (an unsigned byte; 24 after construction).
-  virtual int32_t GetResizingBorderSize() const { return resizingBorderSize_; }
+  virtual int32_t GetResizingBorderSize() const { return sizing_.GetBorderSize(); }
   // True when GetResizingBorderSize already answers in window pixels (a zooming editor scales it by
   // its content): the grip then does not go through the style's ScaleX again.
   virtual bool IsResizingBorderInWindowPixels() const { return false; }
-  void SetResizingBorderSize(uint8_t size) noexcept { resizingBorderSize_ = size; }
+  void SetResizingBorderSize(uint8_t size) noexcept { sizing_.SetBorderSize(size); }
 
  private:
   // Removes child from the list (order kept).
@@ -775,12 +776,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   int32_t modalResult_ = 0;
   YControl* ownerWindow_ = nullptr;
   std::vector<YControl*> ownedWindows_;
-  uint8_t resizingBorderSize_ = 24;
-  uint8_t sizingMode_ = 0;
-  int32_t sizingRect_[4] = {0, 0, 0, 0};
-  // From the grab point to the right and bottom edges when a border drag starts (one drag at a time
-  // in the process).
-  static YPoint sizingGrabOffset_;
+  // A frameless move or resize by the mouse, and the grip's width.
+  YWindowSizing sizing_;
 
   // ---- layout and sizing ----
   // The size pass computes every control's MinimumSize bottom-up (and the Size of AutoSize
@@ -856,7 +853,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Frameless resizing: SetSizingMode starts a drag of the edges in mode (1 left, 2 right, 4 top,
   // 8 bottom; 0 ends it) from the current rectangle; ComputeSizingRect gives the window's rectangle
   // for the mouse moved by (dx, dy) since then, and keeps it as the sizing rectangle.
-  uint8_t GetSizingMode() const noexcept { return sizingMode_; }
+  uint8_t GetSizingMode() const noexcept { return sizing_.GetMode(); }
   void SetSizingMode(uint8_t mode) noexcept;
   YRect ComputeSizingRect(int32_t dx, int32_t dy);
 
@@ -930,7 +927,6 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void ReleaseWindowCapture() noexcept;
 
   std::vector<YAppearanceListener*> appearanceListeners_;
-  YSize sizingStartSize_;
 
  public:
   // ---- modal loop ----

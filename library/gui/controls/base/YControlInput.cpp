@@ -138,7 +138,7 @@ void YControl::UpdateCursor() {
     target->SetCursorFor(Offset(q, target->windowOrigin_, -1));
     return;
   }
-  const uint8_t mode = window_->sizingMode_;
+  const uint8_t mode = window_->sizing_.GetMode();
   if (mode == 0 || !native) return;
   const bool sideways = (mode & 0x03) != 0;
   const bool vertical = (mode & 0x0C) != 0;

@@ -88,7 +88,7 @@ void YControl::RecalculateWindowLayout() {
     if (!mayStayMaximized && native && (resizableX || resizableY) && system->IsMaximized(w)) {
       w.ReleaseWindowCapture();
       system->Restore(w);
-      w.sizingMode_ = 0;
+      w.sizing_.End();
     }
 
     if (w.HasFlag(YControlFlag::MoveToScreenCenter) && (!loadedNow || !w.HasFlag(YControlFlag::PositionRestored))) {
@@ -203,7 +203,7 @@ void YControl::MaximizeWindow() {
   if (!w.HasFlag(YControlFlag::ResizableX) && !w.HasFlag(YControlFlag::ResizableY)) return;
   w.ReleaseWindowCapture();
   system->Maximize(w);
-  w.sizingMode_ = 0;
+  w.sizing_.End();
 }
 
 void YControl::RestoreWindow() {
@@ -213,7 +213,7 @@ void YControl::RestoreWindow() {
   if (!w.HasFlag(YControlFlag::ResizableX) && !w.HasFlag(YControlFlag::ResizableY)) return;
   w.ReleaseWindowCapture();
   system->Restore(w);
-  w.sizingMode_ = 0;
+  w.sizing_.End();
 }
 
 void YControl::ToggleMaximized() {
@@ -239,7 +239,7 @@ void YControl::MinimizeWindow() {
     c->ReleaseWindowCapture();
     system->Minimize(*c);
   }
-  w.sizingMode_ = 0;
+  w.sizing_.End();
   w.SetFlag(YControlFlag::Moving, false);
 }
 
@@ -254,44 +254,10 @@ bool YControl::ShowsCollapseButton() const noexcept {
   return HasFlag(YControlFlag::Collapsable) && (titleButtons_ & kTitleButtonCollapse) != 0;
 }
 
-void YControl::SetSizingMode(uint8_t mode) noexcept {
-  sizingMode_ = mode;
-  sizingStartSize_ = size_;
-  sizingRect_[0] = position_.x;
-  sizingRect_[1] = position_.y;
-  sizingRect_[2] = size_.width;
-  sizingRect_[3] = size_.height;
-}
+void YControl::SetSizingMode(uint8_t mode) noexcept { sizing_.Begin(mode, position_, size_); }
 
 YRect YControl::ComputeSizingRect(int32_t dx, int32_t dy) {
-  // One axis at a time: the near edge (left or top) moves the position and keeps the far edge
-  // when the minimum stops it; the far edge grows from the extent the drag started with.
-  auto axis = [](int64_t position, int64_t size, int64_t startSize, int64_t minimum, int64_t maximum, bool resizable,
-                 bool nearEdge, bool farEdge, int64_t delta, int64_t& start, int64_t& extent) {
-    start = position;
-    if (nearEdge) {
-      start = position + delta;
-      extent = size - delta;
-      if (extent < minimum) {
-        extent = minimum;
-        start = position + size - extent;
-      }
-    } else if (farEdge) {
-      extent = startSize + delta;
-    } else {
-      extent = size;
-    }
-    extent = std::min(extent, resizable ? maximum : minimum);
-    extent = std::max(extent, minimum);
-  };
-  int64_t x, width, y, height;
-  axis(position_.x, size_.width, sizingStartSize_.width, minimumSize_.width, maximumSize_.width,
-       HasFlag(YControlFlag::ResizableX), (sizingMode_ & 1) != 0, (sizingMode_ & 2) != 0, dx, x, width);
-  axis(position_.y, size_.height, sizingStartSize_.height, minimumSize_.height, maximumSize_.height,
-       HasFlag(YControlFlag::ResizableY), (sizingMode_ & 4) != 0, (sizingMode_ & 8) != 0, dy, y, height);
-  sizingRect_[0] = Clamp32(x);
-  sizingRect_[1] = Clamp32(y);
-  sizingRect_[2] = Clamp32(width);
-  sizingRect_[3] = Clamp32(height);
-  return {sizingRect_[0], sizingRect_[1], Clamp32(x + width - 1), Clamp32(y + height - 1)};
+  const YWindowSizing::YLimits limits{minimumSize_, maximumSize_, HasFlag(YControlFlag::ResizableX),
+                                      HasFlag(YControlFlag::ResizableY)};
+  return sizing_.Compute(limits, position_, size_, dx, dy);
 }
