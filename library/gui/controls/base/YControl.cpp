@@ -151,13 +151,12 @@ void YControl::TakeApart() noexcept {
   if (parent_ != nullptr) parent_->RemoveChild(this);
 
   if (window == this && windows != nullptr) windows->UnregisterWindow(this);
-  if (ownerWindow_ != nullptr) std::erase(ownerWindow_->ownedWindows_, this);
+  if (YControl* owner = ownership_.GetOwner()) owner->ownership_.RemoveOwned(this);
   // The windows this one owns close: none may keep an owner that is gone, nor be left showing for a
   // window that is not there any more.
-  const std::vector<YControl*> owned = std::move(ownedWindows_);
-  ownedWindows_.clear();
+  const std::vector<YControl*> owned = ownership_.TakeOwned();
   for (YControl* ownedWindow : owned) {
-    ownedWindow->ownerWindow_ = nullptr;
+    ownedWindow->ownership_.SetOwner(nullptr);
     YGuarded("YControl::~YControl", [ownedWindow] {
       ownedWindow->CloseNow();
       ownedWindow->UnregisterWindow();

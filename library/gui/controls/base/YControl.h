@@ -45,6 +45,7 @@
 #include "gui/controls/base/YControlInputPaths.h"
 #include "gui/controls/base/YControlPaintState.h"
 #include "gui/controls/base/YDeletionWatch.h"
+#include "gui/controls/base/YWindowOwnership.h"
 #include "gui/controls/base/YWindowSizing.h"
 #include "model/presets/YPresetableObject.h"
 
@@ -564,7 +565,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   const YString& GetTitle() const noexcept { return title_; }
   const YString& GetHelpText() const noexcept { return helpText_; }
   int32_t GetModalResult() const noexcept { return modalResult_; }
-  YControl* GetOwnerWindow() const noexcept { return ownerWindow_; }
+  YControl* GetOwnerWindow() const noexcept { return ownership_.GetOwner(); }
 
   // Focus, hover and capture paths: on a window the focused control, on every control the child
   // that leads to it.
@@ -774,8 +775,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YControl* linkedControl_ = nullptr;
   YDeletionWatch attachedLabel_;
   int32_t modalResult_ = 0;
-  YControl* ownerWindow_ = nullptr;
-  std::vector<YControl*> ownedWindows_;
+  // The window that owns this one and the windows this one owns.
+  YWindowOwnership ownership_;
   // A frameless move or resize by the mouse, and the grip's width.
   YWindowSizing sizing_;
 

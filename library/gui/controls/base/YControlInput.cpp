@@ -62,7 +62,7 @@ YControl* YControl::NextSiblingAt(YPoint point, bool enabledOnly) const noexcept
 }
 
 YControl* YControl::FindVisibleOwnedWindow() const noexcept {
-  for (YControl* owned : ownedWindows_) {
+  for (YControl* owned : ownership_.GetOwned()) {
     const YSize extent = owned->GetEffectiveExtent();
     if (owned->HasFlag(YControlFlag::WindowOpen) && extent.width > 0 && extent.height > 0 && owned->IsShown())
       return owned;
@@ -77,7 +77,7 @@ bool YControl::IsInputAllowed() const noexcept {
     if (only != nullptr && only != window_) return false;
   }
   const YControl* start = this;
-  while (!start->HasFlag(YControlFlag::WindowOpen) && start->ownerWindow_ != nullptr) start = start->ownerWindow_;
+  while (!start->HasFlag(YControlFlag::WindowOpen) && start->ownership_.GetOwner() != nullptr) start = start->ownership_.GetOwner();
   const YControl* deepest = nullptr;
   for (const YControl* c = start->FindVisibleOwnedWindow(); c != nullptr; c = c->FindVisibleOwnedWindow()) deepest = c;
   return deepest == nullptr || deepest == this;

@@ -94,7 +94,8 @@ void YControl::RecalculateWindowLayout() {
     if (w.HasFlag(YControlFlag::MoveToScreenCenter) && (!loadedNow || !w.HasFlag(YControlFlag::PositionRestored))) {
       YRect area;
       if (system != nullptr)
-        area = w.ownerWindow_ != nullptr ? system->GetMonitorRect(*w.ownerWindow_) : system->GetWorkArea(nullptr);
+        area = w.ownership_.GetOwner() != nullptr ? system->GetMonitorRect(*w.ownership_.GetOwner())
+                                                  : system->GetWorkArea(nullptr);
       const YSize extent = w.GetEffectiveExtent();
       // Every halving truncates toward zero, as C++ integer division does.
       const int64_t x = (int64_t{area.left} + area.right) / 2 - extent.width / 2;
@@ -232,9 +233,9 @@ void YControl::MinimizeWindow() {
   YWindowSystem* system = GetWindowSystem();
   if (!w.HasFlag(YControlFlag::NativeWindow) || system == nullptr) return;
   // The owners count only as far as the chain of open windows reaches.
-  for (YControl* c = &w; c != nullptr; c = c->HasFlag(YControlFlag::WindowOpen) ? c->ownerWindow_ : nullptr)
+  for (YControl* c = &w; c != nullptr; c = c->HasFlag(YControlFlag::WindowOpen) ? c->ownership_.GetOwner() : nullptr)
     if (c->HasFlag(YControlFlag::EmbeddedInHost)) return;
-  for (YControl* c = &w; c != nullptr; c = c->HasFlag(YControlFlag::WindowOpen) ? c->ownerWindow_ : nullptr) {
+  for (YControl* c = &w; c != nullptr; c = c->HasFlag(YControlFlag::WindowOpen) ? c->ownership_.GetOwner() : nullptr) {
     if (!c->HasFlag(YControlFlag::NativeWindow)) continue;
     c->ReleaseWindowCapture();
     system->Minimize(*c);
