@@ -127,15 +127,11 @@ void YControl::TakeApart() noexcept {
 
   // No path of the window or the parent may lead to a control that is gone.
   if (window != this) {
-    if (window->focusedControl_ == this) window->focusedControl_ = nullptr;
+    if (window->inputPaths_.GetFocusedControl() == this) window->inputPaths_.SetFocusedControl(nullptr);
     // A default button that goes must not stay among the keys' hook controls.
-    std::erase(window->hookControls_, this);
+    window->inputPaths_.RemoveHookControl(this);
   }
-  if (parent_ != nullptr) {
-    if (parent_->focusPathChild_ == this) parent_->focusPathChild_ = nullptr;
-    if (parent_->hoverPathChild_ == this) parent_->hoverPathChild_ = nullptr;
-    if (parent_->capturePathChild_ == this) parent_->capturePathChild_ = nullptr;
-  }
+  if (parent_ != nullptr) parent_->inputPaths_.ForgetChild(this);
   LeaveTabRing();
 
   // The native window goes before the tree it shows; it also leaves the manager's and owner's lists.
@@ -155,13 +151,12 @@ void YControl::TakeApart() noexcept {
   if (parent_ != nullptr) parent_->RemoveChild(this);
 
   if (window == this && windows != nullptr) windows->UnregisterWindow(this);
-  if (ownerWindow_ != nullptr) std::erase(ownerWindow_->ownedWindows_, this);
+  if (YControl* owner = ownership_.GetOwner()) owner->ownership_.RemoveOwned(this);
   // The windows this one owns close: none may keep an owner that is gone, nor be left showing for a
   // window that is not there any more.
-  const std::vector<YControl*> owned = std::move(ownedWindows_);
-  ownedWindows_.clear();
+  const std::vector<YControl*> owned = ownership_.TakeOwned();
   for (YControl* ownedWindow : owned) {
-    ownedWindow->ownerWindow_ = nullptr;
+    ownedWindow->ownership_.SetOwner(nullptr);
     YGuarded("YControl::~YControl", [ownedWindow] {
       ownedWindow->CloseNow();
       ownedWindow->UnregisterWindow();

@@ -42,7 +42,11 @@
 #include "core/threads/YLock.h"
 #include "gui/controls/base/YBoolRef.h"
 #include "gui/controls/base/YControlEvents.h"
+#include "gui/controls/base/YControlInputPaths.h"
+#include "gui/controls/base/YControlPaintState.h"
 #include "gui/controls/base/YDeletionWatch.h"
+#include "gui/controls/base/YWindowOwnership.h"
+#include "gui/controls/base/YWindowSizing.h"
 #include "model/presets/YPresetableObject.h"
 
 class YCaptionRef;
@@ -335,7 +339,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void RebuildTabOrder() noexcept;
   // True, and the window marked DropTarget, when a descendant is a drop target.
   bool PropagateDropTarget() noexcept;
-  bool HasFocus() const noexcept { return window_->focusedControl_ == this; }
+  bool HasFocus() const noexcept { return window_->inputPaths_.GetFocusedControl() == this; }
 
   int8_t GetSortIndex() const noexcept { return sortIndex_; }
   void SetSortIndex(int8_t index) noexcept { sortIndex_ = index; }
@@ -508,8 +512,6 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void PostClick(YEvent<YControlClickArgs>& clickEvent, const YInputEvent& event, int32_t button);
   int32_t ResolveCursor(YPoint point, YStyleCursor*& cursor);
 
-  bool releasingCapture_ = false;  // on a window: its own release of the native capture runs
-
  public:
   // The native window's client area is now width x height: a size other than Size goes to SetSize
   // (a new layout); the echo of our own SetRect changes nothing.
@@ -540,9 +542,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   const YRect& GetChildArea() const noexcept { return childArea_; }
   const YRect& GetClientArea() const noexcept { return clientArea_; }
   const YRect& GetVisibleRect() const noexcept { return visibleRect_; }
-  const YRect& GetInvalidRect() const noexcept { return invalidRect_; }
-  const YRect& GetPaintRect() const noexcept { return paintRect_; }
-  const YRect& GetDirtyRect() const noexcept { return dirtyRect_; }
+  const YRect& GetInvalidRect() const noexcept { return paint_.GetInvalidRect(); }
+  const YRect& GetPaintRect() const noexcept { return paint_.GetPaintRect(); }
+  const YRect& GetDirtyRect() const noexcept { return paint_.GetDirtyRect(); }
   float GetPlasticAspectFactor() const noexcept { return plasticAspectFactor_; }
   bool IsCollapsed() const noexcept { return *collapsedFlag_; }
   void SetCollapsed(bool collapsed) noexcept { *collapsedFlag_ = collapsed; }
@@ -563,18 +565,18 @@ class YControl : public YEventReceiver, public YPresetableObject {
   const YString& GetTitle() const noexcept { return title_; }
   const YString& GetHelpText() const noexcept { return helpText_; }
   int32_t GetModalResult() const noexcept { return modalResult_; }
-  YControl* GetOwnerWindow() const noexcept { return ownerWindow_; }
+  YControl* GetOwnerWindow() const noexcept { return ownership_.GetOwner(); }
 
   // Focus, hover and capture paths: on a window the focused control, on every control the child
   // that leads to it.
-  YControl* GetFocusedControl() const noexcept { return focusedControl_; }
-  void SetFocusedControl(YControl* control) noexcept { focusedControl_ = control; }
-  YControl* GetFocusPathChild() const noexcept { return focusPathChild_; }
-  void SetFocusPathChild(YControl* child) noexcept { focusPathChild_ = child; }
-  YControl* GetHoverPathChild() const noexcept { return hoverPathChild_; }
-  void SetHoverPathChild(YControl* child) noexcept { hoverPathChild_ = child; }
-  YControl* GetCapturePathChild() const noexcept { return capturePathChild_; }
-  void SetCapturePathChild(YControl* child) noexcept { capturePathChild_ = child; }
+  YControl* GetFocusedControl() const noexcept { return inputPaths_.GetFocusedControl(); }
+  void SetFocusedControl(YControl* control) noexcept { inputPaths_.SetFocusedControl(control); }
+  YControl* GetFocusPathChild() const noexcept { return inputPaths_.GetFocusPathChild(); }
+  void SetFocusPathChild(YControl* child) noexcept { inputPaths_.SetFocusPathChild(child); }
+  YControl* GetHoverPathChild() const noexcept { return inputPaths_.GetHoverPathChild(); }
+  void SetHoverPathChild(YControl* child) noexcept { inputPaths_.SetHoverPathChild(child); }
+  YControl* GetCapturePathChild() const noexcept { return inputPaths_.GetCapturePathChild(); }
+  void SetCapturePathChild(YControl* child) noexcept { inputPaths_.SetCapturePathChild(child); }
   YControl* GetLinkedControl() const noexcept { return linkedControl_; }
   // The control that follows this one's enabled state and Visible bit (not owned; null: none).
   void SetLinkedControl(YControl* control) noexcept { linkedControl_ = control; }
@@ -582,11 +584,11 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // value; null without one, and again once the label is deleted.
   YControl* GetAttachedLabel() const noexcept { return attachedLabel_.Get(); }
   void SetAttachedLabel(YControl* label) noexcept { attachedLabel_.Watch(label); }
-  YControl* GetNextInTabOrder() const noexcept { return nextInTabOrder_; }
-  YControl* GetPrevInTabOrder() const noexcept { return prevInTabOrder_; }
+  YControl* GetNextInTabOrder() const noexcept { return inputPaths_.GetNextInTabOrder(); }
+  YControl* GetPrevInTabOrder() const noexcept { return inputPaths_.GetPrevInTabOrder(); }
   // Controls offered the input events the tree did not consume (on a window).
-  const std::vector<YControl*>& GetHookControls() const noexcept { return hookControls_; }
-  void AddHookControl(YControl* control) { hookControls_.push_back(control); }
+  const std::vector<YControl*>& GetHookControls() const noexcept { return inputPaths_.GetHookControls(); }
+  void AddHookControl(YControl* control) { inputPaths_.AddHookControl(control); }
   // Moves layout (one of this control's) to the front of Layouts, the others keeping their order.
   void MoveLayoutToFront(YLayout& layout) noexcept;
 
@@ -703,11 +705,11 @@ class YControl : public YEventReceiver, public YPresetableObject {
   virtual bool AcceptFiles(const std::vector<YString>& names) { return parent_ != nullptr && parent_->AcceptFiles(names); }
   virtual YSize AdjustWindowSize(YSize proposed) { return proposed; }
   // The frameless border's grip in style units (an unsigned byte; 24 after construction).
-  virtual int32_t GetResizingBorderSize() const { return resizingBorderSize_; }
+  virtual int32_t GetResizingBorderSize() const { return sizing_.GetBorderSize(); }
   // True when GetResizingBorderSize already answers in window pixels (a zooming editor scales it by
   // its content): the grip then does not go through the style's ScaleX again.
   virtual bool IsResizingBorderInWindowPixels() const { return false; }
-  void SetResizingBorderSize(uint8_t size) noexcept { resizingBorderSize_ = size; }
+  void SetResizingBorderSize(uint8_t size) noexcept { sizing_.SetBorderSize(size); }
 
  private:
   // Removes child from the list (order kept).
@@ -730,10 +732,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YPaintDispatcher* paintDispatcher_ = nullptr;  // owned
   std::vector<YControl*> children_;
   YControl* window_ = this;
-  std::vector<YControl*> hookControls_;
   YControl* parent_ = nullptr;
-  YControl* nextInTabOrder_ = nullptr;
-  YControl* prevInTabOrder_ = nullptr;
+  // The focus, hover and capture paths, the tab ring's links and a window's hook controls.
+  YControlInputPaths inputPaths_;
   YPoint position_;
   YSize size_;
   YSize minimumSize_;
@@ -758,22 +759,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   std::vector<YLayout*> layouts_;  // owned
   YLayout* layout_ = nullptr;
   uint8_t layoutPlacement_ = 1;
-  YRect invalidRect_;
-  YRect paintRect_;
-  bool invalid_ = false;
-  bool paintNow_ = false;
-  // A window keeps the areas it was invalidated in apart (window coordinates, inclusive, disjoint
-  // and not touching), so meters at its two ends repaint their own rectangles and not the box
-  // around both; beyond kDirtyPieces a new area joins the piece it grows least. InvalidRect stays
-  // their bounding box. PreparePaintState moves them to the paint pieces DispatchPaint paints.
-  static constexpr int32_t kDirtyPieces = 4;
-  void AddDirtyPiece(YRect rect) noexcept;
-  YRect dirtyPieces_[kDirtyPieces];
-  YRect paintPieces_[kDirtyPieces];
-  int32_t dirtyPieceCount_ = 0;
-  int32_t paintPieceCount_ = 0;
-  YRect dirtyRect_;
-  bool dirtyPending_ = false;
+  // The invalid and paint areas, and a window's dirty pieces and rectangle.
+  YControlPaintState paint_;
   YString title_;
   YCaptionRef* titleCaption_ = nullptr;
   int32_t captionType_ = 0;
@@ -785,21 +772,13 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YSize defaultSize_;
   YColor backgroundColor_ = 0x00808080;
   YString helpText_;
-  YControl* focusedControl_ = nullptr;
-  YControl* focusPathChild_ = nullptr;
   YControl* linkedControl_ = nullptr;
   YDeletionWatch attachedLabel_;
-  YControl* hoverPathChild_ = nullptr;
-  YControl* capturePathChild_ = nullptr;
   int32_t modalResult_ = 0;
-  YControl* ownerWindow_ = nullptr;
-  std::vector<YControl*> ownedWindows_;
-  uint8_t resizingBorderSize_ = 24;
-  uint8_t sizingMode_ = 0;
-  int32_t sizingRect_[4] = {0, 0, 0, 0};
-  // From the grab point to the right and bottom edges when a border drag starts (one drag at a time
-  // in the process).
-  static YPoint sizingGrabOffset_;
+  // The window that owns this one and the windows this one owns.
+  YWindowOwnership ownership_;
+  // A frameless move or resize by the mouse, and the grip's width.
+  YWindowSizing sizing_;
 
   // ---- layout and sizing ----
   // The size pass computes every control's MinimumSize bottom-up (and the Size of AutoSize
@@ -875,7 +854,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Frameless resizing: SetSizingMode starts a drag of the edges in mode (1 left, 2 right, 4 top,
   // 8 bottom; 0 ends it) from the current rectangle; ComputeSizingRect gives the window's rectangle
   // for the mouse moved by (dx, dy) since then, and keeps it as the sizing rectangle.
-  uint8_t GetSizingMode() const noexcept { return sizingMode_; }
+  uint8_t GetSizingMode() const noexcept { return sizing_.GetMode(); }
   void SetSizingMode(uint8_t mode) noexcept;
   YRect ComputeSizingRect(int32_t dx, int32_t dy);
 
@@ -949,7 +928,6 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void ReleaseWindowCapture() noexcept;
 
   std::vector<YAppearanceListener*> appearanceListeners_;
-  YSize sizingStartSize_;
 
  public:
   // ---- modal loop ----
@@ -1172,26 +1150,26 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void CreatePaintDispatcher(YDrawer& drawer);
 
   // 0: the dispatcher never paints this control (its children still are).
-  int32_t GetPaintKind() const noexcept { return paintKind_; }
-  void SetPaintKind(int32_t kind) noexcept { paintKind_ = kind; }
-  bool IsInvalid() const noexcept { return invalid_; }
-  bool IsPaintNow() const noexcept { return paintNow_; }
-  bool IsDirtyPending() const noexcept { return dirtyPending_; }
+  int32_t GetPaintKind() const noexcept { return paint_.GetPaintKind(); }
+  void SetPaintKind(int32_t kind) noexcept { paint_.SetPaintKind(kind); }
+  bool IsInvalid() const noexcept { return paint_.IsInvalid(); }
+  bool IsPaintNow() const noexcept { return paint_.IsPaintNow(); }
+  bool IsDirtyPending() const noexcept { return paint_.IsDirtyPending(); }
   // For dispatchers, under InvalidationLock: rect joins InvalidRect (an empty one is replaced, an
   // empty rect leaves a non-empty one as it is) and the control becomes Invalid; a window also
   // keeps it as one of its dirty pieces.
-  void AddInvalidRect(const YRect& rect) noexcept;
+  void AddInvalidRect(const YRect& rect) noexcept {
+    paint_.AddInvalidRect(rect, IsWindow() ? YControlPaintState::YPieces::Kept : YControlPaintState::YPieces::Ignored);
+  }
   // Whether rect lies inside what is invalid already: InvalidRect, for a window one of its dirty
   // pieces (an area inside their bounding box but outside them is not invalid yet).
-  bool HoldsInvalidRect(const YRect& rect) const noexcept;
+  bool HoldsInvalidRect(const YRect& rect) const noexcept { return paint_.HoldsInvalidRect(rect); }
 
  private:
   // The control and every ancestor Visible, and a positive effective extent.
   bool IsPaintable() const noexcept;
   // The window's style at the window's scale.
   YStyle* GetPaintingStyle() const noexcept;
-
-  int32_t paintKind_ = 1;
 
   // ---- visibility, enabling, focus and collapsing ----
   // Every control has its own Visible, Enabled and collapsed state; a window has one focused
@@ -1260,7 +1238,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
  private:
   // Deletes the owned title caption handle.
   void DropTitleCaption() noexcept;
-  template <YControl* YControl::*Link>
+  template <YControl* (YControlInputPaths::*Link)() const noexcept>
   void FocusAlong();
 
   // ---- help ----

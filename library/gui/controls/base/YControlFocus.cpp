@@ -23,7 +23,7 @@ bool YControl::SetVisible(bool visible) {
     if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->VisibilityChanged(*this);
   if (!window_->HasFlag(YControlFlag::WindowShown)) return true;
   // A hidden control of zero size was never displayed, but it may still hold the focus.
-  if (!visible && window_->focusedControl_ != nullptr && IsOnFocusPath()) FocusNext();
+  if (!visible && window_->inputPaths_.GetFocusedControl() != nullptr && IsOnFocusPath()) FocusNext();
   if (parent_ == nullptr) {
     InvalidateSelf();
   } else if (parent_->IsDisplayed()) {
@@ -62,7 +62,7 @@ void YControl::SetEnabled(bool enabled) {
   if (linkedControl_ != nullptr) linkedControl_->SetEnabled(enabled);
   // The walk comes back to this control, which cannot take the focus now, when no other can: the
   // window then keeps its focused control.
-  if (!enabled && window_->focusedControl_ != nullptr && IsOnFocusPath()) FocusNext();
+  if (!enabled && window_->inputPaths_.GetFocusedControl() != nullptr && IsOnFocusPath()) FocusNext();
 }
 
 void YControl::SetEnabledAll(std::span<YControl* const> controls, bool enabled) {
@@ -78,7 +78,7 @@ bool YControl::CanTakeFocus() const {
 }
 
 bool YControl::IsOnFocusPath() const noexcept {
-  for (const YControl* c = window_->focusedControl_; c != nullptr; c = c->parent_)
+  for (const YControl* c = window_->inputPaths_.GetFocusedControl(); c != nullptr; c = c->parent_)
     if (c == this) return true;
   return false;
 }
@@ -87,13 +87,13 @@ void YControl::SetFocus() {
   // A window that holds the activation already keeps it (and the capture its press just took).
   if (IsWindow() && !HasFlag(YControlFlag::WindowActive)) ActivateWindow();
   YControl& w = *window_;
-  if (w.focusedControl_ == this || !CanTakeFocus()) return;
-  YControl* old = w.focusedControl_;
-  w.focusedControl_ = this;
+  if (w.inputPaths_.GetFocusedControl() == this || !CanTakeFocus()) return;
+  YControl* old = w.inputPaths_.GetFocusedControl();
+  w.inputPaths_.SetFocusedControl(this);
   // Path entries of the old path off the new one keep their values: no path from the window
   // reaches them any more.
-  focusPathChild_ = nullptr;
-  for (YControl* c = this; c->parent_ != nullptr; c = c->parent_) c->parent_->focusPathChild_ = c;
+  inputPaths_.SetFocusPathChild(nullptr);
+  for (YControl* c = this; c->parent_ != nullptr; c = c->parent_) c->parent_->inputPaths_.SetFocusPathChild(c);
   // The old control is told after the change, so that it sees itself without the focus.
   if (old != nullptr) {
     YInputEvent lost;
@@ -107,9 +107,9 @@ void YControl::SetFocus() {
   DispatchInputEvent(gained);
 }
 
-template <YControl* YControl::*Link>
+template <YControl* (YControlInputPaths::*Link)() const noexcept>
 void YControl::FocusAlong() {
-  for (YControl* c = this->*Link; c != nullptr; c = c->*Link) {
+  for (YControl* c = (inputPaths_.*Link)(); c != nullptr; c = (c->inputPaths_.*Link)()) {
     if (c == this || c->CanTakeFocus()) {
       c->SetFocus();
       return;
@@ -117,8 +117,8 @@ void YControl::FocusAlong() {
   }
 }
 
-void YControl::FocusNext() { FocusAlong<&YControl::nextInTabOrder_>(); }
-void YControl::FocusPrevious() { FocusAlong<&YControl::prevInTabOrder_>(); }
+void YControl::FocusNext() { FocusAlong<&YControlInputPaths::GetNextInTabOrder>(); }
+void YControl::FocusPrevious() { FocusAlong<&YControlInputPaths::GetPrevInTabOrder>(); }
 
 void YControl::SetCollapsedState(const YBoolRef& state) {
   if (bool* shared = state.GetBinding()) {

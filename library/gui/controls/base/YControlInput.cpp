@@ -62,7 +62,7 @@ YControl* YControl::NextSiblingAt(YPoint point, bool enabledOnly) const noexcept
 }
 
 YControl* YControl::FindVisibleOwnedWindow() const noexcept {
-  for (YControl* owned : ownedWindows_) {
+  for (YControl* owned : ownership_.GetOwned()) {
     const YSize extent = owned->GetEffectiveExtent();
     if (owned->HasFlag(YControlFlag::WindowOpen) && extent.width > 0 && extent.height > 0 && owned->IsShown())
       return owned;
@@ -77,7 +77,7 @@ bool YControl::IsInputAllowed() const noexcept {
     if (only != nullptr && only != window_) return false;
   }
   const YControl* start = this;
-  while (!start->HasFlag(YControlFlag::WindowOpen) && start->ownerWindow_ != nullptr) start = start->ownerWindow_;
+  while (!start->HasFlag(YControlFlag::WindowOpen) && start->ownership_.GetOwner() != nullptr) start = start->ownership_.GetOwner();
   const YControl* deepest = nullptr;
   for (const YControl* c = start->FindVisibleOwnedWindow(); c != nullptr; c = c->FindVisibleOwnedWindow()) deepest = c;
   return deepest == nullptr || deepest == this;
@@ -138,7 +138,7 @@ void YControl::UpdateCursor() {
     target->SetCursorFor(Offset(q, target->windowOrigin_, -1));
     return;
   }
-  const uint8_t mode = window_->sizingMode_;
+  const uint8_t mode = window_->sizing_.GetMode();
   if (mode == 0 || !native) return;
   const bool sideways = (mode & 0x03) != 0;
   const bool vertical = (mode & 0x0C) != 0;
@@ -227,10 +227,10 @@ int32_t YControl::RoutePointerEvent(YInputEvent& event) {
 }
 
 int32_t YControl::RouteToTarget(YInputEvent& event, YControl* hit) {
-  if (capturePathChild_ != nullptr) return capturePathChild_->DispatchInputEvent(event);
+  if (YControl* child = inputPaths_.GetCapturePathChild()) return child->DispatchInputEvent(event);
   // Enter and leave concern the control they are sent to; its children hear their own.
   const bool ownNotification = event.kind == YInputEvent::kEnter || event.kind == YInputEvent::kLeave;
-  const bool holdsCapture = parent_ != nullptr && parent_->capturePathChild_ == this;
+  const bool holdsCapture = parent_ != nullptr && parent_->inputPaths_.GetCapturePathChild() == this;
   bool childTookPart = false;
   if (hit != nullptr && !ownNotification && !holdsCapture && hit->IsDisplayed() &&
       hit->HasFlag(YControlFlag::AcceptsInput)) {
@@ -271,8 +271,9 @@ int32_t YControl::RouteToTarget(YInputEvent& event, YControl* hit) {
 
 int32_t YControl::RouteKeyEvent(YInputEvent& event) {
   if (const int32_t styled = OfferToStyle(event)) return styled;
-  if (const int32_t previewed = PreviewInput(focusPathChild_, event)) return previewed;
-  if (window_->focusedControl_ != nullptr && focusPathChild_ != nullptr) return focusPathChild_->DispatchInputEvent(event);
+  if (const int32_t previewed = PreviewInput(inputPaths_.GetFocusPathChild(), event)) return previewed;
+  YControl* const focusChild = inputPaths_.GetFocusPathChild();
+  if (window_->inputPaths_.GetFocusedControl() != nullptr && focusChild != nullptr) return focusChild->DispatchInputEvent(event);
   return SendInputEvent(event, false);
 }
 
@@ -285,7 +286,8 @@ int32_t YControl::FinishRouting(YInputEvent& event, int32_t result) {
   }
   if (IsWindow()) {
     // By index: a hook control may change the list while it handles the event.
-    for (size_t i = 0; result == 0 && i < hookControls_.size(); ++i) result = hookControls_[i]->HandleWindowEvent(event);
+    const std::vector<YControl*>& hooks = inputPaths_.GetHookControls();
+    for (size_t i = 0; result == 0 && i < hooks.size(); ++i) result = hooks[i]->HandleWindowEvent(event);
     if (result == 0) result = HandleWindowEvent(event);
     const bool helpKey = event.keyCode == kKeyF1 || (event.keyCode == kKeyH && (event.modifiers & kModifierControl) != 0);
     if (HasFlag(YControlFlag::HelpKeyEnabled) && event.kind == YInputEvent::kKeyDown && helpKey && module_ != nullptr)
@@ -405,7 +407,7 @@ void YControl::BeginInputEvent(YInputEvent& event) {
         window_->SetFlag(YControlFlag::WindowActive, true);
         UpdateCursor();
       } else {
-        if (YControl* focused = window_->focusedControl_) {
+        if (YControl* focused = window_->inputPaths_.GetFocusedControl()) {
           YInputEvent lost;
           lost.kind = YInputEvent::kFocusLost;
           lost.control = window_;
@@ -458,12 +460,12 @@ int32_t YControl::EndInputEvent(YInputEvent& event, int32_t result) {
 // ---- hover and capture ----
 
 void YControl::UpdateHover(YPoint point, YControl* child) {
-  if (capturePathChild_ != nullptr || HasFlag(YControlFlag::WindowDragActive)) return;
-  if (parent_ != nullptr && parent_->capturePathChild_ == this) return;
+  if (inputPaths_.GetCapturePathChild() != nullptr || HasFlag(YControlFlag::WindowDragActive)) return;
+  if (parent_ != nullptr && parent_->inputPaths_.GetCapturePathChild() == this) return;
   if (child == nullptr) child = ChildAt(point, true);
-  if (hoverPathChild_ != child) {
-    if (hoverPathChild_ != nullptr) hoverPathChild_->ResetHover();
-    hoverPathChild_ = child;
+  if (YControl* const hovered = inputPaths_.GetHoverPathChild(); hovered != child) {
+    if (hovered != nullptr) hovered->ResetHover();
+    inputPaths_.SetHoverPathChild(child);
   }
   YWindowSystem* system = GetWindowSystem();
   const bool reportsLeave = system != nullptr && (system->GetKind() & 0x01) != 0;
@@ -481,7 +483,7 @@ void YControl::UpdateHover(YPoint point, YControl* child) {
 
 void YControl::MouseEnter() {
   SetFlag(YControlFlag::MouseInside, true);
-  if (parent_ != nullptr) parent_->hoverPathChild_ = this;
+  if (parent_ != nullptr) parent_->inputPaths_.SetHoverPathChild(this);
   const YPoint at = GetCursorPosInWindow();
   YInputEvent enter;
   enter.kind = YInputEvent::kEnter;
@@ -495,16 +497,12 @@ void YControl::MouseEnter() {
 }
 
 void YControl::OnCaptureLost() {
-  if (window_->releasingCapture_) return;
-  if (capturePathChild_ != nullptr) capturePathChild_->OnCaptureLost();
+  if (window_->inputPaths_.IsReleasingCapture()) return;
+  if (YControl* child = inputPaths_.GetCapturePathChild()) child->OnCaptureLost();
   SetFlag(YControlFlag::MouseInside, false);
-  capturePathChild_ = nullptr;
-  for (YControl* c = this; c->hoverPathChild_ != nullptr;) {
-    YControl* next = c->hoverPathChild_;
-    c->hoverPathChild_ = nullptr;
+  inputPaths_.SetCapturePathChild(nullptr);
+  for (YControl* c = this; YControl* next = c->inputPaths_.TakeHoverPathChild(); c = next)
     next->SetFlag(YControlFlag::MouseInside, false);
-    c = next;
-  }
   const YPoint at = GetCursorPosInWindow();
   YInputEvent leave;
   leave.kind = YInputEvent::kLeave;
@@ -517,13 +515,13 @@ void YControl::OnCaptureLost() {
 }
 
 void YControl::CaptureMouse() {
-  capturePathChild_ = nullptr;
+  inputPaths_.SetCapturePathChild(nullptr);
   YControl* from = this;
   for (YControl* a = parent_; a != nullptr; from = a, a = a->parent_) {
-    a->capturePathChild_ = from;
-    if (a->hoverPathChild_ != nullptr && a->hoverPathChild_ != from) {
-      a->hoverPathChild_->ResetHover();
-      a->hoverPathChild_ = from;
+    a->inputPaths_.SetCapturePathChild(from);
+    if (YControl* const hovered = a->inputPaths_.GetHoverPathChild(); hovered != nullptr && hovered != from) {
+      hovered->ResetHover();
+      a->inputPaths_.SetHoverPathChild(from);
     }
   }
   YControl& w = *window_;

@@ -73,13 +73,13 @@ void YControl::ResetHover() {
   YWindowSystem* system = GetWindowSystem();
   const bool native = window_->HasFlag(YControlFlag::NativeWindow) && system != nullptr;
   if (IsWindow() && native) system->TrackMouseLeave(*this, false);
-  if (hoverPathChild_ != nullptr) {
-    hoverPathChild_->ResetHover();
-    hoverPathChild_ = nullptr;
+  if (inputPaths_.GetHoverPathChild() != nullptr) {
+    inputPaths_.GetHoverPathChild()->ResetHover();
+    inputPaths_.SetHoverPathChild(nullptr);
   }
   SetFlag(YControlFlag::MouseInside, false);
-  capturePathChild_ = nullptr;
-  if (parent_ != nullptr) parent_->hoverPathChild_ = nullptr;
+  inputPaths_.SetCapturePathChild(nullptr);
+  if (parent_ != nullptr) parent_->inputPaths_.SetHoverPathChild(nullptr);
 
   YInputEvent leave;
   leave.kind = YInputEvent::kLeave;
@@ -95,9 +95,9 @@ void YControl::ResetHover() {
 
 void YControl::ResetInputState() {
   ResetHover();
-  if (hoverPathChild_ != nullptr) hoverPathChild_->ResetHover();
-  focusedControl_ = nullptr;
-  focusPathChild_ = nullptr;
+  if (inputPaths_.GetHoverPathChild() != nullptr) inputPaths_.GetHoverPathChild()->ResetHover();
+  inputPaths_.SetFocusedControl(nullptr);
+  inputPaths_.SetFocusPathChild(nullptr);
 }
 
 void YControl::PrepareStyleChange() {

@@ -38,9 +38,7 @@ void YControl::SetParent(YControl* newParent) {
   }
   PerformLayout();
   if (parent_ != nullptr) {
-    if (parent_->focusPathChild_ == this) parent_->focusPathChild_ = nullptr;
-    if (parent_->hoverPathChild_ == this) parent_->hoverPathChild_ = nullptr;
-    if (parent_->capturePathChild_ == this) parent_->capturePathChild_ = nullptr;
+    parent_->inputPaths_.ForgetChild(this);
     parent_->RemoveChild(this);
   }
   if (newParent != nullptr) {
@@ -63,10 +61,12 @@ void YControl::SetParent(YControl* newParent) {
 void YControl::LeaveTabRing() noexcept {
   // Closing the gap keeps every link of the ring pointing at a control that is in it, so no
   // neighbour is left naming a control that moves away or is deleted.
-  if (prevInTabOrder_ != nullptr && prevInTabOrder_->nextInTabOrder_ == this) prevInTabOrder_->nextInTabOrder_ = nextInTabOrder_;
-  if (nextInTabOrder_ != nullptr && nextInTabOrder_->prevInTabOrder_ == this) nextInTabOrder_->prevInTabOrder_ = prevInTabOrder_;
-  nextInTabOrder_ = nullptr;
-  prevInTabOrder_ = nullptr;
+  YControl* const previous = inputPaths_.GetPrevInTabOrder();
+  YControl* const next = inputPaths_.GetNextInTabOrder();
+  if (previous != nullptr && previous->inputPaths_.GetNextInTabOrder() == this) previous->inputPaths_.SetNextInTabOrder(next);
+  if (next != nullptr && next->inputPaths_.GetPrevInTabOrder() == this) next->inputPaths_.SetPrevInTabOrder(previous);
+  inputPaths_.SetNextInTabOrder(nullptr);
+  inputPaths_.SetPrevInTabOrder(nullptr);
 }
 
 void YControl::PropagateWindow() noexcept {
@@ -81,13 +81,9 @@ void YControl::PropagateWindow() noexcept {
 }
 
 void YControl::ResetWindowInputState() noexcept {
-  focusedControl_ = nullptr;
-  focusPathChild_ = nullptr;
-  hoverPathChild_ = nullptr;
-  capturePathChild_ = nullptr;
+  inputPaths_.Clear();
   LeaveTabRing();
   displacement_ = {};
-  hookControls_.clear();
 }
 
 bool YControl::PropagateDropTarget() noexcept {
@@ -101,8 +97,8 @@ bool YControl::PropagateDropTarget() noexcept {
 }
 
 bool YControl::DestroyChild(YControl* child) {
-  if (capturePathChild_ == child && child->capturePathChild_ == nullptr) ReleaseWindowCapture();
-  YControl* focused = window_->focusedControl_;
+  if (inputPaths_.GetCapturePathChild() == child && child->inputPaths_.GetCapturePathChild() == nullptr) ReleaseWindowCapture();
+  YControl* focused = window_->inputPaths_.GetFocusedControl();
   const bool hadFocus = focused != nullptr && (focused == child || child->IsAncestorOf(focused));
   child->DestroyChildren(0);
   delete child;
@@ -111,7 +107,7 @@ bool YControl::DestroyChild(YControl* child) {
 
 bool YControl::DestroyChildren(int32_t startIndex) {
   if (startIndex < 0) startIndex = 0;
-  if (capturePathChild_ != nullptr && !IsWindow()) ReleaseWindowCapture();
+  if (inputPaths_.GetCapturePathChild() != nullptr && !IsWindow()) ReleaseWindowCapture();
   SetClientControl(nullptr);
   DeleteLayouts();
   if (startIndex == 0) {
@@ -128,7 +124,7 @@ bool YControl::DestroyChildren(int32_t startIndex) {
     }
     hadFocus |= DestroyChild(child);
   }
-  window_->focusedControl_ = nullptr;
+  window_->inputPaths_.SetFocusedControl(nullptr);
   ResetWindowInputState();
   return hadFocus;
 }
@@ -148,8 +144,8 @@ int32_t YControl::CountDescendants() const noexcept {
 }
 
 void YControl::LinkTabOrder(YControl*& previous) noexcept {
-  previous->nextInTabOrder_ = this;
-  prevInTabOrder_ = previous;
+  previous->inputPaths_.SetNextInTabOrder(this);
+  inputPaths_.SetPrevInTabOrder(previous);
   previous = this;
   for (YControl* child : children_) child->LinkTabOrder(previous);
 }
@@ -157,6 +153,6 @@ void YControl::LinkTabOrder(YControl*& previous) noexcept {
 void YControl::RebuildTabOrder() noexcept {
   YControl* previous = this;
   for (YControl* child : children_) child->LinkTabOrder(previous);
-  previous->nextInTabOrder_ = this;
-  prevInTabOrder_ = previous;
+  previous->inputPaths_.SetNextInTabOrder(this);
+  inputPaths_.SetPrevInTabOrder(previous);
 }

@@ -109,8 +109,8 @@ void YControl::AttachNativeWindow(const YString& title, bool showInTaskbar, YPoi
     SetPaintDispatcher(new YPaintDispatcher());
     SetFlag(YControlFlag::FullRepaint, true);
   }
-  if (ownerWindow_ != nullptr) std::erase(ownerWindow_->ownedWindows_, this);
-  ownerWindow_ = nullptr;
+  if (YControl* previous = ownership_.GetOwner()) previous->ownership_.RemoveOwned(this);
+  ownership_.SetOwner(nullptr);
   SetFlag(YControlFlag::NativeWindow, true);
   SetOwnerWindow(owner);
   SetFlag(YControlFlag::Visible, false);
@@ -154,15 +154,15 @@ void YControl::SetHostWindow(uint64_t hostWindow) {
 // registered owner does, so a window never hangs on one that the manager does not know.
 void YControl::SetOwnerWindow(YControl* owner) {
   YControl* newOwner = owner != nullptr ? owner->window_ : nullptr;
-  if (newOwner == ownerWindow_) return;
-  for (const YControl* o = newOwner; o != nullptr; o = o->ownerWindow_)
+  if (newOwner == ownership_.GetOwner()) return;
+  for (const YControl* o = newOwner; o != nullptr; o = o->ownership_.GetOwner())
     if (o == this) throw YException(YString("A window cannot be owned by itself or by a window it owns."));
   const YWindows* windows = YWindows::Get();
   const bool listed = newOwner != nullptr && (windows == nullptr || windows->IsRegisteredWindow(newOwner));
   // The one step that can fail comes first, so a failure leaves both owners as they were.
-  if (listed) newOwner->ownedWindows_.push_back(this);
-  if (ownerWindow_ != nullptr) std::erase(ownerWindow_->ownedWindows_, this);
-  ownerWindow_ = newOwner;
+  if (listed) newOwner->ownership_.AddOwned(this);
+  if (YControl* previous = ownership_.GetOwner()) previous->ownership_.RemoveOwned(this);
+  ownership_.SetOwner(newOwner);
   AdoptStyleOf(newOwner);
   if (HasFlag(YControlFlag::NativeWindow))
     if (YWindowSystem* system = GetWindowSystem())
@@ -183,11 +183,12 @@ void YControl::ShowNativeWindow() {
     position_ = {rect.left, rect.top};
   }
   RecalculateWindowLayout();
-  if (focusedControl_ == nullptr && prevInTabOrder_ != nullptr) prevInTabOrder_->FocusNext();
+  if (inputPaths_.GetFocusedControl() == nullptr && inputPaths_.GetPrevInTabOrder() != nullptr) inputPaths_.GetPrevInTabOrder()->FocusNext();
   if (system != nullptr) system->ShowFromAnyThread(*this);
   // A window shown from here may change the list: each entry is read anew.
-  for (size_t i = 0; i < ownedWindows_.size(); ++i)
-    if (ownedWindows_[i]->HasFlag(YControlFlag::Showing)) ownedWindows_[i]->Show();
+  const std::vector<YControl*>& owned = ownership_.GetOwned();
+  for (size_t i = 0; i < owned.size(); ++i)
+    if (owned[i]->HasFlag(YControlFlag::Showing)) owned[i]->Show();
   ActivateWindow();
 }
 
@@ -228,7 +229,7 @@ int32_t YControl::ShowModal() {
   SetFlag(YControlFlag::Showing, false);
   SetFlag(YControlFlag::WindowOpen, false);
   OnClose();
-  if (YControl* owner = ownerWindow_) {
+  if (YControl* owner = ownership_.GetOwner()) {
     // An owner ended while this loop ran may have had its end message dispatched by this loop: with
     // its result taken back it gets another, or its own loop would never return.
     const bool missed = owner->endMessageMissed_;
@@ -340,7 +341,7 @@ void YControl::ActivateNativeWindow() {
     ~Scope() { flag = false; }
   } scope(w.activating_);
   YWindowSystem* system = w.GetWindowSystem();
-  if (YControl* owner = w.ownerWindow_) {
+  if (YControl* owner = w.ownership_.GetOwner()) {
     YInputEvent change;
     change.kind = YInputEvent::kActivation;
     change.active = false;
@@ -351,7 +352,7 @@ void YControl::ActivateNativeWindow() {
   w.ResetHover();
 
   YControl* start = &w;
-  while (!start->HasFlag(YControlFlag::WindowOpen) && start->ownerWindow_ != nullptr) start = start->ownerWindow_;
+  while (!start->HasFlag(YControlFlag::WindowOpen) && start->ownership_.GetOwner() != nullptr) start = start->ownership_.GetOwner();
   YControl* innermost = nullptr;
   for (YControl* c = start->FindVisibleOwnedWindow(); c != nullptr; c = c->FindVisibleOwnedWindow()) innermost = c;
   if (innermost != nullptr && innermost != &w) {
@@ -368,7 +369,7 @@ void YControl::ActivateNativeWindow() {
 
 bool YControl::CanMoveWindow() const noexcept {
   // The host moves a window embedded in its own, and every window owned by one.
-  for (const YControl* w = window_; w != nullptr; w = w->ownerWindow_)
+  for (const YControl* w = window_; w != nullptr; w = w->ownership_.GetOwner())
     if (w->HasFlag(YControlFlag::EmbeddedInHost)) return false;
   return true;
 }
@@ -399,7 +400,8 @@ void YControl::ExportOnModifiedClick(const YControlArgs&) {
 void YControl::OnCaptionClick(const YControlClickArgs& args) { ExportOnModifiedClick({nullptr, args.control, 0}); }
 
 void YControl::CloseWindowTree() {
-  for (size_t i = 0; i < ownedWindows_.size(); ++i) ownedWindows_[i]->CloseWindowTree();
+  const std::vector<YControl*>& owned = ownership_.GetOwned();
+  for (size_t i = 0; i < owned.size(); ++i) owned[i]->CloseWindowTree();
   if (HasFlag(YControlFlag::WindowOpen)) {
     if (!HasFlag(YControlFlag::NativeWindow)) return;
     if (!HasFlag(YControlFlag::Modeless)) {
@@ -412,11 +414,12 @@ void YControl::CloseWindowTree() {
 }
 
 void YControl::CloseNow() {
-  for (size_t i = 0; i < ownedWindows_.size(); ++i) ownedWindows_[i]->CloseNow();
+  const std::vector<YControl*>& owned = ownership_.GetOwned();
+  for (size_t i = 0; i < owned.size(); ++i) owned[i]->CloseNow();
   if (!HasFlag(YControlFlag::Visible)) return;
   OnClose();
   SetFlag(YControlFlag::Showing, false);
-  if (ownerWindow_ != nullptr) ownerWindow_->ActivateWindow();
+  if (YControl* owner = ownership_.GetOwner()) owner->ActivateWindow();
   NotifyClosed();
   // Closing the last visible window ends the application's loop when the manager is told to.
   YWindows* windows = YWindows::Get();
@@ -430,7 +433,8 @@ void YControl::CloseNativeWindow() {
   if (IsWindow() && HasFlag(YControlFlag::AutoSaveState) &&
       !(HasFlag(YControlFlag::SaveStateOnlyOnOk) && static_cast<uint32_t>(modalResult_) > 1))
     SaveWindowStateFile();
-  for (size_t i = 0; i < ownedWindows_.size(); ++i) ownedWindows_[i]->OnClose();
+  const std::vector<YControl*>& owned = ownership_.GetOwned();
+  for (size_t i = 0; i < owned.size(); ++i) owned[i]->OnClose();
   ReleaseWindowCapture();
   if (YWindowSystem* system = GetWindowSystem()) system->Hide(*this);
   SetFlag(YControlFlag::Visible, false);
@@ -443,6 +447,6 @@ void YControl::UnregisterWindow() {
   if (!HasFlag(YControlFlag::NativeWindow)) return;
   SetFlag(YControlFlag::NativeWindow, false);
   if (YWindows* windows = YWindows::Get()) windows->UnregisterWindow(this);
-  if (ownerWindow_ != nullptr) std::erase(ownerWindow_->ownedWindows_, this);
+  if (YControl* owner = ownership_.GetOwner()) owner->ownership_.RemoveOwned(this);
   if (YWindowSystem* system = GetWindowSystem()) system->DestroyNativeWindow(*this);
 }

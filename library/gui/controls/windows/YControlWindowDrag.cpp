@@ -8,8 +8,6 @@
 #include "gui/style/YStyle.h"
 #include "gui/system/YWindowSystem.h"
 
-YPoint YControl::sizingGrabOffset_;
-
 uint8_t YControl::HitTestWindowBorder(YPoint point) {
   const bool resizableX = HasFlag(YControlFlag::ResizableX);
   const bool resizableY = HasFlag(YControlFlag::ResizableY);
@@ -75,25 +73,24 @@ void YControl::StartWindowMove(YPoint grab) {
     const YRect rect = system->GetRect(*this);
     position_ = {rect.left, rect.top};
   }
-  sizingRect_[0] = grab.x;
-  sizingRect_[1] = grab.y;
+  sizing_.SetMoveGrab(grab);
   SetFlag(YControlFlag::Moving, true);
   SetFlag(YControlFlag::WindowDragActive, true);
-  if (hoverPathChild_ != nullptr) {
-    hoverPathChild_->ResetHover();
-    hoverPathChild_ = nullptr;
+  if (inputPaths_.GetHoverPathChild() != nullptr) {
+    inputPaths_.GetHoverPathChild()->ResetHover();
+    inputPaths_.SetHoverPathChild(nullptr);
   }
   CaptureForWindowDrag(*this);
 }
 
 void YControl::StartWindowSizing(YPoint grab, uint8_t edges) {
   ReleaseWindowCapture();
-  if (hoverPathChild_ != nullptr) {
-    hoverPathChild_->ResetHover();
-    hoverPathChild_ = nullptr;
+  if (inputPaths_.GetHoverPathChild() != nullptr) {
+    inputPaths_.GetHoverPathChild()->ResetHover();
+    inputPaths_.SetHoverPathChild(nullptr);
   }
   const YSize extent = GetEffectiveExtent();
-  sizingGrabOffset_ = {(edges & 3) != 0 ? extent.width - grab.x : 0, (edges & 12) != 0 ? extent.height - grab.y : 0};
+  YWindowSizing::SetGrabOffset(edges, extent, grab);
   if (IsWindowMaximized()) return;
   YWindowSystem* system = GetWindowSystem();
   if (HasFlag(YControlFlag::NativeWindow) && system != nullptr) {
@@ -107,23 +104,14 @@ void YControl::StartWindowSizing(YPoint grab, uint8_t edges) {
 }
 
 YRect YControl::TrackWindowSizing(YPoint point) {
-  // The near edges follow the point itself; the far edges keep the grab offset to the pointer and
-  // grow from the extent the drag started with.
-  auto delta = [](uint8_t mode, uint8_t nearBit, uint8_t farBit, int32_t p, int32_t offset, int32_t start) -> int32_t {
-    if ((mode & nearBit) != 0) return p;
-    if ((mode & farBit) != 0) return Clamp32(int64_t{p} + offset - start);
-    return 0;
-  };
-  const int32_t dx = delta(sizingMode_, 1, 2, point.x, sizingGrabOffset_.x, sizingStartSize_.width);
-  const int32_t dy = delta(sizingMode_, 4, 8, point.y, sizingGrabOffset_.y, sizingStartSize_.height);
-  return ComputeSizingRect(dx, dy);
+  const YPoint travel = sizing_.TravelTo(point);
+  return ComputeSizingRect(travel.x, travel.y);
 }
 
 void YControl::ApplyWindowSizing(YPoint point) {
   const YRect rect = TrackWindowSizing(point);
-  const YSize size = AdjustWindowSize({sizingRect_[2], sizingRect_[3]});
-  sizingRect_[2] = size.width;
-  sizingRect_[3] = size.height;
+  const YSize size = AdjustWindowSize(sizing_.GetReachedSize());
+  sizing_.SetReachedSize(size);
   if (HasFlag(YControlFlag::EmbeddedInHost)) {
     SetSize(size);  // the host keeps the position
     return;
@@ -136,12 +124,13 @@ void YControl::ApplyWindowSizing(YPoint point) {
 bool YControl::TrackWindowDrag(YInputEvent& event) {
   if (HasFlag(YControlFlag::Moving)) {
     const YPoint screen = GetCursorPosOnScreen();
-    position_ = {Clamp32(int64_t{screen.x} - sizingRect_[0]), Clamp32(int64_t{screen.y} - sizingRect_[1])};
+    const YPoint grab = sizing_.GetMoveGrab();
+    position_ = {Clamp32(int64_t{screen.x} - grab.x), Clamp32(int64_t{screen.y} - grab.y)};
     if (HasFlag(YControlFlag::NativeWindow))
       if (YWindowSystem* system = GetWindowSystem()) system->SetPosition(*this, position_);
     return true;
   }
-  if (sizingMode_ == 0) return false;
+  if (sizing_.GetMode() == 0) return false;
   ApplyWindowSizing({event.x, event.y});
   return true;
 }
@@ -154,11 +143,11 @@ bool YControl::EndWindowDrag(YInputEvent& event) {
     ReleaseWindowCapture();
     ended = true;
   }
-  if (sizingMode_ == 0) return ended;
+  if (sizing_.GetMode() == 0) return ended;
   ApplyWindowSizing({event.x, event.y});
   InvalidateSelf();
   if (HasFlag(YControlFlag::NativeWindow) && HasFlag(YControlFlag::WindowShown)) UpdateWindowNow();
-  sizingMode_ = 0;
+  sizing_.End();
   SetFlag(YControlFlag::WindowDragActive, false);
   ReleaseWindowCapture();
   return true;

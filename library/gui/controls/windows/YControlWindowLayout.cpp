@@ -88,13 +88,14 @@ void YControl::RecalculateWindowLayout() {
     if (!mayStayMaximized && native && (resizableX || resizableY) && system->IsMaximized(w)) {
       w.ReleaseWindowCapture();
       system->Restore(w);
-      w.sizingMode_ = 0;
+      w.sizing_.End();
     }
 
     if (w.HasFlag(YControlFlag::MoveToScreenCenter) && (!loadedNow || !w.HasFlag(YControlFlag::PositionRestored))) {
       YRect area;
       if (system != nullptr)
-        area = w.ownerWindow_ != nullptr ? system->GetMonitorRect(*w.ownerWindow_) : system->GetWorkArea(nullptr);
+        area = w.ownership_.GetOwner() != nullptr ? system->GetMonitorRect(*w.ownership_.GetOwner())
+                                                  : system->GetWorkArea(nullptr);
       const YSize extent = w.GetEffectiveExtent();
       // Every halving truncates toward zero, as C++ integer division does.
       const int64_t x = (int64_t{area.left} + area.right) / 2 - extent.width / 2;
@@ -186,13 +187,13 @@ bool YControl::IsWindowMaximized() {
 }
 
 void YControl::ReleaseWindowCapture() noexcept {
-  for (YControl* c = this; c != nullptr; c = c->parent_) c->capturePathChild_ = nullptr;
+  for (YControl* c = this; c != nullptr; c = c->parent_) c->inputPaths_.SetCapturePathChild(nullptr);
   if (window_->HasFlag(YControlFlag::NativeWindow))
     if (YWindowSystem* system = window_->GetWindowSystem()) {
       // The native system reports the capture changed even to the window that let go of it.
-      window_->releasingCapture_ = true;
+      window_->inputPaths_.SetReleasingCapture(true);
       system->SetCapture(*window_, false);
-      window_->releasingCapture_ = false;
+      window_->inputPaths_.SetReleasingCapture(false);
     }
 }
 
@@ -203,7 +204,7 @@ void YControl::MaximizeWindow() {
   if (!w.HasFlag(YControlFlag::ResizableX) && !w.HasFlag(YControlFlag::ResizableY)) return;
   w.ReleaseWindowCapture();
   system->Maximize(w);
-  w.sizingMode_ = 0;
+  w.sizing_.End();
 }
 
 void YControl::RestoreWindow() {
@@ -213,7 +214,7 @@ void YControl::RestoreWindow() {
   if (!w.HasFlag(YControlFlag::ResizableX) && !w.HasFlag(YControlFlag::ResizableY)) return;
   w.ReleaseWindowCapture();
   system->Restore(w);
-  w.sizingMode_ = 0;
+  w.sizing_.End();
 }
 
 void YControl::ToggleMaximized() {
@@ -232,14 +233,14 @@ void YControl::MinimizeWindow() {
   YWindowSystem* system = GetWindowSystem();
   if (!w.HasFlag(YControlFlag::NativeWindow) || system == nullptr) return;
   // The owners count only as far as the chain of open windows reaches.
-  for (YControl* c = &w; c != nullptr; c = c->HasFlag(YControlFlag::WindowOpen) ? c->ownerWindow_ : nullptr)
+  for (YControl* c = &w; c != nullptr; c = c->HasFlag(YControlFlag::WindowOpen) ? c->ownership_.GetOwner() : nullptr)
     if (c->HasFlag(YControlFlag::EmbeddedInHost)) return;
-  for (YControl* c = &w; c != nullptr; c = c->HasFlag(YControlFlag::WindowOpen) ? c->ownerWindow_ : nullptr) {
+  for (YControl* c = &w; c != nullptr; c = c->HasFlag(YControlFlag::WindowOpen) ? c->ownership_.GetOwner() : nullptr) {
     if (!c->HasFlag(YControlFlag::NativeWindow)) continue;
     c->ReleaseWindowCapture();
     system->Minimize(*c);
   }
-  w.sizingMode_ = 0;
+  w.sizing_.End();
   w.SetFlag(YControlFlag::Moving, false);
 }
 
@@ -254,44 +255,10 @@ bool YControl::ShowsCollapseButton() const noexcept {
   return HasFlag(YControlFlag::Collapsable) && (titleButtons_ & kTitleButtonCollapse) != 0;
 }
 
-void YControl::SetSizingMode(uint8_t mode) noexcept {
-  sizingMode_ = mode;
-  sizingStartSize_ = size_;
-  sizingRect_[0] = position_.x;
-  sizingRect_[1] = position_.y;
-  sizingRect_[2] = size_.width;
-  sizingRect_[3] = size_.height;
-}
+void YControl::SetSizingMode(uint8_t mode) noexcept { sizing_.Begin(mode, position_, size_); }
 
 YRect YControl::ComputeSizingRect(int32_t dx, int32_t dy) {
-  // One axis at a time: the near edge (left or top) moves the position and keeps the far edge
-  // when the minimum stops it; the far edge grows from the extent the drag started with.
-  auto axis = [](int64_t position, int64_t size, int64_t startSize, int64_t minimum, int64_t maximum, bool resizable,
-                 bool nearEdge, bool farEdge, int64_t delta, int64_t& start, int64_t& extent) {
-    start = position;
-    if (nearEdge) {
-      start = position + delta;
-      extent = size - delta;
-      if (extent < minimum) {
-        extent = minimum;
-        start = position + size - extent;
-      }
-    } else if (farEdge) {
-      extent = startSize + delta;
-    } else {
-      extent = size;
-    }
-    extent = std::min(extent, resizable ? maximum : minimum);
-    extent = std::max(extent, minimum);
-  };
-  int64_t x, width, y, height;
-  axis(position_.x, size_.width, sizingStartSize_.width, minimumSize_.width, maximumSize_.width,
-       HasFlag(YControlFlag::ResizableX), (sizingMode_ & 1) != 0, (sizingMode_ & 2) != 0, dx, x, width);
-  axis(position_.y, size_.height, sizingStartSize_.height, minimumSize_.height, maximumSize_.height,
-       HasFlag(YControlFlag::ResizableY), (sizingMode_ & 4) != 0, (sizingMode_ & 8) != 0, dy, y, height);
-  sizingRect_[0] = Clamp32(x);
-  sizingRect_[1] = Clamp32(y);
-  sizingRect_[2] = Clamp32(width);
-  sizingRect_[3] = Clamp32(height);
-  return {sizingRect_[0], sizingRect_[1], Clamp32(x + width - 1), Clamp32(y + height - 1)};
+  const YWindowSizing::YLimits limits{minimumSize_, maximumSize_, HasFlag(YControlFlag::ResizableX),
+                                      HasFlag(YControlFlag::ResizableY)};
+  return sizing_.Compute(limits, position_, size_, dx, dy);
 }

@@ -20,14 +20,6 @@ YRect Moved(const YRect& r, int64_t dx, int64_t dy) noexcept {
   return {Clamp32(r.left + dx), Clamp32(r.top + dy), Clamp32(r.right + dx), Clamp32(r.bottom + dy)};
 }
 
-// Overlapping or side by side (inclusive rectangles): such pieces are painted as one.
-bool Touch(const YRect& a, const YRect& b) noexcept {
-  return int64_t{a.left} <= int64_t{b.right} + 1 && int64_t{b.left} <= int64_t{a.right} + 1 &&
-         int64_t{a.top} <= int64_t{b.bottom} + 1 && int64_t{b.top} <= int64_t{a.bottom} + 1;
-}
-
-int64_t Area(const YRect& r) noexcept { return (int64_t{r.right} - r.left + 1) * (int64_t{r.bottom} - r.top + 1); }
-
 bool IsContainerType(int32_t type) noexcept {
   return type == 2 || type == 3 || type == 4 || type == 5 || type == 17 || type == 23;
 }
@@ -52,54 +44,13 @@ YStyle* YControl::GetPaintingStyle() const noexcept {
   return style != nullptr ? style->GetStyleForWindow(*window_) : nullptr;
 }
 
-void YControl::AddInvalidRect(const YRect& rect) noexcept {
-  if (invalidRect_.IsEmpty()) {
-    invalidRect_ = rect;
-    dirtyPieceCount_ = 0;
-  } else if (!rect.IsEmpty()) {
-    invalidRect_ = BoundingBox(invalidRect_, rect);
-  }
-  if (IsWindow() && !rect.IsEmpty()) AddDirtyPiece(rect);
-  invalid_ = true;
-}
-
-bool YControl::HoldsInvalidRect(const YRect& rect) const noexcept {
-  auto holds = [&rect](const YRect& outer) {
-    return outer.left <= rect.left && outer.top <= rect.top && rect.right <= outer.right && rect.bottom <= outer.bottom;
-  };
-  if (dirtyPieceCount_ == 0 || invalidRect_.IsEmpty()) return holds(invalidRect_);
-  for (int32_t i = 0; i < dirtyPieceCount_; ++i)
-    if (holds(dirtyPieces_[i])) return true;
-  return false;
-}
-
-void YControl::AddDirtyPiece(YRect rect) noexcept {
-  for (;;) {
-    int32_t join = -1;
-    for (int32_t i = 0; i < dirtyPieceCount_ && join < 0; ++i)
-      if (Touch(dirtyPieces_[i], rect)) join = i;
-    if (join < 0 && dirtyPieceCount_ == kDirtyPieces) {
-      int64_t least = 0;
-      for (int32_t i = 0; i < dirtyPieceCount_; ++i) {
-        const int64_t growth = Area(BoundingBox(dirtyPieces_[i], rect)) - Area(dirtyPieces_[i]);
-        if (join < 0 || growth < least) join = i, least = growth;
-      }
-    }
-    if (join < 0) break;
-    // The joined piece leaves the list: the grown one may now touch another.
-    rect = BoundingBox(dirtyPieces_[join], rect);
-    dirtyPieces_[join] = dirtyPieces_[--dirtyPieceCount_];
-  }
-  dirtyPieces_[dirtyPieceCount_++] = rect;
-}
-
 void YControl::InvalidateRect(YRect& rect) {
   YControl& w = *window_;
   if (!w.HasFlag(YControlFlag::NativeWindow) || !w.HasFlag(YControlFlag::WindowShown) || !IsPaintable()) return;
   YLock& lock = InvalidationLock();
   if (w.HasFlag(YControlFlag::FullRepaint)) {
     YScopedLock hold(lock);
-    w.dirtyPending_ = true;
+    w.paint_.MarkDirtyPending();
     return;
   }
   rect = Intersect(rect, visibleRect_);
@@ -109,14 +60,7 @@ void YControl::InvalidateRect(YRect& rect) {
   const YRect area{Clamp32(int64_t{rect.left} + windowOrigin_.x), Clamp32(int64_t{rect.top} + windowOrigin_.y),
                    Clamp32(int64_t{rect.right} + windowOrigin_.x + 1),
                    Clamp32(int64_t{rect.bottom} + windowOrigin_.y + 1)};
-  if (!w.dirtyPending_) {
-    w.dirtyPending_ = true;
-    w.dirtyRect_ = area;
-  } else if (w.dirtyRect_.IsEmpty()) {
-    w.dirtyRect_ = area;
-  } else if (!area.IsEmpty()) {
-    w.dirtyRect_ = BoundingBox(w.dirtyRect_, area);
-  }
+  w.paint_.AddDirtyArea(area);
 }
 
 void YControl::InvalidateVisibleRect() {
@@ -145,14 +89,12 @@ void YControl::FlushInvalidation() {
   YRect area;
   {
     YScopedLock hold(InvalidationLock());
-    if (!dirtyPending_) return;
-    dirtyPending_ = false;
+    if (!paint_.EndDirtyPending()) return;
     if (HasFlag(YControlFlag::FullRepaint)) {
       const YSize extent = GetEffectiveExtent();
       area = {0, 0, extent.width, extent.height};
     } else {
-      area = dirtyRect_;
-      dirtyRect_ = kEmptyRect;
+      area = paint_.TakeDirtyRect();
     }
   }
   if (YWindowSystem* system = GetWindowSystem()) system->InvalidateRect(*this, area);
@@ -180,46 +122,25 @@ void YControl::PerformPaintDispatch(YDrawer&) {
 
 void YControl::PreparePaintState(const YRect* extra) {
   YScopedLock hold(InvalidationLock());
-  paintNow_ = invalid_;
-  paintRect_ = invalidRect_;
-  // The pieces hold only while they cover all of PaintRect: an extra rectangle joins them.
-  paintPieceCount_ = invalidRect_.IsEmpty() ? 0 : dirtyPieceCount_;
-  for (int32_t i = 0; i < paintPieceCount_; ++i) paintPieces_[i] = dirtyPieces_[i];
-  dirtyPieceCount_ = 0;
-  if (extra != nullptr) {
-    paintNow_ = true;
-    if (paintRect_.IsEmpty()) {
-      paintRect_ = *extra;
-    } else if (!extra->IsEmpty()) {
-      paintRect_ = BoundingBox(paintRect_, *extra);
-    }
-    if (!extra->IsEmpty() && paintPieceCount_ > 0) {
-      // The dirty pieces still hold what was copied: the extra joins them there.
-      dirtyPieceCount_ = paintPieceCount_;
-      AddDirtyPiece(*extra);
-      for (int32_t i = 0; i < dirtyPieceCount_; ++i) paintPieces_[i] = dirtyPieces_[i];
-      paintPieceCount_ = dirtyPieceCount_;
-      dirtyPieceCount_ = 0;
-    }
-  }
+  paint_.TakeInvalidArea(extra);
+  const std::span<const YRect> pieces = paint_.GetPaintPieces();
+  const YRect& paintRect = paint_.GetPaintRect();
   for (YControl* child : children_) {
     if (!child->IsPaintable()) {
-      child->invalid_ = false;
-      child->paintNow_ = false;
-      child->invalidRect_ = kEmptyRect;
+      child->paint_.DropInvalidArea();
       continue;
     }
     const YPoint o = child->GetOriginInParent();
     const YSize extent = child->GetEffectiveExtent();
     const YRect own{o.x, o.y, Clamp32(int64_t{o.x} + extent.width - 1), Clamp32(int64_t{o.y} + extent.height - 1)};
     YRect part = kEmptyRect;
-    if (paintPieceCount_ > 1) {
-      for (int32_t i = 0; i < paintPieceCount_; ++i) {
-        const YRect piece = Intersect(own, paintPieces_[i]);
+    if (pieces.size() > 1) {
+      for (const YRect& painted : pieces) {
+        const YRect piece = Intersect(own, painted);
         if (!piece.IsEmpty()) part = part.IsEmpty() ? piece : BoundingBox(part, piece);
       }
     } else {
-      part = Intersect(own, paintRect_);
+      part = Intersect(own, paintRect);
     }
     if (part.IsEmpty()) {
       child->PreparePaintState(nullptr);
@@ -228,8 +149,6 @@ void YControl::PreparePaintState(const YRect* extra) {
       child->PreparePaintState(&inChild);
     }
   }
-  invalid_ = false;
-  invalidRect_ = kEmptyRect;
 }
 
 void YControl::DispatchPaint() {
@@ -239,14 +158,15 @@ void YControl::DispatchPaint() {
   YRect area = kEmptyRect;
   if (window_->HasFlag(YControlFlag::FullRepaint)) {
     area = visibleRect_;
-  } else if (paintNow_) {
-    area = Intersect(visibleRect_, paintRect_);
+  } else if (paint_.IsPaintNow()) {
+    area = Intersect(visibleRect_, paint_.GetPaintRect());
   }
   if (!area.IsEmpty() && window_->paintDispatcher_ != nullptr) {
     // One control's failure must not cost the rest of the window its paint.
-    if (paintPieceCount_ > 1 && !window_->HasFlag(YControlFlag::FullRepaint)) {
-      for (int32_t i = 0; i < paintPieceCount_; ++i) {
-        const YRect piece = Intersect(area, paintPieces_[i]);
+    const std::span<const YRect> pieces = paint_.GetPaintPieces();
+    if (pieces.size() > 1 && !window_->HasFlag(YControlFlag::FullRepaint)) {
+      for (const YRect& painted : pieces) {
+        const YRect piece = Intersect(area, painted);
         if (!piece.IsEmpty())
           YGuarded("YControl::PerformPaintDispatch", [&] { window_->paintDispatcher_->PaintControl(*this, piece); });
       }
@@ -254,7 +174,7 @@ void YControl::DispatchPaint() {
       YGuarded("YControl::PerformPaintDispatch", [&] { window_->paintDispatcher_->PaintControl(*this, area); });
     }
   }
-  paintPieceCount_ = 0;
+  paint_.EndPaint();
   SetFlag(YControlFlag::PaintToggle, HasFlag(YControlFlag::PaintTogglePending));
   for (YControl* child : children_) child->DispatchPaint();
 }
@@ -264,7 +184,7 @@ uint8_t YControl::GetPaintState() const noexcept {
   for (const YControl* c = this; c != nullptr && enabled; c = c->parent_) enabled = c->HasFlag(YControlFlag::Enabled);
   uint8_t state = enabled ? 1 : 0;
   if (HasFlag(YControlFlag::MouseInside) && HasFlag(YControlFlag::ShowsHover)) state |= 4;
-  if (window_->focusedControl_ == this) state |= 2;
+  if (window_->inputPaths_.GetFocusedControl() == this) state |= 2;
   if (HasFlag(YControlFlag::ShowsPressed) && HasFlag(YControlFlag::MousePressed)) state |= 8;
   return state;
 }
