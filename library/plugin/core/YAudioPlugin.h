@@ -149,7 +149,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   }
   // The incoming source a controller's source number matches: the assignment for 135 ... 150, the
   // number itself otherwise.
-  int32_t ResolveControllerSource(int32_t source) const noexcept { return controllers_.ResolveControllerSource(source); }
+  int32_t ResolveControllerSource(int32_t source) const noexcept {
+    return controllers_.ResolveControllerSource(source);
+  }
 
   // Before a load of the tree whose root is root: every MIDI controller is reset unless the tree is
   // a preset and presets keep the controllers; every note controller is reset.

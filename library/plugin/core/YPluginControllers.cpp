@@ -159,7 +159,8 @@ void YPluginControllers::StoreControllers(YAudioPlugin& plugin, const YStoreCont
         std::vector<YMIDIController*> list;
         list.reserve(midiControllers_.size());
         for (auto& controller : midiControllers_) list.push_back(controller.get());
-        StoreMIDIControllerList(childContext, list.data(), static_cast<int32_t>(list.size()), ControllerKey(kKeyController), 0);
+        StoreMIDIControllerList(childContext, list.data(), static_cast<int32_t>(list.size()),
+                                ControllerKey(kKeyController), 0);
         if (saving) {
           if (doNotLoadFromPresets_) child.SetAttribute(HashedControllerKey(kKeyDoNotLoad), YVariant(true));
           if (!singleChannel_) child.SetAttribute(HashedControllerKey(kKeySingleChannel), YVariant(false));

@@ -61,7 +61,8 @@ bool YPluginParameterLock::Drives(const YAudioPlugin& plugin, const YParameterIn
   const YParameterLinkList& links = lock_->GetLinks();
   for (int32_t i = 0; i < links.Count(); ++i) {
     const YParameterLink* link = links[i];
-    if (link != nullptr && link->IsEnabled() && plugin.GetHostParameter(link->GetTargetIndex()) == parameter) return true;
+    if (link == nullptr || !link->IsEnabled()) continue;
+    if (plugin.GetHostParameter(link->GetTargetIndex()) == parameter) return true;
   }
   return false;
 }
