@@ -113,8 +113,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // count; 0 for a plug-in nested in another one). MIDI processing reads them on the audio thread;
   // loads and saves change them under the plug-in's store. The operations below hand on to the
   // component, with the plug-in as the table, queue and store they reach.
-  static constexpr int32_t kDefaultControllerCount = YPluginControllers::kDefaultControllerCount;
-  static constexpr int32_t kHostControllerCount = YPluginControllers::kHostControllerCount;
   static constexpr int32_t kMainAssignmentCount = YPluginControllers::kMainAssignmentCount;
 
   YPluginControllers& Controllers() noexcept { return controllers_; }
