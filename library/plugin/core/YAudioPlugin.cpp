@@ -67,16 +67,9 @@ void YAudioPlugin::CancelLatencyCheck() noexcept { SetLatencyCheckCountdown(-1);
 
 Y_BLOCK_PATH
 void YAudioPlugin::CountDownLatencyCheck(int32_t sampleCount) {
-  int32_t countdown = latencyCheckCountdown_.load(std::memory_order_relaxed);
-  if (countdown < 0 || sampleCount < 0) return;
-  const int32_t left = sampleCount > countdown ? -1 : countdown - sampleCount;
-  // A parameter change on another thread may re-arm the countdown between the load and the store;
-  // its value wins, and the next block counts it down.
-  if (!latencyCheckCountdown_.compare_exchange_strong(countdown, left, std::memory_order_relaxed)) return;
-  if (left >= 0) return;
+  if (!latencyCountdown_.CountDown(sampleCount)) return;
   if (!CheckLatencyChange(true, false)) {
-    int32_t expected = left;
-    latencyCheckCountdown_.compare_exchange_strong(expected, 0, std::memory_order_relaxed);
+    latencyCountdown_.Decline();
     return;
   }
   if (YAudioPluginInterface* host = GetHostInterface()) host->SetLatencyReportPending(1);

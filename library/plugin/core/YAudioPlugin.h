@@ -34,11 +34,15 @@
 #include "platform/YBlockPath.h"
 #include "model/base/YAnalyzerBlock.h"
 #include "plugin/core/YDisposable.h"
+#include "plugin/core/YFeedbackChannel.h"
 #include "plugin/core/YFeedbackChannelTable.h"
+#include "plugin/core/YLatencyCountdown.h"
 #include "plugin/core/YModulationContext.h"
-#include "plugin/core/YPluginEditorHolder.h"
 #include "plugin/core/YParameterMenu.h"
+#include "plugin/core/YPluginControllers.h"
+#include "plugin/core/YPluginEditorHolder.h"
 #include "plugin/core/YPluginHostLink.h"
+#include "plugin/core/YPluginParameterLock.h"
 #include "plugin/core/YSettingsBlock.h"
 #include "plugin/modulators/YLFOsItem.h"
 #include "plugin/presets/YCompareSlots.h"
@@ -110,82 +114,78 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // controller or note controller targets (enabled or not).
   bool IsParameterModulated(const YParameterInterface* parameter) const override;
 
-  // ---- MIDI controllers and note controllers ----
+  // ---- MIDI controllers and note controllers (YPluginControllers.h) ----
   // Two fixed lists made at set-up: N MIDI controllers, then N note controllers (N = the configured
   // count; 0 for a plug-in nested in another one). MIDI processing reads them on the audio thread;
-  // loads and saves change them under the plug-in's store.
-  static constexpr int32_t kDefaultControllerCount = 32;
-  // Only the first 32 of each list show their parameters to the host.
-  static constexpr int32_t kHostControllerCount = 32;
-  static constexpr int32_t kMainAssignmentCount = 16;
+  // loads and saves change them under the plug-in's store. The operations below hand on to the
+  // component, with the plug-in as the table, queue and store they reach.
+  static constexpr int32_t kMainAssignmentCount = YPluginControllers::kMainAssignmentCount;
 
-  void SetControllerCount(int32_t count) noexcept { controllerCount_ = count < 0 ? 0 : count; }
-  int32_t GetControllerCount() const noexcept { return controllerCount_; }
+  YPluginControllers& Controllers() noexcept { return controllers_; }
+  const YPluginControllers& Controllers() const noexcept { return controllers_; }
+
+  void SetControllerCount(int32_t count) noexcept { controllers_.SetControllerCount(count); }
+  int32_t GetControllerCount() const noexcept { return controllers_.GetControllerCount(); }
   // The set-up's share: both lists, made once.
-  void CreateControllers();
-  int32_t GetMIDIControllerCount() const noexcept { return static_cast<int32_t>(midiControllers_.size()); }
-  YMIDIController* GetMIDIController(int32_t index) const noexcept;
-  int32_t GetNoteControllerCount() const noexcept { return static_cast<int32_t>(noteControllers_.size()); }
-  YNoteController* GetNoteController(int32_t index) const noexcept;
+  void CreateControllers() { controllers_.CreateControllers(*this); }
+  int32_t GetMIDIControllerCount() const noexcept { return controllers_.GetMIDIControllerCount(); }
+  YMIDIController* GetMIDIController(int32_t index) const noexcept { return controllers_.GetMIDIController(index); }
+  int32_t GetNoteControllerCount() const noexcept { return controllers_.GetNoteControllerCount(); }
+  YNoteController* GetNoteController(int32_t index) const noexcept { return controllers_.GetNoteController(index); }
 
   // "ControllersEnabled": off until a load turns it on.
-  bool GetControllersEnabled() const noexcept { return controllersEnabled_; }
-  void SetControllersEnabled(bool on) noexcept { controllersEnabled_ = on; }
-  bool GetNoteControllersEnabled() const noexcept { return noteControllersEnabled_; }
-  void SetNoteControllersEnabled(bool on) noexcept { noteControllersEnabled_ = on; }
+  bool GetControllersEnabled() const noexcept { return controllers_.GetControllersEnabled(); }
+  void SetControllersEnabled(bool on) noexcept { controllers_.SetControllersEnabled(on); }
+  bool GetNoteControllersEnabled() const noexcept { return controllers_.GetNoteControllersEnabled(); }
+  void SetNoteControllersEnabled(bool on) noexcept { controllers_.SetNoteControllersEnabled(on); }
   // On: loading a preset keeps the MIDI controllers.
-  bool GetDoNotLoadControllersFromPresets() const noexcept { return doNotLoadFromPresets_; }
-  void SetDoNotLoadControllersFromPresets(bool on) noexcept { doNotLoadFromPresets_ = on; }
+  bool GetDoNotLoadControllersFromPresets() const noexcept { return controllers_.GetDoNotLoadControllersFromPresets(); }
+  void SetDoNotLoadControllersFromPresets(bool on) noexcept { controllers_.SetDoNotLoadControllersFromPresets(on); }
   // On: controllers on any channel follow the channel of the last note-on.
-  bool GetSingleChannel() const noexcept { return singleChannel_; }
-  void SetSingleChannel(bool on) noexcept { singleChannel_ = on; }
+  bool GetSingleChannel() const noexcept { return controllers_.GetSingleChannel(); }
+  void SetSingleChannel(bool on) noexcept { controllers_.SetSingleChannel(on); }
 
   // What the sources "Main 1" ... "Main 16" stand for (kept with the plug-in-wide settings as
   // "MC1" ... "MC16"): 1, 2, 11, then 135 (no source).
-  int32_t GetMainControllerAssignment(int32_t k) const noexcept;
-  void SetMainControllerAssignment(int32_t k, int32_t source) noexcept;
+  int32_t GetMainControllerAssignment(int32_t k) const noexcept { return controllers_.GetMainControllerAssignment(k); }
+  void SetMainControllerAssignment(int32_t k, int32_t source) noexcept {
+    controllers_.SetMainControllerAssignment(k, source);
+  }
   // The incoming source a controller's source number matches: the assignment for 135 ... 150, the
   // number itself otherwise.
-  int32_t ResolveControllerSource(int32_t source) const noexcept;
+  int32_t ResolveControllerSource(int32_t source) const noexcept {
+    return controllers_.ResolveControllerSource(source);
+  }
 
   // Before a load of the tree whose root is root: every MIDI controller is reset unless the tree is
   // a preset and presets keep the controllers; every note controller is reset.
-  void ResetControllersBeforeLoad(const YXMLItem& root);
+  void ResetControllersBeforeLoad(const YXMLItem& root) { controllers_.ResetControllersBeforeLoad(root); }
   // The components' links, then every controller's and note controller's target (-1 without a name).
   void ResolveParameterTargets() override;
   // Loads or saves both lists and the four switches in the plug-in's settings item.
-  void StoreControllers(const YStoreContext& context);
+  void StoreControllers(const YStoreContext& context) { controllers_.StoreControllers(*this, context); }
   // The controllers' share of the host table (not automatable).
-  void RegisterControllerParameters();
+  void RegisterControllerParameters() { controllers_.RegisterControllerParameters(*this); }
 
   // One value of a controller's source: x in 0 ... 1, the event's channel 0 ... 15 and the source
   // number as delivered. Moves the target continuously, as a trigger or as a toggle. Audio thread;
   // allocates nothing.
-  void ApplyControllerValue(YMIDIController& controller, double x, int32_t channel, int32_t source);
+  void ApplyControllerValue(YMIDIController& controller, double x, int32_t channel, int32_t source) {
+    controllers_.ApplyControllerValue(*this, controller, x, channel, source);
+  }
   // One performed note (velocity 0 ... 1, the current pitch bend -1 ... 1) for a note controller:
   // the target moves when the mode asks. A note-on reaching a pitch-following mode becomes the last
   // note. Audio thread; allocates nothing.
-  void ApplyNoteController(YNoteController& controller, int32_t key, bool on, double velocity, double pitchBend);
-  int32_t GetLastNote() const noexcept { return lastNote_; }
+  void ApplyNoteController(YNoteController& controller, int32_t key, bool on, double velocity, double pitchBend) {
+    controllers_.ApplyNoteController(*this, controller, key, on, velocity, pitchBend);
+  }
+  int32_t GetLastNote() const noexcept { return controllers_.GetLastNote(); }
 
  private:
-  // A controller's target row, when it names one inside the table.
-  YParameterInterface* TargetOf(int32_t index) const noexcept { return GetHostParameter(index); }
-  // Sets the target's stored value and, when that moved, its current value.
-  static void SetTargetDirectly(YParameterInterface& target, double value);
-
-  int32_t controllerCount_ = kDefaultControllerCount;
-  std::vector<std::unique_ptr<YMIDIController>> midiControllers_;
-  std::vector<std::unique_ptr<YNoteController>> noteControllers_;
-  bool controllersEnabled_ = false;
-  bool noteControllersEnabled_ = false;
-  bool doNotLoadFromPresets_ = false;
-  bool singleChannel_ = true;
-  std::array<int32_t, kMainAssignmentCount> mainAssignments_{1, 2, 11, 135, 135, 135, 135, 135,
-                                                             135, 135, 135, 135, 135, 135, 135, 135};
+  YPluginControllers controllers_;
 
  public:
-  // ---- Deferred latency check ----
+  // ---- Deferred latency check (YLatencyCountdown.h) ----
   // A parameter that changes the latency (a look-ahead, a compander attack) arms a countdown of
   // samples; the end of every block counts it down and, once it runs out, the plug-in looks at its
   // latency again. A run of changes, each restarting the countdown, leads to one check.
@@ -194,10 +194,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // atomic loads and stores, each replacing the whole value.
 
   // Samples left before the check; -1 when none is pending (after construction).
-  int32_t GetLatencyCheckCountdown() const noexcept { return latencyCheckCountdown_.load(std::memory_order_relaxed); }
-  void SetLatencyCheckCountdown(int32_t samples) noexcept {
-    latencyCheckCountdown_.store(samples, std::memory_order_relaxed);
-  }
+  int32_t GetLatencyCheckCountdown() const noexcept { return latencyCountdown_.Get(); }
+  void SetLatencyCheckCountdown(int32_t samples) noexcept { latencyCountdown_.Set(samples); }
   // Fired when the latency may have changed; the modular host's processor slot listens to it.
   YEvent<YLatencyChangeArgs>& LatencyChangeEvent() noexcept { return ChangeEvent(kLatencyChanged); }
   // Drops a pending check: the countdown becomes -1. Hosts of other plug-ins also cancel theirs.
@@ -228,7 +226,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   };
 
   LatencyParameterReceiver latencyParameterReceiver_{*this};
-  int32_t lastNote_ = -1;
 
  public:
   // ---- MultiParameter store ----
@@ -288,22 +285,11 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   YArp* GetArpeggiator() const noexcept { return arpeggiator_.get(); }
   void SetArpeggiator(std::unique_ptr<YArp> arpeggiator) noexcept;
   // The channel (0 ... 15) of the last note-on since set-up, -1 before any.
-  int32_t GetLastNoteOnChannel() const noexcept { return lastNoteOnChannel_; }
+  int32_t GetLastNoteOnChannel() const noexcept { return controllers_.GetLastNoteOnChannel(); }
   // +1 per note-on, -1 per note-off while note controllers are enabled (it can go negative).
-  int32_t GetHeldNotes() const noexcept { return heldNotes_; }
+  int32_t GetHeldNotes() const noexcept { return controllers_.GetHeldNotes(); }
 
  private:
-  // Whether a controller on channel (0: any, 1 ... 16) hears a controller-like event of the event's
-  // channel, narrowed to the last note-on's channel under single channel.
-  bool PassesChannelTestA(int32_t controllerChannel, int32_t eventChannel) const noexcept;
-  static bool PassesChannelTestB(int32_t controllerChannel, int32_t eventChannel) noexcept {
-    return controllerChannel == 0 || controllerChannel == eventChannel + 1;
-  }
-  // Every enabled controller of the effective source that passes channel test A gets x.
-  void ApplyToControllers(int32_t source, double x, int32_t channel);
-
-  int32_t lastNoteOnChannel_ = -1;
-  int32_t heldNotes_ = 0;
   int32_t modulatorCount_ = 0;
   int32_t legacyModulatorCount_ = INT32_MAX;
   // From here to the feature flags' first, what every block reads, on one cache line: a paced host's
@@ -311,25 +297,25 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   alignas(64) std::unique_ptr<YArp> arpeggiator_;
 
  public:
-  // ---- parameter lock ----
+  // ---- parameter lock (YPluginParameterLock.h) ----
   // The plug-in has at most one (YParameterLock.h). The set-up makes it when the plug-in asks for
   // one; a new one replaces the earlier one, links and switch included (a pair of BeginHold and
   // EndHold under way on the old one ends unrestored). Loads, saves and the editor reach it on
   // the thread that loads the state.
-  YParameterLock& CreateParameterLock();
+  YParameterLock& CreateParameterLock() { return parameterLock_.Create(*this); }
   // Null until CreateParameterLock.
-  YParameterLock* GetParameterLock() const noexcept { return parameterLock_.get(); }
+  YParameterLock* GetParameterLock() const noexcept { return parameterLock_.Get(); }
   // The lock's share of the plug-in's element (the context's item), nothing without a lock. Saving,
   // and loading a tree that is not a preset: YParameterLock::Store on the child "ParamLock", which
   // is removed again when it holds nothing. Loading a preset tree (root flag kFlagPresetTree): the
   // lock keeps its switch and links, which only look their targets up again. A YException ends
   // it quietly; anything else is reported as "SYSTEM EXCEPTION! YAudioPlugin::StoreParamLock".
-  void StoreParameterLock(const YStoreContext& context);
+  void StoreParameterLock(const YStoreContext& context) { parameterLock_.Store(*this, context); }
   // Around every load or save of the plug-in's state: BeginHold on this plug-in's lock and, when
   // nested, on the root plug-in's; ReleaseParameterLockHolds runs EndHold in the same order and
   // must follow also when the load failed (ParameterLockHold does both).
-  void BeginParameterLockHolds();
-  void ReleaseParameterLockHolds();
+  void BeginParameterLockHolds() { YPluginParameterLock::BeginHolds(*this); }
+  void ReleaseParameterLockHolds() { YPluginParameterLock::ReleaseHolds(*this); }
 
   // BeginParameterLockHolds at construction, ReleaseParameterLockHolds at destruction, so a
   // throwing load still restores.
@@ -345,11 +331,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   };
 
  private:
-  // The locks the pair acts on: this plug-in's, then the root's when that is another plug-in with a
-  // lock. Either may be null.
-  std::array<YParameterLock*, 2> RestoreLocks() noexcept;
-
-  std::unique_ptr<YParameterLock> parameterLock_;
+  // In the place of the pointer it wraps: anything larger would push the fields after it, which
+  // every block reads, off this cache line.
+  YPluginParameterLock parameterLock_;
 
  public:
   // ---- Modulators ----
@@ -381,7 +365,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
 
  private:
   std::atomic<bool> anyModulatorActive_{false};
-  std::atomic<int32_t> latencyCheckCountdown_{-1};
+  YLatencyCountdown latencyCountdown_;
   std::vector<std::unique_ptr<YLFO>> modulators_;
 
  public:

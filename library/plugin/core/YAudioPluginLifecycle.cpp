@@ -121,19 +121,13 @@ void YAudioPlugin::CreateMultiParameters(int32_t count) {
 
 void YAudioPlugin::CreateMIDIControllers(int32_t count) {
   if (count <= 0) return;
-  midiControllers_.reserve(midiControllers_.size() + static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    midiControllers_.push_back(std::make_unique<YMIDIController>(this, GetMIDIControllerCount()));
-  }
+  controllers_.AddMIDIControllers(*this, count);
   Features.componentsCreated = true;
 }
 
 void YAudioPlugin::CreateNoteControllers(int32_t count) {
   if (count <= 0) return;
-  noteControllers_.reserve(noteControllers_.size() + static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    noteControllers_.push_back(std::make_unique<YNoteController>(this, GetNoteControllerCount()));
-  }
+  controllers_.AddNoteControllers(*this, count);
   Features.componentsCreated = true;
 }
 

@@ -144,8 +144,7 @@ void YAudioPlugin::Setup_Locked() {
   // 8. MultiParameters, arpeggiator, modulators.
   for (int32_t i = 0; i < GetMultiParameterCount(); ++i) GetMultiParameter(i)->AfterSetup();
   UpdateMultiParametersAnimate();
-  lastNoteOnChannel_ = -1;
-  heldNotes_ = 0;
+  controllers_.ForgetNotes();
   if (YArp* arp = arpeggiator_.get()) arp->ResetState();
   SetupModulators();
 

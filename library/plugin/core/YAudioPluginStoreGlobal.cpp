@@ -206,13 +206,13 @@ void YAudioPlugin::StoreModulatorControllerTable(const YStoreContext& context) {
   const ControllerTableKeys& keys = GetControllerTableKeys();
   for (int32_t k = 0; k < kMainAssignmentCount; ++k) {
     const YHashedName& key = keys.numbers[static_cast<size_t>(k)];
-    int32_t& number = mainAssignments_[static_cast<size_t>(k)];
     const int32_t byDefault = DefaultMainAssignment(k);
     if (context.IsSaving()) {
+      const int32_t number = controllers_.GetMainControllerAssignment(k);
       if (number != byDefault) context.item->SetAttribute(key, YVariant(number));
     } else {
       const YXMLAttribute* stored = context.item->FindAttribute(key);
-      number = stored != nullptr ? stored->GetValue().ToInt32() : byDefault;
+      controllers_.SetMainControllerAssignment(k, stored != nullptr ? stored->GetValue().ToInt32() : byDefault);
     }
   }
   if (!Features.storeMPEControllers) return;
