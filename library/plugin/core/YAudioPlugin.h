@@ -40,6 +40,8 @@
 #include "plugin/core/YParameterMenu.h"
 #include "plugin/core/YPluginHostLink.h"
 #include "plugin/core/YSettingsBlock.h"
+#include "plugin/core/YStateLoads.h"
+#include "plugin/core/YStoredEditorSize.h"
 #include "plugin/modulators/YLFOsItem.h"
 #include "plugin/presets/YCompareSlots.h"
 #include "plugin/presets/YFactoryBank.h"
@@ -1666,7 +1668,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void NoteStoreFailure(const YString& message) noexcept;
   // The first failure's message of the last store through StoreUnderLock (empty when none, or
   // when it was no YException).
-  const YString& GetStoreFailureText() const noexcept { return storeFailureText_; }
+  const YString& GetStoreFailureText() const noexcept { return stateLoads_.GetFailureText(); }
   // A whole-state load from a part of a larger tree (the modular host's and the multiband layer's
   // nested plug-ins): the tree counts as a full state even when its root is marked as a preset, so
   // the plug-in-wide keys load and the parameter lock is replaced; a tree the preset randomizer
@@ -1683,23 +1685,21 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // growOnly never smaller than the window is now, cut to the primary work area; the size is no
   // longer pending. Nothing without an editor window or with a stored width or height of 0 or less.
   void ApplyEditorSize(bool growOnly);
-  // The editor size a state brought (unscaled), and whether it still waits for an open editor.
-  void SetStoredEditorSize(int32_t width, int32_t height) noexcept {
-    storedEditorWidth_ = width;
-    storedEditorHeight_ = height;
-  }
-  int32_t GetStoredEditorWidth() const noexcept { return storedEditorWidth_; }
-  int32_t GetStoredEditorHeight() const noexcept { return storedEditorHeight_; }
-  bool IsEditorSizePending() const noexcept { return editorSizePending_; }
-  void SetEditorSizePending(bool pending) noexcept { editorSizePending_ = pending; }
+  // The editor size a state brought (unscaled), and whether it still waits for an open editor
+  // (YStoredEditorSize).
+  void SetStoredEditorSize(int32_t width, int32_t height) noexcept { storedEditorSize_.Set(width, height); }
+  int32_t GetStoredEditorWidth() const noexcept { return storedEditorSize_.GetWidth(); }
+  int32_t GetStoredEditorHeight() const noexcept { return storedEditorSize_.GetHeight(); }
+  bool IsEditorSizePending() const noexcept { return storedEditorSize_.IsPending(); }
+  void SetEditorSizePending(bool pending) noexcept { storedEditorSize_.SetPending(pending); }
 
   // Missing resources. Loaders of files a tree names add what they cannot find to the top-level
   // plug-in's list while a load runs in it or in one of its nested plug-ins; the outermost load
   // empties the list when it starts and shows one "Errors" dialog with every name when it ends.
-  void AddMissingResource(const YString& name);
-  int32_t GetMissingResourceCount() const noexcept { return static_cast<int32_t>(missingResources_.size()); }
+  void AddMissingResource(const YString& name) { GetTopLevelPlugin().stateLoads_.AddMissingResource(name); }
+  int32_t GetMissingResourceCount() const noexcept { return stateLoads_.GetMissingResourceCount(); }
   // Loads under way in this plug-in and its nested plug-ins (kept on the top-level plug-in).
-  int32_t GetLoadDepth() const noexcept { return loadDepth_; }
+  int32_t GetLoadDepth() const noexcept { return stateLoads_.GetDepth(); }
   // Shows and empties the top-level plug-in's list, unless a load still runs there or it is empty.
   void ReportMissingResources();
 
@@ -1708,14 +1708,10 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // After a load: the top-level plug-in is initialised and no plug-in above this one is storing.
   bool ShouldNotifyAfterLoad() noexcept;
 
-  int32_t storedEditorWidth_ = 0;
-  int32_t storedEditorHeight_ = 0;
-  bool editorSizePending_ = false;
-  int32_t loadDepth_ = 0;
-  std::vector<YString> missingResources_;
-  // Failed store sections, counted on the top-level plug-in; a load compares before and after.
-  int32_t storeFailures_ = 0;
-  YString storeFailureText_;
+  YStoredEditorSize storedEditorSize_;
+  // The loads under way, their missing resources and failed store sections; only the top-level
+  // plug-in's counts, and a load compares its failures before and after.
+  YStateLoads stateLoads_;
 
  public:
   // ---- Preset groups and comparison slots (plugin/presets/) ----
