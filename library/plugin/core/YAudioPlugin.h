@@ -1365,7 +1365,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // item), both directions by the context. A key is written only when its value differs from what a
   // load assumes for a missing key, so a plug-in at its defaults writes almost none. Runs on the
   // thread that loads or saves the state; a load holds the plug-in's locks, a save none (it only
-  // reads).
+  // reads). It stays an operation of the plug-in: StoreGlobal is virtual for derived plug-ins'
+  // keys, and the values it stores belong to the channel modes, the switches, the oversampling and
+  // the controllers.
 
   // Channel mode (by its name in ChannelModeNames) with the surround layout, bypass, smart bypass,
   // the offline modulator block size, randomizer compensation, AGC, limiter, audition difference,
@@ -1510,6 +1512,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
 
  public:
   // ---- settings store (YAudioPluginStore.cpp) ----
+  // Operations of the plug-in itself rather than of a component: derived plug-ins override Store
+  // and call it for the common part, and what it stores belongs to the other sections.
   // The "Version" a state written by this build carries: 1.9.0, one byte each.
   static constexpr int32_t kSettingsVersion = 0x10900;
   // Everything of the plug-in in the context's item, both directions by the context: "#" and the
@@ -1627,7 +1631,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // audio thread. A load waits for ProcessingLock, PluginLock and then (only with
   // lockTopLevelOnLoad, on the top-level plug-in) the host table, so a block arriving meanwhile is
   // passed through and never sees half-loaded settings; a save takes no lock and reads values
-  // while audio runs.
+  // while audio runs. The record the loads of a plug-in tree share (depth, missing resources,
+  // failed sections) is the top-level plug-in's YStateLoads, the editor size a state brought its
+  // YStoredEditorSize; the locks and the order of the steps stay here.
 
   // Loads (or saves) the whole plug-in through Store: the replacement log emptied, the automatic
   // oversampling choice counted as made, host-table rebuilds suspended and changes kept from the
