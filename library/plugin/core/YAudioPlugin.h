@@ -44,6 +44,8 @@
 #include "plugin/core/YPluginHostLink.h"
 #include "plugin/core/YPluginParameterLock.h"
 #include "plugin/core/YSettingsBlock.h"
+#include "plugin/core/YStateLoads.h"
+#include "plugin/core/YStoredEditorSize.h"
 #include "plugin/modulators/YLFOsItem.h"
 #include "plugin/presets/YCompareSlots.h"
 #include "plugin/presets/YFactoryBank.h"
@@ -1347,7 +1349,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // item), both directions by the context. A key is written only when its value differs from what a
   // load assumes for a missing key, so a plug-in at its defaults writes almost none. Runs on the
   // thread that loads or saves the state; a load holds the plug-in's locks, a save none (it only
-  // reads).
+  // reads). It stays an operation of the plug-in: StoreGlobal is virtual for derived plug-ins'
+  // keys, and the values it stores belong to the channel modes, the switches, the oversampling and
+  // the controllers.
 
   // Channel mode (by its name in ChannelModeNames) with the surround layout, bypass, smart bypass,
   // the offline modulator block size, randomizer compensation, AGC, limiter, audition difference,
@@ -1492,6 +1496,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
 
  public:
   // ---- settings store (YAudioPluginStore.cpp) ----
+  // Operations of the plug-in itself rather than of a component: derived plug-ins override Store
+  // and call it for the common part, and what it stores belongs to the other sections.
   // The "Version" a state written by this build carries: 1.9.0, one byte each.
   static constexpr int32_t kSettingsVersion = 0x10900;
   // Everything of the plug-in in the context's item, both directions by the context: "#" and the
@@ -1609,7 +1615,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // audio thread. A load waits for ProcessingLock, PluginLock and then (only with
   // lockTopLevelOnLoad, on the top-level plug-in) the host table, so a block arriving meanwhile is
   // passed through and never sees half-loaded settings; a save takes no lock and reads values
-  // while audio runs.
+  // while audio runs. The record the loads of a plug-in tree share (depth, missing resources,
+  // failed sections) is the top-level plug-in's YStateLoads, the editor size a state brought its
+  // YStoredEditorSize; the locks and the order of the steps stay here.
 
   // Loads (or saves) the whole plug-in through Store: the replacement log emptied, the automatic
   // oversampling choice counted as made, host-table rebuilds suspended and changes kept from the
@@ -1650,7 +1658,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void NoteStoreFailure(const YString& message) noexcept;
   // The first failure's message of the last store through StoreUnderLock (empty when none, or
   // when it was no YException).
-  const YString& GetStoreFailureText() const noexcept { return storeFailureText_; }
+  const YString& GetStoreFailureText() const noexcept { return stateLoads_.GetFailureText(); }
   // A whole-state load from a part of a larger tree (the modular host's and the multiband layer's
   // nested plug-ins): the tree counts as a full state even when its root is marked as a preset, so
   // the plug-in-wide keys load and the parameter lock is replaced; a tree the preset randomizer
@@ -1667,23 +1675,21 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // growOnly never smaller than the window is now, cut to the primary work area; the size is no
   // longer pending. Nothing without an editor window or with a stored width or height of 0 or less.
   void ApplyEditorSize(bool growOnly);
-  // The editor size a state brought (unscaled), and whether it still waits for an open editor.
-  void SetStoredEditorSize(int32_t width, int32_t height) noexcept {
-    storedEditorWidth_ = width;
-    storedEditorHeight_ = height;
-  }
-  int32_t GetStoredEditorWidth() const noexcept { return storedEditorWidth_; }
-  int32_t GetStoredEditorHeight() const noexcept { return storedEditorHeight_; }
-  bool IsEditorSizePending() const noexcept { return editorSizePending_; }
-  void SetEditorSizePending(bool pending) noexcept { editorSizePending_ = pending; }
+  // The editor size a state brought (unscaled), and whether it still waits for an open editor
+  // (YStoredEditorSize).
+  void SetStoredEditorSize(int32_t width, int32_t height) noexcept { storedEditorSize_.Set(width, height); }
+  int32_t GetStoredEditorWidth() const noexcept { return storedEditorSize_.GetWidth(); }
+  int32_t GetStoredEditorHeight() const noexcept { return storedEditorSize_.GetHeight(); }
+  bool IsEditorSizePending() const noexcept { return storedEditorSize_.IsPending(); }
+  void SetEditorSizePending(bool pending) noexcept { storedEditorSize_.SetPending(pending); }
 
   // Missing resources. Loaders of files a tree names add what they cannot find to the top-level
   // plug-in's list while a load runs in it or in one of its nested plug-ins; the outermost load
   // empties the list when it starts and shows one "Errors" dialog with every name when it ends.
-  void AddMissingResource(const YString& name);
-  int32_t GetMissingResourceCount() const noexcept { return static_cast<int32_t>(missingResources_.size()); }
+  void AddMissingResource(const YString& name) { GetTopLevelPlugin().stateLoads_.AddMissingResource(name); }
+  int32_t GetMissingResourceCount() const noexcept { return stateLoads_.GetMissingResourceCount(); }
   // Loads under way in this plug-in and its nested plug-ins (kept on the top-level plug-in).
-  int32_t GetLoadDepth() const noexcept { return loadDepth_; }
+  int32_t GetLoadDepth() const noexcept { return stateLoads_.GetDepth(); }
   // Shows and empties the top-level plug-in's list, unless a load still runs there or it is empty.
   void ReportMissingResources();
 
@@ -1692,14 +1698,10 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // After a load: the top-level plug-in is initialised and no plug-in above this one is storing.
   bool ShouldNotifyAfterLoad() noexcept;
 
-  int32_t storedEditorWidth_ = 0;
-  int32_t storedEditorHeight_ = 0;
-  bool editorSizePending_ = false;
-  int32_t loadDepth_ = 0;
-  std::vector<YString> missingResources_;
-  // Failed store sections, counted on the top-level plug-in; a load compares before and after.
-  int32_t storeFailures_ = 0;
-  YString storeFailureText_;
+  YStoredEditorSize storedEditorSize_;
+  // The loads under way, their missing resources and failed store sections; only the top-level
+  // plug-in's counts, and a load compares its failures before and after.
+  YStateLoads stateLoads_;
 
  public:
   // ---- Preset groups and comparison slots (plugin/presets/) ----

@@ -1,7 +1,5 @@
 // Whole-state loads and saves of the plug-in: the locks and holds around the store, what follows a
 // load (set-up, host notification, editor size) and the report of missing resources.
-#include <climits>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,8 +12,6 @@
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
-#include "gui/style/YStyle.h"
-#include "gui/system/YPrimaryWorkArea.h"
 #include "model/base/YParameterTableRebuildGuard.h"
 #include "model/multiparameters/YParameterLinkList.h"
 #include "plugin/core/YAudioPlugin.h"
@@ -66,15 +62,7 @@ YAudioPlugin& YAudioPlugin::GetTopLevelPlugin() noexcept {
 }
 
 void YAudioPlugin::NoteStoreFailure(const YString& message) noexcept {
-  YAudioPlugin& top = GetTopLevelPlugin();
-  if (top.storeFailures_ == 0 && top.storeFailureText_.IsEmpty()) {
-    try {
-      top.storeFailureText_ = message;
-    } catch (...) {
-      // The count alone still undoes the load.
-    }
-  }
-  ++top.storeFailures_;
+  GetTopLevelPlugin().stateLoads_.NoteFailure(message);
 }
 
 void YAudioPlugin::CheckStateTree(const YXMLItem& root) {
@@ -107,12 +95,10 @@ bool YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
   bool wasStoring = Features.storeUnderWay;
   bool loadCounted = false;
   bool whole = false;
-  const bool outermost = top.loadDepth_ == 0;
-  if (outermost) {
-    top.storeFailures_ = 0;
-    top.storeFailureText_ = YString();
-  }
-  const int32_t failuresBefore = top.storeFailures_;
+  YStateLoads& loads = top.stateLoads_;
+  const bool outermost = loads.GetDepth() == 0;
+  if (outermost) loads.ClearFailures();
+  const int32_t failuresBefore = loads.GetFailureCount();
   // The first steps only touch texts and flags; a failure there (no memory for a text) must not
   // leave a load half-begun, so they share the store's guard.
   YGuarded("StoreLock", [&] {
@@ -125,8 +111,7 @@ bool YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
     wasStoring = Features.storeUnderWay;
     Features.storeUnderWay = true;
     if (loading) {
-      if (top.loadDepth_ == 0) top.missingResources_.clear();
-      ++top.loadDepth_;
+      loads.Enter();
       loadCounted = true;
     }
 
@@ -178,7 +163,7 @@ bool YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
           stored = true;
         });
       }
-      stored = stored && top.storeFailures_ == failuresBefore;
+      stored = stored && loads.GetFailureCount() == failuresBefore;
       if (!stored && before != nullptr) {
         YGuarded("StoreLock", [&] {
           YStoreContext restore{0, before.get()};
@@ -205,7 +190,7 @@ bool YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
       }
     }
   });
-  if (loadCounted) --top.loadDepth_;
+  if (loadCounted) loads.Leave();
   YGuarded("StoreLock", [&] { ReportMissingResources(); });
   Features.storeUnderWay = wasStoring;
   YGuarded("StoreLock", [&] { LogParameterReplacement(YLogReport::Collect, nullptr); });
@@ -251,52 +236,24 @@ void YAudioPlugin::AfterSettingsLoaded() {
 }
 
 void YAudioPlugin::ApplyPendingEditorSize() {
-  if (IsEditorShown() && editorSizePending_) {
+  if (IsEditorShown() && storedEditorSize_.IsPending()) {
     ApplyEditorSize(false);
-    editorSizePending_ = false;
+    storedEditorSize_.SetPending(false);
   }
 }
 
 void YAudioPlugin::ApplyEditorSize(bool growOnly) {
-  YPluginWindowBase* editor = GetPluginWindow();
-  if (editor == nullptr || storedEditorWidth_ <= 0 || storedEditorHeight_ <= 0) return;
-  double scale = 1.0;
-  if (YStyle* style = editor->GetStyle()) {
-    scale = style->GetStyleForWindow(*editor)->GetScale();
-  }
-  // A broken scale must not turn a stored size into garbage.
-  if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
-  const auto toPixels = [scale](int32_t length) {
-    const double scaled = std::round(length * scale);
-    return scaled >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(scaled);
-  };
-  int32_t width = toPixels(storedEditorWidth_);
-  int32_t height = toPixels(storedEditorHeight_);
-  if (growOnly) {
-    const YSize now = editor->GetSize();
-    if (width < now.width) width = now.width;
-    if (height < now.height) height = now.height;
-  }
-  const YRect area = GetPrimaryWorkArea(editor);
-  if (!area.IsEmpty()) {
-    if (width > area.Width()) width = static_cast<int32_t>(area.Width());
-    if (height > area.Height()) height = static_cast<int32_t>(area.Height());
-  }
-  editor->SetRequestedSize(YSize{width, height});
-  editorSizePending_ = false;
+  if (YPluginWindowBase* editor = GetPluginWindow()) storedEditorSize_.ApplyTo(*editor, growOnly);
 }
 
-void YAudioPlugin::AddMissingResource(const YString& name) { GetTopLevelPlugin().missingResources_.push_back(name); }
-
 void YAudioPlugin::ReportMissingResources() {
-  YAudioPlugin& top = GetTopLevelPlugin();
-  if (top.loadDepth_ > 0 || top.missingResources_.empty()) return;
+  const std::vector<YString> missing = GetTopLevelPlugin().stateLoads_.TakeMissingResources();
+  if (missing.empty()) return;
   YString text(kMissingResourcesText);
-  for (size_t i = 0; i < top.missingResources_.size(); ++i) {
+  for (size_t i = 0; i < missing.size(); ++i) {
     if (i > 0) text += YString("\n");
-    text += top.missingResources_[i];
+    text += missing[i];
   }
-  top.missingResources_.clear();
   (void)HasEditor();
   void* owner = GetPluginWindow() != nullptr ? static_cast<void*>(GetPluginWindow())
                                              : static_cast<void*>(GetSecondPluginWindow());
