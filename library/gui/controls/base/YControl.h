@@ -23,6 +23,11 @@
 //   knob->SetParent(panel);                                     // moves with its subtree
 //   delete window;                                              // deletes knob too
 //
+// The state of some concerns lives in member objects of their own, each with its rules: the paint
+// areas and a window's dirty pieces (YControlPaintState), the links input routing follows
+// (YControlInputPaths), a frameless window's move and resize (YWindowSizing) and a window's owner
+// and owned windows (YWindowOwnership).
+//
 // Controls live on the GUI thread; nothing here locks.
 #pragma once
 

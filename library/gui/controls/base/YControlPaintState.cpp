@@ -105,15 +105,3 @@ void YControlPaintState::AddDirtyArea(const YRect& area) noexcept {
     dirtyRect_ = BoundsOfBoth(dirtyRect_, area);
   }
 }
-
-bool YControlPaintState::EndDirtyPending() noexcept {
-  if (!dirtyPending_) return false;
-  dirtyPending_ = false;
-  return true;
-}
-
-YRect YControlPaintState::TakeDirtyRect() noexcept {
-  const YRect rect = dirtyRect_;
-  dirtyRect_ = kNoArea;
-  return rect;
-}

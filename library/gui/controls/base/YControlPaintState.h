@@ -65,10 +65,19 @@ class YControlPaintState {
   void MarkDirtyPending() noexcept { dirtyPending_ = true; }
   // area joins the dirty rectangle; the first area after a flush replaces it.
   void AddDirtyArea(const YRect& area) noexcept;
-  // Ends the pending state; false when nothing was pending.
-  bool EndDirtyPending() noexcept;
+  // Ends the pending state; false when nothing was pending. Inline: every GUI tick asks every
+  // window, and most have nothing pending.
+  bool EndDirtyPending() noexcept {
+    if (!dirtyPending_) return false;
+    dirtyPending_ = false;
+    return true;
+  }
   // The dirty rectangle, emptied.
-  YRect TakeDirtyRect() noexcept;
+  YRect TakeDirtyRect() noexcept {
+    const YRect rect = dirtyRect_;
+    dirtyRect_ = YRect{};
+    return rect;
+  }
 
  private:
   void AddPiece(YRect rect) noexcept;
