@@ -277,11 +277,16 @@ bool YMultiParameter::NeedsBlockUpdate() {
     case YMultiParameterMode::Switch:
     case YMultiParameterMode::Trigger: {
       const bool up = transitioning ? rampStep > 0.0 : rampPosition >= 0.5;
-      if ((value_.GetCurrentValue() >= 0.5) != up) {
+      // One read decides and is written back: a host thread's write may land between two reads
+      // (and the setting's value may trail the current one), and writing the other reading's side
+      // back would undo that write. Only a value between the two ends is written, as its end.
+      const double value = value_.GetCurrentValue();
+      const bool rising = value >= 0.5;
+      if (rising != up) {
         transitioning = true;
-        const bool rising = value_.GetSetting()->GetValue() >= 0.5;
         rampStep = rising ? 1.0 : -1.0;
-        value_.WriteLoaded(rising ? 1.0 : 0.0);
+        const double end = rising ? 1.0 : 0.0;
+        if (value != end) value_.WriteLoaded(end);
       }
       return transitioning;
     }
