@@ -1,5 +1,6 @@
 // The plug-in's side of the arpeggiator: the modulators' restart, the host rows, the block call and
 // the "Arp" item of the plug-in's state.
+#include "core/settings/YEmptySubitemDrop.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "model/midi/YArp.h"
@@ -34,14 +35,7 @@ void YAudioPlugin::StoreArp(const YStoreContext& context) {
   StoreGuarded("YAudioPlugin::StoreArp", [&] {
     YXMLItem& item = context.item->GetSubitem(YString("Arp"));
     // A load creates the child while looking it up; a tree without one must not gain it.
-    struct DropEmpty {
-      YXMLItem& parent;
-      YXMLItem& child;
-      ~DropEmpty() {
-        if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0)
-          parent.RemoveSubitem(&child, YSubitemRemoval::Destroy);
-      }
-    } dropEmpty{*context.item, item};
+    const YEmptySubitemDrop dropEmpty(*context.item, item);
     StoreArpSettings(*arp, context.NestedFor(&item), true);
   });
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/settings/YEmptySubitemDrop.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "model/multiparameters/YParameterLink.h"
@@ -39,14 +40,7 @@ void YPluginParameterLock::Store(YAudioPlugin& plugin, const YStoreContext& cont
     YXMLItem& child = item.GetSubitem(key);
     // Removed again when it ends up empty: a save of a disabled lock without links, or a load that
     // had to create it while looking it up. Also when the store fails half-way.
-    struct DropEmpty {
-      YXMLItem& parent;
-      YXMLItem& child;
-      ~DropEmpty() {
-        if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0)
-          parent.RemoveSubitem(&child, YSubitemRemoval::Destroy);
-      }
-    } dropEmpty{item, child};
+    const YEmptySubitemDrop dropEmpty(item, child);
     lock_->Store(context.NestedFor(&child));
   });
 }
