@@ -47,6 +47,7 @@
 #include "plugin/core/YStateLoads.h"
 #include "plugin/core/YStoredEditorSize.h"
 #include "plugin/modulators/YLFOsItem.h"
+#include "plugin/modulators/YModulatorActivity.h"
 #include "plugin/presets/YCompareSlots.h"
 #include "plugin/presets/YFactoryBank.h"
 #include "plugin/presets/YPresetFiles.h"
@@ -971,27 +972,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   bool IsParameterModulatedByModulators(const YParameterInterface* parameter) const;
 
  private:
-  // The plug-in's receiver of every modulator's Enabled value event: recounts the active ones.
-  class ModulatorsActiveReceiver final : public YEventReceiver {
-   public:
-    explicit ModulatorsActiveReceiver(YAudioPlugin& plugin) noexcept : plugin_(plugin) {}
-    ~ModulatorsActiveReceiver() override { DisconnectAll(); }
-    void OnValue(const YParameterEventArgs& args) {
-      (void)args;
-      plugin_.UpdateModulatorsActive();
-    }
-
-   private:
-    YAudioPlugin& plugin_;
-  };
-
-  // One thread recounts at a time; a request made meanwhile makes it count again, so the count
-  // stored last always follows the latest change. No lock: a recount may start from inside a
-  // callback that holds some component's lock.
-  std::atomic<uint32_t> modulatorsActiveRequests_{0};
-  std::atomic<bool> modulatorsActiveCounting_{false};
-  // After modulators_: it leaves their events before they go.
-  ModulatorsActiveReceiver modulatorsActiveReceiver_{*this};
+  // The recount's request counter and flag, and the receiver of every modulator's Enabled value
+  // event. After modulators_: it leaves their events before they go.
+  YModulatorActivity modulatorActivity_{*this};
 
   // ---- Arpeggiator: processing, host rows and store ----
  public:
