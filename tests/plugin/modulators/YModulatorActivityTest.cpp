@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "plugin/core/YAudioPlugin.h"
 
 namespace {
@@ -44,6 +48,28 @@ TEST(YModulatorActivityTest, ARecountAfterAFinishedOneCountsAgain) {
   int32_t passes = 0;
   for (int32_t i = 0; i < 3; ++i) activity.Recount([&] { ++passes; });
   EXPECT_EQ(passes, 3);
+}
+
+// Every thread makes a change, then asks for a recount; a request that finds another thread counting
+// is left to it. Whoever counts last must have seen every change.
+TEST(YModulatorActivityTest, TheAnswerStoredLastFollowsTheLatestChangeFromManyThreads) {
+  YAudioPlugin plugin;
+  YModulatorActivity activity(plugin);
+  constexpr int32_t kThreads = 4;
+  constexpr int32_t kChangesEach = 2000;
+  std::atomic<int32_t> changes{0};
+  std::atomic<int32_t> stored{-1};
+  std::vector<std::thread> threads;
+  for (int32_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int32_t i = 0; i < kChangesEach; ++i) {
+        changes.fetch_add(1);
+        activity.Recount([&] { stored.store(changes.load()); });
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(stored.load(), kThreads * kChangesEach);
 }
 
 }  // namespace
