@@ -243,7 +243,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // pass runs either way. A "MultiParameters" child left without attributes and items is removed.
   // Then the dependant lists are rebuilt (RebuildMultiParameterDependants), so call it without
   // holding the plug-in lock. Runs on the thread that loads or saves the state, under the store
-  // lock.
+  // lock. No component: the passes keep no state of their own (the MultiParameters are the base's).
   void StoreMultiParameters(const YStoreContext& context);
 
   // ---- parameter replacement log ----
@@ -342,6 +342,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // ---- Modulators ----
   // The plug-in's fixed set of modulators (plugin/modulators/YLFO.h), made by the set-up's
   // CreateModulators and owned until destruction. Each is also one of the plug-in's MIDI children.
+  // The list and the any-active answer stay fields of the plug-in, on the cache line every block
+  // reads; the recount that keeps the answer true is the component YModulatorActivity.
   class YLFO;
 
   // How many the set-up makes (the product's choice; 0 by default).
@@ -978,6 +980,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
 
   // ---- Arpeggiator: processing, host rows and store ----
  public:
+  // No component: the arpeggiator (YArp) is one already, owned through a field on the cache line
+  // every block reads; these are the plug-in's hand-overs to it.
   // The arpeggiator plays to the plug-in's own processor (note tables, MIDI children, host output).
   YMIDIProcessor* GetArpMIDIProcessor() noexcept override { return this; }
   // A sequence starts: every modulator with ArpReset sets its phase to its trigger's Phase.
@@ -1280,6 +1284,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // kept in step with the table, the targets found again after every rebuild, and what a changed
   // row does. Rebuilds run on a host or GUI thread; nothing here runs on the audio thread, which
   // only tries the locks a rebuild holds.
+  // No component: these keep no state of their own, they fill and rebuild the base's host table.
 
   // CollectListedParameters, then CollectPluginParameters. A derived plug-in (modular host,
   // multiband layer) adds its nested plug-ins' rows between or after them (AddSubPluginParameters).
