@@ -47,6 +47,7 @@
 #include "plugin/core/YStateLoads.h"
 #include "plugin/core/YStoredEditorSize.h"
 #include "plugin/modulators/YLFOsItem.h"
+#include "plugin/modulators/YModulatorActivity.h"
 #include "plugin/presets/YCompareSlots.h"
 #include "plugin/presets/YFactoryBank.h"
 #include "plugin/presets/YPresetFiles.h"
@@ -242,7 +243,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // pass runs either way. A "MultiParameters" child left without attributes and items is removed.
   // Then the dependant lists are rebuilt (RebuildMultiParameterDependants), so call it without
   // holding the plug-in lock. Runs on the thread that loads or saves the state, under the store
-  // lock.
+  // lock. No component: the passes keep no state of their own (the MultiParameters are the base's).
   void StoreMultiParameters(const YStoreContext& context);
 
   // ---- parameter replacement log ----
@@ -341,6 +342,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // ---- Modulators ----
   // The plug-in's fixed set of modulators (plugin/modulators/YLFO.h), made by the set-up's
   // CreateModulators and owned until destruction. Each is also one of the plug-in's MIDI children.
+  // The list and the any-active answer stay fields of the plug-in, on the cache line every block
+  // reads; the recount that keeps the answer true is the component YModulatorActivity.
   class YLFO;
 
   // How many the set-up makes (the product's choice; 0 by default).
@@ -971,30 +974,14 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   bool IsParameterModulatedByModulators(const YParameterInterface* parameter) const;
 
  private:
-  // The plug-in's receiver of every modulator's Enabled value event: recounts the active ones.
-  class ModulatorsActiveReceiver final : public YEventReceiver {
-   public:
-    explicit ModulatorsActiveReceiver(YAudioPlugin& plugin) noexcept : plugin_(plugin) {}
-    ~ModulatorsActiveReceiver() override { DisconnectAll(); }
-    void OnValue(const YParameterEventArgs& args) {
-      (void)args;
-      plugin_.UpdateModulatorsActive();
-    }
-
-   private:
-    YAudioPlugin& plugin_;
-  };
-
-  // One thread recounts at a time; a request made meanwhile makes it count again, so the count
-  // stored last always follows the latest change. No lock: a recount may start from inside a
-  // callback that holds some component's lock.
-  std::atomic<uint32_t> modulatorsActiveRequests_{0};
-  std::atomic<bool> modulatorsActiveCounting_{false};
-  // After modulators_: it leaves their events before they go.
-  ModulatorsActiveReceiver modulatorsActiveReceiver_{*this};
+  // The recount's request counter and flag, and the receiver of every modulator's Enabled value
+  // event. After modulators_: it leaves their events before they go.
+  YModulatorActivity modulatorActivity_{*this};
 
   // ---- Arpeggiator: processing, host rows and store ----
  public:
+  // No component: the arpeggiator (YArp) is one already, owned through a field on the cache line
+  // every block reads; these are the plug-in's hand-overs to it.
   // The arpeggiator plays to the plug-in's own processor (note tables, MIDI children, host output).
   YMIDIProcessor* GetArpMIDIProcessor() noexcept override { return this; }
   // A sequence starts: every modulator with ArpReset sets its phase to its trigger's Phase.
@@ -1297,6 +1284,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // kept in step with the table, the targets found again after every rebuild, and what a changed
   // row does. Rebuilds run on a host or GUI thread; nothing here runs on the audio thread, which
   // only tries the locks a rebuild holds.
+  // No component: these keep no state of their own, they fill and rebuild the base's host table.
 
   // CollectListedParameters, then CollectPluginParameters. A derived plug-in (modular host,
   // multiband layer) adds its nested plug-ins' rows between or after them (AddSubPluginParameters).

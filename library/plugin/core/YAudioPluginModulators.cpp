@@ -56,11 +56,7 @@ void YAudioPlugin::SetupModulators() {
 }
 
 void YAudioPlugin::UpdateModulatorsActive() {
-  modulatorsActiveRequests_.fetch_add(1);
-  // Another thread is counting: it sees this request when it finishes and counts again.
-  if (modulatorsActiveCounting_.exchange(true)) return;
-  for (;;) {
-    const uint32_t seen = modulatorsActiveRequests_.load();
+  modulatorActivity_.Recount([this] {
     bool active = false;
     for (const auto& modulator : modulators_) {
       if (modulator->IsActive()) {
@@ -69,11 +65,7 @@ void YAudioPlugin::UpdateModulatorsActive() {
       }
     }
     anyModulatorActive_.store(active, std::memory_order_relaxed);
-    modulatorsActiveCounting_.store(false);
-    // A request after the count began may have been left to this thread: count again unless
-    // another thread has taken over.
-    if (modulatorsActiveRequests_.load() == seen || modulatorsActiveCounting_.exchange(true)) return;
-  }
+  });
 }
 
 bool YAudioPlugin::IsParameterModulatedByModulators(const YParameterInterface* parameter) const {

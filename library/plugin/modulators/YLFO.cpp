@@ -79,7 +79,7 @@ YAudioPlugin::YLFO::YLFO(YAudioPlugin& owner) : YLFOComponentBase(&owner), owner
 
   // Once, here rather than in CreateParameters, so each change reaches each receiver once however
   // often the modulator is reset.
-  Enabled.ValueEvent().AddCallback(&owner_.modulatorsActiveReceiver_, &ModulatorsActiveReceiver::OnValue);
+  Enabled.ValueEvent().AddCallback(&owner_.modulatorActivity_, &YModulatorActivity::OnEnabledValue);
   Enabled.ValueEvent().AddCallback(this, &YLFO::OnEnabledChanged);
 
   // The block processing rebuilds the follower or the envelope's detector only after one of their
