@@ -33,6 +33,7 @@
 #include "model/midi/YMIDIProcessor.h"
 #include "platform/YBlockPath.h"
 #include "model/base/YAnalyzerBlock.h"
+#include "plugin/core/YAuditionDifference.h"
 #include "plugin/core/YDisposable.h"
 #include "plugin/core/YFeedbackChannel.h"
 #include "plugin/core/YFeedbackChannelTable.h"
@@ -1592,7 +1593,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
                                     int32_t n);
   void CompactSurroundChannels(float** channels, int32_t buses) const noexcept;
   void ApplySurroundGains(float* const* outputs, int32_t outputBuses, int32_t n) const noexcept;
-  // "AuditionDifference": output minus the (delayed) input this block's sub-blocks were given.
+  // "AuditionDifference": output minus the (delayed) input this block's sub-blocks were given; the
+  // switch and the block's layout are read here, the stage itself is audition_.
   void ApplyAuditionDifference(const float* const* inputs, float* const* outputs, int32_t inputBuses, int32_t n);
   // The split at MIDI events and automation points with ProcessAudio per part; without fitsStack
   // the block runs as one part.
@@ -1605,8 +1607,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // Whether only the modulators' cells split this block, so ProcessCellParts may take it.
   bool OnlyCellsSplit(int32_t eventAhead) const noexcept;
 
-  // The audition lines' delayed input; grows to the next power of two of the block, never shrinks.
-  YAlignedArray<float> auditionScratch_;
+  // Holds the scratch the delayed input is read into.
+  YAuditionDifference audition_;
 
  public:
   // ---- Whole-state loads and saves (YAudioPluginState.cpp) ----
