@@ -39,6 +39,7 @@
 #include "plugin/core/YFeedbackChannelTable.h"
 #include "plugin/core/YLatencyCountdown.h"
 #include "plugin/core/YModulationContext.h"
+#include "plugin/core/YOutputLimiter.h"
 #include "plugin/core/YParameterMenu.h"
 #include "plugin/core/YPluginControllers.h"
 #include "plugin/core/YPluginEditorHolder.h"
@@ -622,22 +623,13 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   YDelayLineArray bypassDelays_;
 
  public:
-  // The output limiter of the processing road; the set-up reinitialises it.
-  struct LimiterChannel {
-    double envelope;
-    double gain;
-  };
-  struct OutputLimiterState {
-    bool agcInUse = false;                       // "AGC", copied by UpdateLatencyDelays
-    bool limiterInUse = false;                   // "Limiter"
-    double gain = 1.0;
-    std::array<double, 2> levels{0.0, 0.0};      // zeroed by every set-up with the limiter on
-    double release = 0.9977349953069204;         // e^(-100 / rate): 10 ms at 44100 Hz
-    YAlignedArray<LimiterChannel> channels;      // one per processed channel
-  };
-  OutputLimiterState Limiter;
+  // The gain stages' switches and the output limiter; the set-up reinitialises it.
+  YOutputLimiter& OutputLimiter() noexcept { return limiter_; }
+  const YOutputLimiter& OutputLimiter() const noexcept { return limiter_; }
 
  private:
+  YOutputLimiter limiter_;
+
   // One of the built-in parameters (with the oversampling lists below); its value is read by every
   // block. Right after the limiter, its value and the value's pointer share one line.
   YBoolParameter bypass_;
@@ -1538,19 +1530,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // it is dropped.
   void SendMIDIEvent(int32_t offset, const YMIDIBytes& bytes) override;
 
-  // The output limiter's level and factors. Per sample, with the channel's squared peak e and gain
-  // follower g: e = max(e * hold, x^2 * k0 + e * k1); g follows sqrt(e) with attack (rising) or
-  // release (falling); the sample is scaled by threshold / g once g reaches the threshold.
-  static constexpr double kLimiterThreshold = 0.9942600727081299;
-  struct LimiterFactors {
-    double k0 = 1.0;
-    double k1 = 0.0;
-    double attack = 0.9977349953069204;
-    double hold = 0.9997732683378947;
-  };
-  LimiterFactors LimiterCoefficients;
-  // The set-up's derivation of LimiterCoefficients (and the limiter's slow factor) from the host rate.
-  void SetupLimiterFactors() noexcept;
+  // The output limiter's threshold (YOutputLimiter holds the limiter).
+  static constexpr double kLimiterThreshold = YOutputLimiter::kThreshold;
 
  private:
   // Channels the host delivers beyond the processed ones: input to output (through the outside
