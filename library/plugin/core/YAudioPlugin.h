@@ -33,11 +33,13 @@
 #include "model/midi/YMIDIProcessor.h"
 #include "platform/YBlockPath.h"
 #include "model/base/YAnalyzerBlock.h"
+#include "plugin/core/YAuditionDifference.h"
 #include "plugin/core/YDisposable.h"
 #include "plugin/core/YFeedbackChannel.h"
 #include "plugin/core/YFeedbackChannelTable.h"
 #include "plugin/core/YLatencyCountdown.h"
 #include "plugin/core/YModulationContext.h"
+#include "plugin/core/YOutputLimiter.h"
 #include "plugin/core/YParameterMenu.h"
 #include "plugin/core/YPluginControllers.h"
 #include "plugin/core/YPluginEditorHolder.h"
@@ -624,22 +626,13 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   YDelayLineArray bypassDelays_;
 
  public:
-  // The output limiter of the processing road; the set-up reinitialises it.
-  struct LimiterChannel {
-    double envelope;
-    double gain;
-  };
-  struct OutputLimiterState {
-    bool agcInUse = false;                       // "AGC", copied by UpdateLatencyDelays
-    bool limiterInUse = false;                   // "Limiter"
-    double gain = 1.0;
-    std::array<double, 2> levels{0.0, 0.0};      // zeroed by every set-up with the limiter on
-    double release = 0.9977349953069204;         // e^(-100 / rate): 10 ms at 44100 Hz
-    YAlignedArray<LimiterChannel> channels;      // one per processed channel
-  };
-  OutputLimiterState Limiter;
+  // The gain stages' switches and the output limiter; the set-up reinitialises it.
+  YOutputLimiter& OutputLimiter() noexcept { return limiter_; }
+  const YOutputLimiter& OutputLimiter() const noexcept { return limiter_; }
 
  private:
+  YOutputLimiter limiter_;
+
   // One of the built-in parameters (with the oversampling lists below); its value is read by every
   // block. Right after the limiter, its value and the value's pointer share one line.
   YBoolParameter bypass_;
@@ -1525,19 +1518,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // it is dropped.
   void SendMIDIEvent(int32_t offset, const YMIDIBytes& bytes) override;
 
-  // The output limiter's level and factors. Per sample, with the channel's squared peak e and gain
-  // follower g: e = max(e * hold, x^2 * k0 + e * k1); g follows sqrt(e) with attack (rising) or
-  // release (falling); the sample is scaled by threshold / g once g reaches the threshold.
-  static constexpr double kLimiterThreshold = 0.9942600727081299;
-  struct LimiterFactors {
-    double k0 = 1.0;
-    double k1 = 0.0;
-    double attack = 0.9977349953069204;
-    double hold = 0.9997732683378947;
-  };
-  LimiterFactors LimiterCoefficients;
-  // The set-up's derivation of LimiterCoefficients (and the limiter's slow factor) from the host rate.
-  void SetupLimiterFactors() noexcept;
+  // The output limiter's threshold (YOutputLimiter holds the limiter).
+  static constexpr double kLimiterThreshold = YOutputLimiter::kThreshold;
 
  private:
   // Channels the host delivers beyond the processed ones: input to output (through the outside
@@ -1580,7 +1562,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
                                     int32_t n);
   void CompactSurroundChannels(float** channels, int32_t buses) const noexcept;
   void ApplySurroundGains(float* const* outputs, int32_t outputBuses, int32_t n) const noexcept;
-  // "AuditionDifference": output minus the (delayed) input this block's sub-blocks were given.
+  // "AuditionDifference": output minus the (delayed) input this block's sub-blocks were given; the
+  // switch and the block's layout are read here, the stage itself is audition_.
   void ApplyAuditionDifference(const float* const* inputs, float* const* outputs, int32_t inputBuses, int32_t n);
   // The split at MIDI events and automation points with ProcessAudio per part; without fitsStack
   // the block runs as one part.
@@ -1593,8 +1576,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // Whether only the modulators' cells split this block, so ProcessCellParts may take it.
   bool OnlyCellsSplit(int32_t eventAhead) const noexcept;
 
-  // The audition lines' delayed input; grows to the next power of two of the block, never shrinks.
-  YAlignedArray<float> auditionScratch_;
+  // Holds the scratch the delayed input is read into.
+  YAuditionDifference audition_;
 
  public:
   // ---- Whole-state loads and saves (YAudioPluginState.cpp) ----

@@ -178,20 +178,5 @@ void YAudioPlugin::ApplyAuditionDifference(const float* const* inputs, float* co
   const int32_t stride = channelPointerCount;
   const int32_t p = std::min(processedChannels, stride);
   const int32_t buses = std::min(inputBuses, GetOutputBusCount());
-  YDelayLineArray& lines = GetAuditionDelays();
-  if (lines.Count() > 0 && auditionScratch_.GetCapacity() < n) auditionScratch_.Resize(FittedArrayCapacity(n, 2));
-  for (int32_t bus = 0; bus < buses; ++bus) {
-    for (int32_t c = 0; c < p; ++c) {
-      const float* input = inputs[bus * stride + c];
-      float* output = outputs[bus * stride + c];
-      if (input == nullptr || output == nullptr) continue;
-      const int32_t line = bus * p + c;
-      if (line < lines.Count()) {
-        float* delayed = auditionScratch_.GetData();
-        lines[line].Process(input, delayed, n);
-        input = delayed;
-      }
-      for (int32_t i = 0; i < n; ++i) output[i] -= input[i];
-    }
-  }
+  audition_.Apply(inputs, outputs, stride, p, buses, GetAuditionDelays(), n);
 }

@@ -15,40 +15,9 @@ void YAudioPlugin::SendMIDIEvent(int32_t offset, const YMIDIBytes& bytes) {
   host->GenerateMIDIEvent(offset + subBlockStart, message, 4);
 }
 
-void YAudioPlugin::SetupLimiterFactors() noexcept {
-  // One-pole factors at the host rate that are 10 ms and 100 ms at any rate (e^(-1/441) and
-  // e^(-1/4410) at 44100 Hz). The squared peak enters at once (k0 1, k1 0) and decays over 100 ms,
-  // so the gain follower sees the waveform's peak rather than its power; the follower moves with
-  // 10 ms both ways.
-  const bool usable = std::isfinite(hostSampleRate) && hostSampleRate > 1e-8;
-  const double tenMs = usable ? std::exp(-100.0 / hostSampleRate) : 0.0;
-  const double hundredMs = usable ? std::exp(-10.0 / hostSampleRate) : 0.0;
-  LimiterCoefficients = LimiterFactors{1.0, 0.0, tenMs, hundredMs};
-}
-
 void YAudioPlugin::ApplyOutputLimiter(float* const* outputs, int32_t n) noexcept {
-  const int32_t p = std::min({processedChannels, channelPointerCount, Limiter.channels.GetLength()});
-  if (!Limiter.limiterInUse || outputs == nullptr || p <= 0 || n <= 0) return;
-  const LimiterFactors& f = LimiterCoefficients;
-  const double release = Limiter.release;
-  for (int32_t c = 0; c < p; ++c) {
-    float* channel = outputs[c];
-    if (channel == nullptr) continue;
-    LimiterChannel& state = Limiter.channels[c];
-    double e = state.envelope;
-    double g = state.gain;
-    for (int32_t i = 0; i < n; ++i) {
-      const double x = channel[i];
-      e = std::max(e * f.hold, x * x * f.k0 + e * f.k1);
-      const double r = std::sqrt(e);
-      g = r + (g - r) * (r <= g ? release : f.attack);
-      channel[i] = static_cast<float>(x * (g >= kLimiterThreshold ? kLimiterThreshold / g : 1.0));
-    }
-    // A NaN sample would poison the follower for good; the channel starts again from silence.
-    if (!std::isfinite(e) || !std::isfinite(g)) e = g = 0.0;
-    state.envelope = e;
-    state.gain = g;
-  }
+  if (!limiter_.IsInUse()) return;
+  limiter_.Apply(outputs, std::min(processedChannels, channelPointerCount), n);
 }
 
 void YAudioPlugin::ApplyOutputClipLevel(float* const* outputs, int32_t n) noexcept {

@@ -63,7 +63,7 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   const int32_t stride = channelPointerCount;
   const int32_t p = std::min(processedChannels, stride);
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
-  if (Limiter.agcInUse) {
+  if (limiter_.IsAutomaticGainInUse()) {
     if (inputBuses > 0) {
       GetAutomaticGain().AnalyzeInput(inputs, n, p);
     } else {
@@ -120,8 +120,8 @@ void YAudioPlugin::ProcessAtHostRate(float* const* inputs, float* const* outputs
     ProcessThroughOversampler(inputs, outputs, n);
   }
 
-  if (Limiter.agcInUse) GetAutomaticGain().ProcessOutput(outputs, n, p);
-  if (Limiter.limiterInUse) ApplyOutputLimiter(outputs, n);
+  if (limiter_.IsAutomaticGainInUse()) GetAutomaticGain().ProcessOutput(outputs, n, p);
+  if (limiter_.IsInUse()) ApplyOutputLimiter(outputs, n);
 
   if (bypassApplied || bypassCrossfade < kCrossfadeSettled) {
     PassThrough(inputs, outputs, n, true);

@@ -202,8 +202,8 @@ bool YAudioPlugin::IsPlainBlock(float* const* inputs, float* const* outputs) noe
          !sleeping.load(std::memory_order_relaxed) &&
          effectiveChannelMode == 0 && !bypassApplied &&
          !bypass_.GetValue() && (!PluginSwitches.SmartBypass || bypassCrossfade >= YBlockConstant(kCrossfadeSettled)) &&
-         hostChannels <= processedChannels && bypassDelays_.Count() == 0 && !Limiter.agcInUse &&
-         !Limiter.limiterInUse && (appliedOversamplingFactor < 2 || oversamplingFactor < 2) &&
+         hostChannels <= processedChannels && bypassDelays_.Count() == 0 && !limiter_.IsAutomaticGainInUse() &&
+         !limiter_.IsInUse() && (appliedOversamplingFactor < 2 || oversamplingFactor < 2) &&
          !PluginSwitches.AuditionDifference && GetScheduledMIDIEventCount() == 0 &&
          inputBuses * stride <= kMaxStackChannels && GetOutputBusCount() * stride <= kMaxStackChannels;
 }

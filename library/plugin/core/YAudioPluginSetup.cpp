@@ -231,17 +231,7 @@ void YAudioPlugin::SetupChannelLayout() {
 }
 
 void YAudioPlugin::SetupLimiter() {
-  Limiter.limiterInUse = PluginSwitches.Limiter;
-  if (!Limiter.limiterInUse) return;
-  Limiter.gain = 1.0;
-  Limiter.levels = {0.0, 0.0};
-  Limiter.release = std::fabs(hostSampleRate * 0.01) < 1e-10 ? 0.0 : std::exp(-100.0 / hostSampleRate);
-  SetupLimiterFactors();
-  const int32_t count = std::max(processedChannels, 0);
-  const int32_t capacity = FittedArrayCapacity(count, 2);
-  if (Limiter.channels.GetCapacity() != capacity) Limiter.channels.Resize(capacity);
-  Limiter.channels.SetLength(count);
-  for (int32_t i = 0; i < count; ++i) Limiter.channels[i] = LimiterChannel{0.0, 0.0};
+  limiter_.Setup(PluginSwitches.Limiter, hostSampleRate, processedChannels);
 }
 
 // ---- oversampling ----
@@ -385,8 +375,8 @@ void YAudioPlugin::UpdateLatencyDelays() {
   } else {
     ResizeDelayLines(bypassDelays_, 0, true);
   }
-  Limiter.agcInUse = PluginSwitches.AGC;
-  if (Limiter.agcInUse) {
+  limiter_.SetAutomaticGainInUse(PluginSwitches.AGC);
+  if (limiter_.IsAutomaticGainInUse()) {
     automaticGain_.SetDelay(L);
     automaticGain_.Setup(p, hostSampleRate);
   }

@@ -212,9 +212,9 @@ TEST(YAudioPluginSetupTest, ASetupAt48000WritesTheProcessingFields) {
   SetupPlugin plugin;
   plugin.SleepSetup.keepSleepState = false;
   plugin.PluginSwitches.Limiter = true;
-  plugin.Limiter.channels.SetLengthAndFit(2);
-  plugin.Limiter.channels[1] = YAudioPlugin::LimiterChannel{3.0, 4.0};
-  plugin.Limiter.gain = 0.5;
+  plugin.OutputLimiter().GetChannels().SetLengthAndFit(2);
+  plugin.OutputLimiter().GetChannels()[1] = YOutputLimiter::Channel{3.0, 4.0};
+  plugin.OutputLimiter().SetGain(0.5);
   plugin.tail = 3.0;
   // A held note under the sustain pedal: the MIDI controller state a set-up starts afresh.
   YMIDINoteEvent held;
@@ -249,14 +249,14 @@ TEST(YAudioPluginSetupTest, ASetupAt48000WritesTheProcessingFields) {
   EXPECT_EQ(plugin.updates, 2) << "once in its place, once for the base set-up's request";
   EXPECT_FALSE(plugin.settingUp.load());
 
-  EXPECT_TRUE(plugin.Limiter.limiterInUse);
-  EXPECT_DOUBLE_EQ(plugin.Limiter.release, std::exp(-100.0 / 48000.0));
-  EXPECT_EQ(plugin.Limiter.gain, 1.0);
-  ASSERT_EQ(plugin.Limiter.channels.GetLength(), plugin.processedChannels);
-  EXPECT_EQ(plugin.Limiter.channels.GetCapacity(), 2);
+  EXPECT_TRUE(plugin.OutputLimiter().IsInUse());
+  EXPECT_DOUBLE_EQ(plugin.OutputLimiter().GetRelease(), std::exp(-100.0 / 48000.0));
+  EXPECT_EQ(plugin.OutputLimiter().GetGain(), 1.0);
+  ASSERT_EQ(plugin.OutputLimiter().GetChannels().GetLength(), plugin.processedChannels);
+  EXPECT_EQ(plugin.OutputLimiter().GetChannels().GetCapacity(), 2);
   for (int32_t i = 0; i < plugin.processedChannels; ++i) {
-    EXPECT_EQ(plugin.Limiter.channels[i].envelope, 0.0);
-    EXPECT_EQ(plugin.Limiter.channels[i].gain, 0.0);
+    EXPECT_EQ(plugin.OutputLimiter().GetChannels()[i].envelope, 0.0);
+    EXPECT_EQ(plugin.OutputLimiter().GetChannels()[i].gain, 0.0);
   }
 }
 
@@ -448,7 +448,7 @@ TEST(YAudioPluginSetupTest, TheAutomaticGainIsSetUpForTheLatency) {
   plugin.pluginLatency = 300;
   plugin.PluginSwitches.AGC = true;
   ASSERT_TRUE(plugin.Setup());
-  EXPECT_TRUE(plugin.Limiter.agcInUse);
+  EXPECT_TRUE(plugin.OutputLimiter().IsAutomaticGainInUse());
   EXPECT_EQ(plugin.GetAutomaticGain().GetDelay(), 300);
   EXPECT_EQ(plugin.GetAutomaticGain().GetChannelCount(), 2);
   EXPECT_EQ(plugin.GetAutomaticGain().GetSampleRate(), 48000.0);
