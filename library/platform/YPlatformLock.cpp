@@ -4,10 +4,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cassert>
 #include <climits>
 
-#include "platform/YBlockPath.h"
 #include "platform/YPlatformThread.h"
 
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
@@ -36,41 +34,4 @@ void YPlatformSlimLock::LockContended() noexcept {
   // Mark the lock contended so that its release wakes a sleeper. Having taken it in this state, we
   // release it as contended too, which may cost one needless wake: cheap, and never a lost one.
   while (state_.exchange(kContended, std::memory_order_acquire) != kFree) YPlatformWaitWord(state_, kContended);
-}
-
-Y_BLOCK_PATH
-void YPlatformCriticalSection::Enter() noexcept {
-  const uintptr_t self = YPlatformThreadToken();
-  if (owner_.load(std::memory_order_relaxed) == self) {
-    ++depth_;
-    return;
-  }
-  lock_.Lock();
-  owner_.store(self, std::memory_order_relaxed);
-  depth_ = 1;
-}
-
-Y_BLOCK_PATH
-bool YPlatformCriticalSection::TryEnter() noexcept {
-  const uintptr_t self = YPlatformThreadToken();
-  if (owner_.load(std::memory_order_relaxed) == self) {
-    ++depth_;
-    return true;
-  }
-  if (!lock_.TryLock()) return false;
-  owner_.store(self, std::memory_order_relaxed);
-  depth_ = 1;
-  return true;
-}
-
-Y_BLOCK_PATH
-void YPlatformCriticalSection::Leave() noexcept {
-  assert(IsHeldByCaller() && "a critical section is left only by its owner");
-  if (--depth_ != 0) return;
-  owner_.store(0, std::memory_order_relaxed);
-  lock_.Unlock();
-}
-
-bool YPlatformCriticalSection::IsHeldByCaller() const noexcept {
-  return owner_.load(std::memory_order_relaxed) == YPlatformThreadToken();
 }

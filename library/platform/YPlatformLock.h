@@ -4,7 +4,10 @@
 #pragma once
 
 #include <atomic>
+#include <cassert>
 #include <cstdint>
+
+#include "platform/YPlatformThread.h"
 
 // Sleeps while word still holds expected (returns at once when it does not). May return
 // spuriously: callers test their condition again.
@@ -45,21 +48,49 @@ class YPlatformSlimLock {
 // A recursive exclusive lock: the owning thread may enter again; each Enter needs one Leave by the
 // same thread, before it ends. The owner is known by its thread token (YPlatformThreadToken), which
 // every block of a plug-in reads without touching thread-local storage.
+// An uncontended hold is inline and costs one atomic operation to take and one to let go: every
+// audio block tries a plug-in's locks, and a call per step would cost more than the hold itself.
+// Only a wait and the wake of a sleeper leave the inline path.
 class YPlatformCriticalSection {
  public:
   YPlatformCriticalSection() noexcept = default;
   YPlatformCriticalSection(const YPlatformCriticalSection&) = delete;
   YPlatformCriticalSection& operator=(const YPlatformCriticalSection&) = delete;
 
-  void Enter() noexcept;
-  bool TryEnter() noexcept;
+  void Enter() noexcept {
+    const uintptr_t self = YPlatformThreadToken();
+    if (owner_.load(std::memory_order_relaxed) == self) {
+      ++depth_;
+      return;
+    }
+    lock_.Lock();
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
+  }
+  bool TryEnter() noexcept {
+    const uintptr_t self = YPlatformThreadToken();
+    if (owner_.load(std::memory_order_relaxed) == self) {
+      ++depth_;
+      return true;
+    }
+    if (!lock_.TryLock()) return false;
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
+    return true;
+  }
   // Only the owner may leave.
-  void Leave() noexcept;
-  bool IsHeldByCaller() const noexcept;
+  void Leave() noexcept {
+    assert(IsHeldByCaller() && "a critical section is left only by its owner");
+    if (--depth_ != 0) return;
+    owner_.store(0, std::memory_order_relaxed);
+    lock_.Unlock();
+  }
+  bool IsHeldByCaller() const noexcept { return owner_.load(std::memory_order_relaxed) == YPlatformThreadToken(); }
 
  private:
   YPlatformSlimLock lock_;
+  // Written only by the owner, beside the lock word: a hold touches one line.
+  uint32_t depth_ = 0;
   // Written only by the thread that holds lock_; read by others only to see that they do not own it.
   std::atomic<uintptr_t> owner_{0};
-  uint32_t depth_ = 0;
 };

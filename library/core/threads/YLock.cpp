@@ -9,19 +9,6 @@
 #include "platform/YPlatformThread.h"
 
 // ---------------------------------------------------------------------------------------------
-// YLock
-
-Y_BLOCK_PATH
-bool YLock::Lock(bool wait, int32_t, bool) {
-  if (!wait) return section_.TryEnter();
-  section_.Enter();
-  return true;
-}
-
-Y_BLOCK_PATH
-void YLock::Unlock(int32_t) { section_.Leave(); }
-
-// ---------------------------------------------------------------------------------------------
 // The global lock
 
 namespace {
@@ -103,9 +90,7 @@ std::optional<YScopedLock> YScopedLock::TryAcquireOptional(YLockable* lock, int3
 }
 
 Y_BLOCK_PATH
-YScopedLock::~YScopedLock() {
-  if (lock_ != nullptr) lock_->Unlock(mode_);
-}
+void YScopedLock::UnlockVirtual(YLockable& lock, int32_t mode) { lock.Unlock(mode); }
 
 // ---------------------------------------------------------------------------------------------
 // YRecursiveLock

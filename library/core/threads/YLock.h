@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
+#include "platform/YBlockPath.h"
 #include "platform/YPlatformLock.h"
 
 // Both lock kinds answer the same two calls, so holders never know which kind they were given.
@@ -26,8 +28,18 @@ class YLock final : public YLockable {
   YLock(const YLock&) = delete;
   YLock& operator=(const YLock&) = delete;
 
-  bool Lock(bool wait = true, int32_t mode = 1, bool spin = false) override;
-  void Unlock(int32_t mode = 1) override;
+  // Inline: a caller that knows the final type takes an uncontended hold without a call.
+  bool Lock(bool wait = true, int32_t mode = 1, bool spin = false) override {
+    (void)mode;
+    (void)spin;
+    if (!wait) return section_.TryEnter();
+    section_.Enter();
+    return true;
+  }
+  void Unlock(int32_t mode = 1) override {
+    (void)mode;
+    section_.Leave();
+  }
   bool IsHeldByCaller() const noexcept { return section_.IsHeldByCaller(); }
 
  private:
@@ -250,13 +262,47 @@ class YScopedLock {
   // lock counts as taken. For callers that have a fallback, such as a text asked while the audio
   // thread may hold the lock.
   [[nodiscard]] static std::optional<YScopedLock> TryAcquireOptional(YLockable* lock, int32_t mode = 1);
-  YScopedLock(YScopedLock&& other) noexcept : lock_(other.lock_), mode_(other.mode_) { other.lock_ = nullptr; }
+  // The same try on a lock of a known final type (an audio block's tries of the editor lock or a
+  // plug-in lock): its Lock and Unlock are called directly, inline where the type has them so, and
+  // its table of virtual functions, a cold line of its own in a block, is never read.
+  template <typename Final>
+    requires(std::is_final_v<Final> && std::is_base_of_v<YLockable, Final>)
+  [[nodiscard]] static std::optional<YScopedLock> TryAcquireOptional(Final* lock, int32_t mode = 1) {
+    std::optional<YScopedLock> hold(YScopedLock{});
+    if (lock == nullptr) return hold;
+    if (!lock->Final::Lock(false, mode, false)) return std::nullopt;
+    hold->lock_ = lock;
+    hold->mode_ = mode;
+    hold->unlock_ = &UnlockDirect<Final>;
+    return hold;
+  }
+  YScopedLock(YScopedLock&& other) noexcept : lock_(other.lock_), unlock_(other.unlock_), mode_(other.mode_) {
+    other.lock_ = nullptr;
+  }
   YScopedLock(const YScopedLock&) = delete;
   YScopedLock& operator=(const YScopedLock&) = delete;
-  ~YScopedLock();
+  // Inline, so that a try of a final type lets go without a call. GCC cannot always follow that an
+  // engaged std::optional of a hold was constructed, and warns of the fields it then reads.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+  ~YScopedLock() {
+    if (lock_ != nullptr) unlock_(*lock_, mode_);
+  }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
  private:
   YScopedLock() = default;
+  static void UnlockVirtual(YLockable& lock, int32_t mode);
+  template <typename Final>
+  Y_BLOCK_PATH static void UnlockDirect(YLockable& lock, int32_t mode) {
+    static_cast<Final&>(lock).Final::Unlock(mode);
+  }
   YLockable* lock_ = nullptr;
+  // How the hold is let go: through the table, or directly when the hold knew the lock's type.
+  void (*unlock_)(YLockable&, int32_t) = &UnlockVirtual;
   int32_t mode_ = 1;
 };

@@ -8,19 +8,12 @@
 
 // ---- YPluginLock ----
 
-YPluginLock::YPluginLock() : current_(&section_) {}
+YPluginLock::YPluginLock() = default;
 YPluginLock::~YPluginLock() = default;
 
 void YPluginLockHold::ThrowNotAcquired() { throw YException("Could not acquire lock.", kErrorGeneral); }
 
-bool YPluginLock::IsHeldByCaller() const noexcept {
-  return recursive_ != nullptr ? recursive_->IsHeldExclusivelyByCaller() : section_.IsHeldByCaller();
-}
-
-void YPluginLock::SwitchToRecursive() {
-  recursive_ = std::make_unique<YRecursiveLock>();
-  current_ = recursive_.get();
-}
+void YPluginLock::SwitchToRecursive() { recursive_ = std::make_unique<YRecursiveLock>(); }
 
 // ---- YPluginComponentHost ----
 

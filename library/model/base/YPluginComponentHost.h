@@ -70,32 +70,38 @@ class YPluginLock final : public YLockable {
   YPluginLock& operator=(const YPluginLock&) = delete;
   ~YPluginLock() override;
 
-  // Every block takes both plug-in locks: laid out with the block's code (platform/YBlockPath.h).
-  // The plain kind is called directly (YWaiterFirstLock is final): a cold block then reads no
-  // second table of virtual functions, on a page of its own, for each hold.
+  // Every block takes both plug-in locks. The plain kind is inline down to the platform lock's atomic
+  // operations (YWaiterFirstLock is final): an uncontended hold makes no call and reads no table of
+  // virtual functions, each of which a cold block would pay a line for. The recursive kind is one
+  // direct call.
   Y_BLOCK_PATH bool Lock(bool wait = true, int32_t mode = 1, bool spin = false) override {
-    return current_ == &section_ ? section_.Lock(wait, mode, spin) : current_->Lock(wait, mode, spin);
+    return recursive_ == nullptr ? section_.Lock(wait, mode, spin) : recursive_->Lock(wait, mode, spin);
   }
   Y_BLOCK_PATH void Unlock(int32_t mode = 1) override {
-    if (current_ == &section_) {
+    if (recursive_ == nullptr) {
       section_.Unlock(mode);
     } else {
-      current_->Unlock(mode);
+      recursive_->Unlock(mode);
     }
   }
   // Whether the calling thread holds the lock (exclusively, for the recursive kind).
-  bool IsHeldByCaller() const noexcept;
+  bool IsHeldByCaller() const noexcept {
+    return recursive_ != nullptr ? recursive_->IsHeldExclusivelyByCaller() : section_.IsHeldByCaller();
+  }
   bool IsRecursive() const noexcept { return recursive_ != nullptr; }
+  // Threads waiting for the lock now (writers, for the recursive kind); for tests and diagnostics.
+  int32_t GetWaiterCount() const noexcept {
+    return recursive_ != nullptr ? recursive_->GetWaitingWriters() : section_.GetWaiterCount();
+  }
   // Replaces the lock object by a new YRecursiveLock (a second call makes another). Set-up thread,
   // while nobody holds the lock.
   void SwitchToRecursive();
 
  private:
   // Held in place, beside the plug-in's other lock, rather than on the heap: every block takes both.
-  // It stays (unused) after a switch to the recursive kind.
+  // It stays (unused) after a switch to the recursive kind, which the lock then calls instead.
   YWaiterFirstLock section_;
   std::unique_ptr<YRecursiveLock> recursive_;
-  YLockable* current_;
 };
 
 // A hold of a plug-in lock through its own final type, for the block's road: a hold through
@@ -289,10 +295,11 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   std::atomic<uint8_t> modified_{0};
   // ---- plug-in root ----
   std::atomic<bool> updatePending_{false};
-  YPluginLock pluginLock_;  // each holds its lock object by pointer, replaced by SwitchToRecursive
-  YWaiterFirstLock editorLock_;
-  YPluginLock processingLock_;
+  // Every block reads the owner and takes both plug-in locks: side by side, they share lines.
   YPluginComponentHost* lockOwner_ = this;
+  YPluginLock processingLock_;  // each becomes a recursive lock when SwitchToRecursive runs
+  YPluginLock pluginLock_;
+  YWaiterFirstLock editorLock_;
   YPluginComponentHost* primarySettingsOwner_ = this;
   YPluginComponentHost* engineSettingsOwner_ = this;
   YPluginEngineSettings ownEngineSettings_;

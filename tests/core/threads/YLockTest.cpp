@@ -15,6 +15,7 @@
 
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
+#include "core/threads/YWaiterFirstLock.h"
 #include "core/system/YSystem.h"
 #include "support/YProgressWatchdog.h"
 
@@ -537,6 +538,21 @@ class RecordingLock : public YLockable {
   bool grant_;
 };
 
+// The same, of a final type: a scoped try calls it directly instead of through the table.
+class FinalRecordingLock final : public YLockable {
+ public:
+  explicit FinalRecordingLock(bool grant) : grant_(grant) {}
+  bool Lock(bool wait, int32_t mode, bool spin) override {
+    calls.push_back("Lock(" + std::to_string(wait) + "," + std::to_string(mode) + "," + std::to_string(spin) + ")");
+    return grant_;
+  }
+  void Unlock(int32_t mode) override { calls.push_back("Unlock(" + std::to_string(mode) + ")"); }
+  std::vector<std::string> calls;
+
+ private:
+  bool grant_;
+};
+
 void ExpectCouldNotAcquire(const std::function<void()>& acquire) {
   try {
     acquire();
@@ -639,6 +655,57 @@ TEST(YScopedLockTest, TryAcquireOptionalGivesNothingInsteadOfThrowing) {
   });
   EXPECT_TRUE(YScopedLock::TryAcquireOptional(&lock).has_value());
   EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+}
+
+// A try on a lock of a final type (the direct road) gives what the try through YLockable gives:
+// nothing when refused, else one hold released once with its own mode, wherever it was moved.
+TEST(YScopedLockTest, ATryOfAFinalTypeHoldsAndReleasesAsThroughTheBase) {
+  struct Case {
+    bool grant;
+    int32_t mode;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {{true, kShared, {"Lock(0,0,0)", "Unlock(0)"}},
+                        {true, kExclusive, {"Lock(0,1,0)", "Unlock(1)"}},
+                        {false, kShared, {"Lock(0,0,0)"}},
+                        {false, kExclusive, {"Lock(0,1,0)"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "grant " << c.grant << ", mode " << c.mode);
+    FinalRecordingLock direct(c.grant);
+    RecordingLock throughBase(c.grant);
+    {
+      std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&direct, c.mode);
+      std::optional<YScopedLock> reference = YScopedLock::TryAcquireOptional(static_cast<YLockable*>(&throughBase), c.mode);
+      EXPECT_EQ(hold.has_value(), c.grant);
+      EXPECT_EQ(reference.has_value(), c.grant);
+      if (hold.has_value()) {
+        YScopedLock moved = std::move(*hold);
+        hold.reset();  // the moved-from holder releases nothing
+        EXPECT_EQ(direct.calls.size(), 1u) << "released before its scope ended";
+      }
+    }
+    EXPECT_EQ(direct.calls, c.calls);
+    EXPECT_EQ(throughBase.calls, c.calls);
+  }
+  FinalRecordingLock* none = nullptr;
+  EXPECT_TRUE(YScopedLock::TryAcquireOptional(none).has_value()) << "a null lock counts as taken";
+
+  // The real final locks: a try from another thread finds the hold until it is released.
+  YLock plain;
+  YWaiterFirstLock waiterFirst;
+  YRecursiveLock recursive;
+  const auto check = [](auto& lock, int32_t mode) {
+    {
+      std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&lock, mode);
+      ASSERT_TRUE(hold.has_value());
+      EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+    }
+    EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+  };
+  check(plain, kExclusive);
+  check(waiterFirst, kShared);
+  check(recursive, kShared);
+  check(recursive, kExclusive);
 }
 
 TEST(YScopedLockTest, SharedModeOnRecursiveLockReleasesASharedHold) {
