@@ -17,6 +17,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -256,6 +257,14 @@ class YGainForm : public Base {
 
  private:
   static double GainOf(double value) noexcept;
+  // GainOf, kept for the value last asked for (matched by its bits): a gain at rest costs each
+  // block a compare instead of an exponential. Only the block's thread calls it, as it alone moves
+  // the ramp value.
+  double BlockGainOf(double value) noexcept;
+
+  // Starts as the pair 0 dB / unity, which GainOf gives exactly.
+  uint64_t blockGainValueBits_ = 0;
+  double blockGain_ = 1.0;
 };
 
 class YGainParameter : public YGainForm<YRangeParameterOf<YValueSetting>, false> {
@@ -399,17 +408,31 @@ bool YGainForm<Base, Squared>::ApplyFactor(double factor) {
 }
 
 template <class Base, bool Squared>
+double YGainForm<Base, Squared>::BlockGainOf(double value) noexcept {
+  if constexpr (Squared) {
+    return GainOf(value);
+  } else {
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    if (bits != blockGainValueBits_) {
+      blockGain_ = GainOf(value);
+      blockGainValueBits_ = bits;
+    }
+    return blockGain_;
+  }
+}
+
+template <class Base, bool Squared>
 bool YGainForm<Base, Squared>::GetBlockRamp(int32_t n, double& start, double& step, double scale) {
   const double current = this->GetCurrentValue();
   const double ramp = this->GetRampValue();
   if (std::fabs(current - ramp) >= 1e-10) {
     start = GainOf(ramp) * scale;
-    const double end = GainOf(current) * scale;
+    const double end = BlockGainOf(current) * scale;
     step = n > 0 ? (end - start) / n : 0.0;
     this->SetRampValue(current);
     return true;
   }
-  start = GainOf(current) * scale;
+  start = BlockGainOf(current) * scale;
   step = 0.0;
   return false;
 }
