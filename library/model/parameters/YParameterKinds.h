@@ -261,6 +261,10 @@ class YGainForm : public Base {
   // block a compare instead of an exponential. Only the block's thread calls it, as it alone moves
   // the ramp value.
   double BlockGainOf(double value) noexcept;
+  [[gnu::noinline]] double RefreshBlockGain(double value) noexcept;
+  // GetBlockRamp after a move: out of the way of the block at rest, which then saves no registers.
+  [[gnu::noinline]] bool StartBlockRamp(int32_t n, double current, double ramp, double& start, double& step,
+                                        double scale);
 
   // Starts as the pair 0 dB / unity, which GainOf gives exactly.
   uint64_t blockGainValueBits_ = 0;
@@ -408,30 +412,36 @@ bool YGainForm<Base, Squared>::ApplyFactor(double factor) {
 }
 
 template <class Base, bool Squared>
+double YGainForm<Base, Squared>::RefreshBlockGain(double value) noexcept {
+  blockGain_ = GainOf(value);
+  blockGainValueBits_ = std::bit_cast<uint64_t>(value);
+  return blockGain_;
+}
+
+template <class Base, bool Squared>
 double YGainForm<Base, Squared>::BlockGainOf(double value) noexcept {
   if constexpr (Squared) {
     return GainOf(value);
   } else {
-    const uint64_t bits = std::bit_cast<uint64_t>(value);
-    if (bits != blockGainValueBits_) {
-      blockGain_ = GainOf(value);
-      blockGainValueBits_ = bits;
-    }
-    return blockGain_;
+    return std::bit_cast<uint64_t>(value) == blockGainValueBits_ ? blockGain_ : RefreshBlockGain(value);
   }
+}
+
+template <class Base, bool Squared>
+bool YGainForm<Base, Squared>::StartBlockRamp(int32_t n, double current, double ramp, double& start, double& step,
+                                              double scale) {
+  start = GainOf(ramp) * scale;
+  const double end = BlockGainOf(current) * scale;
+  step = n > 0 ? (end - start) / n : 0.0;
+  this->SetRampValue(current);
+  return true;
 }
 
 template <class Base, bool Squared>
 bool YGainForm<Base, Squared>::GetBlockRamp(int32_t n, double& start, double& step, double scale) {
   const double current = this->GetCurrentValue();
   const double ramp = this->GetRampValue();
-  if (std::fabs(current - ramp) >= 1e-10) {
-    start = GainOf(ramp) * scale;
-    const double end = BlockGainOf(current) * scale;
-    step = n > 0 ? (end - start) / n : 0.0;
-    this->SetRampValue(current);
-    return true;
-  }
+  if (std::fabs(current - ramp) >= 1e-10) return StartBlockRamp(n, current, ramp, start, step, scale);
   start = BlockGainOf(current) * scale;
   step = 0.0;
   return false;
