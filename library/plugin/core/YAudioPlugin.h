@@ -1125,8 +1125,15 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // groups; while some modulator is active, every modulator that is on, not suspended and not busy
   // processes the block with the inputs and the processed channels per bus; the MultiParameters'
   // meter and ramp steps while their flags ask; the arpeggiator. Audio thread; allocates nothing
-  // once a block of that length has run.
-  void ProcessAudio_Prepare(const float* const* inputs, int32_t n);
+  // once a block of that length has run. Inline: a module with none of these to do (a strip's,
+  // in its parent's phase round) costs a few loads instead of a call.
+  void ProcessAudio_Prepare(const float* const* inputs, int32_t n) {
+    if ((kInputCaptureEnabled && (blockConfiguration & kBlockCaptureBits) != 0) || parentPlugin_ == nullptr ||
+        &GetEngineSettings() != &parentPlugin_->GetEngineSettings() || IsAnyModulatorActive() ||
+        GetMultiParametersMetering() || GetMultiParametersMoving() || GetArpeggiator() != nullptr) {
+      PrepareAudioBlock(inputs, n);
+    }
+  }
   // The modulators' phase-sync registry: SyncModulatorPhase on the engine settings in use (the
   // parent's for a nested plug-in that shares them). group is 0 ... 3; any other changes nothing.
   bool SyncPhaseGroup(int32_t group, double& phase, double& rate, int32_t blockLength) noexcept;
@@ -1221,8 +1228,13 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // The common closing step: the phase-sync groups start a new round when the plug-in synchronises
   // its phases (Features.synchronizePhase); a nested plug-in with capture runs AfterAnalyzerFeed
   // when its EditorLock is free (never waiting, guard "YAudioPlugin::ProcessAudio_Finish"); then
-  // FeedAnalyzers (guard "YAudioPlugin::FeedAnalyzers"). Audio thread.
-  void ProcessAudio_Finish(int32_t n);
+  // FeedAnalyzers (guard "YAudioPlugin::FeedAnalyzers"). Audio thread. Inline, as the preparation.
+  void ProcessAudio_Finish(int32_t n) {
+    if (Features.synchronizePhase || analyzerFeed_ != nullptr ||
+        (kInputCaptureEnabled && nested && (blockConfiguration & kBlockCaptureBits) != 0)) {
+      FinishAudioBlock(n);
+    }
+  }
   // Hands what the modules collected for each analyzer slot to the slot's analyzer and tuner, when
   // the analyzer block is active: a slot with k > 0 samples is fed k samples of its channels (one
   // per processed channel); every slot that has an analyzer or a tuner is emptied (count 0), fed or
@@ -1457,6 +1469,10 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void WakeFromSleep() noexcept;
 
  private:
+  // The out-of-line parts of ProcessAudio_Prepare and ProcessAudio_Finish, for a block with some of
+  // their work to do.
+  void PrepareAudioBlock(const float* const* inputs, int32_t n);
+  void FinishAudioBlock(int32_t n);
   // Clears the first count non-null channels of each bus.
   void ClearBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept;
   // Limits the first count non-null channels of each bus to -level ... level.

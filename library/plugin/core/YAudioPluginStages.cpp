@@ -44,7 +44,7 @@ void YAudioPlugin::PrepareCaptureBlock(int32_t n) {
 }
 
 Y_BLOCK_PATH
-void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
+void YAudioPlugin::FinishAudioBlock(int32_t n) {
   if (Features.synchronizePhase) GetEngineSettings().ResetPhaseSyncGroups();
 
   // The capture bits are the constructor's: a module that captures nothing has no use for the
