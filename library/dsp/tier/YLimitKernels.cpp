@@ -191,10 +191,10 @@ float LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
     peak = MaxF(AbsF(la), peak);
     if (AnySet(LimitNotEqual(a, la))) StoreF(dst + i, la);
   }
-  alignas(64) float lanes[kLanes];
-  StoreF(lanes, peak);
-  float largest = 0.0f;
-  for (float lane : lanes) largest = lane > largest ? lane : largest;
+  // The lanes are maxima taken from 0 and never NaN (max answers its second operand, the peak): the
+  // folded largest lane is what a pass over them gives. A block shorter than a register (a short
+  // host block, a part) has no lane to fold.
+  float largest = i > 0 ? LimitLargestLane(peak) : 0.0f;
   for (; i < count; ++i) {
     const float v = LimitScalar(dst[i], lo, hi);
     if (!(v == dst[i])) dst[i] = v;

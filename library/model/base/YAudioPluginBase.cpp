@@ -376,13 +376,10 @@ void YAudioPluginBase::MarkBlockProcessed() noexcept {
   blockProcessed_.store(true, std::memory_order_release);
 }
 
+// The clock read goes through the vDSO, a few pages a paced host's block finds cold every time: the
+// inline MarkBlockProcessed(frames) only comes here once the interval's frames have passed.
 Y_BLOCK_PATH
-void YAudioPluginBase::MarkBlockProcessed(int32_t frames) noexcept {
-  // The clock read goes through the vDSO, a few pages a paced host's block finds cold every time.
-  if (framesSinceClock_ < clockFrames_ && !noBlockSinceSetup.load(std::memory_order_relaxed)) {
-    framesSinceClock_ += frames;
-    return;
-  }
+void YAudioPluginBase::MarkBlockProcessedByClock(int32_t frames) noexcept {
   MarkBlockProcessed();
   framesSinceClock_ = frames;
   // At the host rate: an oversampled block counts its frames at the higher rate and only reads sooner.

@@ -369,7 +369,14 @@ class YAudioPluginBase : public YPluginComponentHost {
   // the interval plus one block behind: the 20 ms "a block is due" test of a save still holds for
   // blocks shorter than the interval, and longer ones read the clock every time. After the host
   // paused its calls the stamp stays old until the interval has passed again.
-  void MarkBlockProcessed(int32_t frames) noexcept;
+  // Inline: nearly every block only counts its frames, and a call would cost more than that.
+  void MarkBlockProcessed(int32_t frames) noexcept {
+    if (framesSinceClock_ < clockFrames_ && !noBlockSinceSetup.load(std::memory_order_relaxed)) {
+      framesSinceClock_ += frames;
+      return;
+    }
+    MarkBlockProcessedByClock(frames);
+  }
   static constexpr int32_t kBlockClockInterval = 8;
   // The smoothing length of MIDI-driven changes: 20 ms in samples at the processing rate.
   int32_t GetMIDISmoothingLength() const noexcept;
@@ -525,6 +532,10 @@ class YAudioPluginBase : public YPluginComponentHost {
   // at the host rate (worked out at each read). Audio thread only.
   int32_t framesSinceClock_ = 0;
   int32_t clockFrames_ = 0;
+  // MarkBlockProcessed(frames) when the clock is due: the stamp, and the frames until the next read.
+  void MarkBlockProcessedByClock(int32_t frames) noexcept;
+  // InterpolationPrepare with host values, ramps or a jump request to apply.
+  int32_t PrepareQueuedInterpolation(int32_t blockLength, int32_t& maxLength, int32_t fineLength) noexcept;
 
  public:
   // ---- plug-in base: change events, core flags, life cycle ----
@@ -953,7 +964,18 @@ class YAudioPluginBase : public YPluginComponentHost {
   // for the block; Process (before each sub-block of length samples) moves every ramp to the
   // sub-block's end and returns bound limited to the next point; Finish (after the block) leaves
   // every ramp at the block end.
-  int32_t InterpolationPrepare(int32_t blockLength, int32_t& maxLength, int32_t fineLength) noexcept;
+  // Nothing queued, scheduled or asked to jump (nearly every block, and every block of a module in
+  // a strip): what the full step gives, by plain loads inline, without its exchange of the jump
+  // request. A request stored meanwhile is the next block's, as it would be had it come after the
+  // exchange.
+  int32_t InterpolationPrepare(int32_t blockLength, int32_t& maxLength, int32_t fineLength) noexcept {
+    if (!anyHostSetPending_.load(std::memory_order_relaxed) &&
+        !applyPendingAutomation.load(std::memory_order_acquire) && scheduledAutomation_.Count() == 0 &&
+        nextAutomationDistance_ == 0 && endOfBlockAutomation_ == 0) {
+      return maxLength < blockLength ? maxLength : blockLength;
+    }
+    return PrepareQueuedInterpolation(blockLength, maxLength, fineLength);
+  }
   int32_t InterpolationProcess(int32_t length, int32_t bound) noexcept;
   void InterpolationFinish() noexcept;
   // Spare records made at construction, so the first ramps need no allocation.

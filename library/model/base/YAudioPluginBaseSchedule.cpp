@@ -578,15 +578,9 @@ void YAudioPluginBase::TakeAutomationJump(YScheduledAutomation& record) {
 }
 
 Y_BLOCK_PATH
-int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& maxLength, int32_t fineLength) noexcept {
+int32_t YAudioPluginBase::PrepareQueuedInterpolation(int32_t blockLength, int32_t& maxLength,
+                                                     int32_t fineLength) noexcept {
   int32_t length = std::min(maxLength, blockLength);
-  // Nothing queued, scheduled or asked to jump (nearly every block, and every block of a module in
-  // a strip): what the body below gives, by plain loads, without its exchange of the jump request.
-  // A request stored meanwhile is the next block's, as it would be had it come after the exchange.
-  if (!anyHostSetPending_.load(std::memory_order_relaxed) && !applyPendingAutomation.load(std::memory_order_acquire) &&
-      scheduledAutomation_.Count() == 0 && nextAutomationDistance_ == 0 && endOfBlockAutomation_ == 0) {
-    return length;
-  }
   // Cleared only when the body ran through, so a foreign exception also gives the failure result.
   bool failed = true;
   YGuarded("YAudioPluginBase::InterpolationPrepare", [&] {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -256,6 +257,18 @@ class YGainForm : public Base {
 
  private:
   static double GainOf(double value) noexcept;
+  // GainOf, kept for the value last asked for (matched by its bits): a gain at rest costs each
+  // block a compare instead of an exponential. Only the block's thread calls it, as it alone moves
+  // the ramp value.
+  double BlockGainOf(double value) noexcept;
+  [[gnu::noinline]] double RefreshBlockGain(double value) noexcept;
+  // GetBlockRamp after a move: out of the way of the block at rest, which then saves no registers.
+  [[gnu::noinline]] bool StartBlockRamp(int32_t n, double current, double ramp, double& start, double& step,
+                                        double scale);
+
+  // Starts as the pair 0 dB / unity, which GainOf gives exactly.
+  uint64_t blockGainValueBits_ = 0;
+  double blockGain_ = 1.0;
 };
 
 class YGainParameter : public YGainForm<YRangeParameterOf<YValueSetting>, false> {
@@ -399,17 +412,37 @@ bool YGainForm<Base, Squared>::ApplyFactor(double factor) {
 }
 
 template <class Base, bool Squared>
+double YGainForm<Base, Squared>::RefreshBlockGain(double value) noexcept {
+  blockGain_ = GainOf(value);
+  blockGainValueBits_ = std::bit_cast<uint64_t>(value);
+  return blockGain_;
+}
+
+template <class Base, bool Squared>
+double YGainForm<Base, Squared>::BlockGainOf(double value) noexcept {
+  if constexpr (Squared) {
+    return GainOf(value);
+  } else {
+    return std::bit_cast<uint64_t>(value) == blockGainValueBits_ ? blockGain_ : RefreshBlockGain(value);
+  }
+}
+
+template <class Base, bool Squared>
+bool YGainForm<Base, Squared>::StartBlockRamp(int32_t n, double current, double ramp, double& start, double& step,
+                                              double scale) {
+  start = GainOf(ramp) * scale;
+  const double end = BlockGainOf(current) * scale;
+  step = n > 0 ? (end - start) / n : 0.0;
+  this->SetRampValue(current);
+  return true;
+}
+
+template <class Base, bool Squared>
 bool YGainForm<Base, Squared>::GetBlockRamp(int32_t n, double& start, double& step, double scale) {
   const double current = this->GetCurrentValue();
   const double ramp = this->GetRampValue();
-  if (std::fabs(current - ramp) >= 1e-10) {
-    start = GainOf(ramp) * scale;
-    const double end = GainOf(current) * scale;
-    step = n > 0 ? (end - start) / n : 0.0;
-    this->SetRampValue(current);
-    return true;
-  }
-  start = GainOf(current) * scale;
+  if (std::fabs(current - ramp) >= 1e-10) return StartBlockRamp(n, current, ramp, start, step, scale);
+  start = BlockGainOf(current) * scale;
   step = 0.0;
   return false;
 }

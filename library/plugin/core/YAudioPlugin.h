@@ -1125,8 +1125,15 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // groups; while some modulator is active, every modulator that is on, not suspended and not busy
   // processes the block with the inputs and the processed channels per bus; the MultiParameters'
   // meter and ramp steps while their flags ask; the arpeggiator. Audio thread; allocates nothing
-  // once a block of that length has run.
-  void ProcessAudio_Prepare(const float* const* inputs, int32_t n);
+  // once a block of that length has run. Inline: a module with none of these to do (a strip's,
+  // in its parent's phase round) costs a few loads instead of a call.
+  void ProcessAudio_Prepare(const float* const* inputs, int32_t n) {
+    if ((kInputCaptureEnabled && (blockConfiguration & kBlockCaptureBits) != 0) || parentPlugin_ == nullptr ||
+        &GetEngineSettings() != &parentPlugin_->GetEngineSettings() || IsAnyModulatorActive() ||
+        GetMultiParametersMetering() || GetMultiParametersMoving() || GetArpeggiator() != nullptr) {
+      PrepareAudioBlock(inputs, n);
+    }
+  }
   // The modulators' phase-sync registry: SyncModulatorPhase on the engine settings in use (the
   // parent's for a nested plug-in that shares them). group is 0 ... 3; any other changes nothing.
   bool SyncPhaseGroup(int32_t group, double& phase, double& rate, int32_t blockLength) noexcept;
@@ -1221,8 +1228,13 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // The common closing step: the phase-sync groups start a new round when the plug-in synchronises
   // its phases (Features.synchronizePhase); a nested plug-in with capture runs AfterAnalyzerFeed
   // when its EditorLock is free (never waiting, guard "YAudioPlugin::ProcessAudio_Finish"); then
-  // FeedAnalyzers (guard "YAudioPlugin::FeedAnalyzers"). Audio thread.
-  void ProcessAudio_Finish(int32_t n);
+  // FeedAnalyzers (guard "YAudioPlugin::FeedAnalyzers"). Audio thread. Inline, as the preparation.
+  void ProcessAudio_Finish(int32_t n) {
+    if (Features.synchronizePhase || analyzerFeed_ != nullptr ||
+        (kInputCaptureEnabled && nested && (blockConfiguration & kBlockCaptureBits) != 0)) {
+      FinishAudioBlock(n);
+    }
+  }
   // Hands what the modules collected for each analyzer slot to the slot's analyzer and tuner, when
   // the analyzer block is active: a slot with k > 0 samples is fed k samples of its channels (one
   // per processed channel); every slot that has an analyzer or a tuner is emptied (count 0), fed or
@@ -1389,7 +1401,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // MIDI or channels outside the processed set): one road without the stages' tests and calls, with
   // the same results (the output peak the limit measures included); a block written in place runs on a copy of its input, as ProcessOversampled's. False, having done nothing, when the block
   // is not of that kind or the ProcessingLock is busy: ProcessDispatch then runs it. The host
-  // interface and the modular layer's processors try it first.
+  // interface and the modular layer's processors try it first. The steps it lays into itself are
+  // declared hidden: a function that another module could replace is always called, never laid in.
   bool ProcessPlainBlock(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
   // The latency check proper: the latency is stored and reported when it moved (or force asks); with
   // withLocks (the block road) it first asks IsLatencyCheckAllowed, which may decline (false), and
@@ -1411,10 +1424,11 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   bool PassBypassedBlock(float* const* inputs, float* const* outputs, int32_t n, const YLimitedBuffers& limited);
   // The host's transport into the plug-in's own (playbackInfo and the MIDI processor's fields):
   // what the host leaves out (-1) is carried on from the last block.
-  void UpdatePlaybackInfo(const YPlaybackInfo& info);
+  [[gnu::visibility("hidden")]] void UpdatePlaybackInfo(const YPlaybackInfo& info);
   // After a processed block while sleep is allowed: a loud output or input wakes the plug-in
   // (false); silence counts the hold, then the tail, down. True when asleep after the block.
-  bool FinishSleepState(const float* const* inputs, const float* const* outputs, int32_t n);
+  [[gnu::visibility("hidden")]] bool FinishSleepState(const float* const* inputs, const float* const* outputs,
+                                                      int32_t n);
   // The modular host's entry for this nested plug-in: ProcessNested under this plug-in's locks (the
   // ProcessingLock only tried; busy: the processed outputs are cleared and 0 returned). A
   // YException of ProcessNested gives 0 with the locks released. priority only counts for
@@ -1442,7 +1456,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   virtual void UpdateModulatorBlockSize(int32_t length = 0);
   // Frames from the clock to the end of its modulator cell while parts keep to the cells, else a
   // length no block reaches.
-  int32_t ModulatorCellRoom() const noexcept;
+  [[gnu::visibility("hidden")]] int32_t ModulatorCellRoom() const noexcept;
   // True when the part starting now opens a modulator cell (or parts do not keep to the cells).
   bool IsModulatorCellStart() const noexcept;
   // The transport moved on by a part just processed: the next part starts where it ended.
@@ -1450,27 +1464,32 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
 
   // Whether the plug-in may sleep in this block: the process-wide option, "SleepOnSilence", the
   // kept sleep state and, for a nested plug-in, its own reset.
-  bool IsSleepAllowed() const noexcept;
+  [[gnu::visibility("hidden")]] bool IsSleepAllowed() const noexcept;
   // The awake state with a full hold of two seconds of host samples; marks the change.
   void WakeFromSleep() noexcept;
 
  private:
+  // The out-of-line parts of ProcessAudio_Prepare and ProcessAudio_Finish, for a block with some of
+  // their work to do.
+  void PrepareAudioBlock(const float* const* inputs, int32_t n);
+  void FinishAudioBlock(int32_t n);
   // Clears the first count non-null channels of each bus.
   void ClearBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept;
   // Limits the first count non-null channels of each bus to -level ... level.
   void LimitBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n, float level) const noexcept;
   // The same, and the largest magnitude of bus 0's limited channels.
-  float LimitAndMeasureBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n,
-                                   float level) const noexcept;
+  [[gnu::visibility("hidden")]] float LimitAndMeasureBusChannels(float* const* channels, int32_t buses,
+                                                                  int32_t count, int32_t n, float level) const noexcept;
   // One dry channel: input to output through line when there is one, else copied where they differ.
   static void PassDryChannel(const float* input, float* output, int32_t n, YDelayLine* line) noexcept;
   // Whether every stage ProcessPlainBlock leaves out would do nothing for this block (under the locks).
-  bool IsPlainBlock(float* const* inputs, float* const* outputs) noexcept;
+  [[gnu::visibility("hidden")]] bool IsPlainBlock(float* const* inputs, float* const* outputs) noexcept;
   // Steps 2 to 4 of the dispatch; false when step 5 must be skipped.
   bool DispatchLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
                       bool sleepAllowed);
   // True when a channel (first count of each bus) has a sample of magnitude 1e-8 or more.
-  bool AnyChannelLoud(const float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept;
+  [[gnu::visibility("hidden")]] bool AnyChannelLoud(const float* const* channels, int32_t buses, int32_t count,
+                                                    int32_t n) const noexcept;
   // The crossfade of PassThrough for one channel; returns the final gain.
   double CrossfadeChannel(const float* input, float* output, int32_t n, double start, double step,
                           YDelayLine* line) const noexcept;
@@ -1536,7 +1555,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   template <typename Then>
   void WithInputCopy(float* const* inputs, int32_t n, int32_t p, Then&& then);
   // ProcessSubBlocks of the plain road: every stage idle, no queued MIDI.
-  void ProcessPlainSubBlocks(float* const* inputs, float* const* outputs, int32_t n);
+  [[gnu::visibility("hidden")]] void ProcessPlainSubBlocks(float* const* inputs, float* const* outputs, int32_t n);
   // The oversampler or the sub-blocks, the automatic gain, the limiter and the bypass paths; p is
   // the processed channel count the block started with.
   void ProcessAtHostRate(float* const* inputs, float* const* outputs, int32_t n, int32_t p);

@@ -8,7 +8,7 @@
 #include "plugin/modulators/YLFO.h"
 
 Y_BLOCK_PATH
-void YAudioPlugin::ProcessAudio_Prepare(const float* const* inputs, int32_t n) {
+void YAudioPlugin::PrepareAudioBlock(const float* const* inputs, int32_t n) {
   YGuarded("YAudioPlugin::ProcessAudio_Prepare", [&] {
     if (kInputCaptureEnabled && (blockConfiguration & kBlockCaptureBits) != 0) PrepareCaptureBlock(n);
 

@@ -320,31 +320,41 @@ bool YAudioPlugin::CheckLatencyChange(bool withLocks, bool force) {
 Y_BLOCK_PATH
 void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
   YPlaybackInfo& own = playbackInfo;
-  if (host.Tempo >= 0.0) {
-    own.Tempo = host.Tempo;
-  } else if (own.Tempo < 0.0) {
-    own.Tempo = 120.0;
-  }
-  own.SamplePosition = host.SamplePosition >= 0 ? host.SamplePosition : std::max<int64_t>(own.SamplePosition, 0) + lastBlockLength;
-  own.HeardLatency = host.HeardLatency;
-  // A position moved back before the song's start by the latency is known, not missing.
-  if (host.SongPosition >= 0.0 || host.HeardLatency > 0) {
-    own.SongPosition = host.SongPosition;
+  const double zero = YBlockConstant(0.0);
+  // A transport known in every field (a strip hands its modules the one it resolved) is taken as it
+  // is: each test below would take the host's value. The flags are worked out as for any other.
+  if (host.Tempo >= zero && host.SamplePosition >= 0 && (host.SongPosition >= zero || host.HeardLatency > 0) &&
+      host.TimeSignatureNumerator > 0 && host.TimeSignatureDenominator > 0 && host.BarStart >= zero) {
+    const uint8_t flags = own.Flags;
+    own = host;
+    own.Flags = flags;
   } else {
-    const double advance = hostSampleRate > 0.0 ? own.Tempo * lastBlockLength / (hostSampleRate * 60.0) : 0.0;
-    own.SongPosition = std::max(0.0, own.SongPosition) + advance;
+    if (host.Tempo >= 0.0) {
+      own.Tempo = host.Tempo;
+    } else if (own.Tempo < 0.0) {
+      own.Tempo = 120.0;
+    }
+    own.SamplePosition = host.SamplePosition >= 0 ? host.SamplePosition : std::max<int64_t>(own.SamplePosition, 0) + lastBlockLength;
+    own.HeardLatency = host.HeardLatency;
+    // A position moved back before the song's start by the latency is known, not missing.
+    if (host.SongPosition >= 0.0 || host.HeardLatency > 0) {
+      own.SongPosition = host.SongPosition;
+    } else {
+      const double advance = hostSampleRate > 0.0 ? own.Tempo * lastBlockLength / (hostSampleRate * 60.0) : 0.0;
+      own.SongPosition = std::max(0.0, own.SongPosition) + advance;
+    }
+    if (host.TimeSignatureNumerator > 0) own.TimeSignatureNumerator = host.TimeSignatureNumerator;
+    if (host.TimeSignatureDenominator > 0) own.TimeSignatureDenominator = host.TimeSignatureDenominator;
+    if (host.BarStart >= 0.0) {
+      own.BarStart = host.BarStart;
+    } else {
+      if (own.TimeSignatureNumerator < 1) own.TimeSignatureNumerator = 4;
+      const int64_t p = static_cast<int64_t>(own.SongPosition);
+      own.BarStart = static_cast<double>(p - p % own.TimeSignatureNumerator);
+    }
+    own.CycleStart = host.CycleStart;
+    own.CycleEnd = host.CycleEnd;
   }
-  if (host.TimeSignatureNumerator > 0) own.TimeSignatureNumerator = host.TimeSignatureNumerator;
-  if (host.TimeSignatureDenominator > 0) own.TimeSignatureDenominator = host.TimeSignatureDenominator;
-  if (host.BarStart >= 0.0) {
-    own.BarStart = host.BarStart;
-  } else {
-    if (own.TimeSignatureNumerator < 1) own.TimeSignatureNumerator = 4;
-    const int64_t p = static_cast<int64_t>(own.SongPosition);
-    own.BarStart = static_cast<double>(p - p % own.TimeSignatureNumerator);
-  }
-  own.CycleStart = host.CycleStart;
-  own.CycleEnd = host.CycleEnd;
   const bool playing = (host.Flags & 0x01) != 0;
   const bool playChanged = (host.Flags & 0x04) != 0 || playing != ((own.Flags & 0x01) != 0);
   const bool jumped = (host.Flags & 0x02) != 0 || YBlockAbs(own.SongPosition - previousPosition) > YBlockConstant(2.0);

@@ -44,17 +44,17 @@ void YAudioPlugin::PrepareCaptureBlock(int32_t n) {
 }
 
 Y_BLOCK_PATH
-void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
+void YAudioPlugin::FinishAudioBlock(int32_t n) {
   if (Features.synchronizePhase) GetEngineSettings().ResetPhaseSyncGroups();
 
-  if (kInputCaptureEnabled && nested) {
+  // The capture bits are the constructor's: a module that captures nothing has no use for the
+  // EditorLock here, and its block leaves the lock's line alone.
+  if (kInputCaptureEnabled && nested && (blockConfiguration & kBlockCaptureBits) != 0) {
     YGuarded("YAudioPlugin::ProcessAudio_Finish", [&] {
       // Tried only: an editor being built or torn down on the GUI thread must not stall the block.
       const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&GetEditorLock());
       if (!hold) return;
-      if ((blockConfiguration & kBlockCaptureBits) != 0) {
-        AfterAnalyzerFeed(std::max(0, std::min(captureChannelCount, processedChannelsPerBus)), n);
-      }
+      AfterAnalyzerFeed(std::max(0, std::min(captureChannelCount, processedChannelsPerBus)), n);
     });
   }
 

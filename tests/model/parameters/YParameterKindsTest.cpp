@@ -373,6 +373,43 @@ TEST_F(YParameterKindsTest, GainRampsFollowTheCurrentValue) {
   EXPECT_DOUBLE_EQ(level.GetSetting()->GetValue(), 1.0);
 }
 
+// A gain at rest keeps its factor from block to block: whatever the values before it, each block's
+// constant is bit for bit the gain of the current value, and a ramp ends on that gain.
+TEST_F(YParameterKindsTest, GainAtRestIsExactlyTheGainOfTheCurrentValue) {
+  struct Case {
+    double position;  // of -24 ... 24 dB
+    bool ramps;       // whether the move from the case before is a ramp
+  };
+  // 0 dB first (the factor a new parameter holds), a move back to a value met before, and one far
+  // below the ramp threshold that still changes the factor.
+  const Case cases[] = {{0.5, false}, {0.75, true}, {0.75, false}, {0.25, true},
+                        {0.75, true}, {0.5, true},  {0.5 + 1e-13, false}, {0.5, false}};
+  YGainParameter gain;
+  Range(gain, -24.0, 24.0, 0.0);
+  double previous = 0.0;
+  for (const Case& c : cases) {
+    gain.SetCurrentNormalized(c.position);
+    const double current = gain.GetCurrentValue();
+    const double scale = 0.5;
+    double start = -1.0;
+    double step = -1.0;
+    EXPECT_EQ(gain.GetBlockRamp(16, start, step, scale), c.ramps) << c.position;
+    if (c.ramps) {
+      EXPECT_EQ(start, YDecibels::ToGain(previous) * scale) << c.position;
+      EXPECT_EQ(step, (YDecibels::ToGain(current) * scale - start) / 16) << c.position;
+    }
+    for (int block = 0; block < 2; ++block) {
+      EXPECT_FALSE(gain.GetBlockRamp(16, start, step, scale));
+      EXPECT_EQ(start, YDecibels::ToGain(current) * scale) << c.position;
+      EXPECT_EQ(step, 0.0);
+    }
+    previous = current;
+  }
+  // The smallest move above leaves the ramp alone but not the factor.
+  gain.SetCurrentNormalized(0.5 + 1e-13);
+  EXPECT_NE(YDecibels::ToGain(gain.GetCurrentValue()), 1.0);
+}
+
 // The block forms give what ValueAt gives, element by element, and allocate nothing.
 TEST_F(YParameterKindsTest, BlockFormsMatchValueAtWithoutAllocating) {
   YRangeParameterOf<> linear;

@@ -606,6 +606,61 @@ TEST_F(YAudioPluginProcessTest, WhatTheHostLeavesOutIsCarriedOn) {
   EXPECT_EQ(own.BarStart, 8.0);
 }
 
+// A transport known in every field (what a strip hands its modules) is taken field for field; the
+// flags are the plug-in's own: its bits above the three the host sets stay, and the jump and play
+// change are worked out against its last block.
+TEST_F(YAudioPluginProcessTest, AKnownTransportIsTakenWholeWithTheFlagsWorkedOut) {
+  const struct {
+    double songPosition;
+    int32_t heardLatency;
+    uint8_t hostFlags;
+    uint8_t expected;  // the low three flag bits
+  } cases[] = {
+      {12.25, 0, 0x01, 0x05},    // starts playing, no jump from the block before (12.0)
+      {-3.5, 256, 0x81, 0x03},   // known though before the song's start: a jump, the host's bit 7 not taken
+      {-3.0, 256, 0x00, 0x04},   // stops
+      {-3.0, 256, 0x06, 0x06},   // the host's own jump and play change
+  };
+  YPlaybackInfo& own = plugin_->playbackInfo;
+  const YMIDIProcessor& midi = *plugin_;
+  own.SongPosition = 12.0;
+  own.Flags = 0x40;
+  plugin_->UpdatePlaybackInfo(own);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.songPosition);
+    YPlaybackInfo host;
+    host.Tempo = 97.5;
+    host.SongPosition = c.songPosition;
+    host.BarStart = 12.0;
+    host.SamplePosition = 5000;
+    host.HeardLatency = c.heardLatency;
+    host.TimeSignatureNumerator = 7;
+    host.TimeSignatureDenominator = 8;
+    host.CycleStart = 4.0;
+    host.CycleEnd = 8.0;
+    host.Flags = c.hostFlags;
+    plugin_->UpdatePlaybackInfo(host);
+    EXPECT_EQ(own.Tempo, host.Tempo);
+    EXPECT_EQ(own.SongPosition, host.SongPosition);
+    EXPECT_EQ(own.BarStart, host.BarStart);
+    EXPECT_EQ(own.SamplePosition, host.SamplePosition);
+    EXPECT_EQ(own.HeardLatency, host.HeardLatency);
+    EXPECT_EQ(own.TimeSignatureNumerator, host.TimeSignatureNumerator);
+    EXPECT_EQ(own.TimeSignatureDenominator, host.TimeSignatureDenominator);
+    EXPECT_EQ(own.CycleStart, host.CycleStart);
+    EXPECT_EQ(own.CycleEnd, host.CycleEnd);
+    EXPECT_EQ(own.Flags, 0x40 | c.expected);
+    EXPECT_EQ(midi.Tempo, host.Tempo);
+    EXPECT_EQ(midi.Position, host.SongPosition);
+    EXPECT_EQ(midi.BarPosition, host.BarStart);
+    EXPECT_EQ(midi.TimeSignatureNumerator, host.TimeSignatureNumerator);
+    EXPECT_EQ(midi.TimeSignatureDenominator, host.TimeSignatureDenominator);
+    EXPECT_EQ(midi.CycleStart, host.CycleStart);
+    EXPECT_EQ(midi.CycleEnd, host.CycleEnd);
+    EXPECT_EQ(midi.TransportFlags, own.Flags);
+  }
+}
+
 TEST_F(YAudioPluginProcessTest, TheReportedLatencyMovesThePositionOnlyWithATempoAndARate) {
   adapter_->SetLatency(480);
   const struct {
