@@ -252,7 +252,7 @@ void YAudioPluginWithFX::MeterPassedBlock(const float* const* inputs, const floa
   YAudioPlugin::MeterPassedBlock(inputs, outputs, n);
 }
 
-const YAudioPluginWithFX::PeakReading& YAudioPluginWithFX::ReadPeak(float peak) noexcept {
+inline const YAudioPluginWithFX::PeakReading& YAudioPluginWithFX::ReadPeak(float peak) noexcept {
   uint32_t bits;
   std::memcpy(&bits, &peak, sizeof bits);
   if (bits != lastReading_.bits) {
@@ -389,7 +389,7 @@ void YAudioPluginWithFX::FXSlot::MeterOutputPeak(float peak, int32_t frames) noe
   if ((Host->FXFlags & kFXSlotMeters) != 0) ShowPeak(MeterOut, MeterOutDb, peak, frames);
 }
 
-double YAudioPluginWithFX::FXSlot::FallOver(MeterFall& kept, int32_t frames) noexcept {
+inline double YAudioPluginWithFX::FXSlot::FallOver(MeterFall& kept, int32_t frames) noexcept {
   const double factor = Module->meterFallFactor;
   if (factor != kept.factor || frames != kept.frames) {
     kept = MeterFall{factor, frames, std::pow(factor, static_cast<double>(frames))};
