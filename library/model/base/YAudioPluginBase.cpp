@@ -360,7 +360,10 @@ void YAudioPluginBase::UpdateMultiParameterFlags() {
 
 void YAudioPluginBase::ProcessMultiParameterSteps(int32_t sampleCount) {
   if (GetMultiParametersMetering()) {
-    for (const auto& multiParameter : multiParameters_) multiParameter->ProcessMeter();
+    // Most MultiParameters are no meters: their test is made here, without the call.
+    for (const auto& multiParameter : multiParameters_) {
+      if (multiParameter->mode == YMultiParameterMode::Meter) multiParameter->ProcessMeter();
+    }
   }
   if (GetMultiParametersMoving()) {
     for (const auto& multiParameter : multiParameters_) multiParameter->ProcessBlock(sampleCount);

@@ -1291,6 +1291,18 @@ class YAudioPluginBase : public YPluginComponentHost {
   // YValueSettings, so the stores skip the setting's table (a slot's meters, every block).
   void SetPeakMeters(YRangeParameterOf<YValueSetting>& linear, YRangeParameterOf<YValueSetting>& decibel, double peak,
                      int32_t n);
+  // SetPeakMeters from its parts, for an owner that meters many pairs from a few peaks and keeps
+  // the parts (a chain's slots, every block): root = sqrt(peak), decibels = PeakDecibels(peak),
+  // fall = meterFallFactor to the power n, drop = n x meterFallStep. The same stores and marks.
+  static void SetPeakMetersFrom(YRangeParameterOf<YValueSetting>& linear, YRangeParameterOf<YValueSetting>& decibel,
+                                double root, double decibels, double fall, double drop) noexcept;
+  // The reading of a peak on a decibel meter: 20 log10 with the floor 1e-10 (a NaN stays NaN).
+  static double PeakDecibels(double peak) noexcept;
+  // SetParameterFalling and SetParameterFallingDecibel of a meter whose setting is a plain
+  // YValueSetting, with the block's fall at hand (meterFallFactor to the power n): the same stores
+  // and marks.
+  static void SetFallingFrom(YRangeParameterOf<YValueSetting>& meter, double value, double fall) noexcept;
+  static void SetFallingDecibelFrom(YRangeParameterOf<YValueSetting>& meter, double level, double fall) noexcept;
 
   // Stack scratch per buffer of the per-sample helpers; longer blocks use the pool.
   static constexpr int32_t kHelperStackSamples = 1024;

@@ -41,8 +41,8 @@ double FallOver(double factor, int32_t n) {
 }
 
 // SetMeterValue of a meter whose setting is a plain YValueSetting: the same stores and marks, the
-// setting's through its direct form.
-void SetPlainMeterValue(YRangeParameterOf<YValueSetting>& parameter, double value) {
+// setting's through its direct form. Inlined into the pair, which is all of a slot meter's work.
+[[gnu::always_inline]] inline void SetPlainMeterValue(YRangeParameterOf<YValueSetting>& parameter, double value) {
   YValueSetting& setting = *parameter.GetSetting();
   const double low = std::min(setting.GetMinimum(), setting.GetMaximum());
   const double high = std::max(setting.GetMinimum(), setting.GetMaximum());
@@ -55,13 +55,33 @@ void SetPlainMeterValue(YRangeParameterOf<YValueSetting>& parameter, double valu
 
 }  // namespace
 
+double YAudioPluginBase::PeakDecibels(double peak) noexcept { return YDecibels::FromGain(std::max(peak, 1e-10)); }
+
+void YAudioPluginBase::SetPeakMetersFrom(YRangeParameterOf<YValueSetting>& linear,
+                                         YRangeParameterOf<YValueSetting>& decibel, double root, double decibels,
+                                         double fall, double drop) noexcept {
+  // std::max keeps the fallen value for a NaN argument, as the single forms do.
+  SetPlainMeterValue(linear, std::max(fall * linear.GetSetting()->GetValue(), root));
+  SetPlainMeterValue(decibel, std::max(decibel.GetSetting()->GetValue() - drop, decibels));
+}
+
 void YAudioPluginBase::SetPeakMeters(YRangeParameterOf<YValueSetting>& linear, YRangeParameterOf<YValueSetting>& decibel,
                                      double peak, int32_t n) {
-  // std::max keeps the fallen value for a NaN argument, as the single forms do.
-  const double linearStored = linear.GetSetting()->GetValue();
-  SetPlainMeterValue(linear, std::max(FallOver(meterFallFactor, n) * linearStored, std::sqrt(peak)));
-  const double decibelStored = decibel.GetSetting()->GetValue();
-  SetPlainMeterValue(decibel, std::max(decibelStored - n * meterFallStep, YDecibels::FromGain(std::max(peak, 1e-10))));
+  SetPeakMetersFrom(linear, decibel, std::sqrt(peak), PeakDecibels(peak), FallOver(meterFallFactor, n),
+                    n * meterFallStep);
+}
+
+void YAudioPluginBase::SetFallingFrom(YRangeParameterOf<YValueSetting>& meter, double value, double fall) noexcept {
+  SetPlainMeterValue(meter, std::max(fall * meter.GetSetting()->GetValue(), value));
+}
+
+void YAudioPluginBase::SetFallingDecibelFrom(YRangeParameterOf<YValueSetting>& meter, double level,
+                                             double fall) noexcept {
+  // As SetParameterFallingDecibel below.
+  const double stored = meter.GetSetting()->GetValue();
+  if (stored == 0.0 && !(level < 1.0)) return SetPlainMeterValue(meter, 0.0);
+  const double reduction = std::max(fall * (1.0 - YDecibels::ToGain(stored)), 1.0 - level);
+  SetPlainMeterValue(meter, YDecibels::FromGain(std::max(1.0 - reduction, 1e-10)));
 }
 
 void YAudioPluginBase::SetParameterFalling(YRangeParameter& parameter, double value, int32_t n) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YVariant.h"
@@ -202,7 +203,8 @@ void YAudioPluginWithFX::CaptureInputBlock(YAudioPlugin* reporter, const float* 
       gain = c == 0 ? minimum : std::min(gain, minimum);
     }
   }
-  reporter->SetParameterFallingDecibel(slot->MeterGainReduction, gain, std::max(length, 0));
+  // The reporter's fall: it is the slot's module.
+  SetFallingDecibelFrom(slot->MeterGainReduction, gain, slot->FallOver(slot->reportFall_, std::max(length, 0)));
 }
 
 void YAudioPluginWithFX::ForwardToParentLocked(YAudioPlugin* source, intptr_t a, intptr_t b, intptr_t c) {
@@ -222,7 +224,7 @@ void YAudioPluginWithFX::ForwardToParentLocked(YAudioPlugin* source, intptr_t a,
       if (levels[channel] != nullptr) level = std::max(level, YSignalKit::MaximumAbsolute(levels[channel], frames));
     }
   }
-  source->SetParameterFalling(slot->MeterLevelDetector, level, std::max(frames, 0));
+  SetFallingFrom(slot->MeterLevelDetector, level, slot->FallOver(slot->reportFall_, std::max(frames, 0)));
 }
 
 void YAudioPluginWithFX::MeterPassedBlock(const float* const* inputs, const float* const* outputs, int32_t n) {
@@ -233,16 +235,31 @@ void YAudioPluginWithFX::MeterPassedBlock(const float* const* inputs, const floa
     // The modules' meters fall per sample of the rate they run at, the oversampled one.
     const double ratio = hostSampleRate > 0.0 ? std::clamp(GetSampleRate() / hostSampleRate, 1.0, 1024.0) : 1.0;
     const int32_t frames = static_cast<int32_t>(std::min(n * ratio + 0.5, 2147483647.0));
+    // Every slot reads the same two peaks: their roots and decibels are taken once.
+    const PeakReading input = ReadPeak(in);
+    const PeakReading output = ReadPeak(out);
     for (const auto& slot : slots_) {
       if (!slot->IsActive()) continue;
-      slot->MeterInputPeak(in, frames);
-      slot->MeterOutputPeak(out, frames);
       YAudioPlugin& module = *slot->Module;
-      if (module.ReportsGainReduction) module.SetParameterFallingDecibel(slot->MeterGainReduction, 1.0, frames);
-      if (module.ReportsDetectorLevel) module.SetParameterFalling(slot->MeterLevelDetector, 0.0, frames);
+      const double fall = slot->FallOver(slot->levelFall_, frames);
+      const double drop = frames * module.meterFallStep;
+      SetPeakMetersFrom(slot->MeterIn, slot->MeterInDb, input.root, input.decibels, fall, drop);
+      SetPeakMetersFrom(slot->MeterOut, slot->MeterOutDb, output.root, output.decibels, fall, drop);
+      if (module.ReportsGainReduction) SetFallingDecibelFrom(slot->MeterGainReduction, 1.0, fall);
+      if (module.ReportsDetectorLevel) SetFallingFrom(slot->MeterLevelDetector, 0.0, fall);
     }
   }
   YAudioPlugin::MeterPassedBlock(inputs, outputs, n);
+}
+
+inline const YAudioPluginWithFX::PeakReading& YAudioPluginWithFX::ReadPeak(float peak) noexcept {
+  uint32_t bits;
+  std::memcpy(&bits, &peak, sizeof bits);
+  if (bits != lastReading_.bits) {
+    const double value = static_cast<double>(peak);
+    lastReading_ = PeakReading{bits, std::sqrt(value), PeakDecibels(value)};
+  }
+  return lastReading_;
 }
 
 // ---- FXSlot ----
@@ -372,9 +389,22 @@ void YAudioPluginWithFX::FXSlot::MeterOutputPeak(float peak, int32_t frames) noe
   if ((Host->FXFlags & kFXSlotMeters) != 0) ShowPeak(MeterOut, MeterOutDb, peak, frames);
 }
 
+inline double YAudioPluginWithFX::FXSlot::FallOver(MeterFall& kept, int32_t frames) noexcept {
+  const double factor = Module->meterFallFactor;
+  if (factor != kept.factor || frames != kept.frames) {
+    kept = MeterFall{factor, frames, std::pow(factor, static_cast<double>(frames))};
+  }
+  return kept.power;
+}
+
 void YAudioPluginWithFX::FXSlot::ShowPeak(YRangeParameterOf<YValueSetting>& linear,
                                           YRangeParameterOf<YValueSetting>& decibel, float peak, int32_t frames) noexcept {
-  Module->SetPeakMeters(linear, decibel, static_cast<double>(peak), std::max(frames, 0));
+  // The module's SetPeakMeters, its fall and the peak's readings taken from what the slot and the
+  // host kept.
+  frames = std::max(frames, 0);
+  const PeakReading& reading = Host->ReadPeak(peak);
+  SetPeakMetersFrom(linear, decibel, reading.root, reading.decibels, FallOver(levelFall_, frames),
+                    frames * Module->meterFallStep);
 }
 
 void YAudioPluginWithFX::FXSlot::StorePluginSettings(const YStoreContext& context) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -128,6 +129,19 @@ class YAudioPluginWithFX : public YAudioPlugin {
   FXSlot* FindSlotOf(const YAudioPlugin* module) const noexcept;
 
   std::vector<std::unique_ptr<FXSlot>> slots_;
+
+ private:
+  // The square root and the decibel reading of the last peak a slot meter took (audio thread): a
+  // slot's output is mostly the next one's input, so the pair of meters after it reuses both.
+  // Matched by the peak's bits, so that only the very same number is taken for it.
+  // It starts as the reading of one NaN, whose readings are NaN, so that no other peak matches it.
+  struct PeakReading {
+    uint32_t bits = 0xFFFFFFFFu;
+    double root = std::numeric_limits<double>::quiet_NaN();
+    double decibels = std::numeric_limits<double>::quiet_NaN();
+  };
+  PeakReading lastReading_;
+  const PeakReading& ReadPeak(float peak) noexcept;
 };
 
 // One slot of an effect-chain plug-in: the owned module, its names, "Renamed", "Enabled" and six
@@ -191,6 +205,19 @@ class YAudioPluginWithFX::FXSlot : public YEventReceiver {
   YRangeParameterOf<YValueSetting> MeterGainReduction;
 
  private:
+  friend class YAudioPluginWithFX;
+  // The module's meter fall over a block of frames (its meterFallFactor to that power), kept for
+  // the last factor and length: a slot's blocks are mostly of one length, so its meters take no
+  // power then. One for the level pairs, which count the host's frames, one for the module's
+  // reports, which count its own (more where it oversamples).
+  struct MeterFall {
+    double factor = -1.0;
+    int32_t frames = -1;
+    double power = 1.0;
+  };
+  MeterFall levelFall_;
+  MeterFall reportFall_;
+  double FallOver(MeterFall& kept, int32_t frames) noexcept;
   void Meter(YRangeParameterOf<YValueSetting>& linear, YRangeParameterOf<YValueSetting>& decibel,
              const float* const* buffers, int32_t frames, int32_t channels) noexcept;
   void ShowPeak(YRangeParameterOf<YValueSetting>& linear, YRangeParameterOf<YValueSetting>& decibel, float peak,

@@ -401,6 +401,178 @@ TEST_F(YAudioPluginWithFXMeterTest, APassedBlockMetersTheHostsInputAndOutputInIt
   for (const Reading& r : readings) EXPECT_NEAR(r.meter->GetCurrentValue(), r.rest, 1e-9) << r.name;
 }
 
+// A slot's two level pairs leave their rows, step after step, exactly as the module's own single
+// forms leave a pair of reference rows of the same ranges: a peak, falls over 1, 64 and 512
+// frames, silence down to the floor, NaN and infinity (a NaN keeps the fallen value), one peak on
+// both pairs, a new fall factor, and the same steps as passed blocks of the host's input and
+// output. Every row read after the step: current value, stored value, both changed marks.
+TEST_F(YAudioPluginWithFXMeterTest, SlotPairsEqualTheModulesSingleFormsBlockAfterBlock) {
+  struct Reference {
+    YRangeParameterOf<YValueSetting> linear;
+    YRangeParameterOf<YValueSetting> decibel;
+  };
+  Reference references[2];  // In, Out
+  for (Reference& r : references) {
+    r.decibel.GetSetting()->SetRange(-80.0, 0.0);
+    r.decibel.WriteLoaded(-80.0);
+  }
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  const double unchecked = std::nan("");
+  struct Step {
+    const char* what;
+    float in;
+    float out;
+    int32_t frames;
+    double rate;          // the module's meter rate from this step on; 0 keeps it
+    bool passed;          // as a passed block of the host's buffers (finite peaks only)
+    double inLinear;      // the anchors: "In" and "Out dB" as they must read after it
+    double outDecibels;
+  };
+  const double rootOfHalf = std::sqrt(0.5);
+  const Step steps[] = {
+      {"a peak", 0.5f, 0.25f, 64, 0.0, false, rootOfHalf, std::log(0.25) * 8.685889638065037},
+      {"one frame of silence", 0.0f, 0.0f, 1, 0.0, false, rootOfHalf * std::exp(-1.0 / 48000.0), unchecked},
+      {"64 frames", 0.0f, 0.0f, 64, 0.0, false, unchecked, unchecked},
+      {"512 frames", 0.0f, 0.0f, 512, 0.0, false, unchecked, unchecked},
+      {"again 512: the kept fall", 0.0f, 0.0f, 512, 0.0, false, unchecked, unchecked},
+      {"a NaN keeps the fallen value", nan, nan, 64, 0.0, false, unchecked, unchecked},
+      {"infinity reads the top", inf, nan, 64, 0.0, false, 1.0, unchecked},
+      {"and falls from it", 0.0f, inf, 64, 0.0, false, std::exp(-64.0 / 48000.0), 0.0},
+      {"one peak on both pairs", 0.125f, 0.125f, 512, 0.0, false, unchecked, unchecked},
+      {"a tiny one", 1e-12f, 1e-12f, 1, 0.0, false, unchecked, unchecked},
+      {"a new fall factor", 0.0f, 0.0f, 64, 96000.0, false, unchecked, unchecked},
+      {"silence down to the floor", 0.0f, 0.0f, 48000 * 4, 0.0, false, unchecked, -80.0},
+      {"no frames", 0.75f, 0.0f, 0, 0.0, false, std::sqrt(0.75), -80.0},
+      {"a passed block", 1.0f, 0.0625f, 480, 48000.0, true, 1.0, std::log(0.0625) * 8.685889638065037},
+      {"a passed block of one frame", 0.0f, 0.0f, 1, 0.0, true, unchecked, unchecked},
+      {"a passed block of 512", 0.25f, 0.25f, 512, 0.0, true, unchecked, unchecked},
+  };
+  std::vector<float> in(48000 * 4, 0.0f), out(48000 * 4, 0.0f);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.rate > 0.0) {
+      tag->meterFallFactor = std::exp(-1.0 / step.rate);
+      tag->meterFallStep = 40.0 / step.rate;
+    }
+    YRangeParameterOf<YValueSetting>* rows[2][2] = {{&slot->MeterIn, &slot->MeterInDb},
+                                                    {&slot->MeterOut, &slot->MeterOutDb}};
+    for (auto& pair : rows) {
+      for (YRangeParameterOf<YValueSetting>* row : pair) {
+        row->ClearCurrentChanged();
+        row->GetSetting()->ClearChanged();
+      }
+    }
+    if (step.passed) {
+      std::fill(in.begin(), in.end(), 0.0f);
+      std::fill(out.begin(), out.end(), 0.0f);
+      in[static_cast<size_t>(step.frames / 2)] = -step.in;
+      out[static_cast<size_t>(step.frames - 1)] = step.out;
+      float* inputs[2] = {in.data(), in.data()};
+      float* outputs[2] = {out.data(), out.data()};
+      host.MeterPassedBlock(inputs, outputs, step.frames);
+    } else {
+      slot->MeterInputPeak(step.in, step.frames);
+      slot->MeterOutputPeak(step.out, step.frames);
+    }
+    const float peaks[2] = {step.in, step.out};
+    for (int k = 0; k < 2; ++k) {
+      const double peak = static_cast<double>(peaks[k]);
+      tag->SetParameterFalling(references[k].linear, std::sqrt(peak), step.frames);
+      tag->SetParameterFallingLinear(references[k].decibel, std::log(std::max(peak, 1e-10)) * 8.685889638065037,
+                                     step.frames);
+      const YRangeParameterOf<YValueSetting>* expected[2] = {&references[k].linear, &references[k].decibel};
+      for (int m = 0; m < 2; ++m) {
+        const YRangeParameterOf<YValueSetting>& row = *rows[k][m];
+        EXPECT_EQ(row.GetCurrentValue(), expected[m]->GetCurrentValue()) << k << m;
+        EXPECT_EQ(row.GetSetting()->GetValue(), expected[m]->GetSetting()->GetValue()) << k << m;
+        EXPECT_TRUE(row.WasCurrentChanged()) << k << m;
+        EXPECT_TRUE(row.GetSetting()->WasChanged()) << k << m;
+      }
+    }
+    if (!std::isnan(step.inLinear)) {
+      EXPECT_NEAR(slot->MeterIn.GetCurrentValue(), step.inLinear, 1e-12);
+    }
+    if (!std::isnan(step.outDecibels)) {
+      EXPECT_NEAR(slot->MeterOutDb.GetCurrentValue(), step.outDecibels, 1e-12);
+    }
+  }
+}
+
+// The module's reports and the passed blocks leave "Gain reduction" and "Level detector" exactly as
+// the module's own single forms leave reference rows of the same ranges, block after block: a
+// reduction and a level, their falls over 1, 64 and 512 frames, the reduction back to its rest at
+// 0 dB, a NaN sample passed over, a new fall factor and passed blocks between the reports.
+TEST_F(YAudioPluginWithFXMeterTest, SlotReportsEqualTheModulesSingleFormsBlockAfterBlock) {
+  YRangeParameterOf<YValueSetting> reduction;
+  YRangeParameterOf<YValueSetting> detector;
+  reduction.GetSetting()->SetRange(-40.0, 0.0);
+  reduction.WriteLoaded(0.0);
+  struct Step {
+    const char* what;
+    float gain;   // every sample of the gain signal
+    float level;  // every sample of the detector's levels
+    int32_t frames;
+    double rate;  // the module's meter rate from this step on; 0 keeps it
+    bool passed;  // a passed block instead of the reports
+  };
+  const float nan = std::nanf("");
+  const Step steps[] = {
+      {"a reduction and a level", 0.5f, 0.75f, 64, 0.0, false},
+      {"one frame at rest", 1.0f, 0.0f, 1, 0.0, false},
+      {"64 frames", 1.0f, 0.0f, 64, 0.0, false},
+      {"512 frames", 1.0f, 0.0f, 512, 0.0, false},
+      {"a lighter reduction holds the deeper one", 0.9f, 0.25f, 512, 0.0, false},
+      {"a passed block", 0.0f, 0.0f, 480, 0.0, true},
+      {"NaN samples are passed over", nan, nan, 64, 0.0, false},
+      {"a new fall factor", 0.25f, 1.0f, 64, 96000.0, false},
+      {"a passed block at it", 0.0f, 0.0f, 64, 0.0, true},
+      {"back to rest at a slow rate", 1.0f, 0.0f, 40000, 1000.0, false},
+      {"rest holds", 1.0f, 0.0f, 64, 0.0, false},
+  };
+  std::vector<float> gains(40000), levels(40000), silence(40000, 0.0f);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.rate > 0.0) {
+      tag->meterFallFactor = std::exp(-1.0 / step.rate);
+      tag->meterFallStep = 40.0 / step.rate;
+    }
+    for (YRangeParameterOf<YValueSetting>* row : {&slot->MeterGainReduction, &slot->MeterLevelDetector}) {
+      row->ClearCurrentChanged();
+      row->GetSetting()->ClearChanged();
+    }
+    if (step.passed) {
+      float* quiet[2] = {silence.data(), silence.data()};
+      host.MeterPassedBlock(quiet, quiet, step.frames);
+      tag->SetParameterFallingDecibel(reduction, 1.0, step.frames);
+      tag->SetParameterFalling(detector, 0.0, step.frames);
+    } else {
+      std::fill(gains.begin(), gains.begin() + step.frames, 1.0f);
+      std::fill(levels.begin(), levels.begin() + step.frames, 0.0f);
+      // The step's value at one sample; a NaN beside a plain sample is passed over.
+      gains[static_cast<size_t>(step.frames / 2)] = step.gain;
+      levels[static_cast<size_t>(step.frames / 2)] = step.level;
+      const float* gainSignal[2] = {gains.data(), gains.data()};
+      const float* levelSignal[2] = {levels.data(), levels.data()};
+      tag->CaptureInputBlock(gainSignal, step.frames);
+      tag->ForwardToParentLocked(nullptr, reinterpret_cast<intptr_t>(levelSignal), step.frames, 2);
+      const float gain = std::isnan(step.gain) ? 1.0f : std::min(step.gain, 1.0f);
+      const float level = std::isnan(step.level) ? 0.0f : std::fabs(step.level);
+      tag->SetParameterFallingDecibel(reduction, gain, step.frames);
+      tag->SetParameterFalling(detector, level, step.frames);
+    }
+    const std::pair<const YRangeParameterOf<YValueSetting>*, const YRangeParameterOf<YValueSetting>*> rows[] = {
+        {&slot->MeterGainReduction, &reduction}, {&slot->MeterLevelDetector, &detector}};
+    for (const auto& [row, expected] : rows) {
+      EXPECT_EQ(row->GetCurrentValue(), expected->GetCurrentValue()) << row->GetDisplayName(YNameForm::Full).ToUTF8();
+      EXPECT_EQ(row->GetSetting()->GetValue(), expected->GetSetting()->GetValue());
+      EXPECT_TRUE(row->WasCurrentChanged());
+      EXPECT_TRUE(row->GetSetting()->WasChanged());
+    }
+  }
+  EXPECT_EQ(slot->MeterGainReduction.GetCurrentValue(), 0.0) << "the reduction ends at its rest";
+}
+
 // The editor reads the meters while the audio thread writes them.
 TEST_F(YAudioPluginWithFXMeterTest, AnEditorThreadReadsMetersWhileBlocksRunThreads) {
   std::atomic<bool> done{false};
