@@ -377,10 +377,9 @@ void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessConte
   const YAudioPlugin& module = *slot.Module;
   // Loaded before the module's fields: a set-up under way meanwhile counts again when it ends.
   const uint32_t setup = module.GetSetupGeneration();
-  // A mono block writes into scratch; a mute, a send, a delay row or a gain report does work of
-  // its own.
+  // A mono block writes into scratch; a mute, a send or a delay row does work of its own.
   if (context.Channels < 2 || slot.Mute != 0 || slot.FeedbackChannel >= 0 || DelayCompensation != nullptr ||
-      module.Features.captureInput || module.ReportsGainReduction || InputPointers.empty()) {
+      InputPointers.empty()) {
     return;
   }
   const int32_t stride = module.channelPointerCount;
@@ -404,6 +403,7 @@ void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessConte
   pass.passed = passed;
   pass.stride = stride;
   pass.buses = buses;
+  pass.feedsCapture = module.Features.captureInput || module.ReportsGainReduction;
   if (!MapsInputs && !MapsOutputs) CollectSettledChannels(context, pass.kept);
   pass.channels = context.Channels;
   pass.routing = Modular->RoutingGeneration.load(std::memory_order_relaxed);
@@ -439,7 +439,7 @@ void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProces
 
 bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept {
   const Slot& slot = *ModuleSlot;
-  const YAudioPlugin& module = *slot.Module;
+  YAudioPlugin& module = *slot.Module;
   // What decides the module's own pass (PassBypassedBlock) beyond its set-up, and what this step
   // does around it.
   if (context.Channels != settled_.channels ||
@@ -479,6 +479,19 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
   if (peakKnown) {
     measured.Record(OutputPointers.data(), channels, frames);
     measured.peak = peak;
+  }
+  if (settled_.feedsCapture) {
+    // The gain report of a passed block (unity) and the analysis feed, as the module's pass makes
+    // them. Its capture buffers are the audio thread's own (sized by its processed blocks), and its
+    // parent's meters are the strip's, which this block holds.
+    try {
+      module.CaptureInputBlock(static_cast<const float* const*>(nullptr), frames);
+    } catch (const YException&) {
+      settled_.armed = false;
+    } catch (...) {
+      settled_.armed = false;
+      ReportForeignException("YAudioPluginModular::Processor::RunSettledPass plugin");
+    }
   }
   return true;
 }
