@@ -289,22 +289,53 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
 
 void YAudioPluginModular::Processor::NoteLimitedOutputs(const YModularProcessContext& context, bool limited) noexcept {
   YLimitedBuffers& set = Modular->limited_;
+  const YAudioPlugin& module = *ModuleSlot->Module;
+  NotedOutputs& noted = noted_;
+  // Loaded before the module's fields, as the settled pass's proof loads it.
+  const uint32_t setup = module.GetSetupGeneration();
+  const int32_t routing = Modular->RoutingGeneration.load(std::memory_order_relaxed);
+  if (noted.channels == context.Channels && noted.setup == setup && noted.routing == routing) {
+    for (int32_t i = 0; i < noted.count; ++i) {
+      const size_t e = static_cast<size_t>(i);
+      if (limited && noted.covered[e] != 0) {
+        set.Add(noted.buffers[e]);
+      } else {
+        set.Remove(noted.buffers[e]);
+      }
+    }
+    return;
+  }
   const int32_t perBus = context.ChannelsPerBus;
   // The module limits the channels it processes; one beyond them (a mono module's second channel)
   // may hold a copy of its input as it came.
-  const YAudioPlugin& module = *ModuleSlot->Module;
   const int32_t covered = std::min(module.processedChannels, module.channelPointerCount);
+  // The maps move the pointers from block to block, and a mono block's scratch is its own: those
+  // walk again each time.
+  const bool keeps = !MapsOutputs && context.Channels >= 2;
+  int32_t count = 0;
   for (int32_t b = 0; b < ModuleSlot->RoutedOutputCount; ++b) {
     for (int32_t c = 0; c < context.Channels; ++c) {
       const size_t index = static_cast<size_t>(b * perBus + c);
-      if (index >= OutputPointers.size()) return;
+      if (index >= OutputPointers.size()) {
+        b = ModuleSlot->RoutedOutputCount;
+        break;
+      }
       if (limited && c < covered) {
         set.Add(OutputPointers[index]);
       } else {
         set.Remove(OutputPointers[index]);
       }
+      if (count < NotedOutputs::kChannels) {
+        noted.buffers[static_cast<size_t>(count)] = OutputPointers[index];
+        noted.covered[static_cast<size_t>(count)] = c < covered ? 1 : 0;
+      }
+      ++count;
     }
   }
+  noted.count = count;
+  noted.channels = keeps && count <= NotedOutputs::kChannels ? context.Channels : -1;
+  noted.setup = setup;
+  noted.routing = routing;
 }
 
 bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& context, uint8_t facts) noexcept {
@@ -377,10 +408,9 @@ void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessConte
   const YAudioPlugin& module = *slot.Module;
   // Loaded before the module's fields: a set-up under way meanwhile counts again when it ends.
   const uint32_t setup = module.GetSetupGeneration();
-  // A mono block writes into scratch; a mute, a send, a delay row or a gain report does work of
-  // its own.
+  // A mono block writes into scratch; a mute, a send or a delay row does work of its own.
   if (context.Channels < 2 || slot.Mute != 0 || slot.FeedbackChannel >= 0 || DelayCompensation != nullptr ||
-      module.Features.captureInput || module.ReportsGainReduction || InputPointers.empty()) {
+      InputPointers.empty()) {
     return;
   }
   const int32_t stride = module.channelPointerCount;
@@ -404,6 +434,7 @@ void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessConte
   pass.passed = passed;
   pass.stride = stride;
   pass.buses = buses;
+  pass.feedsCapture = module.Features.captureInput || module.ReportsGainReduction;
   if (!MapsInputs && !MapsOutputs) CollectSettledChannels(context, pass.kept);
   pass.channels = context.Channels;
   pass.routing = Modular->RoutingGeneration.load(std::memory_order_relaxed);
@@ -439,7 +470,7 @@ void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProces
 
 bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept {
   const Slot& slot = *ModuleSlot;
-  const YAudioPlugin& module = *slot.Module;
+  YAudioPlugin& module = *slot.Module;
   // What decides the module's own pass (PassBypassedBlock) beyond its set-up, and what this step
   // does around it.
   if (context.Channels != settled_.channels ||
@@ -479,6 +510,19 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
   if (peakKnown) {
     measured.Record(OutputPointers.data(), channels, frames);
     measured.peak = peak;
+  }
+  if (settled_.feedsCapture) {
+    // The gain report of a passed block (unity) and the analysis feed, as the module's pass makes
+    // them. Its capture buffers are the audio thread's own (sized by its processed blocks), and its
+    // parent's meters are the strip's, which this block holds.
+    try {
+      module.CaptureInputBlock(static_cast<const float* const*>(nullptr), frames);
+    } catch (const YException&) {
+      settled_.armed = false;
+    } catch (...) {
+      settled_.armed = false;
+      ReportForeignException("YAudioPluginModular::Processor::RunSettledPass plugin");
+    }
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // when blocks walk the live processors instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -286,6 +287,138 @@ TEST_F(YModularPlanTest, ASettledBypassRunWithoutTheModuleGivesTheBlockThePassGi
       EXPECT_FALSE(plain.modular.Processors[s]->HasSettledPass()) << s;
     }
   }
+}
+
+// A chain of three tags (x + 1, one in the middle that reports a gain and feeds capture buffers,
+// then x / 8) on two modulars, one that runs a proven settled bypass pass without the module and one
+// that always passes the block through the module. Block by block, across the bypass, its
+// crossfade, the settled pass, a gain meter and capture buffers moved away from what a passed block
+// reports, and the bypass released, both give the same output bits, gain meter, capture buffers and
+// module transport; the table says which steps run without their modules.
+TEST_F(YModularPlanTest, ASettledBypassOfAModuleThatReportsGainFeedsTheReportThePassFeeds) {
+  constexpr int32_t kFrames = 480;
+  struct Network {
+    TestModular modular;
+    std::vector<std::unique_ptr<YModuleCatalogueEntry>> entries;
+    std::vector<Slot*> slots;
+    std::vector<std::vector<float>> out = std::vector<std::vector<float>>(2, std::vector<float>(kFrames));
+    Slot& At(int32_t row, float g, float k, bool reportsGain) {
+      TagSpec spec;
+      spec.name = "0," + std::to_string(row);
+      spec.g = g;
+      spec.k = k;
+      spec.reportsGain = reportsGain;
+      modular_test::gNextTag = spec;
+      entries.push_back(std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(1)));
+      return modular.CreateModuleAt(0, row, *entries.back(), false);
+    }
+  };
+  Network plain, settled;
+  plain.modular.RunsSettledPasses = false;
+  for (Network* network : {&plain, &settled}) {
+    YAudioPluginModular& m = network->modular;
+    m.HandBuiltPlan = false;
+    m.Initialize();
+    m.processedChannelsPerBus = 2;
+    m.FXFlags |= YAudioPluginWithFX::kFXSlotMeters;
+    network->slots = {&network->At(0, 1, 1, false), &network->At(1, 0.5f, 0, true), &network->At(2, 0.125f, 0, false)};
+    ASSERT_TRUE(m.Setup());
+    m.processedChannelsPerBus = 2;
+    m.SetInputBusCount(1);
+    m.UpdateRouting();
+    ASSERT_EQ(m.Processors.size(), 3u);
+    network->slots[1]->Module->blockConfiguration |= YAudioPlugin::kBlockCaptureBits;
+  }
+  std::vector<std::vector<float>> in(2, std::vector<float>(kFrames));
+  int64_t position = 0;
+  const auto block = [&](int32_t index) {
+    for (int32_t i = 0; i < kFrames; ++i) {
+      const float x = static_cast<float>(i - kFrames / 2) / kFrames * static_cast<float>(1 + index % 3);
+      in[0][static_cast<size_t>(i)] = x;
+      in[1][static_cast<size_t>(i)] = -0.25f * x;
+    }
+    YPlaybackInfo info;
+    info.Tempo = 120.0;
+    info.SamplePosition = position;
+    info.Flags = YPlaybackInfo::kPlaying;
+    position += kFrames;
+    for (Network* network : {&plain, &settled}) {
+      float* inputs[2] = {in[0].data(), in[1].data()};
+      float* outputs[2] = {network->out[0].data(), network->out[1].data()};
+      network->modular.ProcessDispatch(inputs, outputs, kFrames, info);
+    }
+  };
+  const auto bypass = [&](bool on) {
+    for (Network* network : {&plain, &settled}) network->slots[1]->Module->GetBypassParameter().SetValue(on);
+  };
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    int32_t blocks;
+    const char* settledAfter;  // per step: 1 when its next block runs without its module
+  };
+  const std::vector<Case> cases{
+      {"processing", [] {}, 3, "000"},
+      {"the middle bypassed, fading", [&] { bypass(true); }, 2, "000"},
+      {"the fade ends", [] {}, 5, "010"},
+      {"settled", [] {}, 4, "010"},
+      {"a gain meter and capture buffers moved", [&] {
+         for (Network* network : {&plain, &settled}) {
+           Slot& slot = *network->slots[1];
+           slot.MeterGainReduction.GetSetting()->SetValue(-12.0);
+           YAudioPlugin& module = *slot.Module;
+           for (int32_t c = 0; c < module.GetCaptureBufferCount(); ++c) {
+             YAlignedArray<float>& buffer = module.GetCaptureBuffer(c);
+             std::fill_n(buffer.GetData(), buffer.GetCapacity(), 0.5f);
+             buffer.SetLength(7);
+           }
+         }
+       }, 6, "010"},
+      {"the bypass released, fading", [&] { bypass(false); }, 2, "000"},
+      {"processing again", [] {}, 3, "000"},
+  };
+  int32_t index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.apply();
+    GetDeferredCallQueue().Flush();
+    for (int32_t b = 0; b < c.blocks; ++b, ++index) {
+      SCOPED_TRACE(index);
+      block(index);
+      for (size_t ch = 0; ch < 2; ++ch) {
+        ASSERT_EQ(0, std::memcmp(plain.out[ch].data(), settled.out[ch].data(), kFrames * sizeof(float)));
+      }
+      const Slot& p = *plain.slots[1];
+      const Slot& q = *settled.slots[1];
+      EXPECT_EQ(p.MeterGainReduction.GetSetting()->GetValue(), q.MeterGainReduction.GetSetting()->GetValue());
+      const YAudioPlugin& pm = *p.Module;
+      const YAudioPlugin& qm = *q.Module;
+      ASSERT_GT(pm.GetCaptureBufferCount(), 0);
+      ASSERT_EQ(pm.GetCaptureBufferCount(), qm.GetCaptureBufferCount());
+      for (int32_t i = 0; i < pm.GetCaptureBufferCount(); ++i) {
+        const YAlignedArray<float>& pb = pm.GetCaptureBuffer(i);
+        const YAlignedArray<float>& qb = qm.GetCaptureBuffer(i);
+        ASSERT_EQ(pb.GetLength(), qb.GetLength());
+        EXPECT_EQ(0, std::memcmp(pb.GetData(), qb.GetData(), static_cast<size_t>(pb.GetLength()) * sizeof(float)));
+      }
+      for (size_t s = 0; s < 3; ++s) {
+        const YPlaybackInfo& pi = plain.slots[s]->Module->playbackInfo;
+        const YPlaybackInfo& qi = settled.slots[s]->Module->playbackInfo;
+        EXPECT_EQ(pi.SamplePosition, qi.SamplePosition);
+        EXPECT_EQ(pi.Flags, qi.Flags);
+      }
+    }
+    for (size_t s = 0; s < 3; ++s) {
+      EXPECT_EQ(settled.modular.Processors[s]->HasSettledPass(), c.settledAfter[s] == '1') << s;
+      EXPECT_FALSE(plain.modular.Processors[s]->HasSettledPass()) << s;
+    }
+  }
+  // The comparison saw the report at work: the passed blocks moved the meter back from -12 dB and
+  // left unity in the buffers.
+  EXPECT_GT(plain.slots[1]->MeterGainReduction.GetSetting()->GetValue(), -12.0);
+  const YAlignedArray<float>& fed = settled.slots[1]->Module->GetCaptureBuffer(0);
+  ASSERT_EQ(fed.GetLength(), kFrames);
+  EXPECT_EQ(fed.GetData()[0], 1.0f);
 }
 
 }  // namespace
