@@ -565,6 +565,58 @@ TEST_F(YAudioPluginBaseMetersTest, ThePeakPairEqualsTheTwoSingleForms) {
   }
 }
 
+// The forms that take the block's parts (the root, the decibels, the fall and the drop a caller
+// keeps) leave every row exactly as the forms that take the peak and the length, step by step: the
+// peak pair, the falling linear meter and the falling reduction, over lengths from 0 to a second,
+// with peaks within the range, above it, silent, NaN, infinite and tiny, and back to the rest.
+TEST_F(YAudioPluginBaseMetersTest, ThePartsFormsEqualTheFormsThatTakeTheLength) {
+  HelperRig parts;
+  parts.plugin.meterFallFactor = rig_->plugin.meterFallFactor;
+  parts.plugin.meterFallStep = rig_->plugin.meterFallStep;
+  for (HelperRig* rig : {rig_.get(), &parts}) {
+    rig->law.GetSetting()->SetRange(-60.0, 6.0);
+    rig->width.GetSetting()->SetRange(-40.0, 0.0);
+    HelperRig::Hold(rig->width, 0.0);
+  }
+  struct Step {
+    double peak;
+    int32_t n;
+  };
+  const Step steps[] = {{0.25, 64}, {4.0, 256}, {0.0, 1}, {0.0, 480}, {std::nan(""), 64}, {0.5, 0},
+                        {INFINITY, 32}, {1e-12, 48000}, {0.01, 512}, {0.8, 1}, {0.99, 64}, {1.0, 48000},
+                        {1.0, 48000 * 40}, {1.0, 1}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.peak);
+    SCOPED_TRACE(step.n);
+    YRangeParameterOf<YValueSetting>* rows[2][4] = {
+        {&rig_->level, &rig_->law, &rig_->mix, &rig_->width}, {&parts.level, &parts.law, &parts.mix, &parts.width}};
+    for (auto& side : rows) {
+      for (YRangeParameterOf<YValueSetting>* row : side) {
+        row->ClearCurrentChanged();
+        row->GetSetting()->ClearChanged();
+      }
+    }
+    YAudioPluginBase& plugin = rig_->plugin;
+    plugin.SetPeakMeters(rig_->level, rig_->law, step.peak, step.n);
+    plugin.SetParameterFalling(rig_->mix, step.peak, step.n);
+    // The peak read as a gain: a reduction of 1 - peak, none for a peak of 1 and more.
+    plugin.SetParameterFallingDecibel(rig_->width, step.peak, step.n);
+    const double fall = std::pow(parts.plugin.meterFallFactor, static_cast<double>(step.n));
+    YAudioPluginBase::SetPeakMetersFrom(parts.level, parts.law, std::sqrt(step.peak),
+                                        YAudioPluginBase::PeakDecibels(step.peak), fall,
+                                        step.n * parts.plugin.meterFallStep);
+    YAudioPluginBase::SetFallingFrom(parts.mix, step.peak, fall);
+    YAudioPluginBase::SetFallingDecibelFrom(parts.width, step.peak, fall);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(rows[1][k]->GetCurrentValue(), rows[0][k]->GetCurrentValue()) << k;
+      EXPECT_EQ(rows[1][k]->GetSetting()->GetValue(), rows[0][k]->GetSetting()->GetValue()) << k;
+      EXPECT_EQ(rows[1][k]->WasCurrentChanged(), rows[0][k]->WasCurrentChanged()) << k;
+      EXPECT_EQ(rows[1][k]->GetSetting()->WasChanged(), rows[0][k]->GetSetting()->WasChanged()) << k;
+    }
+  }
+  EXPECT_EQ(parts.width.GetCurrentValue(), 0.0) << "the reduction ends at its rest";
+}
+
 // ---- long blocks ----
 
 struct LongBlockRun {
