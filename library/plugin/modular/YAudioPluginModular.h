@@ -545,19 +545,6 @@ class YAudioPluginModular::Processor {
   void RepeatSideChain(const YModularProcessContext& context, uint8_t facts) noexcept;
   // The module's output buffers join the modular's set of limited buffers, or leave it.
   void NoteLimitedOutputs(const YModularProcessContext& context, bool limited) noexcept;
-  // NoteLimitedOutputs' walk as the last block made it, for a step whose outputs stay with the
-  // routing: the buffers in order, each with whether a limited block adds it (else it leaves the
-  // set), valid while the routing, the module's set-up and the channel count are as they were.
-  struct NotedOutputs {
-    static constexpr int32_t kChannels = 16;
-    int32_t channels = -1;
-    int32_t routing = 0;
-    uint32_t setup = 0;
-    int32_t count = 0;
-    std::array<const float*, kChannels> buffers{};
-    std::array<uint8_t, kChannels> covered{};
-  };
-  NotedOutputs noted_;
   // Before a settled bypass pass: whether the pass is nothing but maps, copies, limits and the
   // unity gain report onto the block's and the modular's buffers (no mute, send, delay row or cleared bus),
   // so that a later block with the same facts may do just those; settled_ is filled but not armed.

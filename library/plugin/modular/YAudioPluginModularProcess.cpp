@@ -289,53 +289,22 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
 
 void YAudioPluginModular::Processor::NoteLimitedOutputs(const YModularProcessContext& context, bool limited) noexcept {
   YLimitedBuffers& set = Modular->limited_;
-  const YAudioPlugin& module = *ModuleSlot->Module;
-  NotedOutputs& noted = noted_;
-  // Loaded before the module's fields, as the settled pass's proof loads it.
-  const uint32_t setup = module.GetSetupGeneration();
-  const int32_t routing = Modular->RoutingGeneration.load(std::memory_order_relaxed);
-  if (noted.channels == context.Channels && noted.setup == setup && noted.routing == routing) {
-    for (int32_t i = 0; i < noted.count; ++i) {
-      const size_t e = static_cast<size_t>(i);
-      if (limited && noted.covered[e] != 0) {
-        set.Add(noted.buffers[e]);
-      } else {
-        set.Remove(noted.buffers[e]);
-      }
-    }
-    return;
-  }
   const int32_t perBus = context.ChannelsPerBus;
   // The module limits the channels it processes; one beyond them (a mono module's second channel)
   // may hold a copy of its input as it came.
+  const YAudioPlugin& module = *ModuleSlot->Module;
   const int32_t covered = std::min(module.processedChannels, module.channelPointerCount);
-  // The maps move the pointers from block to block, and a mono block's scratch is its own: those
-  // walk again each time.
-  const bool keeps = !MapsOutputs && context.Channels >= 2;
-  int32_t count = 0;
   for (int32_t b = 0; b < ModuleSlot->RoutedOutputCount; ++b) {
     for (int32_t c = 0; c < context.Channels; ++c) {
       const size_t index = static_cast<size_t>(b * perBus + c);
-      if (index >= OutputPointers.size()) {
-        b = ModuleSlot->RoutedOutputCount;
-        break;
-      }
+      if (index >= OutputPointers.size()) return;
       if (limited && c < covered) {
         set.Add(OutputPointers[index]);
       } else {
         set.Remove(OutputPointers[index]);
       }
-      if (count < NotedOutputs::kChannels) {
-        noted.buffers[static_cast<size_t>(count)] = OutputPointers[index];
-        noted.covered[static_cast<size_t>(count)] = c < covered ? 1 : 0;
-      }
-      ++count;
     }
   }
-  noted.count = count;
-  noted.channels = keeps && count <= NotedOutputs::kChannels ? context.Channels : -1;
-  noted.setup = setup;
-  noted.routing = routing;
 }
 
 bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& context, uint8_t facts) noexcept {
