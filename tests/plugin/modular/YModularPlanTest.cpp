@@ -69,6 +69,81 @@ class YModularPlanTest : public modular_test::ModularTest {
 // Each change runs on a chain of three tags (x + 1, then 2 x, then x + 10); after it the published
 // plan is current or stale as the case says, its generation counts the passes that compiled one,
 // a current plan's steps are the processors, and the block gives what those processors give.
+// One network of tags on bus 0 built twice: one copy runs proven settled bypass passes without
+// their modules, the other always passes a block through the module; blocks are compared between
+// the two.
+struct SettledPair {
+  struct Row {
+    float g;
+    float k;
+    bool reportsGain = false;
+  };
+  struct Network {
+    TestModular modular;
+    std::vector<std::unique_ptr<YModuleCatalogueEntry>> entries;
+    std::vector<Slot*> slots;
+    std::vector<std::vector<float>> out;
+  };
+  Network plain, settled;
+
+  // One tag per row (out = g main + k); each network gets buffers output channels of frames.
+  ::testing::AssertionResult Build(const std::vector<Row>& rows, int32_t frames, size_t buffers) {
+    plain.modular.RunsSettledPasses = false;
+    for (Network* network : {&plain, &settled}) {
+      YAudioPluginModular& m = network->modular;
+      m.HandBuiltPlan = false;
+      m.Initialize();
+      m.processedChannelsPerBus = 2;
+      m.FXFlags |= YAudioPluginWithFX::kFXSlotMeters;
+      for (size_t row = 0; row < rows.size(); ++row) {
+        TagSpec spec;
+        spec.name = "0," + std::to_string(row);
+        spec.g = rows[row].g;
+        spec.k = rows[row].k;
+        spec.reportsGain = rows[row].reportsGain;
+        modular_test::gNextTag = spec;
+        network->entries.push_back(std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(1)));
+        network->slots.push_back(&m.CreateModuleAt(0, static_cast<int32_t>(row), *network->entries.back(), false));
+      }
+      if (!m.Setup()) return ::testing::AssertionFailure() << "set-up";
+      m.processedChannelsPerBus = 2;
+      m.SetInputBusCount(1);
+      m.UpdateRouting();
+      if (m.Processors.size() != rows.size()) return ::testing::AssertionFailure() << m.Processors.size() << " processors";
+      network->out.assign(buffers, std::vector<float>(static_cast<size_t>(frames)));
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // One block of the two input channels on both networks, into output channels set and set + 1.
+  void Dispatch(float* left, float* right, size_t set, int32_t frames, const YPlaybackInfo& info) {
+    for (Network* network : {&plain, &settled}) {
+      float* inputs[2] = {left, right};
+      float* outputs[2] = {network->out[set].data(), network->out[set + 1].data()};
+      network->modular.ProcessDispatch(inputs, outputs, frames, info);
+    }
+  }
+  void Bypass(int32_t first, int32_t last, bool on) {
+    for (Network* network : {&plain, &settled}) {
+      for (int32_t s = first; s <= last; ++s) network->slots[static_cast<size_t>(s)]->Module->GetBypassParameter().SetValue(on);
+    }
+  }
+  ::testing::AssertionResult OutputsAgree(int32_t frames) const {
+    for (size_t ch = 0; ch < plain.out.size(); ++ch) {
+      if (std::memcmp(plain.out[ch].data(), settled.out[ch].data(), static_cast<size_t>(frames) * sizeof(float)) != 0) {
+        return ::testing::AssertionFailure() << "channel " << ch;
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // settledAfter: per step, 1 when its next block runs without its module.
+  void ExpectSettledSteps(const char* settledAfter) const {
+    for (size_t s = 0; s < settled.modular.Processors.size(); ++s) {
+      EXPECT_EQ(settled.modular.Processors[s]->HasSettledPass(), settledAfter[s] == '1') << s;
+      EXPECT_FALSE(plain.modular.Processors[s]->HasSettledPass()) << s;
+    }
+  }
+};
+
 TEST_F(YModularPlanTest, EveryRoutingPassPublishesItsProcessorsAndOtherChangesLeaveTheLiveNetwork) {
   modular.Initialize();
   modular.processedChannelsPerBus = 2;
@@ -177,37 +252,10 @@ TEST_F(YModularPlanTest, ASideChainThatRepeatsTheInputIsProvedOnceForStepsBetwee
 // block goes far beyond the output limit, and the host's buffers alternate between two sets.
 TEST_F(YModularPlanTest, ASettledBypassRunWithoutTheModuleGivesTheBlockThePassGives) {
   constexpr int32_t kFrames = 480;
-  struct Network {
-    TestModular modular;
-    std::vector<std::unique_ptr<YModuleCatalogueEntry>> entries;
-    std::vector<Slot*> slots;
-    std::vector<std::vector<float>> out = std::vector<std::vector<float>>(4, std::vector<float>(kFrames));
-    Slot& At(int32_t row, float g, float k) {
-      TagSpec spec;
-      spec.name = "0," + std::to_string(row);
-      spec.g = g;
-      spec.k = k;
-      modular_test::gNextTag = spec;
-      entries.push_back(std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(1)));
-      return modular.CreateModuleAt(0, row, *entries.back(), false);
-    }
-  };
-  Network plain, settled;
-  plain.modular.RunsSettledPasses = false;
-  for (Network* network : {&plain, &settled}) {
-    YAudioPluginModular& m = network->modular;
-    m.HandBuiltPlan = false;
-    m.Initialize();
-    m.processedChannelsPerBus = 2;
-    m.FXFlags |= YAudioPluginWithFX::kFXSlotMeters;
-    network->slots = {&network->At(0, 1, 1), &network->At(1, 1, 0), &network->At(2, 1, 0), &network->At(3, 1, 0),
-                      &network->At(4, 0.125f, 0)};
-    ASSERT_TRUE(m.Setup());
-    m.processedChannelsPerBus = 2;
-    m.SetInputBusCount(1);
-    m.UpdateRouting();
-    ASSERT_EQ(m.Processors.size(), 5u);
-  }
+  SettledPair pair;
+  ASSERT_TRUE(pair.Build({{1, 1}, {1, 0}, {1, 0}, {1, 0}, {0.125f, 0}}, kFrames, 4));
+  SettledPair::Network& plain = pair.plain;
+  SettledPair::Network& settled = pair.settled;
   std::vector<std::vector<float>> in(4, std::vector<float>(kFrames));
   int64_t position = 0;
   // One block on both: the same input (a ramp of its own, every fourth one far beyond the limit)
@@ -225,17 +273,9 @@ TEST_F(YModularPlanTest, ASettledBypassRunWithoutTheModuleGivesTheBlockThePassGi
     info.SongPosition = static_cast<double>(position) / 24000.0;
     info.Flags = YPlaybackInfo::kPlaying;
     position += kFrames;
-    for (Network* network : {&plain, &settled}) {
-      float* inputs[2] = {in[set].data(), in[set + 1].data()};
-      float* outputs[2] = {network->out[set].data(), network->out[set + 1].data()};
-      network->modular.ProcessDispatch(inputs, outputs, kFrames, info);
-    }
+    pair.Dispatch(in[set].data(), in[set + 1].data(), set, kFrames, info);
   };
-  const auto bypass = [&](int32_t first, int32_t last, bool on) {
-    for (Network* network : {&plain, &settled}) {
-      for (int32_t s = first; s <= last; ++s) network->slots[static_cast<size_t>(s)]->Module->GetBypassParameter().SetValue(on);
-    }
-  };
+  const auto bypass = [&](int32_t first, int32_t last, bool on) { pair.Bypass(first, last, on); };
   struct Case {
     const char* change;
     std::function<void()> apply;
@@ -248,12 +288,12 @@ TEST_F(YModularPlanTest, ASettledBypassRunWithoutTheModuleGivesTheBlockThePassGi
       {"the fade ends", [] {}, 5, "01110"},
       {"settled", [] {}, 6, "01110"},
       {"a bypassed module's gain moved", [&] {
-         for (Network* network : {&plain, &settled}) {
+         for (SettledPair::Network* network : {&plain, &settled}) {
            static_cast<modular_test::TagModule&>(*network->slots[1]->Module).gain.GetSetting()->SetValue(3.0);
          }
        }, 3, "01110"},
       {"the network set up again", [&] {
-         for (Network* network : {&plain, &settled}) ASSERT_TRUE(network->modular.Setup());
+         for (SettledPair::Network* network : {&plain, &settled}) ASSERT_TRUE(network->modular.Setup());
        }, 1, "01110"},
       {"the first step bypassed too", [&] { bypass(0, 0, true); }, 8, "11110"},
       {"the bypasses released, fading", [&] { bypass(0, 3, false); }, 2, "00000"},
@@ -267,9 +307,7 @@ TEST_F(YModularPlanTest, ASettledBypassRunWithoutTheModuleGivesTheBlockThePassGi
     for (int32_t b = 0; b < c.blocks; ++b, ++index) {
       SCOPED_TRACE(index);
       block(index);
-      for (size_t ch = 0; ch < 4; ++ch) {
-        ASSERT_EQ(0, std::memcmp(plain.out[ch].data(), settled.out[ch].data(), kFrames * sizeof(float)));
-      }
+      ASSERT_TRUE(pair.OutputsAgree(kFrames));
       for (size_t s = 0; s < 5; ++s) {
         const Slot& p = *plain.slots[s];
         const Slot& q = *settled.slots[s];
@@ -282,10 +320,7 @@ TEST_F(YModularPlanTest, ASettledBypassRunWithoutTheModuleGivesTheBlockThePassGi
         EXPECT_EQ(pi.Flags, qi.Flags);
       }
     }
-    for (size_t s = 0; s < 5; ++s) {
-      EXPECT_EQ(settled.modular.Processors[s]->HasSettledPass(), c.settledAfter[s] == '1') << s;
-      EXPECT_FALSE(plain.modular.Processors[s]->HasSettledPass()) << s;
-    }
+    pair.ExpectSettledSteps(c.settledAfter);
   }
 }
 
@@ -297,36 +332,11 @@ TEST_F(YModularPlanTest, ASettledBypassRunWithoutTheModuleGivesTheBlockThePassGi
 // module transport; the table says which steps run without their modules.
 TEST_F(YModularPlanTest, ASettledBypassOfAModuleThatReportsGainFeedsTheReportThePassFeeds) {
   constexpr int32_t kFrames = 480;
-  struct Network {
-    TestModular modular;
-    std::vector<std::unique_ptr<YModuleCatalogueEntry>> entries;
-    std::vector<Slot*> slots;
-    std::vector<std::vector<float>> out = std::vector<std::vector<float>>(2, std::vector<float>(kFrames));
-    Slot& At(int32_t row, float g, float k, bool reportsGain) {
-      TagSpec spec;
-      spec.name = "0," + std::to_string(row);
-      spec.g = g;
-      spec.k = k;
-      spec.reportsGain = reportsGain;
-      modular_test::gNextTag = spec;
-      entries.push_back(std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(1)));
-      return modular.CreateModuleAt(0, row, *entries.back(), false);
-    }
-  };
-  Network plain, settled;
-  plain.modular.RunsSettledPasses = false;
-  for (Network* network : {&plain, &settled}) {
-    YAudioPluginModular& m = network->modular;
-    m.HandBuiltPlan = false;
-    m.Initialize();
-    m.processedChannelsPerBus = 2;
-    m.FXFlags |= YAudioPluginWithFX::kFXSlotMeters;
-    network->slots = {&network->At(0, 1, 1, false), &network->At(1, 0.5f, 0, true), &network->At(2, 0.125f, 0, false)};
-    ASSERT_TRUE(m.Setup());
-    m.processedChannelsPerBus = 2;
-    m.SetInputBusCount(1);
-    m.UpdateRouting();
-    ASSERT_EQ(m.Processors.size(), 3u);
+  SettledPair pair;
+  ASSERT_TRUE(pair.Build({{1, 1}, {0.5f, 0, true}, {0.125f, 0}}, kFrames, 2));
+  SettledPair::Network& plain = pair.plain;
+  SettledPair::Network& settled = pair.settled;
+  for (SettledPair::Network* network : {&plain, &settled}) {
     network->slots[1]->Module->blockConfiguration |= YAudioPlugin::kBlockCaptureBits;
   }
   std::vector<std::vector<float>> in(2, std::vector<float>(kFrames));
@@ -342,15 +352,9 @@ TEST_F(YModularPlanTest, ASettledBypassOfAModuleThatReportsGainFeedsTheReportThe
     info.SamplePosition = position;
     info.Flags = YPlaybackInfo::kPlaying;
     position += kFrames;
-    for (Network* network : {&plain, &settled}) {
-      float* inputs[2] = {in[0].data(), in[1].data()};
-      float* outputs[2] = {network->out[0].data(), network->out[1].data()};
-      network->modular.ProcessDispatch(inputs, outputs, kFrames, info);
-    }
+    pair.Dispatch(in[0].data(), in[1].data(), 0, kFrames, info);
   };
-  const auto bypass = [&](bool on) {
-    for (Network* network : {&plain, &settled}) network->slots[1]->Module->GetBypassParameter().SetValue(on);
-  };
+  const auto bypass = [&](bool on) { pair.Bypass(1, 1, on); };
   struct Case {
     const char* change;
     std::function<void()> apply;
@@ -363,7 +367,7 @@ TEST_F(YModularPlanTest, ASettledBypassOfAModuleThatReportsGainFeedsTheReportThe
       {"the fade ends", [] {}, 5, "010"},
       {"settled", [] {}, 4, "010"},
       {"a gain meter and capture buffers moved", [&] {
-         for (Network* network : {&plain, &settled}) {
+         for (SettledPair::Network* network : {&plain, &settled}) {
            Slot& slot = *network->slots[1];
            slot.MeterGainReduction.GetSetting()->SetValue(-12.0);
            YAudioPlugin& module = *slot.Module;
@@ -385,9 +389,7 @@ TEST_F(YModularPlanTest, ASettledBypassOfAModuleThatReportsGainFeedsTheReportThe
     for (int32_t b = 0; b < c.blocks; ++b, ++index) {
       SCOPED_TRACE(index);
       block(index);
-      for (size_t ch = 0; ch < 2; ++ch) {
-        ASSERT_EQ(0, std::memcmp(plain.out[ch].data(), settled.out[ch].data(), kFrames * sizeof(float)));
-      }
+      ASSERT_TRUE(pair.OutputsAgree(kFrames));
       const Slot& p = *plain.slots[1];
       const Slot& q = *settled.slots[1];
       EXPECT_EQ(p.MeterGainReduction.GetSetting()->GetValue(), q.MeterGainReduction.GetSetting()->GetValue());
@@ -408,10 +410,7 @@ TEST_F(YModularPlanTest, ASettledBypassOfAModuleThatReportsGainFeedsTheReportThe
         EXPECT_EQ(pi.Flags, qi.Flags);
       }
     }
-    for (size_t s = 0; s < 3; ++s) {
-      EXPECT_EQ(settled.modular.Processors[s]->HasSettledPass(), c.settledAfter[s] == '1') << s;
-      EXPECT_FALSE(plain.modular.Processors[s]->HasSettledPass()) << s;
-    }
+    pair.ExpectSettledSteps(c.settledAfter);
   }
   // The comparison saw the report at work: the passed blocks moved the meter back from -12 dB and
   // left unity in the buffers.
