@@ -539,18 +539,9 @@ class RecordingLock : public YLockable {
 };
 
 // The same, of a final type: a scoped try calls it directly instead of through the table.
-class FinalRecordingLock final : public YLockable {
+class FinalRecordingLock final : public RecordingLock {
  public:
-  explicit FinalRecordingLock(bool grant) : grant_(grant) {}
-  bool Lock(bool wait, int32_t mode, bool spin) override {
-    calls.push_back("Lock(" + std::to_string(wait) + "," + std::to_string(mode) + "," + std::to_string(spin) + ")");
-    return grant_;
-  }
-  void Unlock(int32_t mode) override { calls.push_back("Unlock(" + std::to_string(mode) + ")"); }
-  std::vector<std::string> calls;
-
- private:
-  bool grant_;
+  using RecordingLock::RecordingLock;
 };
 
 void ExpectCouldNotAcquire(const std::function<void()>& acquire) {
