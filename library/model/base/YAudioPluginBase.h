@@ -25,7 +25,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +39,7 @@
 #include "core/system/YImageRegistry.h"
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
+#include "dsp/kit/YSignalKit.h"
 #include "model/parameters/YParameter.h"
 #include "model/parameters/YParameterIndex.h"
 #include "model/parameters/YParameterProvider.h"
@@ -50,6 +53,8 @@
 #include "model/parameters/YProcessContext.h"
 
 class YMultiParameter;
+template <class Base, bool Squared>
+class YGainForm;
 class YMIDIProcessor;
 class YADSRParameterSet;
 class YPluginComponent;
@@ -1250,13 +1255,35 @@ class YAudioPluginBase : public YPluginComponentHost {
                        double factor, YChannelWrite write);
   void ApplyGainRampToChannel(YRangeParameter& gain, const float* source, float* destination, int32_t n,
                               double factor, YChannelWrite write);
+  // The same four for a gain held by its kind: a gain at rest whose constant the gain keeps
+  // (YGainForm::RestingBlockGain) is applied here, inline, as the forms above apply it (nothing or a
+  // copy at unity, else one multiplication per channel); a moving gain, a changed value and adding
+  // go to the forms above.
+  template <class Base, bool Squared>
+  void ApplyGainRamp(YGainForm<Base, Squared>& gain, float* const* channels, int32_t n, double factor);
+  template <class Base, bool Squared>
+  void ApplyGainRampPower(YGainForm<Base, Squared>& gain, float* const* channels, int32_t n, double factor,
+                          double exponent);
+  template <class Base, bool Squared>
+  void ApplyGainRampTo(YGainForm<Base, Squared>& gain, const float* const* source, float* const* destination,
+                       int32_t n, double factor, YChannelWrite write);
+  template <class Base, bool Squared>
+  void ApplyGainRampToChannel(YGainForm<Base, Squared>& gain, const float* source, float* destination, int32_t n,
+                              double factor, YChannelWrite write);
   // The gain ramp and a pan (-1 ... 1, plus offset, held within -1 ... 1) over a pair.
   void ApplyPanoramaMix(YRangeParameter& gain, YRangeParameter& pan, const float* const* source,
                         float* const* destination, int32_t n, double factor, double panOffset, YChannelWrite write);
   // A pan with a pan law in decibels: 6 dB keeps the plain pan, less lowers the hard positions by
   // (6 - law) dB and leaves the centre.
+  // A centred pan at rest over a pair in place leaves it as it is, settled here without a call.
   void ApplyPanorama(YRangeParameter& pan, YRangeParameter& panLaw, const float* leftIn, const float* rightIn,
-                     float* leftOut, float* rightOut, int32_t n, YChannelWrite write);
+                     float* leftOut, float* rightOut, int32_t n, YChannelWrite write) {
+    if (write == YChannelWrite::Replace && leftOut == leftIn && rightOut == rightIn && processedChannelsPerBus == 2) {
+      const double q = pan.GetCurrentValue();
+      if (std::fabs(q - pan.GetRampValue()) < 1e-10 && std::fabs(q) < 1e-10) return;
+    }
+    ApplyPanoramaBlock(pan, panLaw, leftIn, rightIn, leftOut, rightOut, n, write);
+  }
   // The left input placed at leftPosition's value and the right input at rightPosition's, each as a
   // mono source at half gain; (-1, 1) is the untouched pair.
   void ApplyBalance(YRangeParameter& leftPosition, YRangeParameter& rightPosition, const float* const* source,
@@ -1306,7 +1333,87 @@ class YAudioPluginBase : public YPluginComponentHost {
 
   // Stack scratch per buffer of the per-sample helpers; longer blocks use the pool.
   static constexpr int32_t kHelperStackSamples = 1024;
+
+ private:
+  // ApplyPanorama's law factor of the law value last asked for, matched by its bits: a law at rest
+  // costs each block a compare instead of an exponential. The block's thread alone touches them.
+  bool panLawKept_ = false;
+  uint64_t panLawValueBits_ = 0;
+  float panLawFactor_ = 1.0f;
+  [[gnu::noinline]] float RefreshPanLawFactor(double lawValue) noexcept;
+  void ApplyPanoramaBlock(YRangeParameter& pan, YRangeParameter& panLaw, const float* leftIn, const float* rightIn,
+                          float* leftOut, float* rightOut, int32_t n, YChannelWrite write);
+  float PanLawFactorOf(double lawValue) noexcept {
+    return panLawKept_ && std::bit_cast<uint64_t>(lawValue) == panLawValueBits_ ? panLawFactor_
+                                                                                 : RefreshPanLawFactor(lawValue);
+  }
+  // A constant gain (a ramp at rest, as float) over the channels, as the block-ramp forms apply it:
+  // the multiplication in place whatever the gain, and from source a multiplication or, at unity, a
+  // copy where the buffers differ. Out of line, so that the inline test before them saves nothing.
+  [[gnu::noinline]] void MultiplyChannelsInPlace(float* const* channels, int32_t n, float gain);
+  [[gnu::noinline]] void ApplyRestingGainTo(const float* const* source, float* const* destination, int32_t n,
+                                            float gain);
+  static void ApplyRestingGainToChannel(const float* source, float* destination, int32_t n, float gain) {
+    if (gain != 1.0f) {
+      YSignalKit::MultiplyByConstant(destination, source, gain, n);
+    } else if (destination != source) {
+      YSignalKit::Copy(destination, source, n);
+    }
+  }
 };
+
+// A float gain near unity is either exactly 1 or at least 6e-8 away from it, so "gain == 1.0f" is
+// the helpers' unity test of a constant rounded to float; a NaN gain is never unity and multiplies.
+template <class Base, bool Squared>
+void YAudioPluginBase::ApplyGainRamp(YGainForm<Base, Squared>& gain, float* const* channels, int32_t n,
+                                     double factor) {
+  double constant;
+  if (n > 0 && gain.RestingBlockGain(factor, constant)) {
+    const float g = static_cast<float>(constant);
+    if (g != 1.0f) MultiplyChannelsInPlace(channels, n, g);
+  } else {
+    ApplyGainRamp(static_cast<YRangeParameter&>(gain), channels, n, factor);
+  }
+}
+
+template <class Base, bool Squared>
+void YAudioPluginBase::ApplyGainRampPower(YGainForm<Base, Squared>& gain, float* const* channels, int32_t n,
+                                          double factor, double exponent) {
+  // Unity is judged before the power, as the out-of-line form does: a constant that rounds to a
+  // unity power still multiplies, which flush-to-zero makes differ from nothing for a denormal.
+  double constant;
+  if (n > 0 && gain.RestingBlockGain(factor, constant)) {
+    if (std::fabs(constant - 1.0) < 1e-10) return;
+    MultiplyChannelsInPlace(channels, n, gain.RaisedBlockGainOf(constant, exponent));
+  } else {
+    ApplyGainRampPower(static_cast<YRangeParameter&>(gain), channels, n, factor, exponent);
+  }
+}
+
+template <class Base, bool Squared>
+void YAudioPluginBase::ApplyGainRampTo(YGainForm<Base, Squared>& gain, const float* const* source,
+                                       float* const* destination, int32_t n, double factor, YChannelWrite write) {
+  double constant;
+  if (n > 0 && write == YChannelWrite::Replace && gain.RestingBlockGain(factor, constant)) {
+    const float g = static_cast<float>(constant);
+    // The same channel set in place at unity is already there.
+    if (g == 1.0f && static_cast<const void*>(source) == static_cast<const void*>(destination)) return;
+    ApplyRestingGainTo(source, destination, n, g);
+  } else {
+    ApplyGainRampTo(static_cast<YRangeParameter&>(gain), source, destination, n, factor, write);
+  }
+}
+
+template <class Base, bool Squared>
+void YAudioPluginBase::ApplyGainRampToChannel(YGainForm<Base, Squared>& gain, const float* source,
+                                              float* destination, int32_t n, double factor, YChannelWrite write) {
+  double constant;
+  if (n > 0 && write == YChannelWrite::Replace && gain.RestingBlockGain(factor, constant)) {
+    ApplyRestingGainToChannel(source, destination, n, static_cast<float>(constant));
+  } else {
+    ApplyGainRampToChannel(static_cast<YRangeParameter&>(gain), source, destination, n, factor, write);
+  }
+}
 
 // Every check here is on the run's snapshot and the row's own line: the locks the run holds keep
 // out every writer of what the snapshot took (Snapshot says who writes each and under which lock).

@@ -2,6 +2,7 @@
 // width. Each decides once per block between a ramp, a constant and nothing, so a static parameter
 // costs at most one multiplication pass and a neutral one only a copy where the buffers differ.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "dsp/memory/YTempBufferPool.h"
@@ -79,6 +80,15 @@ void YAudioPluginBase::ApplyGainRamp(YRangeParameter& gain, float* const* channe
   GainRampInPlace(channels, processedChannelsPerBus, n, start, step);
 }
 
+void YAudioPluginBase::MultiplyChannelsInPlace(float* const* channels, int32_t n, float gain) {
+  for (int32_t c = 0; c < processedChannelsPerBus; ++c) YSignalKit::MultiplyByConstantInPlace(channels[c], gain, n);
+}
+
+void YAudioPluginBase::ApplyRestingGainTo(const float* const* source, float* const* destination, int32_t n,
+                                          float gain) {
+  for (int32_t c = 0; c < processedChannelsPerBus; ++c) ApplyRestingGainToChannel(source[c], destination[c], n, gain);
+}
+
 void YAudioPluginBase::ApplyGainRampPower(YRangeParameter& gain, float* const* channels, int32_t n, double factor,
                                           double exponent) {
   if (n <= 0) return;
@@ -148,9 +158,16 @@ void YAudioPluginBase::ApplyPanoramaMix(YRangeParameter& gain, YRangeParameter& 
   }
 }
 
-void YAudioPluginBase::ApplyPanorama(YRangeParameter& pan, YRangeParameter& panLaw, const float* leftIn,
-                                     const float* rightIn, float* leftOut, float* rightOut, int32_t n,
-                                     YChannelWrite write) {
+float YAudioPluginBase::RefreshPanLawFactor(double lawValue) noexcept {
+  panLawFactor_ = static_cast<float>(YDecibels::ToGain(lawValue - 6.0));
+  panLawValueBits_ = std::bit_cast<uint64_t>(lawValue);
+  panLawKept_ = true;
+  return panLawFactor_;
+}
+
+void YAudioPluginBase::ApplyPanoramaBlock(YRangeParameter& pan, YRangeParameter& panLaw, const float* leftIn,
+                                          const float* rightIn, float* leftOut, float* rightOut, int32_t n,
+                                          YChannelWrite write) {
   if (n <= 0) return;
   if (processedChannelsPerBus != 2) {
     // Nothing to pan: the channels there are pass as they are.
@@ -158,11 +175,11 @@ void YAudioPluginBase::ApplyPanorama(YRangeParameter& pan, YRangeParameter& panL
     return;
   }
   const uint8_t add = write == YChannelWrite::Add ? 1 : 0;
-  const float law = static_cast<float>(YDecibels::ToGain(panLaw.GetCurrentValue() - 6.0));
-  const bool plain = std::fabs(law - 1.0f) < 1e-5f;
   const double q = pan.GetCurrentValue();
   const double r = pan.GetRampValue();
   if (IsMoving(q - r)) {
+    const float law = PanLawFactorOf(panLaw.GetCurrentValue());
+    const bool plain = std::fabs(law - 1.0f) < 1e-5f;
     pan.StartRamp();
     const PanRamp p = LimitedPanRamp(r, q, 0.0, n);
     if (plain) {
@@ -177,6 +194,8 @@ void YAudioPluginBase::ApplyPanorama(YRangeParameter& pan, YRangeParameter& panL
   }
   const double p = ClampUnit(q);
   if (std::fabs(p) >= kNeutral) {
+    const float law = PanLawFactorOf(panLaw.GetCurrentValue());
+    const bool plain = std::fabs(law - 1.0f) < 1e-5f;
     if (plain) {
       YVectorKernelTable::PanStereo(leftOut, rightOut, leftIn, rightIn, n, 1.0f, static_cast<float>(p), add, nullptr);
     } else {

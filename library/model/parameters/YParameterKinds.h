@@ -253,22 +253,46 @@ class YGainForm : public Base {
   // After a move of the current value (by 1e-10 or more): a linear ramp from the gain of rampValue
   // to the gain of the current value, rampValue := current, true. Otherwise the constant gain of
   // the current value, step 0, false. Gains are scaled by scale.
-  bool GetBlockRamp(int32_t n, double& start, double& step, double scale) override;
+  // Final, so that an owner holding the gain by its kind calls it without the table.
+  bool GetBlockRamp(int32_t n, double& start, double& step, double scale) final;
+  // GetBlockRamp's answer at rest when the kept gain is the current value's, without a call: true
+  // and gain := the constant gain x scale (start, with step 0). False when the value moved or the
+  // kept gain is another value's; GetBlockRamp then answers (and keeps the new gain).
+  bool RestingBlockGain(double scale, double& gain) const noexcept {
+    const double current = this->GetCurrentValue();
+    if (std::bit_cast<uint64_t>(current) != blockGainValueBits_) return false;
+    if (std::fabs(current - this->GetRampValue()) >= 1e-10) return false;
+    gain = blockGain_ * scale;
+    return true;
+  }
+  // The constant gain raised to exponent as a block's power form applies it, exp(exponent x
+  // log(gain)) rounded to float, kept for the pair last asked for (matched by their bits). The
+  // block's thread alone calls it.
+  float RaisedBlockGainOf(double gain, double exponent) noexcept {
+    return std::bit_cast<uint64_t>(gain) == raisedGainBits_ && std::bit_cast<uint64_t>(exponent) == raisedExponentBits_
+               ? raisedGain_
+               : RefreshRaisedBlockGain(gain, exponent);
+  }
 
  private:
   static double GainOf(double value) noexcept;
   // GainOf, kept for the value last asked for (matched by its bits): a gain at rest costs each
-  // block a compare instead of an exponential. Only the block's thread calls it, as it alone moves
-  // the ramp value.
+  // block a compare instead of an exponential, and RestingBlockGain reads it. Only the block's
+  // thread calls it, as it alone moves the ramp value.
   double BlockGainOf(double value) noexcept;
   [[gnu::noinline]] double RefreshBlockGain(double value) noexcept;
+  [[gnu::noinline]] float RefreshRaisedBlockGain(double gain, double exponent) noexcept;
   // GetBlockRamp after a move: out of the way of the block at rest, which then saves no registers.
   [[gnu::noinline]] bool StartBlockRamp(int32_t n, double current, double ramp, double& start, double& step,
                                         double scale);
 
-  // Starts as the pair 0 dB / unity, which GainOf gives exactly.
+  // Starts as the pair 0 / GainOf(0), which GainOf gives exactly (unity for dB, 0 for amplitudes).
   uint64_t blockGainValueBits_ = 0;
-  double blockGain_ = 1.0;
+  double blockGain_ = Squared ? 0.0 : 1.0;
+  // Starts as unity to the power 0, exactly unity (log 1 and exp 0 are exact).
+  uint64_t raisedGainBits_ = std::bit_cast<uint64_t>(1.0);
+  uint64_t raisedExponentBits_ = 0;
+  float raisedGain_ = 1.0f;
 };
 
 class YGainParameter : public YGainForm<YRangeParameterOf<YValueSetting>, false> {
@@ -419,12 +443,16 @@ double YGainForm<Base, Squared>::RefreshBlockGain(double value) noexcept {
 }
 
 template <class Base, bool Squared>
+float YGainForm<Base, Squared>::RefreshRaisedBlockGain(double gain, double exponent) noexcept {
+  raisedGain_ = static_cast<float>(std::exp(exponent * std::log(gain)));
+  raisedGainBits_ = std::bit_cast<uint64_t>(gain);
+  raisedExponentBits_ = std::bit_cast<uint64_t>(exponent);
+  return raisedGain_;
+}
+
+template <class Base, bool Squared>
 double YGainForm<Base, Squared>::BlockGainOf(double value) noexcept {
-  if constexpr (Squared) {
-    return GainOf(value);
-  } else {
-    return std::bit_cast<uint64_t>(value) == blockGainValueBits_ ? blockGain_ : RefreshBlockGain(value);
-  }
+  return std::bit_cast<uint64_t>(value) == blockGainValueBits_ ? blockGain_ : RefreshBlockGain(value);
 }
 
 template <class Base, bool Squared>

@@ -5,12 +5,15 @@
 #include <pthread.h>
 
 #include <array>
+#include <bit>
+#include <limits>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <vector>
 
 #include "dsp/YTierTestSupport.h"
+#include "dsp/kit/YSignalKit.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/YModelTestSupport.h"
 #include "model/parameters/YParameter.h"
@@ -465,6 +468,186 @@ TEST(YAudioPluginBaseHelpersTest, ARampMovesTheParameterOnlyOnce) {
   for (int32_t k = 0; k < 32; ++k) {
     ASSERT_EQ(left[k], 0.0f);
     ASSERT_EQ(right[k], 2.0f);
+  }
+}
+
+// ---- a gain at rest against its ramp form ----
+
+// Both forms of one helper over a block: the gain held by its kind (settled inline at rest) and the
+// same gain through YRangeParameter (always its block ramp).
+enum class GainHelper { InPlace, Power, To, ToChannel };
+
+struct RestRig {
+  RestRig() {
+    plugin.processedChannelsPerBus = 2;
+    decibels.GetSetting()->SetRange(-60.0, 24.0);
+    DefineRangeParameter(decibels, &plugin, YString("Gain"), YString("gain"), YTinyString());
+    level.GetSetting()->SetRange(0.0, 2.0);
+    DefineRangeParameter(level, &plugin, YString("Level"), YString("level"), YTinyString());
+  }
+  YAudioPluginBase plugin;
+  YGainParameter decibels;
+  YLevelGainParameter level;
+};
+
+template <class Gain>
+void RunGainHelper(YAudioPluginBase& plugin, Gain& gain, GainHelper helper, const float* const* source,
+                   float* const* destination, int32_t n) {
+  switch (helper) {
+    case GainHelper::InPlace:
+      plugin.CopyChannels(source, destination, n);
+      plugin.ApplyGainRamp(gain, destination, n, 1.0);
+      break;
+    case GainHelper::Power:
+      plugin.CopyChannels(source, destination, n);
+      plugin.ApplyGainRampPower(gain, destination, n, 1.0, 0.5);
+      break;
+    case GainHelper::To:
+      plugin.ApplyGainRampTo(gain, source, destination, n, 1.0, YChannelWrite::Replace);
+      break;
+    case GainHelper::ToChannel:
+      for (int32_t c = 0; c < 2; ++c) {
+        plugin.ApplyGainRampToChannel(gain, source[c], destination[c], n, 1.0, YChannelWrite::Replace);
+      }
+      break;
+  }
+}
+
+TEST(YAudioPluginBaseHelpersTest, AGainAtRestAppliesExactlyWhatItsRampFormApplies) {
+  // Every float a block can carry: signed zeros, denormals (flushed here, as in a block), the
+  // smallest normals, infinities and NaN, beside plain samples.
+  const float special[] = {0.0f,
+                           -0.0f,
+                           std::numeric_limits<float>::denorm_min(),
+                           -std::numeric_limits<float>::denorm_min(),
+                           1e-39f,
+                           std::numeric_limits<float>::min(),
+                           -std::numeric_limits<float>::min(),
+                           std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN(),
+                           0.75f,
+                           -0.3f};
+  constexpr int32_t n = 37;
+  struct Case {
+    const char* name;
+    bool amplitude;  // the level gain (squared) rather than the dB gain
+    double from;     // the value before the first block
+    double to;       // the value of both blocks: from == to holds, else the first block ramps
+  };
+  const Case cases[] = {
+      {"dB unity at rest", false, 0.0, 0.0},
+      {"dB cut at rest", false, -6.0, -6.0},
+      {"dB boost at rest", false, 7.25, 7.25},
+      {"dB ramp arriving at unity", false, -12.0, 0.0},
+      // Not unity, but its float (and its root) is: the power form multiplies by 1, which flushes
+      // a denormal, where the plain forms leave the buffer.
+      {"dB a hair above unity at rest", false, 1e-7, 1e-7},
+      {"dB ramp arriving at a cut", false, 0.0, -3.5},
+      {"level unity at rest", true, 1.0, 1.0},
+      {"level at rest", true, 0.6, 0.6},
+      {"level silent at rest", true, 0.0, 0.0},
+      {"level ramp arriving at unity", true, 0.25, 1.0},
+      {"level ramp arriving", true, 1.0, 1.5},
+  };
+  const YFlushToZeroGuard flush;
+  for (const Case& c : cases) {
+    for (const GainHelper helper : {GainHelper::InPlace, GainHelper::Power, GainHelper::To, GainHelper::ToChannel}) {
+      for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + " helper " + std::to_string(static_cast<int>(helper)) +
+                     (inPlace ? " in place" : " apart"));
+        RestRig held;    // called with the gain's kind
+        RestRig plain;   // called through YRangeParameter
+        for (RestRig* rig : {&held, &plain}) {
+          YRangeParameter& g = c.amplitude ? static_cast<YRangeParameter&>(rig->level) : rig->decibels;
+          HelperRig::Move(g, c.from, c.to);
+        }
+        for (int32_t block = 0; block < 3; ++block) {
+          std::vector<float> source[2];
+          std::vector<float> outHeld[2];
+          std::vector<float> outPlain[2];
+          for (int32_t ch = 0; ch < 2; ++ch) {
+            for (int32_t k = 0; k < n; ++k) {
+              const size_t i = static_cast<size_t>(k + 5 * ch + block) % std::size(special);
+              source[ch].push_back(special[i]);
+            }
+            outHeld[ch] = inPlace ? source[ch] : std::vector<float>(n, 0.5f);
+            outPlain[ch] = outHeld[ch];
+          }
+          const float* from[2] = {source[0].data(), source[1].data()};
+          float* toHeld[2] = {outHeld[0].data(), outHeld[1].data()};
+          float* toPlain[2] = {outPlain[0].data(), outPlain[1].data()};
+          if (c.amplitude) {
+            RunGainHelper(held.plugin, held.level, helper, inPlace ? toHeld : from, toHeld, n);
+            RunGainHelper(plain.plugin, static_cast<YRangeParameter&>(plain.level), helper, inPlace ? toPlain : from,
+                          toPlain, n);
+          } else {
+            RunGainHelper(held.plugin, held.decibels, helper, inPlace ? toHeld : from, toHeld, n);
+            RunGainHelper(plain.plugin, static_cast<YRangeParameter&>(plain.decibels), helper,
+                          inPlace ? toPlain : from, toPlain, n);
+          }
+          for (int32_t ch = 0; ch < 2; ++ch) {
+            for (int32_t k = 0; k < n; ++k) {
+              ASSERT_EQ(std::bit_cast<uint32_t>(outHeld[ch][static_cast<size_t>(k)]),
+                        std::bit_cast<uint32_t>(outPlain[ch][static_cast<size_t>(k)]))
+                  << "block " << block << " channel " << ch << " sample " << k;
+            }
+          }
+        }
+        // After the blocks the gain rests, and the constant it keeps is its block ramp's start.
+        YRangeParameter& g = c.amplitude ? static_cast<YRangeParameter&>(held.level) : held.decibels;
+        double start = 0.0;
+        double step = 0.0;
+        EXPECT_FALSE(g.GetBlockRamp(n, start, step, 2.0));
+        double kept = 0.0;
+        const bool resting = c.amplitude ? held.level.RestingBlockGain(2.0, kept)
+                                         : held.decibels.RestingBlockGain(2.0, kept);
+        EXPECT_TRUE(resting);
+        EXPECT_EQ(std::bit_cast<uint64_t>(kept), std::bit_cast<uint64_t>(start));
+        EXPECT_EQ(step, 0.0);
+      }
+    }
+  }
+}
+
+TEST(YAudioPluginBaseHelpersTest, APanAtRestTakesTheLawOfEachBlock) {
+  // The law factor is kept between blocks: a law changed while the pan rests applies from the next
+  // block exactly as a plug-in that never saw the earlier law applies it.
+  constexpr int32_t n = 19;
+  struct Step {
+    double pan;
+    double law;
+  };
+  const Step steps[] = {{0.5, 3.0}, {0.5, 3.0}, {0.5, 0.0}, {0.5, 6.0}, {0.5, 3.0}, {-0.25, 4.5},
+                        {-0.25, 4.5}, {0.0, 4.5}, {0.0, 0.0}, {1.0, 0.0}};
+  HelperRig kept;
+  for (const Step& step : steps) {
+    SCOPED_TRACE("pan " + std::to_string(step.pan) + " law " + std::to_string(step.law));
+    HelperRig fresh;
+    for (HelperRig* rig : {&kept, &fresh}) {
+      HelperRig::Hold(rig->pan, step.pan);
+      HelperRig::Hold(rig->law, step.law);
+    }
+    std::vector<float> left[2];
+    std::vector<float> right[2];
+    for (int32_t r = 0; r < 2; ++r) {
+      for (int32_t k = 0; k < n; ++k) {
+        left[r].push_back(SourceAt(0, k));
+        right[r].push_back(SourceAt(1, k));
+      }
+    }
+    kept.plugin.ApplyPanorama(kept.pan, kept.law, left[0].data(), right[0].data(), left[0].data(), right[0].data(), n,
+                              YChannelWrite::Replace);
+    fresh.plugin.ApplyPanorama(fresh.pan, fresh.law, left[1].data(), right[1].data(), left[1].data(), right[1].data(),
+                               n, YChannelWrite::Replace);
+    for (int32_t k = 0; k < n; ++k) {
+      ASSERT_EQ(left[0][static_cast<size_t>(k)], left[1][static_cast<size_t>(k)]) << "left at " << k;
+      ASSERT_EQ(right[0][static_cast<size_t>(k)], right[1][static_cast<size_t>(k)]) << "right at " << k;
+      const Pair e = Panned(SourceAt(0, k), SourceAt(1, k), 1.0, step.pan, Db(step.law - 6.0));
+      ASSERT_TRUE(Matches(left[0][static_cast<size_t>(k)], e[0], false)) << "left at " << k;
+      ASSERT_TRUE(Matches(right[0][static_cast<size_t>(k)], e[1], false)) << "right at " << k;
+    }
   }
 }
 
