@@ -32,6 +32,7 @@
 #include "dsp/filters/YFilterSection.h"
 #include "dsp/memory/YInlineObjectArray.h"
 #include "dsp/memory/YInlineRecordArray.h"
+#include "dsp/synthesis/YWaveshaper.h"
 #include "model/dynamics/YDetectorSettings.h"
 #include "model/dynamics/YDynamicsDetector.h"
 #include "model/dynamics/YLevelFollower.h"
@@ -302,6 +303,15 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
 
   // ---- the saturators ----
   YInlineRecordArray24<ShaperMemory> saturatorShaperStates[kSaturatorCount];
+  // Each saturator's waveshaper as last set up, with the exact mode and amount it was set up from:
+  // set-ups whose inputs did not move are skipped (audio thread only).
+  struct SaturatorShaper {
+    YWaveshaper shaper;
+    int32_t mode = 0;
+    double amount = 0.0;
+    bool valid = false;
+  };
+  SaturatorShaper saturatorShapers[kSaturatorCount];
   // The 10 Hz high-pass both saturators share, designed by the set-up; its histories run in groups
   // counted from the set-up, so the host's block sizes do not move its output.
   static constexpr double kDCBlockerFrequency = 10.0;
