@@ -93,7 +93,7 @@ void YFXMultiFollowerCompressor::ProcessSaturator(int32_t index, float* const* b
   double dg = 0.0;
   {
     const SatRamp gain = SatRampOf(s.inputGain, count);
-    g0 = YDecibels::ToGain(gain.start);
+    g0 = saturatorInputGains[index].Of(gain.start);
     if (gain.moving) dg = (YDecibels::ToGain(s.inputGain.GetCurrentValue()) - g0) / count;
   }
   const SatRamp mix = SatRampOf(s.dryWet, count);

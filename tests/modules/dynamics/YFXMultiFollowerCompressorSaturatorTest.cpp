@@ -1,7 +1,7 @@
 // The multi-follower compressor's saturator stage on every processor tier: a switched-off saturator,
 // the module dry/wet at 0, the clipper and the published output ceiling, the harmonics formula, the
 // DC blocker removing the even harmonics' offset, the ramps of the stage's own parameters, and the
-// kept waveshaper following its mode and threshold.
+// kept waveshaper following its mode and threshold; the module's kept gains.
 #include "modules/dynamics/YFXMultiFollowerCompressor.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/system/YDecibels.h"
 #include "dsp/YTierTestSupport.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/synthesis/YWaveshaper.h"
@@ -345,6 +346,16 @@ TEST_P(YFXMultiFollowerCompressorSaturatorTest, WarmBlocksAllocateNothingAndTake
     module->ProcessSaturator(1, buffers, kFrames, 2);
   });
   EXPECT_EQ(allocations, 0);
+}
+
+// A kept gain is the exponential of the value it is asked for, whatever it was asked before.
+TEST(YFXMultiFollowerCompressorKeptGainTest, FollowsEveryBitOfItsValue) {
+  const double values[] = {0.0, 0.0, -6.0, -6.0 + 1e-14, -6.0, -0.0, 24.0, -120.0, 1e-300, 0.0};
+  Module::KeptGain kept;
+  for (const double value : values) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(BitsOf(kept.Of(value)), BitsOf(YDecibels::ToGain(value)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YFXMultiFollowerCompressorSaturatorTest, testing::ValuesIn(kTierLevels), TierName);
