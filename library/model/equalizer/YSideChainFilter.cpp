@@ -78,17 +78,41 @@ bool IsFinite(const YAlignedSectionState& s) {
   return IsFinite(s.History) && std::isfinite(open);
 }
 
+// The stages a block ran, for ForgetNonFinite.
+enum StageBit : uint32_t {
+  kRanPrefilters = 1u << 0,
+  kRanKWeighting = 1u << 1,
+  kRanLowPass = 1u << 2,
+  kRanHighPass = 1u << 3,
+  kRanEqualizer = 1u << 4,
+  kRanThreePhase = 1u << 5,
+};
+
 // One infinite or NaN sample would stay in the recursive memories for good and silence the
-// detector: a channel whose memories are no longer finite starts again from silence.
-void ForgetNonFinite(const YSideChainFilter& filter, YSideChainChannelState& state) {
-  bool finite = IsFinite(state.LowPassState) && IsFinite(state.HighPassState);
-  for (const YFilterState& s : state.PrefilterStates) finite = finite && IsFinite(s);
-  for (const YFilterState& s : state.KWeightingStates) finite = finite && IsFinite(s);
-  for (const YAlignedSectionState& s : state.PhaseSplitStates) finite = finite && IsFinite(s);
-  if (YEqualizerChannelState* eq = state.EqualizerState; eq != nullptr) {
+// detector: a channel whose memories are no longer finite starts again from silence. Only the
+// stages the block ran can have changed their memories; the others were finite when they last ran
+// (or were cleared since), so checking them again would find nothing.
+void ForgetNonFinite(const YSideChainFilter& filter, YSideChainChannelState& state, uint32_t ran) {
+  bool finite = true;
+  if ((ran & kRanLowPass) != 0) finite = IsFinite(state.LowPassState);
+  if ((ran & kRanHighPass) != 0) finite = finite && IsFinite(state.HighPassState);
+  if ((ran & kRanPrefilters) != 0) {
+    for (const YFilterState& s : state.PrefilterStates) finite = finite && IsFinite(s);
+  }
+  if ((ran & kRanKWeighting) != 0) {
+    for (const YFilterState& s : state.KWeightingStates) finite = finite && IsFinite(s);
+  }
+  if ((ran & kRanThreePhase) != 0) {
+    for (const YAlignedSectionState& s : state.PhaseSplitStates) finite = finite && IsFinite(s);
+  }
+  if (YEqualizerChannelState* eq = state.EqualizerState; eq != nullptr && (ran & kRanEqualizer) != 0) {
     for (int32_t i = 0; i < eq->Sections.Count(); ++i) finite = finite && IsFinite(eq->Sections[i]);
-    for (const YFilterState& s : eq->HighPassStates) finite = finite && IsFinite(s);
-    for (const YFilterState& s : eq->LowPassStates) finite = finite && IsFinite(s);
+    if (filter.Equalizer.highPassActive) {
+      for (const YFilterState& s : eq->HighPassStates) finite = finite && IsFinite(s);
+    }
+    if (filter.Equalizer.lowPassActive) {
+      for (const YFilterState& s : eq->LowPassStates) finite = finite && IsFinite(s);
+    }
   }
   if (!finite) filter.ClearState(state);
 }
@@ -207,29 +231,35 @@ void YSideChainFilter::Process(YSideChainChannelState& state, const float* input
                                bool allowThreePhase) {
   if (count <= 0) return;
   const float* current = input;
+  uint32_t ran = 0;
   if (DynamicsPsychoAcousticPrefiltering) {
     YVectorKernelTable::ProcessFilterCascade(Prefilters, state.PrefilterStates,
                                              std::min(PrefilterCount, kPrefilterSections), current, output, count, 1);
     current = output;
+    ran |= kRanPrefilters;
   }
   if (DynamicsPsychoAcousticPrefilteringITU1770) {
     YVectorKernelTable::ProcessFilterCascade(KWeighting, state.KWeightingStates,
                                              std::min(KWeightingCount, kKWeightingSections), current, output, count, 1);
     current = output;
+    ran |= kRanKWeighting;
   }
   if (LowPassActive) {
     state.LowPassState.Process(LowPass, current, output, count);
     current = output;
+    ran |= kRanLowPass;
   }
   if (HighPassActive) {
     state.HighPassState.Process(HighPass, current, output, count);
     current = output;
+    ran |= kRanHighPass;
   }
   if (SideChainEqEnabled) {
     if (state.EqualizerState == nullptr) state.EqualizerState = new YEqualizerChannelState;
     if (Equalizer.updatePending.exchange(false)) Equalizer.Update();
     Equalizer.ProcessChannel(0, *state.EqualizerState, current, output, count);
     current = output;
+    ran |= kRanEqualizer;
   }
   if (allowThreePhase && ThreePhaseFiltering) {
     const ThreePhaseScratch scratch(count);
@@ -249,11 +279,12 @@ void YSideChainFilter::Process(YSideChainChannelState& state, const float* input
     for (int32_t i = 0; i < count; ++i) output[i] += std::fabs(b[i]);
     YSignalKit::MultiplyByConstantInPlace(output, kQuarterRoot, count);
     current = output;
+    ran |= kRanThreePhase;
   }
   if (std::fabs(SideChainGain - 1.0) >= kTolerance) {
     YSignalKit::MultiplyByConstant(output, current, static_cast<float>(SideChainGain), count);
   } else if (current != output) {
     YSignalKit::Copy(output, current, count);
   }
-  ForgetNonFinite(*this, state);
+  ForgetNonFinite(*this, state, ran);
 }

@@ -21,17 +21,20 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
+#include "core/system/YDecibels.h"
 #include "dsp/dynamics/YLevelFollowerState.h"
 #include "dsp/filters/YAlignedSectionState.h"
 #include "dsp/filters/YDelayLine.h"
 #include "dsp/filters/YFilterSection.h"
 #include "dsp/memory/YInlineObjectArray.h"
 #include "dsp/memory/YInlineRecordArray.h"
+#include "dsp/synthesis/YWaveshaper.h"
 #include "model/dynamics/YDetectorSettings.h"
 #include "model/dynamics/YDynamicsDetector.h"
 #include "model/dynamics/YLevelFollower.h"
@@ -139,6 +142,26 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   // The waveshaper memory of one channel of a saturator.
   struct ShaperMemory {
     double values[3];
+  };
+
+  // A gain in dB as a factor, the exponential taken again only when the dB value changes its bits
+  // (audio thread only).
+  class KeptGain {
+   public:
+    double Of(double decibels) noexcept {
+      const uint64_t bits = std::bit_cast<uint64_t>(decibels);
+      if (!valid_ || bits != bits_) {
+        gain_ = YDecibels::ToGain(decibels);
+        bits_ = bits;
+        valid_ = true;
+      }
+      return gain_;
+    }
+
+   private:
+    uint64_t bits_ = 0;
+    double gain_ = 1.0;
+    bool valid_ = false;
   };
 
   explicit YFXMultiFollowerCompressor(const YPluginCreateInfo& info);
@@ -302,6 +325,19 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
 
   // ---- the saturators ----
   YInlineRecordArray24<ShaperMemory> saturatorShaperStates[kSaturatorCount];
+  // Each saturator's waveshaper as last set up, with the exact mode and amount it was set up from:
+  // set-ups whose inputs did not move are skipped (audio thread only).
+  struct SaturatorShaper {
+    YWaveshaper shaper;
+    int32_t mode = 0;
+    double amount = 0.0;
+    bool valid = false;
+  };
+  SaturatorShaper saturatorShapers[kSaturatorCount];
+  // Each saturator's input gain, the module's input gain (the side chain's) and gain-reduction offset.
+  KeptGain saturatorInputGains[kSaturatorCount];
+  KeptGain sideChainInputGain;
+  KeptGain gainReductionOffset;
   // The 10 Hz high-pass both saturators share, designed by the set-up; its histories run in groups
   // counted from the set-up, so the host's block sizes do not move its output.
   static constexpr double kDCBlockerFrequency = 10.0;

@@ -77,7 +77,7 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
 
   // 1. Input gain; the side chain takes its current value only.
   ApplyGainRampTo(gains[kInputGain], inputs, outputs, n, 1.0, YChannelWrite::Replace);
-  const double sideChainGain = YDecibels::ToGain(gains[kInputGain].GetCurrentValue());
+  const double sideChainGain = sideChainInputGain.Of(gains[kInputGain].GetCurrentValue());
 
   // 2. Input meters, skipped for the block while the editor holds its lock.
   {
@@ -181,7 +181,7 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
     for (int32_t c = 0; c < channels; ++c) signals[c] = detectorStates[c % used].EnvelopeStore().GetData();
     ForwardToParentLocked(this, reinterpret_cast<intptr_t>(signals), n, channels);
   }
-  const double offset = YDecibels::ToGain(grOffset.GetCurrentValue());
+  const double offset = gainReductionOffset.Of(grOffset.GetCurrentValue());
   if (std::fabs(offset - 1.0) >= kProcTolerance) {
     for (int32_t c = 0; c < used; ++c) {
       YSignalKit::MultiplyByConstantInPlace(detectorStates[c].GainStore().GetData(), static_cast<float>(offset), n);

@@ -1,9 +1,11 @@
 // The saturator stage of the multi-follower compressor: waveshaping with its own input gain, mix and
 // even-harmonic weight, the harmonics generator, the shared DC blocker, the clipper and the output
-// gain, run in place on the audio thread. Nothing here allocates or locks: the waveshaper is a stack
-// object, the channel memories live in the set-up's stores, and the harmonics generator keeps its
+// gain, run in place on the audio thread. Nothing here allocates or locks: the waveshaper is kept per
+// saturator, the channel memories live in the set-up's stores, and the harmonics generator keeps its
 // scratch on the stack for blocks of up to 1024 samples.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "dsp/runtime/YVectorKernelTable.h"
@@ -70,17 +72,28 @@ void YFXMultiFollowerCompressor::ProcessSaturator(int32_t index, float* const* b
   if (channels <= 0) return;
   const double w = equalizer.bandGainBase;
 
-  YWaveshaper shaper;
-  shaper.Setup(0, 0.0, true, false);
+  // A fresh shaper set up from the exact mode and amount, kept while both hold their bits: Setup's
+  // own test of a change allows a tolerance, within which a fresh set-up would round otherwise.
   const double threshold = s.threshold.GetCurrentValue();
-  shaper.Setup(s.mode.GetSetting()->GetValue(), threshold * threshold, true, false);
+  const int32_t shaperMode = s.mode.GetSetting()->GetValue();
+  const double amount = threshold * threshold;
+  SaturatorShaper& cached = saturatorShapers[index];
+  if (!cached.valid || cached.mode != shaperMode ||
+      std::bit_cast<uint64_t>(cached.amount) != std::bit_cast<uint64_t>(amount)) {
+    cached.shaper = YWaveshaper();
+    cached.shaper.Setup(shaperMode, amount, true, false);
+    cached.mode = shaperMode;
+    cached.amount = amount;
+    cached.valid = true;
+  }
+  YWaveshaper& shaper = cached.shaper;
 
   // The input gain's previous value is kept in dB, as the parameter holds it.
   double g0 = 0.0;
   double dg = 0.0;
   {
     const SatRamp gain = SatRampOf(s.inputGain, count);
-    g0 = YDecibels::ToGain(gain.start);
+    g0 = saturatorInputGains[index].Of(gain.start);
     if (gain.moving) dg = (YDecibels::ToGain(s.inputGain.GetCurrentValue()) - g0) / count;
   }
   const SatRamp mix = SatRampOf(s.dryWet, count);

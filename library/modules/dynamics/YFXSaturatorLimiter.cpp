@@ -1,6 +1,7 @@
 #include "modules/dynamics/YFXSaturatorLimiter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -126,6 +127,16 @@ void YSaturatorModulationContext::Prepare(YFXSaturatorLimiter& module) {
   if (Scratch.GetCapacity() < floats) Scratch.Resize(static_cast<int32_t>(floats));
   Scratch.SetLength(static_cast<int32_t>(floats));
   scratchFrames_ = frames;
+}
+
+double YSaturatorModulationContext::DriveOf(double decibels) noexcept {
+  const uint64_t bits = std::bit_cast<uint64_t>(decibels);
+  if (!driveKept_ || bits != driveBits_) {
+    drive_ = YDecibels::ToGainByPower(decibels);
+    driveBits_ = bits;
+    driveKept_ = true;
+  }
+  return drive_;
 }
 
 void YSaturatorModulationContext::InitFollowerStates(YFXSaturatorLimiter& module) {
@@ -385,7 +396,7 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
     mixStep = mix.step;
     ramp = mix.moved;
     const SatLimBlockValue gain = SatLimRampOf(inputGain, n);
-    driveStart = YDecibels::ToGainByPower(gain.start);
+    driveStart = context.DriveOf(gain.start);
     if (gain.moved) driveStep = (YDecibels::ToGainByPower(gain.start + gain.step * n) - driveStart) / n;
   }
   const bool clipOn = !HasClipping || clipping.GetValue();

@@ -78,6 +78,9 @@ class YSaturatorModulationContext : public YModulationContext {
     return Scratch.GetData() + (static_cast<int64_t>(c) * kScratchPerChannel + k) * scratchFrames_;
   }
   int32_t GetScratchFrames() const noexcept { return scratchFrames_; }
+  // The drive factor of an input gain in dB, the power taken again only when the value changes
+  // its bits.
+  double DriveOf(double decibels) noexcept;
 
   YWaveshaper Shaper;
   std::vector<YWaveshaper::ChannelState> ShaperStates;
@@ -88,6 +91,9 @@ class YSaturatorModulationContext : public YModulationContext {
 
  private:
   int32_t scratchFrames_ = 0;
+  uint64_t driveBits_ = 0;
+  double drive_ = 1.0;
+  bool driveKept_ = false;
 };
 
 class YFXSaturatorLimiter : public YAudioPlugin {

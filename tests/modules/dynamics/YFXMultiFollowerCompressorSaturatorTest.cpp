@@ -1,6 +1,7 @@
 // The multi-follower compressor's saturator stage on every processor tier: a switched-off saturator,
 // the module dry/wet at 0, the clipper and the published output ceiling, the harmonics formula, the
-// DC blocker removing the even harmonics' offset, and the ramps of the stage's own parameters.
+// DC blocker removing the even harmonics' offset, the ramps of the stage's own parameters, and the
+// kept waveshaper following its mode and threshold; the module's kept gains.
 #include "modules/dynamics/YFXMultiFollowerCompressor.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/system/YDecibels.h"
 #include "dsp/YTierTestSupport.h"
 #include "dsp/runtime/YVectorKernelTable.h"
+#include "dsp/synthesis/YWaveshaper.h"
 #include "modules/YModuleTestSupport.h"
 #include "support/YAllocationCounter.h"
 #include "support/YLockHolder.h"
@@ -258,6 +261,48 @@ TEST_P(YFXMultiFollowerCompressorSaturatorTest, RampsMoveLinearlyAndOnlyBeyondTh
   for (float y : leftOut) ASSERT_EQ(y, 0.8f) << "at mix 0 the shaper gets no input gain";
 }
 
+// The saturator keeps its waveshaper from block to block: after every move of mode or threshold,
+// however small, its block has the bits of a waveshaper freshly set up from the current values.
+TEST_P(YFXMultiFollowerCompressorSaturatorTest, KeptShaperFollowsEveryMoveOfModeAndThreshold) {
+  struct Step {
+    const char* name;
+    int32_t mode;
+    double threshold;
+  };
+  const Step steps[] = {
+      {"first block", 0, 0.0},
+      {"same inputs", 0, 0.0},
+      {"mode", 4, 0.0},
+      {"threshold", 4, 0.5},
+      {"threshold within Setup's tolerance", 4, 0.5 + 1e-12},
+      {"mode and threshold", 2, 0.3},
+      {"back to an earlier set-up", 4, 0.5},
+      {"folding mode", 7, 0.25},
+      {"hard knee", 9, 0.25},
+  };
+  Module::SaturatorParameters& s = Saturator(0);
+  const std::vector<float> input = Sine(1.2, 440.0, kFrames);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    s.mode.GetSetting()->SetIndex(step.mode);
+    Settle(s.threshold, step.threshold);
+    const double t = s.threshold.GetCurrentValue();
+    Run(0, input);
+    YWaveshaper fresh;
+    fresh.Setup(s.mode.GetSetting()->GetValue(), t * t, true, false);
+    YWaveshaper::ChannelState states[2] = {};
+    std::vector<float> left = input;
+    std::vector<float> right(input.size());
+    for (size_t i = 0; i < input.size(); ++i) right[i] = 0.7f * input[i];
+    float* channels[2] = {left.data(), right.data()};
+    fresh.Process(states, channels, channels, kFrames, 2, false, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0);
+    for (size_t i = 0; i < input.size(); ++i) {
+      ASSERT_EQ(BitsOf(leftOut[i]), BitsOf(left[i])) << i;
+      ASSERT_EQ(BitsOf(rightOut[i]), BitsOf(right[i])) << i;
+    }
+  }
+}
+
 TEST_P(YFXMultiFollowerCompressorSaturatorTest, CeilingReadByOtherThreadsWhileBlocksRun) {
   Module::SaturatorParameters& s = Saturator(1);
   s.clip.SetValue(true);
@@ -301,6 +346,16 @@ TEST_P(YFXMultiFollowerCompressorSaturatorTest, WarmBlocksAllocateNothingAndTake
     module->ProcessSaturator(1, buffers, kFrames, 2);
   });
   EXPECT_EQ(allocations, 0);
+}
+
+// A kept gain is the exponential of the value it is asked for, whatever it was asked before.
+TEST(YFXMultiFollowerCompressorKeptGainTest, FollowsEveryBitOfItsValue) {
+  const double values[] = {0.0, 0.0, -6.0, -6.0 + 1e-14, -6.0, -0.0, 24.0, -120.0, 1e-300, 0.0};
+  Module::KeptGain kept;
+  for (const double value : values) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(BitsOf(kept.Of(value)), BitsOf(YDecibels::ToGain(value)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YFXMultiFollowerCompressorSaturatorTest, testing::ValuesIn(kTierLevels), TierName);

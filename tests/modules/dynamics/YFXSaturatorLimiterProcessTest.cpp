@@ -1,6 +1,6 @@
 // The saturator-limiter at work: its variants, the block core against a double-precision model of
 // its steps on every processor tier, the kernel choice, the compander, the half-gain store, the
-// set-up's arrays and the modulation contexts.
+// set-up's arrays, the modulation contexts and their kept drive.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/settings/YStoreContext.h"
+#include "core/system/YDecibels.h"
 #include "core/settings/YXMLItem.h"
 #include "dsp/YTierTestSupport.h"
 #include "modules/YModuleTestSupport.h"
@@ -746,6 +747,16 @@ TEST(YFXSaturatorLimiterTest, ThreadsReadTheDisplayValuesWhileBlocksRun) {
   }
   done.store(true);
   display.join();
+}
+
+// A context's drive is the power of the input gain it is asked for, whatever it was asked before.
+TEST(YSaturatorModulationContextTest, DriveFollowsEveryBitOfTheInputGain) {
+  YSaturatorModulationContext context(nullptr);
+  const double values[] = {0.0, 0.0, 12.0, 12.0 + 1e-14, 12.0, -0.0, -48.0, 1e-300, 0.0};
+  for (const double value : values) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(BitsOf(context.DriveOf(value)), BitsOf(YDecibels::ToGainByPower(value)));
+  }
 }
 
 }  // namespace saturator_limiter_process
