@@ -10,7 +10,9 @@
 // is the usual one, ToGainByPower serves the callers that were made with pow.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace YDecibels {
 
@@ -22,5 +24,30 @@ inline constexpr double kFromNepers = 8.685889638065037;
 inline double ToGain(double decibels) noexcept { return std::exp(decibels * kToNepers); }
 inline double FromGain(double gain) noexcept { return std::log(gain) * kFromNepers; }
 inline double ToGainByPower(double decibels) noexcept { return std::pow(10.0, decibels / 20.0); }
+
+// One of the conversions above kept with the exact value it came from: taken again only when the
+// value changes its bits, so a level at rest costs a block a compare, and the answer is always the
+// conversion of the value asked for. One thread at a time.
+//
+//   YDecibels::Kept<&YDecibels::ToGain> inputGain;
+//   const double g = inputGain.Of(gain.GetCurrentValue());   // each block
+template <double (*Convert)(double)>
+class Kept {
+ public:
+  double Of(double decibels) noexcept {
+    const uint64_t bits = std::bit_cast<uint64_t>(decibels);
+    if (!valid_ || bits != bits_) {
+      result_ = Convert(decibels);
+      bits_ = bits;
+      valid_ = true;
+    }
+    return result_;
+  }
+
+ private:
+  uint64_t bits_ = 0;
+  double result_ = 1.0;
+  bool valid_ = false;
+};
 
 }  // namespace YDecibels

@@ -21,7 +21,6 @@
 
 #include <array>
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -146,23 +145,7 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
 
   // A gain in dB as a factor, the exponential taken again only when the dB value changes its bits
   // (audio thread only).
-  class KeptGain {
-   public:
-    double Of(double decibels) noexcept {
-      const uint64_t bits = std::bit_cast<uint64_t>(decibels);
-      if (!valid_ || bits != bits_) {
-        gain_ = YDecibels::ToGain(decibels);
-        bits_ = bits;
-        valid_ = true;
-      }
-      return gain_;
-    }
-
-   private:
-    uint64_t bits_ = 0;
-    double gain_ = 1.0;
-    bool valid_ = false;
-  };
+  using KeptGain = YDecibels::Kept<&YDecibels::ToGain>;
 
   explicit YFXMultiFollowerCompressor(const YPluginCreateInfo& info);
   ~YFXMultiFollowerCompressor() override;

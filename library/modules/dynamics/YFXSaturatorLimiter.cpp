@@ -1,7 +1,6 @@
 #include "modules/dynamics/YFXSaturatorLimiter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -127,16 +126,6 @@ void YSaturatorModulationContext::Prepare(YFXSaturatorLimiter& module) {
   if (Scratch.GetCapacity() < floats) Scratch.Resize(static_cast<int32_t>(floats));
   Scratch.SetLength(static_cast<int32_t>(floats));
   scratchFrames_ = frames;
-}
-
-double YSaturatorModulationContext::DriveOf(double decibels) noexcept {
-  const uint64_t bits = std::bit_cast<uint64_t>(decibels);
-  if (!driveKept_ || bits != driveBits_) {
-    drive_ = YDecibels::ToGainByPower(decibels);
-    driveBits_ = bits;
-    driveKept_ = true;
-  }
-  return drive_;
 }
 
 void YSaturatorModulationContext::InitFollowerStates(YFXSaturatorLimiter& module) {

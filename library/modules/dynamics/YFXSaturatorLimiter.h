@@ -35,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/system/YDecibels.h"
 #include "dsp/dynamics/YLevelFollowerState.h"
 #include "dsp/filters/YSteppedAverage.h"
 #include "dsp/memory/YAlignedArray.h"
@@ -80,7 +81,7 @@ class YSaturatorModulationContext : public YModulationContext {
   int32_t GetScratchFrames() const noexcept { return scratchFrames_; }
   // The drive factor of an input gain in dB, the power taken again only when the value changes
   // its bits.
-  double DriveOf(double decibels) noexcept;
+  double DriveOf(double decibels) noexcept { return drive_.Of(decibels); }
 
   YWaveshaper Shaper;
   std::vector<YWaveshaper::ChannelState> ShaperStates;
@@ -91,9 +92,7 @@ class YSaturatorModulationContext : public YModulationContext {
 
  private:
   int32_t scratchFrames_ = 0;
-  uint64_t driveBits_ = 0;
-  double drive_ = 1.0;
-  bool driveKept_ = false;
+  YDecibels::Kept<&YDecibels::ToGainByPower> drive_;
 };
 
 class YFXSaturatorLimiter : public YAudioPlugin {
