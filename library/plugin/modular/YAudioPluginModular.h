@@ -168,9 +168,9 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // A plan put together by hand (tools and tests): the routing pass counts itself and leaves the
   // plan alone.
   bool HandBuiltPlan = false;
-  // A bypassed step whose settled pass only copies and limits between the modular's buffers does
-  // that itself from the next block on, without the module (Processor::RunSettledPass). Off (tools
-  // and tests): every block passes through the module.
+  // A bypassed step whose settled pass only copies and limits between the modular's buffers (and
+  // feeds a unity gain report and capture) does that itself from the next block on, without the
+  // module (Processor::RunSettledPass). Off (tools and tests): every block passes through the module.
   bool RunsSettledPasses = true;
   // Output bus 0 is cleared after the processors, before the routes are added.
   bool ClearOutputBeforeRoutes = false;
