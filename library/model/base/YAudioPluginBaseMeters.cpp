@@ -53,6 +53,17 @@ double FallOver(double factor, int32_t n) {
   parameter.NotifyEdited();
 }
 
+// A gain-reduction meter's next reading in dB from its stored one and the block's level: the
+// reduction 1 - gain is what falls (towards 0, i.e. 0 dB) by the factor fall() gives, so the
+// deepest reduction holds. At rest (0 dB held, no reduction reported) that arithmetic gives 0 dB
+// again, so it is skipped, the fall factor included.
+template <typename Fall>
+double FallenReduction(double stored, double level, Fall fall) {
+  if (stored == 0.0 && !(level < 1.0)) return 0.0;
+  const double reduction = std::max(fall() * (1.0 - YDecibels::ToGain(stored)), 1.0 - level);
+  return YDecibels::FromGain(std::max(1.0 - reduction, 1e-10));
+}
+
 }  // namespace
 
 double YAudioPluginBase::PeakDecibels(double peak) noexcept { return YDecibels::FromGain(std::max(peak, 1e-10)); }
@@ -77,11 +88,7 @@ void YAudioPluginBase::SetFallingFrom(YRangeParameterOf<YValueSetting>& meter, d
 
 void YAudioPluginBase::SetFallingDecibelFrom(YRangeParameterOf<YValueSetting>& meter, double level,
                                              double fall) noexcept {
-  // As SetParameterFallingDecibel below.
-  const double stored = meter.GetSetting()->GetValue();
-  if (stored == 0.0 && !(level < 1.0)) return SetPlainMeterValue(meter, 0.0);
-  const double reduction = std::max(fall * (1.0 - YDecibels::ToGain(stored)), 1.0 - level);
-  SetPlainMeterValue(meter, YDecibels::FromGain(std::max(1.0 - reduction, 1e-10)));
+  SetPlainMeterValue(meter, FallenReduction(meter.GetSetting()->GetValue(), level, [fall] { return fall; }));
 }
 
 void YAudioPluginBase::SetParameterFalling(YRangeParameter& parameter, double value, int32_t n) {
@@ -96,11 +103,6 @@ void YAudioPluginBase::SetParameterFallingLinear(YRangeParameter& parameter, dou
 }
 
 void YAudioPluginBase::SetParameterFallingDecibel(YRangeParameter& parameter, double level, int32_t n) {
-  // At rest (0 dB held, no reduction reported) the arithmetic below gives 0 dB again.
-  const double stored = parameter.GetSetting()->GetValue();
-  if (stored == 0.0 && !(level < 1.0)) return SetMeterValue(parameter, 0.0);
-  // The reduction 1 - gain is what falls (towards 0, i.e. 0 dB), so the deepest reduction holds.
-  const double gain = YDecibels::ToGain(stored);
-  const double reduction = std::max(FallOver(meterFallFactor, n) * (1.0 - gain), 1.0 - level);
-  SetMeterValue(parameter, YDecibels::FromGain(std::max(1.0 - reduction, 1e-10)));
+  SetMeterValue(parameter, FallenReduction(parameter.GetSetting()->GetValue(), level,
+                                           [this, n] { return FallOver(meterFallFactor, n); }));
 }
