@@ -1,7 +1,6 @@
 #include "dsp/filters/YAlignedSectionState.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "dsp/runtime/YVectorKernelTable.h"
 
@@ -9,8 +8,13 @@ namespace {
 
 constexpr int32_t kGroup = YAlignedSectionState::kGroup;
 
+// The copies of an open group, never more than kGroup - 1 samples and never between overlapping
+// ranges: a loop of fixed length the compiler keeps inline, where a library call for a few floats
+// cost a block of one frame more than the filter's own arithmetic.
 void CopySamples(float* to, const float* from, int32_t count) noexcept {
-  if (count > 0) std::memmove(to, from, static_cast<size_t>(count) * sizeof(float));
+  for (int32_t i = 0; i < kGroup - 1; ++i) {
+    if (i < count) to[i] = from[i];
+  }
 }
 
 }  // namespace

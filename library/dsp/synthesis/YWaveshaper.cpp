@@ -224,17 +224,21 @@ void YWaveshaper::Process(ChannelState* states, const float* const* in, float* c
   mix = static_cast<float>(mixStart);
   evenAmount = static_cast<float>(evenStart);
   if (count <= 0) return;
+  // The gain's form is the same for every channel, so it is chosen once.
+  const bool gainRamps = std::fabs(gainStep) >= kUnchanged;
+  const bool gainScales = !gainRamps && std::fabs(gainStart - 1.0) >= kUnchanged;
+  const YWaveshaperBlockKernel shape = kernel;
   for (int32_t ch = 0; ch < channels; ++ch) {
     const float* source = in[ch];
     float* target = out[ch];
-    if (std::fabs(gainStep) >= kUnchanged) {
+    if (gainRamps) {
       YVectorKernelTable::ApplyLinearRamp(target, source, count, gainStart, gainStep);
-    } else if (std::fabs(gainStart - 1.0) >= kUnchanged) {
+    } else if (gainScales) {
       // A ramp of step 0 multiplies every sample by the same float, in place or not.
       YVectorKernelTable::ApplyLinearRamp(target, source, count, static_cast<float>(gainStart), 0.0);
     } else {
       CopyBlock(source, target, count);
     }
-    kernel(this, &states[ch], target, target, count);
+    shape(this, &states[ch], target, target, count);
   }
 }

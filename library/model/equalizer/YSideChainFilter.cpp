@@ -194,6 +194,9 @@ void YSideChainFilter::SetSampleRate(double r) {
   YFilterSection::PrepareCascade(KWeighting, std::min(KWeightingCount, kKWeightingSections));
 
   DesignAllPassChainPair(PhaseSplit, 0);
+  // Each phase-split section runs alone (never fused): its block matrix, built here, is what the
+  // kernel would otherwise compute afresh for every group of every block.
+  for (YFilterSection& section : PhaseSplit) YFilterSection::PrepareCascade(&section, 1);
   Equalizer.SetSampleRate(1, r);
   UpdateFilters(r);
 }
@@ -206,9 +209,16 @@ void YSideChainFilter::UpdateFilters(double r) {
     return;
   }
   LowPassActive = std::fabs(SideChainMaxF - 20000.0) >= 1.0 && SideChainMaxF <= 0.499 * r;
-  if (LowPassActive) LowPass.Design(YFilterType::LowPass, 0.0, SideChainMaxF, r, SideChainResonance);
+  if (LowPassActive) {
+    LowPass.Design(YFilterType::LowPass, 0.0, SideChainMaxF, r, SideChainResonance);
+    // The same block matrix the kernel would compute from these coefficients for every group.
+    YFilterSection::PrepareCascade(&LowPass, 1);
+  }
   HighPassActive = std::fabs(20.0 - SideChainMinF) >= 1.0 && SideChainMinF <= 0.499 * r;
-  if (HighPassActive) HighPass.Design(YFilterType::HighPass, 0.0, SideChainMinF, r, SideChainMaxQ);
+  if (HighPassActive) {
+    HighPass.Design(YFilterType::HighPass, 0.0, SideChainMinF, r, SideChainMaxQ);
+    YFilterSection::PrepareCascade(&HighPass, 1);
+  }
 }
 
 void YSideChainFilter::ClearState(YSideChainChannelState& state) const {
@@ -256,7 +266,10 @@ void YSideChainFilter::Process(YSideChainChannelState& state, const float* input
   }
   if (SideChainEqEnabled) {
     if (state.EqualizerState == nullptr) state.EqualizerState = new YEqualizerChannelState;
-    if (Equalizer.updatePending.exchange(false)) Equalizer.Update();
+    // A plain load first: the exchange, a locked operation, only when an update is pending.
+    if (Equalizer.updatePending.load(std::memory_order_relaxed) && Equalizer.updatePending.exchange(false)) {
+      Equalizer.Update();
+    }
     Equalizer.ProcessChannel(0, *state.EqualizerState, current, output, count);
     current = output;
     ran |= kRanEqualizer;

@@ -616,6 +616,10 @@ void YFXMultiFollowerCompressor::ResetPlayState() {
   // Without a rate to design at the previous design stays, as the side-chain filters keep theirs.
   if (rate >= 1.0 && std::isfinite(rate)) {
     dcBlocker.Design(YFilterType::HighPass, 0.0, kDCBlockerFrequency, rate, kDCBlockerQ);
+    // The block matrix built once here is the one the kernel otherwise computes afresh for every
+    // group of every block (the same arithmetic on the same two coefficients); a later design marks
+    // it changed, and the kernel then computes it again until the next set-up.
+    YFilterSection::PrepareCascade(&dcBlocker, 1);
   }
 
   meters.SetLock(&GetEditorLock());

@@ -143,7 +143,11 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
         for (int32_t s = 0; s < n; ++s) x[s] = std::max(1.0f - x[s], kProcLevelFloor);
       }
     }
-    for (int32_t c = 0; c < channels; ++c) followerDelays[i][c].ProcessInPlace(level[c], n);
+    // A line never given a delay passes its samples as they are: no call for it.
+    for (int32_t c = 0; c < channels; ++c) {
+      YDelayLine& line = followerDelays[i][c];
+      if (line.GetRequestedLength() > 0) line.ProcessInPlace(level[c], n);
+    }
     if (k >= 1) {
       const int32_t operation = f.operation.GetSetting()->GetValue();
       const double depth = f.depth.GetCurrentValue();

@@ -394,9 +394,11 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
   // The estimate's input level first, as the means of the steps the block ends (or, for a channel
   // without its average, the driven magnitudes): the outputs may be the inputs.
   const int32_t averaged = std::min(channels, static_cast<int32_t>(InputLevels.size()));
-  int32_t steps[YDynamicsDetector::kMaxChannels] = {};
-  int32_t pendingBefore[YDynamicsDetector::kMaxChannels] = {};
-  float inputBefore[YDynamicsDetector::kMaxChannels] = {};
+  // Written for every averaged channel before any read (the reads below are of averaged channels
+  // only), so the rest of the arrays is never cleared.
+  int32_t steps[YDynamicsDetector::kMaxChannels];
+  int32_t pendingBefore[YDynamicsDetector::kMaxChannels];
+  float inputBefore[YDynamicsDetector::kMaxChannels];
   for (int32_t c = 0; c < channels; ++c) {
     if (c < averaged && c < YDynamicsDetector::kMaxChannels) {
       pendingBefore[c] = InputLevels[static_cast<size_t>(c)].GetPendingSamples();

@@ -245,6 +245,52 @@ TEST_P(YSideChainFilterTierTest, SingleSectionsGiveTheBitsOfOneLongBlock) {
   }
 }
 
+// The single sections keep the block matrix their set-up built; a section without one has its
+// matrix computed by the kernel for every group. Both give the same bits at rest, after a move and
+// after a move back, in blocks of 1 and of 64 frames.
+TEST_P(YSideChainFilterTierTest, PreparedSectionsGiveTheBitsOfSectionsWithoutTheirMatrix) {
+  const struct {
+    const char* name;
+    double minF;
+  } designs[] = {{"at rest", 150.0}, {"moved", 90.0}, {"moved back", 150.0}};
+  YSideChainFilter prepared;
+  YSideChainFilter unprepared;
+  for (YSideChainFilter* f : {&prepared, &unprepared}) {
+    f->EnabledSideChain = true;
+    f->SideChainMinF = 150.0;
+    f->SideChainMaxF = 5000.0;
+    f->ThreePhaseFiltering = true;
+    f->SetSampleRate(48000.0);
+  }
+  YSideChainChannelState kept;
+  YSideChainChannelState fresh;
+  const std::vector<float> in = Sine(4096, 700.0, 48000.0);
+  int32_t done = 0;
+  for (const auto& design : designs) {
+    for (YSideChainFilter* f : {&prepared, &unprepared}) {
+      f->SideChainMinF = design.minF;
+      f->UpdateFilters(48000.0);
+    }
+    unprepared.LowPass.HasBlockMatrix = 0;
+    unprepared.HighPass.HasBlockMatrix = 0;
+    for (YFilterSection& s : unprepared.PhaseSplit) s.HasBlockMatrix = 0;
+    ASSERT_NE(prepared.LowPass.BlockMatrix(), nullptr) << design.name;
+    ASSERT_NE(prepared.HighPass.BlockMatrix(), nullptr) << design.name;
+    for (const YFilterSection& s : prepared.PhaseSplit) ASSERT_NE(s.BlockMatrix(), nullptr) << design.name;
+    for (const int32_t n : {1, 1, 1, 64, 64, 5}) {
+      std::vector<float> want(static_cast<size_t>(n));
+      std::vector<float> got(static_cast<size_t>(n));
+      unprepared.Process(fresh, in.data() + done, want.data(), n, true);
+      prepared.Process(kept, in.data() + done, got.data(), n, true);
+      for (int32_t i = 0; i < n; ++i) {
+        ASSERT_EQ(got[static_cast<size_t>(i)], want[static_cast<size_t>(i)])
+            << design.name << ", block of " << n << ", sample " << done + i;
+      }
+      done += n;
+    }
+  }
+}
+
 TEST_P(YSideChainFilterTierTest, ThreePhaseNeedsPermissionAndWorksInPlace) {
   YSideChainFilter filter;
   filter.ThreePhaseFiltering = true;
