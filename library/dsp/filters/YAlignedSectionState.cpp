@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dsp/runtime/YProcessorLevel.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 
 namespace {
@@ -17,10 +18,25 @@ void CopySamples(float* to, const float* from, int32_t count) noexcept {
   }
 }
 
+// The wide tiers' kernel reads the section's own block matrix when it is built for the current
+// coefficients and otherwise derives it on its stack for every call, which costs more than a whole
+// group of samples: a block of one frame paid it up to twice. Built here once per design instead, it
+// holds the same weights (the build and the kernel run one function of C1 and C2), so every output
+// keeps its bits; a design sets Changed, which brings the build back. A section of a fused pair is
+// left alone, because the pair's recombination is keyed on the same Changed that the build clears,
+// and so is the SSE tier, whose kernel never reads the matrix.
+void KeepBlockMatrix(YFilterSection& section) noexcept {
+  if ((section.HasBlockMatrix == 0 || section.Changed != 0) && section.Pair == nullptr &&
+      GetInstructionSetLevel() >= kLevelAvx2) {
+    YVectorKernelTable::BuildSectionBlockMatrix(&section);
+  }
+}
+
 }  // namespace
 
 void YAlignedSectionState::Process(YFilterSection& section, const float* in, float* out, int32_t count) noexcept {
   if (count <= 0) return;
+  KeepBlockMatrix(section);
   int32_t done = 0;
   if (OpenCount > 0) {
     // The open group again from its beginning, with as many of the block's inputs as it takes.

@@ -29,7 +29,9 @@ class YAlignedSectionState {
   // The widest step of the kernel in every tier (two blocks of four; SSE's pairs divide it).
   static constexpr int32_t kGroup = 8;
 
-  // count samples of in through section into out (out may be in); nothing for count <= 0.
+  // count samples of in through section into out (out may be in); nothing for count <= 0. On the
+  // wide tiers it first builds the block matrix of a section that is not part of a fused pair and
+  // has none for its current design (which clears Changed), as PrepareCascade would.
   void Process(YFilterSection& section, const float* in, float* out, int32_t count) noexcept;
   // count samples of digital silence passed over by a caller asleep on it: the history and the open
   // inputs become silence, and the open group moves on by count, so that the groups after waking

@@ -1286,10 +1286,28 @@ class YAudioPluginBase : public YPluginComponentHost {
   }
   // The left input placed at leftPosition's value and the right input at rightPosition's, each as a
   // mono source at half gain; (-1, 1) is the untouched pair.
+  // Both positions at rest at the edges over a pair is the copy (or nothing in place), settled here
+  // without the placing's set-up; the thresholds are the block form's.
   void ApplyBalance(YRangeParameter& leftPosition, YRangeParameter& rightPosition, const float* const* source,
-                    float* const* destination, int32_t n, YChannelWrite write);
+                    float* const* destination, int32_t n, YChannelWrite write) {
+    if (write == YChannelWrite::Replace && processedChannelsPerBus == 2 && n > 0) {
+      const double a = leftPosition.GetCurrentValue();
+      const double b = rightPosition.GetCurrentValue();
+      if (std::fabs(a + 1.0) < 1e-10 && std::fabs(b - 1.0) < 1e-10 &&
+          std::fabs(a - leftPosition.GetRampValue()) < 1e-10 && std::fabs(b - rightPosition.GetRampValue()) < 1e-10) {
+        CopyChannels(source, destination, n);
+        return;
+      }
+    }
+    ApplyBalanceBlock(leftPosition, rightPosition, source, destination, n, write);
+  }
   // Stereo width 1 + value in place: value 0 leaves the pair, -1 makes both sides the mid signal.
-  void ApplyWidening(YRangeParameter& width, float* const* pair, int32_t n, YPowerLaw law);
+  // A width at rest at 0 (100 %) leaves the pair without a call.
+  void ApplyWidening(YRangeParameter& width, float* const* pair, int32_t n, YPowerLaw law) {
+    const double v = width.GetCurrentValue();
+    if (std::fabs(v) < 1e-10 && std::fabs(v - width.GetRampValue()) < 1e-10) return;
+    ApplyWideningBlock(width, pair, n, law);
+  }
   void ApplyWideningParameter(YProcessContext& context, YRangeParameter& width, float* const* pair, int32_t n);
   // A gain in decibels times factor over the first min(channelLimit, processed) channels.
   void ApplyGainParameter(YProcessContext& context, YRangeParameter& gain, const float* const* source,
@@ -1343,6 +1361,9 @@ class YAudioPluginBase : public YPluginComponentHost {
   [[gnu::noinline]] float RefreshPanLawFactor(double lawValue) noexcept;
   void ApplyPanoramaBlock(YRangeParameter& pan, YRangeParameter& panLaw, const float* leftIn, const float* rightIn,
                           float* leftOut, float* rightOut, int32_t n, YChannelWrite write);
+  void ApplyBalanceBlock(YRangeParameter& leftPosition, YRangeParameter& rightPosition, const float* const* source,
+                         float* const* destination, int32_t n, YChannelWrite write);
+  void ApplyWideningBlock(YRangeParameter& width, float* const* pair, int32_t n, YPowerLaw law);
   float PanLawFactorOf(double lawValue) noexcept {
     return panLawKept_ && std::bit_cast<uint64_t>(lawValue) == panLawValueBits_ ? panLawFactor_
                                                                                  : RefreshPanLawFactor(lawValue);

@@ -86,7 +86,13 @@ void YAudioPluginBase::MultiplyChannelsInPlace(float* const* channels, int32_t n
 
 void YAudioPluginBase::ApplyRestingGainTo(const float* const* source, float* const* destination, int32_t n,
                                           float gain) {
-  for (int32_t c = 0; c < processedChannelsPerBus; ++c) ApplyRestingGainToChannel(source[c], destination[c], n, gain);
+  // ApplyRestingGainToChannel per channel, its unity test taken once for the set.
+  const int32_t channels = processedChannelsPerBus;
+  if (gain == 1.0f) {
+    for (int32_t c = 0; c < channels; ++c) CopyIfApart(destination[c], source[c], n);
+  } else {
+    for (int32_t c = 0; c < channels; ++c) YSignalKit::MultiplyByConstant(destination[c], source[c], gain, n);
+  }
 }
 
 void YAudioPluginBase::ApplyGainRampPower(YRangeParameter& gain, float* const* channels, int32_t n, double factor,
@@ -208,7 +214,7 @@ void YAudioPluginBase::ApplyPanoramaBlock(YRangeParameter& pan, YRangeParameter&
   }
 }
 
-void YAudioPluginBase::ApplyBalance(YRangeParameter& leftPosition, YRangeParameter& rightPosition,
+void YAudioPluginBase::ApplyBalanceBlock(YRangeParameter& leftPosition, YRangeParameter& rightPosition,
                                     const float* const* source, float* const* destination, int32_t n,
                                     YChannelWrite write) {
   if (n <= 0) return;
@@ -253,7 +259,7 @@ void YAudioPluginBase::ApplyBalance(YRangeParameter& leftPosition, YRangeParamet
   place(right, b, 1);
 }
 
-void YAudioPluginBase::ApplyWidening(YRangeParameter& width, float* const* pair, int32_t n, YPowerLaw law) {
+void YAudioPluginBase::ApplyWideningBlock(YRangeParameter& width, float* const* pair, int32_t n, YPowerLaw law) {
   if (n <= 0 || processedChannelsPerBus < 2) return;
   const uint8_t power = law == YPowerLaw::ConstantPower ? 1 : 0;
   const double v = width.GetCurrentValue();

@@ -317,12 +317,13 @@ bool YFXRatioBlend::StillInputSection(float& factor) {
       (!still(panorama) || std::fabs(std::clamp(panorama.GetCurrentValue(), -1.0, 1.0)) >= kRampThreshold)) {
     return false;
   }
-  // Nothing moves, so the block ramps give the two constant gains and change no ramp state.
+  // Nothing moves, so the block ramps give the two constant gains and change no ramp state; a gain
+  // that keeps its current value's constant gives it without the call.
   double volumeGain = 1.0;
   double gainFactor = 1.0;
   double step = 0.0;
-  volume.GetBlockRamp(1, volumeGain, step, 1.0);
-  gain.GetBlockRamp(1, gainFactor, step, 1.0);
+  if (!volume.RestingBlockGain(1.0, volumeGain)) volume.GetBlockRamp(1, volumeGain, step, 1.0);
+  if (!gain.RestingBlockGain(1.0, gainFactor)) gain.GetBlockRamp(1, gainFactor, step, 1.0);
   factor = static_cast<float>(volumeGain) * static_cast<float>(gainFactor);
   return true;
 }

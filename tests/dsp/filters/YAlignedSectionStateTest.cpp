@@ -130,6 +130,59 @@ TEST_P(YAlignedSectionStateTest, SkippedSilenceKeepsTheGroupsOfOneLongBlock) {
   }
 }
 
+// The block matrix a wide tier's kernel would otherwise derive per call is built once per design,
+// with the bits of the derived one: before any build, built already, redesigned at a group's end
+// (the new design's matrix from there on), and a fused pair's first section, whose Changed mark
+// the pair's recombination still needs and which is therefore left unbuilt. Blocks of one frame
+// run a group per sample, as a host's smallest blocks do.
+TEST_P(YAlignedSectionStateTest, KeepsTheBlockMatrixOfTheCurrentDesign) {
+  enum class Start { Unbuilt, Built, Redesigned, Paired };
+  const Start starts[] = {Start::Unbuilt, Start::Built, Start::Redesigned, Start::Paired};
+  const std::vector<float> in = Input(700);
+  constexpr int32_t kSwitch = 400;  // a multiple of the group: the redesign meets no open group
+  for (const Start start : starts) {
+    SCOPED_TRACE(static_cast<int>(start));
+    YFilterSection section;
+    YFilterSection second;
+    section.Design(YFilterType::HighPass, 0.0, 10.0, 48000.0, 0.7071067811865476);
+    second.Design(YFilterType::LowPass, 0.0, 2000.0, 48000.0, 4.0);
+    if (start == Start::Built) YVectorKernelTable::BuildSectionBlockMatrix(&section);
+    if (start == Start::Paired) {
+      YFilterSection::GetFusedPair(section, second, nullptr, nullptr);
+      section.Design(YFilterType::HighPass, 0.0, 10.0, 48000.0, 0.7071067811865476);  // changed since
+    }
+    // Each design unbuilt, straight through the kernel with the history running on.
+    YFilterSection first;
+    first.Design(YFilterType::HighPass, 0.0, 10.0, 48000.0, 0.7071067811865476);
+    YFilterSection later;
+    later.Design(YFilterType::LowPass, 0.0, 2000.0, 48000.0, 4.0);
+    const bool redesigned = start == Start::Redesigned;
+    std::vector<float> want = in;
+    YFilterState plain{};
+    YVectorKernelTable::ProcessFilterSection(&first, &plain, want.data(), want.data(), kSwitch);
+    YVectorKernelTable::ProcessFilterSection(redesigned ? &later : &first, &plain, want.data() + kSwitch,
+                                             want.data() + kSwitch, 700 - kSwitch);
+    YAlignedSectionState state{};
+    std::vector<float> got(in.size(), 7.0f);
+    for (int32_t i = 0; i < 700; ++i) {
+      if (redesigned && i == kSwitch) {
+        section.Design(YFilterType::LowPass, 0.0, 2000.0, 48000.0, 4.0);
+        ASSERT_EQ(section.Changed, 1);
+      }
+      state.Process(section, in.data() + i, got.data() + i, 1);
+    }
+    for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(BitsOf(got[i]), BitsOf(want[i])) << "sample " << i;
+    if (start == Start::Paired) {
+      EXPECT_EQ(section.Changed, 1);
+    } else if (Fused()) {
+      EXPECT_EQ(section.HasBlockMatrix, 1);
+      EXPECT_EQ(section.Changed, 0);
+    } else if (start == Start::Unbuilt || start == Start::Redesigned) {
+      EXPECT_EQ(section.Changed, 1);  // the SSE kernel reads no matrix, so none is built
+    }
+  }
+}
+
 TEST_P(YAlignedSectionStateTest, NoSamplesLeaveEverythingAsItWas) {
   YFilterSection section;
   section.Design(YFilterType::HighPass, 0.0, 10.0, 48000.0, 0.7071067811865476);

@@ -471,6 +471,81 @@ TEST(YAudioPluginBaseHelpersTest, ARampMovesTheParameterOnlyOnce) {
   }
 }
 
+// The balance at the edges and the width at 0 settle at rest without their block forms: a copy (or
+// nothing in place) that keeps every bit, signed zeros and NaN included. A block after a move
+// places or widens, a position back at the edge ramps there first, and only the next block rests;
+// a value a hair off its rest, within the threshold, still rests. Mono and stereo, in place and
+// apart; the ramp states move exactly as the block forms move them.
+TEST(YAudioPluginBaseHelpersTest, ABalanceOrWidthAtRestCopiesOrLeavesThePair) {
+  constexpr int32_t n = 23;
+  struct Step {
+    const char* name;
+    double leftFrom, leftTo, rightFrom, rightTo, widthFrom, widthTo;
+    bool rests;  // both stages settle as a copy
+  };
+  const Step steps[] = {
+      {"at rest", -1.0, -1.0, 1.0, 1.0, 0.0, 0.0, true},
+      {"a hair off, within the threshold", -1.0, -1.0 + 5e-11, 1.0, 1.0 - 5e-11, 0.0, 5e-11, true},
+      {"moving away", -1.0, -0.5, 1.0, 0.5, 0.0, -0.5, false},
+      {"resting away", -0.5, -0.5, 0.5, 0.5, -0.5, -0.5, false},
+      {"moving back", -0.5, -1.0, 0.5, 1.0, -0.5, 0.0, false},
+      {"at rest again", -1.0, -1.0, 1.0, 1.0, 0.0, 0.0, true},
+  };
+  const float special[] = {0.0f, -0.0f, 1e-39f, std::numeric_limits<float>::quiet_NaN(), 0.75f, -0.3f};
+  for (const int32_t channels : {1, 2}) {
+    for (const bool inPlace : {true, false}) {
+      for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.name) + (channels == 1 ? " mono" : " stereo") + (inPlace ? " in place" : " apart"));
+        HelperRig rig;
+        rig.plugin.processedChannelsPerBus = channels;
+        Rig::Move(rig.leftPosition, step.leftFrom, step.leftTo);
+        Rig::Move(rig.rightPosition, step.rightFrom, step.rightTo);
+        Rig::Move(rig.width, step.widthFrom, step.widthTo);
+        std::vector<float> source[2];
+        std::vector<float> destination[2];
+        for (int32_t ch = 0; ch < 2; ++ch) {
+          for (int32_t k = 0; k < n; ++k) {
+            const float x = k < 6 ? special[(k + 3 * ch) % 6] : SourceAt(ch, k);
+            source[ch].push_back(x);
+            destination[ch].push_back(inPlace ? x : PriorAt(ch, k));
+          }
+        }
+        float* d[2] = {destination[0].data(), destination[1].data()};
+        float* s[2] = {source[0].data(), source[1].data()};
+        rig.plugin.ApplyBalance(rig.leftPosition, rig.rightPosition, inPlace ? d : s, d, n, kReplace);
+        rig.plugin.ApplyWidening(rig.width, d, n, YPowerLaw::Linear);
+        for (int32_t ch = 0; ch < 2; ++ch) {
+          for (int32_t k = 0; k < n; ++k) {
+            const float x = source[ch][static_cast<size_t>(k)];
+            const float got = destination[ch][static_cast<size_t>(k)];
+            if (ch >= channels) {
+              ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(inPlace ? x : PriorAt(ch, k)))
+                  << "the unprocessed channel stays, at " << k;
+            } else if (step.rests || channels == 1) {
+              ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(x)) << "channel " << ch << " at " << k;
+            } else if (k >= 6) {
+              // Placed at half gain each, then widened with the ramps of both stages.
+              const double a = Ramp(step.leftFrom, step.leftTo, k, n);
+              const double b = Ramp(step.rightFrom, step.rightTo, k, n);
+              const double l = SourceAt(0, k);
+              const double r = SourceAt(1, k);
+              const Pair placed = {0.5 * ((1 - a) * l + (1 - b) * r), 0.5 * ((1 + a) * l + (1 + b) * r)};
+              const Pair e = Widened(placed[0], placed[1], 1.0 + Ramp(step.widthFrom, step.widthTo, k, n));
+              ASSERT_TRUE(Matches(got, e[static_cast<size_t>(ch)], false)) << "channel " << ch << " at " << k;
+            }
+          }
+        }
+        // A move is taken once: the ramp states stand at the current values after the block, and
+        // a rest leaves them where they were.
+        const bool moved = !step.rests && channels == 2;
+        EXPECT_EQ(rig.leftPosition.GetRampValue(), moved ? step.leftTo : step.leftFrom);
+        EXPECT_EQ(rig.rightPosition.GetRampValue(), moved ? step.rightTo : step.rightFrom);
+        EXPECT_EQ(rig.width.GetRampValue(), moved ? step.widthTo : step.widthFrom);
+      }
+    }
+  }
+}
+
 // ---- a gain at rest against its ramp form ----
 
 // Both forms of one helper over a block: the gain held by its kind (settled inline at rest) and the
