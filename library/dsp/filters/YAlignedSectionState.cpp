@@ -10,8 +10,21 @@ namespace {
 
 constexpr int32_t kGroup = YAlignedSectionState::kGroup;
 
+// Fewer samples than a group, between buffers that never overlap (one of them is always the
+// group on the stack or the open inputs): copies of fixed sizes, which compile to a move or two
+// each, where a call to memmove cost more than the samples it moved.
 void CopySamples(float* to, const float* from, int32_t count) noexcept {
-  if (count > 0) std::memmove(to, from, static_cast<size_t>(count) * sizeof(float));
+  static_assert(kGroup == 8, "a count below the group is at most 4 + 2 + 1");
+  int32_t at = 0;
+  if ((count & 4) != 0) {
+    std::memcpy(to, from, 4 * sizeof(float));
+    at = 4;
+  }
+  if ((count & 2) != 0) {
+    std::memcpy(to + at, from + at, 2 * sizeof(float));
+    at += 2;
+  }
+  if ((count & 1) != 0) to[at] = from[at];
 }
 
 // The wide tiers' kernel reads the section's own block matrix when it is built for the current
