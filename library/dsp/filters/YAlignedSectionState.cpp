@@ -1,6 +1,7 @@
 #include "dsp/filters/YAlignedSectionState.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dsp/runtime/YProcessorLevel.h"
 #include "dsp/runtime/YVectorKernelTable.h"
@@ -9,13 +10,21 @@ namespace {
 
 constexpr int32_t kGroup = YAlignedSectionState::kGroup;
 
-// The copies of an open group, never more than kGroup - 1 samples and never between overlapping
-// ranges: a loop of fixed length the compiler keeps inline, where a library call for a few floats
-// cost a block of one frame more than the filter's own arithmetic.
+// Fewer samples than a group, between buffers that never overlap (one of them is always the
+// group on the stack or the open inputs): copies of fixed sizes, which compile to a move or two
+// each, where a call to memmove cost more than the samples it moved.
 void CopySamples(float* to, const float* from, int32_t count) noexcept {
-  for (int32_t i = 0; i < kGroup - 1; ++i) {
-    if (i < count) to[i] = from[i];
+  static_assert(kGroup == 8, "a count below the group is at most 4 + 2 + 1");
+  int32_t at = 0;
+  if ((count & 4) != 0) {
+    std::memcpy(to, from, 4 * sizeof(float));
+    at = 4;
   }
+  if ((count & 2) != 0) {
+    std::memcpy(to + at, from + at, 2 * sizeof(float));
+    at += 2;
+  }
+  if ((count & 1) != 0) to[at] = from[at];
 }
 
 // The wide tiers' kernel reads the section's own block matrix when it is built for the current

@@ -88,13 +88,16 @@ YBandResponse& MainFilter(YFrequencyResponseCache& cache, int32_t c) {
 
 // The channel's records for cache index i: its cascade memories, and the follower state for a cache
 // that has a follower.
-void EnsureSectionStates(YBandChannelState& state, int32_t n) {
+[[gnu::noinline]] void GrowSectionStates(YBandChannelState& state, int32_t n) {
   auto& list = state.SectionStates;
-  if (list.Count() >= n) return;
   if (list.Capacity() < n) YDynamicBandEqualizer::SetSectionStatesCapacity(list, FittedArrayCapacity(n, 2));
   for (int32_t i = list.Count(); i < n; ++i) list[i] = YSectionStateArray{};
   list.SetCount(n);
   for (int32_t i = 0; i < n; ++i) list[i].RepointInlineStorage();
+}
+// Every block asks; only a set-up that added bands grows the list, out of the block's way.
+inline void EnsureSectionStates(YBandChannelState& state, int32_t n) {
+  if (state.SectionStates.Count() < n) GrowSectionStates(state, n);
 }
 
 // A cache that runs as a fixed band (no detector of its own is followed).

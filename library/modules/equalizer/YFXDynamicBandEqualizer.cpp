@@ -185,7 +185,11 @@ void YFXDynamicBandEqualizer::ProcessBasicPlugin(float* const* inputs, float* co
   if (sampleCount <= 0 || channels <= 0 || inputs == nullptr) return;
   // A module of one bus has no side-chain pointers of its own: its side chain reads the main input.
   float* const* sideChain = GetInputBusCount() >= 2 ? inputs + GetFirstSideChainChannel() : inputs;
-  if (equalizer.updatePending.exchange(false)) equalizer.Update();
+  // A plain load first: nearly every block finds nothing pending, and the exchange that takes a
+  // pending update (and orders its writes before the update) is a locked operation.
+  if (equalizer.updatePending.load(std::memory_order_relaxed) && equalizer.updatePending.exchange(false)) {
+    equalizer.Update();
+  }
   equalizer.Process(inputs, sideChain, outputs, sampleCount, channels);
   YSpectrumAnalyzer& analyzer = autoEqualizer.analyzer;
   if (IsAnalyzerFed()) analyzer.FeedBlock(inputs, sideChain, outputs, sampleCount, channels);
@@ -288,7 +292,9 @@ void YFXDynamicBandEqualizer::PrepareBlockModulation(int32_t) {
     SetProcessingUpdatePending(false);
     UpdateProcessing();
   }
-  if (equalizer.updatePending.exchange(false)) equalizer.Update();
+  if (equalizer.updatePending.load(std::memory_order_relaxed) && equalizer.updatePending.exchange(false)) {
+    equalizer.Update();
+  }
 }
 
 int32_t YFXDynamicBandEqualizer::ProcessModulatedBlock(const YModulationNote&, YModulationContext& context,

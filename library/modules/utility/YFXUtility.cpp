@@ -649,7 +649,7 @@ void YFXUtility::ProcessBasicPlugin(float* const* inputs, float* const* outputs,
     for (int32_t c = 0; c < lines; ++c) delays_[c].ProcessInPlace(outputs[c], n);
   }
 
-  ProcessDetectors(outputs, stateChannels, n);
+  if (rmsActive_ || envelopeActive_) ProcessDetectors(outputs, stateChannels, n);
   if (mathPanel.GetValue()) ProcessMath(outputs, channels, n);
   if (expressionActive_) ProcessExpression(outputs, channels, n);
 
