@@ -342,10 +342,18 @@ void YAudioPluginBase::UpdateMultiParameterFlags() {
     if (multiParametersSettled_ && changes == multiParameterChangesChecked_) return;
     bool moving = false;
     bool metering = false;
-    for (const auto& multiParameter : multiParameters_) {
-      if (multiParameter->NeedsBlockUpdate()) moving = metering = true;
-      if (multiParameter->mode == YMultiParameterMode::Meter) metering = true;
+    int32_t meters = 0;
+    const int32_t count = GetMultiParameterCount();
+    for (int32_t i = 0; i < count; ++i) {
+      YMultiParameter& multiParameter = *multiParameters_[static_cast<size_t>(i)];
+      if (multiParameter.NeedsBlockUpdate()) moving = metering = true;
+      if (multiParameter.mode == YMultiParameterMode::Meter) {
+        metering = true;
+        if (meters < kKeptMeterCapacity) keptMeters_[meters] = i;
+        ++meters;
+      }
     }
+    keptMeterCount_ = meters <= kKeptMeterCapacity ? meters : -1;
     SetMultiParametersMoving(moving);
     SetMultiParametersMetering(metering);
     multiParameterChangesChecked_ = changes;
@@ -355,14 +363,30 @@ void YAudioPluginBase::UpdateMultiParameterFlags() {
     SetMultiParametersMoving(false);
     SetMultiParametersMetering(false);
     multiParametersSettled_ = false;
+    keptMeterCount_ = -1;
   }
 }
 
 void YAudioPluginBase::ProcessMultiParameterSteps(int32_t sampleCount) {
   if (GetMultiParametersMetering()) {
-    // Most MultiParameters are no meters: their test is made here, without the call.
-    for (const auto& multiParameter : multiParameters_) {
-      if (multiParameter->mode == YMultiParameterMode::Meter) multiParameter->ProcessMeter();
+    // The meters the last check found are the ones a walk of every mode would find: a mode or the
+    // list changes only by a write that the change counter sees, and a counted write makes that
+    // check ask every MultiParameter again (at rest it skips only while the count is unchanged).
+    // Each kept one is tested again, so one that stopped being a meter is left out as before.
+    const int32_t kept = keptMeterCount_;
+    const int32_t count = GetMultiParameterCount();
+    if (kept >= 0 && multiParameterChanges_.load(std::memory_order_acquire) == multiParameterChangesChecked_) {
+      for (int32_t k = 0; k < kept; ++k) {
+        const int32_t i = keptMeters_[k];
+        if (i >= count) break;
+        YMultiParameter& multiParameter = *multiParameters_[static_cast<size_t>(i)];
+        if (multiParameter.mode == YMultiParameterMode::Meter) multiParameter.ProcessMeter();
+      }
+    } else {
+      // Most MultiParameters are no meters: their test is made here, without the call.
+      for (const auto& multiParameter : multiParameters_) {
+        if (multiParameter->mode == YMultiParameterMode::Meter) multiParameter->ProcessMeter();
+      }
     }
   }
   if (GetMultiParametersMoving()) {

@@ -527,6 +527,12 @@ class YAudioPluginBase : public YPluginComponentHost {
   // The audio thread's: the count its last check saw, and whether that check found all at rest.
   uint32_t multiParameterChangesChecked_ = 0;
   bool multiParametersSettled_ = false;
+  // The positions of the Meter MultiParameters as the last check found them, in list order: the
+  // set its Metering answer came from, so the meter step walks them instead of testing every mode.
+  // Not kept (the step tests every mode) before a check, without Animate, or past the capacity.
+  static constexpr int32_t kKeptMeterCapacity = 16;
+  int32_t keptMeters_[kKeptMeterCapacity] = {};
+  int32_t keptMeterCount_ = -1;
   double sampleRate_ = 44100.0;
   int32_t inputBusCount_ = 1;
   // MIDI messages for the coming block (reserved for kMIDIQueueLimit + 1 at construction).

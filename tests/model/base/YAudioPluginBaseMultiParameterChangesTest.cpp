@@ -221,3 +221,67 @@ TEST(YAudioPluginBaseTest, AWriteFromAnotherThreadReachesTheNextCheckThreads) {
   watchdog.Done(0);
   watchdog.Done(1);
 }
+
+// The meter step walks the meters the last check found: every way the set of meters changes
+// reaches the next block's step, and a meter that stopped being one is left out at once.
+TEST(YAudioPluginBaseTest, TheMeterStepFollowsEveryChangeOfTheMeters) {
+  CountedSystem system;
+  const auto addLinkedMeter = [](CountedStrip& s) {
+    YMultiParameter* added = s.plugin.AddMultiParameter();
+    added->mode = YMultiParameterMode::Meter;
+    auto* link = new YParameterLink(&s.plugin);
+    link->SetParameterName(YString("Target"));
+    link->ResolveTarget();
+    added->GetLinks().Append(link);
+    added->AttachLinks();
+    added->NoteBlockStateChanged();
+    return added;
+  };
+  struct Case {
+    const char* path;
+    YMultiParameterMode mode;
+    std::function<void(CountedStrip&)> write;
+    bool metered;  // whether the next block's step meters the strip's MultiParameter
+  };
+  const Case cases[] = {
+      {"a meter left alone", YMultiParameterMode::Meter, [](CountedStrip&) {}, true},
+      {"a load that makes it a meter", YMultiParameterMode::Normal,
+       [](CountedStrip& s) { s.LoadSaved(0.0, YMultiParameterMode::Meter); }, true},
+      {"a load that makes a meter a Switch", YMultiParameterMode::Meter,
+       [](CountedStrip& s) { s.LoadSaved(0.0, YMultiParameterMode::Switch); }, false},
+      {"a meter made Normal without the count", YMultiParameterMode::Meter,
+       [](CountedStrip& s) { s.mp->mode = YMultiParameterMode::Normal; }, false},
+      {"a meter added beside it", YMultiParameterMode::Meter, [&](CountedStrip& s) { addLinkedMeter(s); }, true},
+      {"more meters than the step keeps", YMultiParameterMode::Meter,
+       [&](CountedStrip& s) {
+         for (int32_t i = 0; i < 20; ++i) addLinkedMeter(s);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    CountedStrip strip(c.mode);
+    strip.target.SetNormalized(1.0);
+    const double reading = strip.mp->GetLinks()[0]->MeterValue(1.0);
+    ASSERT_NE(reading, 0.0) << c.path;
+    // Blocks of the strip as it was, so the step has walked what the check kept.
+    for (int32_t block = 0; block < 2; ++block) {
+      YScopedLock hold(strip.plugin.GetPluginLock());
+      strip.plugin.UpdateMultiParameterFlags();
+      strip.plugin.ProcessMultiParameterSteps(480);
+    }
+    // Uncounted, as the meter's own reading is: only the case's write reaches the counter.
+    strip.mp->GetValueParameter().WriteLoadedUncounted(0.0);
+    c.write(strip);
+    {
+      YScopedLock hold(strip.plugin.GetPluginLock());
+      strip.plugin.UpdateMultiParameterFlags();
+      strip.plugin.ProcessMultiParameterSteps(480);
+    }
+    EXPECT_EQ(strip.mp->GetValueParameter().GetCurrentValue(), c.metered ? reading : 0.0) << c.path;
+    // Every other meter of the strip read the target too.
+    for (int32_t i = 1; i < strip.plugin.GetMultiParameterCount(); ++i) {
+      YMultiParameter* other = strip.plugin.GetMultiParameter(i);
+      EXPECT_EQ(other->GetValueParameter().GetCurrentValue(), other->GetLinks()[0]->MeterValue(1.0)) << c.path << " " << i;
+    }
+  }
+}
