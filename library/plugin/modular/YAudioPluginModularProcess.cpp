@@ -229,12 +229,18 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   // A settled bypass meters what passes round the modules after the block, not what runs here.
   const bool meters = (Modular->FXFlags & kFXSlotMeters) != 0 && !Modular->IsBypassMetered();
   MeasuredPeak& measured = Modular->lastPeak_;
+  // The input pair is shown with the output pair after the module's block (one look-up of the
+  // fall for both), or alone where the output pair is not shown. Nothing reads a slot's meters
+  // within its module's block: the strip's meter MultiParameters read them at its block's start,
+  // the editor whenever it likes.
+  bool inputMetered = false;
+  float inputPeak = 0.0f;
   try {
     if (meters && !bypassed && !InputPointers.empty() && InputPointers[0] != nullptr) {
-      const float peak = measured.Matches(InputPointers.data(), channels, frames)
-                             ? measured.peak
-                             : FXSlot::PeakOf(InputPointers.data(), frames, channels);
-      slot.MeterInputPeak(peak, frames);
+      inputPeak = measured.Matches(InputPointers.data(), channels, frames)
+                      ? measured.peak
+                      : FXSlot::PeakOf(InputPointers.data(), frames, channels);
+      inputMetered = true;
     }
     measured.valid = false;
     float* const* inputs = InputPointers.empty() ? nullptr : InputPointers.data();
@@ -262,14 +268,22 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
       const float peak = slot.Mute != 0 ? 0.0f
                          : module.lastOutputPeakChannels == channels ? module.lastOutputPeak
                                                                      : FXSlot::PeakOf(OutputPointers.data(), frames, channels);
-      slot.MeterOutputPeak(peak, frames);
+      if (inputMetered) {
+        slot.MeterPeaks(inputPeak, peak, frames);
+        inputMetered = false;
+      } else {
+        slot.MeterOutputPeak(peak, frames);
+      }
       if (static_cast<int32_t>(OutputPointers.size()) >= channels) {
         measured.Record(OutputPointers.data(), channels, frames);
         measured.peak = peak;
       }
     }
+    if (inputMetered) slot.MeterInputPeak(inputPeak, frames);
   } catch (const YException&) {
+    if (inputMetered) slot.MeterInputPeak(inputPeak, frames);
   } catch (...) {
+    if (inputMetered) slot.MeterInputPeak(inputPeak, frames);
     ReportForeignException("YAudioPluginModular::Processor::Process plugin");
   }
   // The pooled scratch must not outlive the step.
