@@ -451,6 +451,7 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
   for (const std::unique_ptr<Processor>& processor : Processors) {
     processor->MapsInputs = maps(processor->InputMap);
     processor->MapsOutputs = maps(processor->OutputMap);
+    processor->IdentifyBuffers(RouteBuffers);
   }
 }
 

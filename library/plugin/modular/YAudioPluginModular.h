@@ -429,9 +429,17 @@ class YAudioPluginModular : public YModuleCatalogueHost {
     float peak = 0.0f;
   };
   MeasuredPeak lastPeak_;
-  // The buffers that hold only what a module's output limit let through, in this block: a
-  // bypassed module that passes them on needs no limit of its own.
-  YLimitedBuffers limited_;
+  // The route buffers that hold only what a module's output limit let through, in this block: a
+  // bypassed module that passes them on needs no limit of its own. One bit per route buffer the
+  // routing pass numbered (Processor::IdentifyBuffers), so no two buffers share one. A bit is set
+  // only by a step that wrote its buffer with limited samples; any write the step cannot name by
+  // its bit clears the whole record. Knowing less only costs a limit pass, which leaves limited
+  // samples as they are.
+  struct LimitedRecord {
+    uint64_t bits = 0;
+    void Clear() noexcept { bits = 0; }
+  };
+  LimitedRecord limited_;
   friend class Processor;
   // Which processor a parameter belongs to, sorted by parameter; the processor is null (index -1) for
   // a modulator's own row. The index is the processor's place in Processors when the table was made.
@@ -477,6 +485,9 @@ class YAudioPluginModular::Processor {
     // A one-bus module's second input bus already repeats the first one's pointers and only a mono
     // block can change those (no input map): a block of two channels or more leaves the copy out.
     kSideChainRepeated = 1,
+    // The routing numbered the step's buffers (IdentifyBuffers) and the step maps no output: its
+    // output pointers are the routing's in every block, so their bits are known.
+    kRoutedOutputs = 2,
   };
   // facts: what the plan proved of this step (StepFacts).
   // One block: unless the module is bypassed with DWB, maps the pointers, meters the input, runs
@@ -504,6 +515,10 @@ class YAudioPluginModular::Processor {
   // 2 S input pointers (the second bus a copy of the first), so a one-bus module that reads a side
   // chain at S reads the block's own buffers.
   void CompleteInputPointers(int32_t channelsPerBus);
+  // Off the audio thread, at the end of the routing pass: each input and output pointer's bit in
+  // the modular's limited record (none for a buffer that is not one of the table's first 64), kept
+  // with the pointer it was found for. Allocates.
+  void IdentifyBuffers(const YRouteBufferTable& table);
 
   YAudioPluginModular* Modular;
   Slot* ModuleSlot;
@@ -543,8 +558,12 @@ class YAudioPluginModular::Processor {
   bool PassBypassed(const YModularProcessContext& context, uint8_t facts) noexcept;
   // A one-bus module's second input bus repeats the first (see CompleteInputPointers).
   void RepeatSideChain(const YModularProcessContext& context, uint8_t facts) noexcept;
-  // The module's output buffers join the modular's set of limited buffers, or leave it.
-  void NoteLimitedOutputs(const YModularProcessContext& context, bool limited) noexcept;
+  // The module's output buffers join the modular's record of limited buffers, or leave it.
+  void NoteLimitedOutputs(const YModularProcessContext& context, bool limited, uint8_t facts) noexcept;
+  // The bit of a pointer at index of the step's inputs (outputs) as the routing numbered it; 0 for
+  // none. known: false when the pointer is not the one the routing set there (a map, a part).
+  uint64_t InputBit(size_t index, const float* pointer, bool& known) const noexcept;
+  uint64_t OutputBit(size_t index, const float* pointer, bool& known) const noexcept;
   // Before a settled bypass pass: whether the pass is nothing but maps, copies, limits and the
   // unity gain report onto the block's and the modular's buffers (no mute, send, delay row or cleared bus),
   // so that a later block with the same facts may do just those; settled_ is filled but not armed.
@@ -565,6 +584,14 @@ class YAudioPluginModular::Processor {
     std::array<float*, kChannels> outputs{};
     int32_t noted = 0;
     std::array<const float*, kChannels> notedOutputs{};
+    // The record's bits: of each input, of the noted outputs together, and of the step's first
+    // channels' inputs (the carried peak's buffers); unnamed: a noted output the routing did not
+    // number, peakNamed: every one of those inputs is numbered.
+    std::array<uint64_t, kChannels> inputBits{};
+    uint64_t notedBits = 0;
+    bool unnamed = false;
+    uint64_t peakBits = 0;
+    bool peakNamed = false;
   };
   // What the last settled bypass pass of this step proved (ProveSettledPass). Audio thread only.
   struct SettledPass {
@@ -587,6 +614,27 @@ class YAudioPluginModular::Processor {
   // The buffers of the pass as the step's pointers are now (no more than the proof found room for).
   void CollectSettledChannels(const YModularProcessContext& context, SettledChannels& into) const noexcept;
   SettledPass settled_;
+
+  // A pointer the routing set and its bit in the modular's limited record (0: none).
+  struct RoutedBuffer {
+    const float* pointer = nullptr;
+    uint64_t bit = 0;
+  };
+  std::vector<RoutedBuffer> routedInputs_;
+  std::vector<RoutedBuffer> routedOutputs_;
+  // What NoteLimitedOutputs writes for a step of kRoutedOutputs: the bits of every noted output and
+  // of those the module's limit covers, for the block's channels and the module's channel counts
+  // they were found with. Reset by IdentifyBuffers. Audio thread.
+  struct OutputNotes {
+    bool valid = false;
+    int32_t channels = 0;
+    int32_t processedChannels = 0;
+    int32_t channelPointerCount = 0;
+    uint64_t written = 0;
+    uint64_t covered = 0;
+  };
+  OutputNotes notes_;
+  bool buffersIdentified_ = false;
 };
 
 // A modular layer's slot. The settings below are kept for the routing, the processing step, the

@@ -127,6 +127,44 @@ void YAudioPluginModular::Processor::CompleteInputPointers(int32_t channelsPerBu
   std::copy_n(InputPointers.begin(), s, InputPointers.begin() + static_cast<std::ptrdiff_t>(s));
 }
 
+void YAudioPluginModular::Processor::IdentifyBuffers(const YRouteBufferTable& table) {
+  // Bit e x 2 + half for the first 64 buffers of the table; a buffer beyond them is never known
+  // to be limited, so a write into it concerns no bit.
+  const auto bitOf = [&table](const float* pointer) -> uint64_t {
+    if (pointer == nullptr) return 0;
+    const size_t entries = std::min(table.Entries.size(), size_t{32});
+    for (size_t e = 0; e < entries; ++e) {
+      for (size_t half = 0; half < 2; ++half) {
+        const YAlignedArray<float>& buffer = table.Entries[e].Buffers[half];
+        if (buffer.GetCapacity() > 0 && buffer.GetData() == pointer) return uint64_t{1} << (e * 2 + half);
+      }
+    }
+    return 0;
+  };
+  const auto identify = [&bitOf](const std::vector<float*>& pointers, std::vector<RoutedBuffer>& into) {
+    into.resize(pointers.size());
+    for (size_t k = 0; k < pointers.size(); ++k) into[k] = RoutedBuffer{pointers[k], bitOf(pointers[k])};
+  };
+  identify(InputPointers, routedInputs_);
+  identify(OutputPointers, routedOutputs_);
+  notes_.valid = false;
+  buffersIdentified_ = true;
+}
+
+inline uint64_t YAudioPluginModular::Processor::InputBit(size_t index, const float* pointer, bool& known) const noexcept {
+  if (pointer == nullptr) return 0;
+  if (index < routedInputs_.size() && routedInputs_[index].pointer == pointer) return routedInputs_[index].bit;
+  known = false;
+  return 0;
+}
+
+inline uint64_t YAudioPluginModular::Processor::OutputBit(size_t index, const float* pointer, bool& known) const noexcept {
+  if (pointer == nullptr) return 0;
+  if (index < routedOutputs_.size() && routedOutputs_[index].pointer == pointer) return routedOutputs_[index].bit;
+  known = false;
+  return 0;
+}
+
 void YAudioPluginModular::Processor::MapInputs(const YModularProcessContext& context, float** pointers,
                                                int32_t count) const noexcept {
   const int32_t s = context.ChannelsPerBus;
@@ -187,6 +225,8 @@ uint8_t YAudioPluginModular::Processor::ProveStepFacts(int32_t channelsPerBus) c
   bool repeated = ModuleSlot->RoutedInputCount == 1 && !MapsInputs && InputPointers.size() >= 2 * s;
   for (size_t c = 0; repeated && c < s; ++c) repeated = InputPointers[c + s] == InputPointers[c];
   if (repeated) facts |= kSideChainRepeated;
+  // An output map is the only thing that moves a step's output pointers in a whole block.
+  if (buffersIdentified_ && !MapsOutputs) facts |= kRoutedOutputs;
   return facts;
 }
 
@@ -229,12 +269,18 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   // A settled bypass meters what passes round the modules after the block, not what runs here.
   const bool meters = (Modular->FXFlags & kFXSlotMeters) != 0 && !Modular->IsBypassMetered();
   MeasuredPeak& measured = Modular->lastPeak_;
+  // The input pair is shown with the output pair after the module's block (one look-up of the
+  // fall for both), or alone where the output pair is not shown. Nothing reads a slot's meters
+  // within its module's block: the strip's meter MultiParameters read them at its block's start,
+  // the editor whenever it likes.
+  bool inputMetered = false;
+  float inputPeak = 0.0f;
   try {
     if (meters && !bypassed && !InputPointers.empty() && InputPointers[0] != nullptr) {
-      const float peak = measured.Matches(InputPointers.data(), channels, frames)
-                             ? measured.peak
-                             : FXSlot::PeakOf(InputPointers.data(), frames, channels);
-      slot.MeterInputPeak(peak, frames);
+      inputPeak = measured.Matches(InputPointers.data(), channels, frames)
+                      ? measured.peak
+                      : FXSlot::PeakOf(InputPointers.data(), frames, channels);
+      inputMetered = true;
     }
     measured.valid = false;
     float* const* inputs = InputPointers.empty() ? nullptr : InputPointers.data();
@@ -244,7 +290,7 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
       module.ProcessDispatch(inputs, OutputPointers.data(), frames, Modular->playbackInfo);
     }
     // Muted outputs are cleared below, which keeps them within the limit.
-    NoteLimitedOutputs(context, module.lastBlockLimited || slot.Mute != 0);
+    NoteLimitedOutputs(context, module.lastBlockLimited || slot.Mute != 0, facts);
     if (slot.Mute != 0) {
       const int32_t s = context.ChannelsPerBus;
       for (int32_t b = 0; b < slot.RoutedOutputCount; ++b) {
@@ -262,14 +308,22 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
       const float peak = slot.Mute != 0 ? 0.0f
                          : module.lastOutputPeakChannels == channels ? module.lastOutputPeak
                                                                      : FXSlot::PeakOf(OutputPointers.data(), frames, channels);
-      slot.MeterOutputPeak(peak, frames);
+      if (inputMetered) {
+        slot.MeterPeaks(inputPeak, peak, frames);
+        inputMetered = false;
+      } else {
+        slot.MeterOutputPeak(peak, frames);
+      }
       if (static_cast<int32_t>(OutputPointers.size()) >= channels) {
         measured.Record(OutputPointers.data(), channels, frames);
         measured.peak = peak;
       }
     }
+    if (inputMetered) slot.MeterInputPeak(inputPeak, frames);
   } catch (const YException&) {
+    if (inputMetered) slot.MeterInputPeak(inputPeak, frames);
   } catch (...) {
+    if (inputMetered) slot.MeterInputPeak(inputPeak, frames);
     ReportForeignException("YAudioPluginModular::Processor::Process plugin");
   }
   // The pooled scratch must not outlive the step.
@@ -287,23 +341,47 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   }
 }
 
-void YAudioPluginModular::Processor::NoteLimitedOutputs(const YModularProcessContext& context, bool limited) noexcept {
-  YLimitedBuffers& set = Modular->limited_;
-  const int32_t perBus = context.ChannelsPerBus;
+void YAudioPluginModular::Processor::NoteLimitedOutputs(const YModularProcessContext& context, bool limited,
+                                                       uint8_t facts) noexcept {
+  LimitedRecord& record = Modular->limited_;
   // The module limits the channels it processes; one beyond them (a mono module's second channel)
   // may hold a copy of its input as it came.
   const YAudioPlugin& module = *ModuleSlot->Module;
+  const OutputNotes& kept = notes_;
+  // The notes of a step whose outputs are the routing's depend on nothing else than these counts.
+  if ((facts & kRoutedOutputs) != 0 && kept.valid && kept.channels == context.Channels &&
+      kept.processedChannels == module.processedChannels && kept.channelPointerCount == module.channelPointerCount) {
+    record.bits = (record.bits & ~kept.written) | (limited ? kept.covered : 0);
+    return;
+  }
+  const int32_t perBus = context.ChannelsPerBus;
   const int32_t covered = std::min(module.processedChannels, module.channelPointerCount);
+  uint64_t written = 0;
+  uint64_t coveredBits = 0;
+  uint64_t uncoveredBits = 0;
+  bool known = true;
   for (int32_t b = 0; b < ModuleSlot->RoutedOutputCount; ++b) {
     for (int32_t c = 0; c < context.Channels; ++c) {
       const size_t index = static_cast<size_t>(b * perBus + c);
-      if (index >= OutputPointers.size()) return;
-      if (limited && c < covered) {
-        set.Add(OutputPointers[index]);
+      if (index >= OutputPointers.size()) {
+        b = ModuleSlot->RoutedOutputCount;
+        break;
+      }
+      const uint64_t bit = OutputBit(index, OutputPointers[index], known);
+      written |= bit;
+      if (c < covered) {
+        coveredBits |= bit;
       } else {
-        set.Remove(OutputPointers[index]);
+        uncoveredBits |= bit;
       }
     }
+  }
+  // A buffer that one of the module's channels writes unlimited is not known to be limited; a write
+  // this step cannot name may have gone into any numbered buffer.
+  coveredBits &= ~uncoveredBits;
+  record.bits = known ? (record.bits & ~written) | (limited ? coveredBits : 0) : 0;
+  if ((facts & kRoutedOutputs) != 0 && known) {
+    notes_ = OutputNotes{true, context.Channels, module.processedChannels, module.channelPointerCount, written, coveredBits};
   }
 }
 
@@ -326,12 +404,23 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
   // The next step's meter may reuse a peak measured on the inputs when they pass on unchanged: a
   // module's limited outputs are not touched by the pass.
   MeasuredPeak& measured = Modular->lastPeak_;
+  const uint64_t limitedBits = Modular->limited_.bits;
   bool peakKnown = inputs != nullptr && measured.Matches(inputs, channels, frames);
-  for (int32_t c = 0; peakKnown && c < channels; ++c) peakKnown = Modular->limited_.Contains(inputs[c]);
+  for (int32_t c = 0; peakKnown && c < channels; ++c) {
+    const uint64_t bit = InputBit(static_cast<size_t>(c), inputs[c], peakKnown);
+    peakKnown = peakKnown && bit != 0 && (limitedBits & bit) != 0;
+  }
+  // The module's pass asks by address: the inputs the record knows, in a set of its own.
+  YLimitedBuffers known;
+  for (size_t k = 0; k < InputPointers.size(); ++k) {
+    bool named = true;
+    const uint64_t bit = InputBit(k, InputPointers[k], named);
+    if ((limitedBits & bit) != 0) known.Add(InputPointers[k]);
+  }
   ProveSettledPass(context);
   bool whole = true;
   try {
-    if (!module.PassBypassedBlock(inputs, OutputPointers.data(), frames, Modular->limited_)) return false;
+    if (!module.PassBypassedBlock(inputs, OutputPointers.data(), frames, known)) return false;
   } catch (const YException&) {
     // As in the dispatch: the block is dropped, its outputs are whatever the pass left.
     whole = false;
@@ -342,7 +431,7 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
   settled_.armed = whole && settled_.buses >= 0;
   const bool recorded = whole && slot.Mute == 0 && static_cast<int32_t>(OutputPointers.size()) >= channels;
   // The pass limits every output it does not know to be within the limit, and a mute clears.
-  NoteLimitedOutputs(context, whole || slot.Mute != 0);
+  NoteLimitedOutputs(context, whole || slot.Mute != 0, facts);
   if (slot.Mute != 0) {
     const int32_t perBus = context.ChannelsPerBus;
     for (int32_t b = 0; b < slot.RoutedOutputCount; ++b) {
@@ -418,12 +507,16 @@ void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProces
     for (int32_t c = 0; c < settled_.passed; ++c) {
       const size_t k = static_cast<size_t>(bus * stride + c);
       if (OutputPointers[k] == nullptr) continue;
+      bool named = true;
       into.inputs[static_cast<size_t>(count)] = InputPointers[k];
+      into.inputBits[static_cast<size_t>(count)] = InputBit(k, InputPointers[k], named);
       into.outputs[static_cast<size_t>(count)] = OutputPointers[k];
       ++count;
     }
   }
   into.count = count;
+  uint64_t notedBits = 0;
+  bool notedNamed = true;
   int32_t noted = 0;
   const size_t outputCount = OutputPointers.size();
   const int32_t perBus = context.ChannelsPerBus;
@@ -432,9 +525,21 @@ void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProces
       const size_t index = static_cast<size_t>(b * perBus + c);
       if (index >= outputCount) break;
       into.notedOutputs[static_cast<size_t>(noted++)] = OutputPointers[index];
+      notedBits |= OutputBit(index, OutputPointers[index], notedNamed);
     }
   }
   into.noted = noted;
+  into.notedBits = notedBits;
+  into.unnamed = !notedNamed;
+  uint64_t peakBits = 0;
+  bool peakNamed = static_cast<int32_t>(InputPointers.size()) >= context.Channels;
+  for (int32_t c = 0; peakNamed && c < context.Channels; ++c) {
+    const uint64_t bit = InputBit(static_cast<size_t>(c), InputPointers[static_cast<size_t>(c)], peakNamed);
+    peakNamed = peakNamed && bit != 0;
+    peakBits |= bit;
+  }
+  into.peakBits = peakBits;
+  into.peakNamed = peakNamed;
 }
 
 bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept {
@@ -460,20 +565,22 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
   }
   const int32_t frames = context.Frames;
   const int32_t channels = context.Channels;
-  YLimitedBuffers& limited = Modular->limited_;
+  LimitedRecord& limited = Modular->limited_;
   MeasuredPeak& measured = Modular->lastPeak_;
-  bool peakKnown = measured.Matches(InputPointers.data(), channels, frames);
-  for (int32_t c = 0; peakKnown && c < channels; ++c) peakKnown = limited.Contains(InputPointers[static_cast<size_t>(c)]);
-  // The module's pass, which reads the set as the step found it.
+  // The module's pass, which reads the record as the step found it. A null input has no bit.
+  const uint64_t known = limited.bits;
+  const bool peakKnown = buffers->peakNamed && (known & buffers->peakBits) == buffers->peakBits &&
+                         measured.Matches(InputPointers.data(), channels, frames);
   for (int32_t i = 0; i < buffers->count; ++i) {
     const float* input = buffers->inputs[static_cast<size_t>(i)];
     float* output = buffers->outputs[static_cast<size_t>(i)];
     if (input != nullptr && input != output) std::memmove(output, input, static_cast<size_t>(frames) * sizeof(float));
-    if (input == nullptr || !limited.Contains(input)) {
+    if ((known & buffers->inputBits[static_cast<size_t>(i)]) == 0) {
       YSignalKit::LimitInPlace(output, -kSettledPassLimit, kSettledPassLimit, frames);
     }
   }
-  for (int32_t i = 0; i < buffers->noted; ++i) limited.Add(buffers->notedOutputs[static_cast<size_t>(i)]);
+  // Every noted output now holds limited samples; one the routing did not number may be any buffer.
+  limited.bits = (buffers->unnamed ? 0 : known) | buffers->notedBits;
   const float peak = measured.peak;
   measured.valid = false;
   if (peakKnown) {

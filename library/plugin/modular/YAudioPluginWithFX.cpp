@@ -389,6 +389,19 @@ void YAudioPluginWithFX::FXSlot::MeterOutputPeak(float peak, int32_t frames) noe
   if ((Host->FXFlags & kFXSlotMeters) != 0) ShowPeak(MeterOut, MeterOutDb, peak, frames);
 }
 
+void YAudioPluginWithFX::FXSlot::MeterPeaks(float input, float output, int32_t frames) noexcept {
+  if ((Host->FXFlags & kFXSlotMeters) == 0) return;
+  frames = std::max(frames, 0);
+  // The kept fall and the host's kept reading end as the two single calls leave them: the same
+  // factor and length, and the readings taken in the same order.
+  const double fall = FallOver(levelFall_, frames);
+  const double drop = frames * Module->meterFallStep;
+  const PeakReading in = Host->ReadPeak(input);
+  SetPeakMetersFrom(MeterIn, MeterInDb, in.root, in.decibels, fall, drop);
+  const PeakReading& out = Host->ReadPeak(output);
+  SetPeakMetersFrom(MeterOut, MeterOutDb, out.root, out.decibels, fall, drop);
+}
+
 inline double YAudioPluginWithFX::FXSlot::FallOver(MeterFall& kept, int32_t frames) noexcept {
   const double factor = Module->meterFallFactor;
   if (factor != kept.factor || frames != kept.frames) {

@@ -182,6 +182,9 @@ class YAudioPluginWithFX::FXSlot : public YEventReceiver {
   // meters a buffer the step before it measured reuses that peak.
   void MeterInputPeak(float peak, int32_t frames) noexcept;
   void MeterOutputPeak(float peak, int32_t frames) noexcept;
+  // Both pairs of one processing step, exactly as MeterInputPeak(input) then MeterOutputPeak(output)
+  // leave them: the fall is looked up once for the two.
+  void MeterPeaks(float input, float output, int32_t frames) noexcept;
   // The largest absolute sample of the channel buffers (null entries skipped; 0 without frames).
   static float PeakOf(const float* const* buffers, int32_t frames, int32_t channels) noexcept;
 

@@ -405,7 +405,9 @@ TEST_F(YAudioPluginWithFXMeterTest, APassedBlockMetersTheHostsInputAndOutputInIt
 // forms leave a pair of reference rows of the same ranges: a peak, falls over 1, 64 and 512
 // frames, silence down to the floor, NaN and infinity (a NaN keeps the fallen value), one peak on
 // both pairs, a new fall factor, and the same steps as passed blocks of the host's input and
-// output. Every row read after the step: current value, stored value, both changed marks.
+// output. Every row read after the step: current value, stored value, both changed marks. The
+// steps run twice: first through the slot's single calls, then through a processing step's call
+// for both pairs.
 TEST_F(YAudioPluginWithFXMeterTest, SlotPairsEqualTheModulesSingleFormsBlockAfterBlock) {
   struct Reference {
     YRangeParameterOf<YValueSetting> linear;
@@ -449,52 +451,59 @@ TEST_F(YAudioPluginWithFXMeterTest, SlotPairsEqualTheModulesSingleFormsBlockAfte
       {"a passed block of 512", 0.25f, 0.25f, 512, 0.0, true, unchecked, unchecked},
   };
   std::vector<float> in(48000 * 4, 0.0f), out(48000 * 4, 0.0f);
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    if (step.rate > 0.0) {
-      tag->meterFallFactor = std::exp(-1.0 / step.rate);
-      tag->meterFallStep = 40.0 / step.rate;
-    }
-    YRangeParameterOf<YValueSetting>* rows[2][2] = {{&slot->MeterIn, &slot->MeterInDb},
-                                                    {&slot->MeterOut, &slot->MeterOutDb}};
-    for (auto& pair : rows) {
-      for (YRangeParameterOf<YValueSetting>* row : pair) {
-        row->ClearCurrentChanged();
-        row->GetSetting()->ClearChanged();
+  for (const bool together : {false, true}) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(together ? "both pairs at once" : "one pair at a time");
+      SCOPED_TRACE(step.what);
+      if (step.rate > 0.0) {
+        tag->meterFallFactor = std::exp(-1.0 / step.rate);
+        tag->meterFallStep = 40.0 / step.rate;
       }
-    }
-    if (step.passed) {
-      std::fill(in.begin(), in.end(), 0.0f);
-      std::fill(out.begin(), out.end(), 0.0f);
-      in[static_cast<size_t>(step.frames / 2)] = -step.in;
-      out[static_cast<size_t>(step.frames - 1)] = step.out;
-      float* inputs[2] = {in.data(), in.data()};
-      float* outputs[2] = {out.data(), out.data()};
-      host.MeterPassedBlock(inputs, outputs, step.frames);
-    } else {
-      slot->MeterInputPeak(step.in, step.frames);
-      slot->MeterOutputPeak(step.out, step.frames);
-    }
-    const float peaks[2] = {step.in, step.out};
-    for (int k = 0; k < 2; ++k) {
-      const double peak = static_cast<double>(peaks[k]);
-      tag->SetParameterFalling(references[k].linear, std::sqrt(peak), step.frames);
-      tag->SetParameterFallingLinear(references[k].decibel, std::log(std::max(peak, 1e-10)) * 8.685889638065037,
-                                     step.frames);
-      const YRangeParameterOf<YValueSetting>* expected[2] = {&references[k].linear, &references[k].decibel};
-      for (int m = 0; m < 2; ++m) {
-        const YRangeParameterOf<YValueSetting>& row = *rows[k][m];
-        EXPECT_EQ(row.GetCurrentValue(), expected[m]->GetCurrentValue()) << k << m;
-        EXPECT_EQ(row.GetSetting()->GetValue(), expected[m]->GetSetting()->GetValue()) << k << m;
-        EXPECT_TRUE(row.WasCurrentChanged()) << k << m;
-        EXPECT_TRUE(row.GetSetting()->WasChanged()) << k << m;
+      YRangeParameterOf<YValueSetting>* rows[2][2] = {{&slot->MeterIn, &slot->MeterInDb},
+                                                      {&slot->MeterOut, &slot->MeterOutDb}};
+      for (auto& pair : rows) {
+        for (YRangeParameterOf<YValueSetting>* row : pair) {
+          row->ClearCurrentChanged();
+          row->GetSetting()->ClearChanged();
+        }
       }
-    }
-    if (!std::isnan(step.inLinear)) {
-      EXPECT_NEAR(slot->MeterIn.GetCurrentValue(), step.inLinear, 1e-12);
-    }
-    if (!std::isnan(step.outDecibels)) {
-      EXPECT_NEAR(slot->MeterOutDb.GetCurrentValue(), step.outDecibels, 1e-12);
+      if (step.passed) {
+        std::fill(in.begin(), in.end(), 0.0f);
+        std::fill(out.begin(), out.end(), 0.0f);
+        in[static_cast<size_t>(step.frames / 2)] = -step.in;
+        out[static_cast<size_t>(step.frames - 1)] = step.out;
+        float* inputs[2] = {in.data(), in.data()};
+        float* outputs[2] = {out.data(), out.data()};
+        host.MeterPassedBlock(inputs, outputs, step.frames);
+      } else if (together) {
+        slot->MeterPeaks(step.in, step.out, step.frames);
+      } else {
+        slot->MeterInputPeak(step.in, step.frames);
+        slot->MeterOutputPeak(step.out, step.frames);
+      }
+      const float peaks[2] = {step.in, step.out};
+      for (int k = 0; k < 2; ++k) {
+        const double peak = static_cast<double>(peaks[k]);
+        tag->SetParameterFalling(references[k].linear, std::sqrt(peak), step.frames);
+        tag->SetParameterFallingLinear(references[k].decibel, std::log(std::max(peak, 1e-10)) * 8.685889638065037,
+                                       step.frames);
+        const YRangeParameterOf<YValueSetting>* expected[2] = {&references[k].linear, &references[k].decibel};
+        for (int m = 0; m < 2; ++m) {
+          const YRangeParameterOf<YValueSetting>& row = *rows[k][m];
+          EXPECT_EQ(row.GetCurrentValue(), expected[m]->GetCurrentValue()) << k << m;
+          EXPECT_EQ(row.GetSetting()->GetValue(), expected[m]->GetSetting()->GetValue()) << k << m;
+          EXPECT_TRUE(row.WasCurrentChanged()) << k << m;
+          EXPECT_TRUE(row.GetSetting()->WasChanged()) << k << m;
+        }
+      }
+      // The anchors count from the rows' first values.
+      if (together) continue;
+      if (!std::isnan(step.inLinear)) {
+        EXPECT_NEAR(slot->MeterIn.GetCurrentValue(), step.inLinear, 1e-12);
+      }
+      if (!std::isnan(step.outDecibels)) {
+        EXPECT_NEAR(slot->MeterOutDb.GetCurrentValue(), step.outDecibels, 1e-12);
+      }
     }
   }
 }

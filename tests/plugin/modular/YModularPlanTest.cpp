@@ -163,25 +163,28 @@ TEST_F(YModularPlanTest, EveryRoutingPassPublishesItsProcessorsAndOtherChangesLe
     uint64_t passes;  // plans compiled since the first
     size_t steps;
     float out;        // for input 1; 0: not checked (a stale plan's processors read what buses hold)
+    // Per step of a current plan: 1 where its outputs are proved to be the routing's buffers (the
+    // last step writes the plug-in's output).
+    const char* routed;
   };
   const std::vector<Case> cases{
-      {"another pass", [&] { modular.UpdateRouting(); }, true, 1, 3, 14.0f},
+      {"another pass", [&] { modular.UpdateRouting(); }, true, 1, 3, 14.0f, "110"},
       {"the middle slot switched off", [&] {
          middle.Enabled.SetValue(false);
          modular.UpdateRouting();
-       }, true, 2, 2, 12.0f},
+       }, true, 2, 2, 12.0f, "10"},
       {"the middle slot switched on", [&] {
          middle.Enabled.SetValue(true);
          modular.UpdateRouting();
-       }, true, 3, 3, 14.0f},
+       }, true, 3, 3, 14.0f, "110"},
       {"a pass of a hand-built plan", [&] {
          modular.HandBuiltPlan = true;
          modular.UpdateRouting();
          modular.HandBuiltPlan = false;
-       }, false, 3, 3, 14.0f},
-      {"a pass again", [&] { modular.UpdateRouting(); }, true, 4, 3, 14.0f},
-      {"a slot replaced while loading", [&] { At(1, 3, 0); }, false, 4, 2, 0.0f},
-      {"the pass after the load", [&] { modular.UpdateRouting(); }, true, 5, 3, 16.0f},
+       }, false, 3, 3, 14.0f, ""},
+      {"a pass again", [&] { modular.UpdateRouting(); }, true, 4, 3, 14.0f, "110"},
+      {"a slot replaced while loading", [&] { At(1, 3, 0); }, false, 4, 2, 0.0f, ""},
+      {"the pass after the load", [&] { modular.UpdateRouting(); }, true, 5, 3, 16.0f, "110"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
@@ -192,6 +195,11 @@ TEST_F(YModularPlanTest, EveryRoutingPassPublishesItsProcessorsAndOtherChangesLe
     EXPECT_EQ(modular.Processors.size(), c.steps);
     if (c.current) {
       EXPECT_TRUE(StepsAreTheProcessors());
+      const YModularPlan& plan = *modular.GetPlans().Published();
+      ASSERT_EQ(plan.Steps.size(), std::strlen(c.routed));
+      for (size_t i = 0; i < plan.Steps.size(); ++i) {
+        EXPECT_EQ((plan.Steps[i].Facts & YAudioPluginModular::Processor::kRoutedOutputs) != 0, c.routed[i] == '1') << i;
+      }
     }
     const float out = Run(1.0f);
     if (c.out != 0.0f) {
