@@ -25,7 +25,8 @@ constexpr double kMakeupFloor = 0.00001;
 
 // A store follows the block length and never shrinks while processing: exactly n below 3 samples,
 // the next power of two above, so that blocks of slowly varying length do not reallocate.
-void FitStore(YAlignedArray<float>& store, int32_t n) {
+// Inline: a block calls it for every kept store, and the call cost more than the test.
+[[gnu::always_inline]] inline void FitStore(YAlignedArray<float>& store, int32_t n) {
   const int32_t capacity = FittedArrayCapacity(n, 2);
   if (store.GetCapacity() < capacity) store.Resize(capacity);
   store.SetLength(n);
@@ -63,7 +64,10 @@ class Scratch {
       data_ = block_->As<float>();
     }
   }
-  ~Scratch() { ReleaseTempBuffer(&block_); }
+  // Stack scratch has nothing to give back, so the pool is not called for it.
+  ~Scratch() {
+    if (block_ != nullptr) ReleaseTempBuffer(&block_);
+  }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
   float* Get() const noexcept { return data_; }

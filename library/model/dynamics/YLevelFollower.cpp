@@ -323,7 +323,7 @@ void YLevelFollower::RunCurves(YLevelFollowerState& state, float* levels, const 
   releaseCoefficient = h;
 }
 
-bool YLevelFollower::IsLinearPeak() const noexcept {
+[[gnu::always_inline]] inline bool YLevelFollower::IsLinearPeak() const noexcept {
   return PeakOnly && HoldSamples <= 0 && !SlidingHold && AttackCurve == kLinearOnePole &&
          ReleaseCurve == kLinearOnePole && ReleaseRule == kKeep;
 }
@@ -371,7 +371,7 @@ void YLevelFollower::FollowLinearPeak(YLevelFollowerState& state, const float* p
   DropNonFiniteState(state);
 }
 
-void YLevelFollower::DropNonFiniteState(YLevelFollowerState& state) const noexcept {
+[[gnu::always_inline]] inline void YLevelFollower::DropNonFiniteState(YLevelFollowerState& state) const noexcept {
   // One infinite or NaN input would otherwise stay in the state for good: the channel starts again.
   if (!std::isfinite(state.Envelope + state.ReleaseCoefficient + state.Average + state.AutoReleaseSamples +
                      state.RMS.GetSum())) {
@@ -384,7 +384,7 @@ void YLevelFollower::DropNonFiniteState(YLevelFollowerState& state) const noexce
   }
 }
 
-bool YLevelFollower::IsLinearOnePole() const noexcept {
+[[gnu::always_inline]] inline bool YLevelFollower::IsLinearOnePole() const noexcept {
   return AttackCurve == kLinearOnePole && ReleaseCurve == kLinearOnePole && ReleaseRule == kKeep;
 }
 
@@ -437,7 +437,7 @@ void YLevelFollower::FollowLinearLevels(YLevelFollowerState& state, float* level
   DropNonFiniteState(state);
 }
 
-bool YLevelFollower::IsLogOnePole() const noexcept {
+[[gnu::always_inline]] inline bool YLevelFollower::IsLogOnePole() const noexcept {
   return AttackCurve == kLogOnePole && ReleaseCurve == kLogOnePole && ReleaseRule == kKeep;
 }
 

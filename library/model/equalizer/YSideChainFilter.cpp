@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kTolerance = YSideChainFilter::kUnityTolerance;
 constexpr int32_t kStackBlock = 1024;
 
 // The psycho-acoustic prefilter bank: type, log10 of the frequency, gain (dB), Q.
@@ -231,11 +231,6 @@ void YSideChainFilter::ClearState(YSideChainChannelState& state) const {
 }
 
 void YSideChainFilter::ResetEqualizer() { Equalizer.Update(); }
-
-bool YSideChainFilter::IsActive() const {
-  return DynamicsPsychoAcousticPrefiltering || DynamicsPsychoAcousticPrefilteringITU1770 || ThreePhaseFiltering ||
-         LowPassActive || HighPassActive || SideChainEqEnabled || std::fabs(SideChainGain - 1.0) >= kTolerance;
-}
 
 void YSideChainFilter::Process(YSideChainChannelState& state, const float* input, float* output, int32_t count,
                                bool allowThreePhase) {

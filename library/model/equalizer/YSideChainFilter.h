@@ -19,6 +19,7 @@
 // channel's equalizer memory on the first block with the equalizer on.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/threads/YEventReceiver.h"
@@ -59,8 +60,13 @@ class YSideChainFilter : public YEventReceiver {
   void ClearState(YSideChainChannelState& state) const;
   // Recomputes the equalizer's sections from its bands at once.
   void ResetEqualizer();
-  // Whether any stage would change the signal.
-  bool IsActive() const;
+  // A side-chain gain within this of 1 is unity.
+  static constexpr double kUnityTolerance = 1e-10;
+  // Whether any stage would change the signal. Inline: every block of a detector asks.
+  bool IsActive() const {
+    return DynamicsPsychoAcousticPrefiltering || DynamicsPsychoAcousticPrefilteringITU1770 || ThreePhaseFiltering ||
+           LowPassActive || HighPassActive || SideChainEqEnabled || std::fabs(SideChainGain - 1.0) >= kUnityTolerance;
+  }
   // Filters one channel's block; input and output may be the same array. allowThreePhase is the
   // caller's permission for three-phase filtering.
   void Process(YSideChainChannelState& state, const float* input, float* output, int32_t count,

@@ -20,6 +20,8 @@ namespace {
 constexpr double kSatRampTolerance = 1e-10;
 // Harmonic weights at or below this are left out of the generator.
 constexpr double kSatHarmonicFloor = 1e-8;
+// Channels whose shaper memories one call takes from the stack.
+constexpr int32_t kSatChannelsPerCall = 8;
 
 
 // A block's linear ramp of one parameter from the value it had at the end of the previous block.
@@ -106,12 +108,15 @@ void YFXMultiFollowerCompressor::ProcessSaturator(int32_t index, float* const* b
   const double gainStart = g0 * m0 + (1.0 - m0);
   const double gainStep = dg * m0;
 
-  for (int32_t c = 0; c < channels; ++c) {
-    ShaperMemory& memory = saturatorShaperStates[index][c];
-    YWaveshaper::ChannelState state = SatLoad(memory);
-    shaper.Process(&state, &buffers[c], &buffers[c], count, 1, ramping, m0, dm, gainStart, gainStep, even.start,
-                   even.step);
-    SatSave(memory, state);
+  // One call for every channel: the shaper runs its channels one after the other with the same
+  // ramps restarted for each, as a call per channel does.
+  YWaveshaper::ChannelState states[kSatChannelsPerCall];
+  for (int32_t first = 0; first < channels; first += kSatChannelsPerCall) {
+    const int32_t run = std::min(kSatChannelsPerCall, channels - first);
+    for (int32_t c = 0; c < run; ++c) states[c] = SatLoad(saturatorShaperStates[index][first + c]);
+    shaper.Process(states, buffers + first, buffers + first, count, run, ramping, m0, dm, gainStart, gainStep,
+                   even.start, even.step);
+    for (int32_t c = 0; c < run; ++c) SatSave(saturatorShaperStates[index][first + c], states[c]);
   }
 
   if (s.harmonics.GetValue()) {

@@ -409,22 +409,26 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
     }
   }
 
-  // 2. Compander or copy.
+  // 2. Compander or copy. Without the compander the shaper reads the inputs where they lie and
+  // writes the outputs in its own pass, so they are not copied first: the peak and the shaped
+  // samples are those of the same values.
   const bool compander = CompanderOn;
+  const bool shapeFromInputs = !compander && SaturationOn;
   for (int32_t c = 0; c < channels; ++c) {
     if (compander) {
       float* g = scratch(c, 0);
       YSignalKit::Square(g, in[c], n);
       detector.ProcessGain(context.FollowerStates[static_cast<size_t>(c)], g, n);
       YSignalKit::Multiply(out[c], in[c], g, n);
-    } else if (in[c] != out[c]) {
+    } else if (!shapeFromInputs && in[c] != out[c]) {
       YSignalKit::Copy(out[c], in[c], n);
     }
   }
+  const float* const* shaped = shapeFromInputs ? in : out;
 
   // 3. Peak.
   float peak = 0.0f;
-  for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, YSignalKit::MaximumAbsolute(out[c], n));
+  for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, YSignalKit::MaximumAbsolute(shaped[c], n));
   const double u = driveStart * peak;
   if (HasTransferDisplay && (GetPluginWindow() != nullptr || GetSecondPluginWindow() != nullptr)) {
     InputPeak.store(kSatLimPeakSmoothing * u + (1.0 - kSatLimPeakSmoothing) * InputPeak.load(std::memory_order_relaxed),
@@ -438,7 +442,7 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
     const bool antialias = !even.moved && even.start < kSatLimEvenFloor && antialiasing.GetValue();
     const double t = threshold.GetCurrentValue();
     context.Shaper.Setup(mode.GetSetting()->GetValue(), t * t, true, antialias);
-    context.Shaper.Process(context.ShaperStates.data(), out, out, n, channels, ramp, mixStart, mixStep, driveStart,
+    context.Shaper.Process(context.ShaperStates.data(), shaped, out, n, channels, ramp, mixStart, mixStep, driveStart,
                            driveStep, even.start, even.step);
     if (!clipAtEnd && clipOn && (std::fabs(mixStart - 1.0) >= kSatLimTolerance || even.start > kSatLimEvenFloor)) {
       for (int32_t c = 0; c < channels; ++c) YVectorKernelTable::ClampArray(out[c], out[c], n, -1.0f, 1.0f);

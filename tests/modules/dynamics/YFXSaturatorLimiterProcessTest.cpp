@@ -356,6 +356,65 @@ TEST_P(YFXSaturatorLimiterTierTest, BlocksFollowTheModelOfTheCoresSteps) {
   }
 }
 
+// A block apart from its inputs shapes them where they lie, without copying them to the outputs
+// first: the same bits and the same gain reports as in place, at rest, while the drive, mix and
+// even term move, and after they move back.
+TEST_P(YFXSaturatorLimiterTierTest, BlocksApartFromTheirInputsGiveTheBitsOfBlocksInPlace) {
+  const struct {
+    const char* name;
+    int32_t mode;
+    double drive, mix, even;
+  } cases[] = {{"soft, driven", 0, 6.0, 1.0, 0.0},
+               {"clip, half mix, even term", 4, 3.0, 0.5, 0.3},
+               {"unity drive, full mix", 1, 0.0, 1.0, 0.0},
+               {"disabled", YFXSaturatorLimiter::kDisabledMode, 6.0, 1.0, 0.5}};
+  constexpr int32_t kN = 64;
+  for (const auto& s : cases) {
+    GainHost hosts[2];
+    std::unique_ptr<YFXSaturatorLimiter> modules[2];
+    for (int32_t k = 0; k < 2; ++k) {
+      modules[k] = YFXSaturatorLimiter::CreateModule(Info("Saturator"));
+      hosts[k].AttachSubPlugin(*modules[k], false);
+      SetUpModule(*modules[k], 2);
+      modules[k]->mode.GetSetting()->SetIndex(s.mode);
+      Hold(modules[k]->dryWet, s.mix);
+      Hold(modules[k]->inputGain, s.drive);
+      Hold(modules[k]->evenHarmonics, s.even);
+      modules[k]->UpdateProcessing();
+    }
+    const Channels in = Signal(2, 4 * kN, 0.7);
+    Channels inPlace = in;
+    Channels source = in;
+    Channels apart(2, std::vector<float>(in[0].size(), 0.0f));
+    for (int32_t b = 0; b < 4; ++b) {
+      for (const std::unique_ptr<YFXSaturatorLimiter>& m : modules) {
+        if (b == 1) {
+          Set(m->inputGain, s.drive + 2.0);
+          Set(m->dryWet, 0.8 * s.mix);
+          Set(m->evenHarmonics, s.even + 0.2);
+        } else if (b == 2) {
+          Set(m->inputGain, s.drive);
+          Set(m->dryWet, s.mix);
+          Set(m->evenHarmonics, s.even);
+        }
+      }
+      float* same[2] = {inPlace[0].data() + b * kN, inPlace[1].data() + b * kN};
+      float* from[2] = {source[0].data() + b * kN, source[1].data() + b * kN};
+      float* to[2] = {apart[0].data() + b * kN, apart[1].data() + b * kN};
+      modules[0]->ProcessBasicPlugin(same, same, kN);
+      modules[1]->ProcessBasicPlugin(from, to, kN);
+      for (size_t c = 0; c < 2; ++c) {
+        for (int32_t i = 0; i < kN; ++i) {
+          ASSERT_EQ(apart[c][static_cast<size_t>(b * kN + i)], inPlace[c][static_cast<size_t>(b * kN + i)])
+              << s.name << ", block " << b << ", channel " << c << ", sample " << i;
+        }
+        ASSERT_EQ(source[c], in[c]) << s.name << ": the inputs stay as they were";
+        ASSERT_EQ(hosts[1].gains, hosts[0].gains) << s.name << ", block " << b;
+      }
+    }
+  }
+}
+
 // The gain estimate is taken every 16 samples: the meter's reading of each block (the smallest gain of
 // its samples and channels) stays within 0.1 dB of the per-sample estimate's, the ratio of the 0.1 s
 // means of the output's and the driven input's magnitudes, on material with sharp onsets and decays.
