@@ -1264,7 +1264,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   // The same four for a gain held by its kind: a gain at rest whose constant the gain keeps
   // (YGainForm::RestingBlockGain) is applied here, inline, as the forms above apply it (nothing or a
   // copy at unity, else one multiplication per channel); a moving gain, a changed value and adding
-  // go to the forms above.
+  // go to the forms above. Always inlined: left to itself the compiler called them, and a module's
+  // resting stages then paid a call each for a test of a few instructions.
   template <class Base, bool Squared>
   void ApplyGainRamp(YGainForm<Base, Squared>& gain, float* const* channels, int32_t n, double factor);
   template <class Base, bool Squared>
@@ -1392,8 +1393,8 @@ class YAudioPluginBase : public YPluginComponentHost {
 // A float gain near unity is either exactly 1 or at least 6e-8 away from it, so "gain == 1.0f" is
 // the helpers' unity test of a constant rounded to float; a NaN gain is never unity and multiplies.
 template <class Base, bool Squared>
-void YAudioPluginBase::ApplyGainRamp(YGainForm<Base, Squared>& gain, float* const* channels, int32_t n,
-                                     double factor) {
+[[gnu::always_inline]] inline void YAudioPluginBase::ApplyGainRamp(YGainForm<Base, Squared>& gain, float* const* channels,
+                                                                   int32_t n, double factor) {
   double constant;
   if (n > 0 && gain.RestingBlockGain(factor, constant)) {
     const float g = static_cast<float>(constant);
@@ -1404,8 +1405,9 @@ void YAudioPluginBase::ApplyGainRamp(YGainForm<Base, Squared>& gain, float* cons
 }
 
 template <class Base, bool Squared>
-void YAudioPluginBase::ApplyGainRampPower(YGainForm<Base, Squared>& gain, float* const* channels, int32_t n,
-                                          double factor, double exponent) {
+[[gnu::always_inline]] inline void YAudioPluginBase::ApplyGainRampPower(YGainForm<Base, Squared>& gain,
+                                                                        float* const* channels, int32_t n, double factor,
+                                                                        double exponent) {
   // Unity is judged before the power, as the out-of-line form does: a constant that rounds to a
   // unity power still multiplies, which flush-to-zero makes differ from nothing for a denormal.
   double constant;
@@ -1418,8 +1420,9 @@ void YAudioPluginBase::ApplyGainRampPower(YGainForm<Base, Squared>& gain, float*
 }
 
 template <class Base, bool Squared>
-void YAudioPluginBase::ApplyGainRampTo(YGainForm<Base, Squared>& gain, const float* const* source,
-                                       float* const* destination, int32_t n, double factor, YChannelWrite write) {
+[[gnu::always_inline]] inline void YAudioPluginBase::ApplyGainRampTo(YGainForm<Base, Squared>& gain,
+                                                                     const float* const* source, float* const* destination,
+                                                                     int32_t n, double factor, YChannelWrite write) {
   double constant;
   if (n > 0 && write == YChannelWrite::Replace && gain.RestingBlockGain(factor, constant)) {
     const float g = static_cast<float>(constant);
@@ -1432,8 +1435,9 @@ void YAudioPluginBase::ApplyGainRampTo(YGainForm<Base, Squared>& gain, const flo
 }
 
 template <class Base, bool Squared>
-void YAudioPluginBase::ApplyGainRampToChannel(YGainForm<Base, Squared>& gain, const float* source,
-                                              float* destination, int32_t n, double factor, YChannelWrite write) {
+[[gnu::always_inline]] inline void YAudioPluginBase::ApplyGainRampToChannel(YGainForm<Base, Squared>& gain,
+                                                                            const float* source, float* destination,
+                                                                            int32_t n, double factor, YChannelWrite write) {
   double constant;
   if (n > 0 && write == YChannelWrite::Replace && gain.RestingBlockGain(factor, constant)) {
     ApplyRestingGainToChannel(source, destination, n, static_cast<float>(constant));
