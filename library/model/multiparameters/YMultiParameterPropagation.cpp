@@ -339,7 +339,8 @@ void YMultiParameter::ProcessMeter() {
     if (links[i] != nullptr && links[i]->IsEnabled()) link = links[i];
   }
   if (link == nullptr) return;
-  RefreshExpressionVariables(*link);
+  // The refresh does nothing for a link without an expression: the block's meter makes no call.
+  if (link->IsExpressionEnabled()) RefreshExpressionVariables(*link);
   const YAudioPluginBase* plugin = GetOwner();
   const YParameterInterface* target = plugin != nullptr ? plugin->GetHostParameter(link->GetTargetIndex()) : nullptr;
   // A Meter's check answers by its mode alone: its reading, written every block, is not counted.
