@@ -560,6 +560,9 @@ class YAudioPluginModular::Processor {
   void RepeatSideChain(const YModularProcessContext& context, uint8_t facts) noexcept;
   // The module's output buffers join the modular's record of limited buffers, or leave it.
   void NoteLimitedOutputs(const YModularProcessContext& context, bool limited, uint8_t facts) noexcept;
+  // Its work from the step's pointers, each named by the routing's bit; the notes kept for the next
+  // block where the step's outputs are the routing's.
+  [[gnu::noinline]] void NoteNamedOutputs(const YModularProcessContext& context, bool limited, uint8_t facts) noexcept;
   // The bit of a pointer at index of the step's inputs (outputs) as the routing numbered it; 0 for
   // none. known: false when the pointer is not the one the routing set there (a map, a part).
   uint64_t InputBit(size_t index, const float* pointer, bool& known) const noexcept;

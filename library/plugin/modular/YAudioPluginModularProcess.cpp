@@ -341,19 +341,26 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   }
 }
 
-void YAudioPluginModular::Processor::NoteLimitedOutputs(const YModularProcessContext& context, bool limited,
-                                                       uint8_t facts) noexcept {
-  LimitedRecord& record = Modular->limited_;
-  // The module limits the channels it processes; one beyond them (a mono module's second channel)
-  // may hold a copy of its input as it came.
+inline void YAudioPluginModular::Processor::NoteLimitedOutputs(const YModularProcessContext& context, bool limited,
+                                                              uint8_t facts) noexcept {
   const YAudioPlugin& module = *ModuleSlot->Module;
   const OutputNotes& kept = notes_;
   // The notes of a step whose outputs are the routing's depend on nothing else than these counts.
   if ((facts & kRoutedOutputs) != 0 && kept.valid && kept.channels == context.Channels &&
       kept.processedChannels == module.processedChannels && kept.channelPointerCount == module.channelPointerCount) {
+    LimitedRecord& record = Modular->limited_;
     record.bits = (record.bits & ~kept.written) | (limited ? kept.covered : 0);
     return;
   }
+  NoteNamedOutputs(context, limited, facts);
+}
+
+void YAudioPluginModular::Processor::NoteNamedOutputs(const YModularProcessContext& context, bool limited,
+                                                     uint8_t facts) noexcept {
+  LimitedRecord& record = Modular->limited_;
+  // The module limits the channels it processes; one beyond them (a mono module's second channel)
+  // may hold a copy of its input as it came.
+  const YAudioPlugin& module = *ModuleSlot->Module;
   const int32_t perBus = context.ChannelsPerBus;
   const int32_t covered = std::min(module.processedChannels, module.channelPointerCount);
   uint64_t written = 0;
