@@ -507,6 +507,9 @@ class YAudioPluginModular::Processor {
   // Whether the next block may run the step's settled bypass pass without the module
   // (RunSettledPass): its last block proved it.
   bool HasSettledPass() const noexcept { return settled_.armed; }
+  // Audio thread, a step whose pass is armed: the pass as Process runs it (true), or nothing done
+  // but the pass disarmed (false; Process then takes the block).
+  bool RunArmedSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept;
   // Set by the routing pass: no delay rows and no feedback send (both keep buffers or channels of
   // their own that a part would address from their start), and pointers that fit the stack.
   bool CellSafe = false;

@@ -37,12 +37,26 @@ void YAudioPluginModular::ClearBus(float* const* outputs, int32_t bus, int32_t f
   }
 }
 
+// Process's first test, on its own: Process would run the pass the same way, and after a pass that
+// did not run it disarms it as Process does at once.
+inline bool YAudioPluginModular::Processor::RunArmedSettledPass(const YModularProcessContext& context,
+                                                                uint8_t facts) noexcept {
+  if (ModuleSlot->Module->GetBypassParameter().GetValue() && ModuleSlot->DWB == 0 && RunSettledPass(context, facts)) {
+    return true;
+  }
+  settled_.armed = false;
+  return false;
+}
+
 namespace {
 
 // One step of the block. The walk below is a plain loop over steps that calls only this, so a
-// block can be split between steps.
+// block can be split between steps. An armed settled pass runs without the processing step's
+// set-up around the module.
 void RunStep(const YModularPlan::Step& step, const YModularProcessContext& context) noexcept {
-  step.Processor->Process(context, step.Facts);
+  YAudioPluginModular::Processor& processor = *step.Processor;
+  if (processor.HasSettledPass() && processor.RunArmedSettledPass(context, step.Facts)) return;
+  processor.Process(context, step.Facts);
 }
 
 }  // namespace
