@@ -507,6 +507,9 @@ class YAudioPluginModular::Processor {
   // Whether the next block may run the step's settled bypass pass without the module
   // (RunSettledPass): its last block proved it.
   bool HasSettledPass() const noexcept { return settled_.armed; }
+  // Audio thread, a step whose pass is armed: the pass as Process runs it (true), or nothing done
+  // but the pass disarmed (false; Process then takes the block).
+  bool RunArmedSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept;
   // Set by the routing pass: no delay rows and no feedback send (both keep buffers or channels of
   // their own that a part would address from their start), and pointers that fit the stack.
   bool CellSafe = false;
@@ -560,6 +563,9 @@ class YAudioPluginModular::Processor {
   void RepeatSideChain(const YModularProcessContext& context, uint8_t facts) noexcept;
   // The module's output buffers join the modular's record of limited buffers, or leave it.
   void NoteLimitedOutputs(const YModularProcessContext& context, bool limited, uint8_t facts) noexcept;
+  // Its work from the step's pointers, each named by the routing's bit; the notes kept for the next
+  // block where the step's outputs are the routing's.
+  [[gnu::noinline]] void NoteNamedOutputs(const YModularProcessContext& context, bool limited, uint8_t facts) noexcept;
   // The bit of a pointer at index of the step's inputs (outputs) as the routing numbered it; 0 for
   // none. known: false when the pointer is not the one the routing set there (a map, a part).
   uint64_t InputBit(size_t index, const float* pointer, bool& known) const noexcept;

@@ -37,12 +37,26 @@ void YAudioPluginModular::ClearBus(float* const* outputs, int32_t bus, int32_t f
   }
 }
 
+// Process's first test, on its own: Process would run the pass the same way, and after a pass that
+// did not run it disarms it as Process does at once.
+inline bool YAudioPluginModular::Processor::RunArmedSettledPass(const YModularProcessContext& context,
+                                                                uint8_t facts) noexcept {
+  if (ModuleSlot->Module->GetBypassParameter().GetValue() && ModuleSlot->DWB == 0 && RunSettledPass(context, facts)) {
+    return true;
+  }
+  settled_.armed = false;
+  return false;
+}
+
 namespace {
 
 // One step of the block. The walk below is a plain loop over steps that calls only this, so a
-// block can be split between steps.
+// block can be split between steps. An armed settled pass runs without the processing step's
+// set-up around the module.
 void RunStep(const YModularPlan::Step& step, const YModularProcessContext& context) noexcept {
-  step.Processor->Process(context, step.Facts);
+  YAudioPluginModular::Processor& processor = *step.Processor;
+  if (processor.HasSettledPass() && processor.RunArmedSettledPass(context, step.Facts)) return;
+  processor.Process(context, step.Facts);
 }
 
 }  // namespace
@@ -341,19 +355,26 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   }
 }
 
-void YAudioPluginModular::Processor::NoteLimitedOutputs(const YModularProcessContext& context, bool limited,
-                                                       uint8_t facts) noexcept {
-  LimitedRecord& record = Modular->limited_;
-  // The module limits the channels it processes; one beyond them (a mono module's second channel)
-  // may hold a copy of its input as it came.
+inline void YAudioPluginModular::Processor::NoteLimitedOutputs(const YModularProcessContext& context, bool limited,
+                                                              uint8_t facts) noexcept {
   const YAudioPlugin& module = *ModuleSlot->Module;
   const OutputNotes& kept = notes_;
   // The notes of a step whose outputs are the routing's depend on nothing else than these counts.
   if ((facts & kRoutedOutputs) != 0 && kept.valid && kept.channels == context.Channels &&
       kept.processedChannels == module.processedChannels && kept.channelPointerCount == module.channelPointerCount) {
+    LimitedRecord& record = Modular->limited_;
     record.bits = (record.bits & ~kept.written) | (limited ? kept.covered : 0);
     return;
   }
+  NoteNamedOutputs(context, limited, facts);
+}
+
+void YAudioPluginModular::Processor::NoteNamedOutputs(const YModularProcessContext& context, bool limited,
+                                                     uint8_t facts) noexcept {
+  LimitedRecord& record = Modular->limited_;
+  // The module limits the channels it processes; one beyond them (a mono module's second channel)
+  // may hold a copy of its input as it came.
+  const YAudioPlugin& module = *ModuleSlot->Module;
   const int32_t perBus = context.ChannelsPerBus;
   const int32_t covered = std::min(module.processedChannels, module.channelPointerCount);
   uint64_t written = 0;

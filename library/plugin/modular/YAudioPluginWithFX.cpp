@@ -28,11 +28,6 @@ YAudioPluginWithFX::YAudioPluginWithFX(const YPluginCreateInfo& info) : YAudioPl
 // The slots go while this plug-in is still whole: their modules' Shutdown leaves its MIDI children.
 YAudioPluginWithFX::~YAudioPluginWithFX() { DeleteSlots(); }
 
-YAudioPluginWithFX::FXSlot* YAudioPluginWithFX::GetSlot(int32_t index) const noexcept {
-  if (index < 0 || index >= GetSlotCount()) return nullptr;
-  return slots_[static_cast<size_t>(index)].get();
-}
-
 YAudioPluginWithFX::FXSlot& YAudioPluginWithFX::AddSlot(std::unique_ptr<FXSlot> slot) {
   if (slot == nullptr || slot->Host != this) throw YException(YString("Invalid slot."), kErrorInvalidArgument);
   slots_.push_back(std::move(slot));

@@ -48,8 +48,11 @@ class YAudioPluginWithFX : public YAudioPlugin {
 
   // ---- slots ----
   int32_t GetSlotCount() const noexcept { return static_cast<int32_t>(slots_.size()); }
-  // Null outside the list.
-  FXSlot* GetSlot(int32_t index) const noexcept;
+  // Null outside the list. Inline: every module report of a block looks its slot up here.
+  FXSlot* GetSlot(int32_t index) const noexcept {
+    if (index < 0 || index >= GetSlotCount()) return nullptr;
+    return slots_[static_cast<size_t>(index)].get();
+  }
   // Appends a fully built slot of this host (its module already attached here) and answers it. The
   // list grows by one; a failure to grow deletes the slot and leaves the list as it was.
   FXSlot& AddSlot(std::unique_ptr<FXSlot> slot);
