@@ -15,6 +15,16 @@ int32_t StepsIn(double length) noexcept {
   return static_cast<int32_t>(steps);
 }
 
+// The magnitude sum of part of a step (fewer than kStep samples, as the kernel's steps below 16 are
+// summed): from 0 one by one in order, the kernel's own arithmetic on every tier, without the call
+// that cost a block of a few frames more than its sum.
+float PartialMagnitudes(const float* src, int32_t count) noexcept {
+  static_assert(YSteppedAverage::kStep <= 16, "a partial step must lie in the kernel's one-by-one range");
+  float s = 0.0f;
+  for (int32_t j = 0; j < count; ++j) s += __builtin_fabsf(src[j]);
+  return s;
+}
+
 }  // namespace
 
 YSteppedAverage::YSteppedAverage() {
@@ -64,8 +74,7 @@ int32_t YSteppedAverage::Push(const float* src, int32_t count, float scale, floa
   if (pending_ > 0) {
     // The step under way first: its sum goes on from the samples the last call left.
     const int32_t take = std::min(kStep - pending_, count);
-    float s = 0.0f;
-    YVectorKernelTable::SumMagnitudesByStep(&s, src, 1, take);
+    const float s = PartialMagnitudes(src, take);
     partial_ += s * scale;
     pending_ += take;
     i = take;
@@ -85,8 +94,7 @@ int32_t YSteppedAverage::Push(const float* src, int32_t count, float scale, floa
     i += whole * kStep;
   }
   if (i < count) {
-    float s = 0.0f;
-    YVectorKernelTable::SumMagnitudesByStep(&s, src + i, 1, count - i);
+    const float s = PartialMagnitudes(src + i, count - i);
     partial_ = s * scale;
     pending_ = count - i;
   }

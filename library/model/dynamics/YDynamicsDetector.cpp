@@ -152,7 +152,27 @@ void YDynamicsDetector::Process(const float* const* main, float* const* outputs,
     }
   }
 
-  for (int32_t c = 0; c < count; ++c) {
+  // Without the look-ahead a stereo block's gains may multiply the main inputs straight into the
+  // outputs: the products of a copy of them first, without the copy. It is the same block as long as
+  // neither copy would have written the other channel's main input or the other output; a detection
+  // signal lying in an output that a copy would write (an unfiltered side chain in the output
+  // buffers) then reads the main input the copy would have put there.
+  bool fromMain = false;
+  if (!LookAheadActive && !gainsOnly && count == 2 && outputs[0] != outputs[1]) {
+    const bool copy0 = main[0] != outputs[0];
+    const bool copy1 = main[1] != outputs[1];
+    fromMain = !(copy0 && outputs[0] == main[1]) && !(copy1 && outputs[1] == main[0]);
+    if (fromMain) {
+      for (int32_t c = 0; c < 2; ++c) {
+        if (copy0 && detection[c] == outputs[0]) {
+          detection[c] = main[0];
+        } else if (copy1 && detection[c] == outputs[1]) {
+          detection[c] = main[1];
+        }
+      }
+    }
+  }
+  for (int32_t c = 0; c < count && !fromMain; ++c) {
     if (LookAheadActive) {
       // In place the delay would overwrite what detection has to hear first.
       if (detection[c] == outputs[c]) {
@@ -166,7 +186,7 @@ void YDynamicsDetector::Process(const float* const* main, float* const* outputs,
     }
   }
 
-  ProcessLinked(detection, outputs, n, count, states, LinkChannels, output);
+  ProcessLinkedFrom(detection, fromMain ? main : outputs, outputs, n, count, states, LinkChannels, output);
 
   if (!gainsOnly && SideChain.EnabledSideChain && SideChainPlay) {
     for (int32_t c = 0; c < count; ++c) YSignalKit::Copy(outputs[c], detection[c], n);

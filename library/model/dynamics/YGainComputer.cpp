@@ -180,19 +180,25 @@ void YGainComputer::ProcessGain(YLevelFollowerState& state, float* q, int32_t n)
   ProcessGainWith(state, q, work.Get(), n);
 }
 
-void YGainComputer::ApplyGains(float* const* outputs, const float* gains, int32_t n, int32_t first, int32_t last,
-                               YGainOutput output) noexcept {
+void YGainComputer::ApplyGains(const float* const* sources, float* const* outputs, const float* gains, int32_t n,
+                               int32_t first, int32_t last, YGainOutput output) noexcept {
   for (int32_t c = first; c < last; ++c) {
     if (output == YGainOutput::Replace) {
       YSignalKit::Copy(outputs[c], gains, n);
     } else {
-      YSignalKit::Multiply(outputs[c], outputs[c], gains, n);
+      YSignalKit::Multiply(outputs[c], sources[c], gains, n);
     }
   }
 }
 
 void YGainComputer::ProcessLinked(const float* const* detection, float* const* outputs, int32_t n,
                                   int32_t channelCount, YLevelFollowerState* states, double link, YGainOutput output) {
+  ProcessLinkedFrom(detection, outputs, outputs, n, channelCount, states, link, output);
+}
+
+void YGainComputer::ProcessLinkedFrom(const float* const* detection, const float* const* sources,
+                                      float* const* outputs, int32_t n, int32_t channelCount,
+                                      YLevelFollowerState* states, double link, YGainOutput output) {
   if (n <= 0 || channelCount <= 0) return;
   const bool linked = std::fabs(link - 1.0) < kTolerance;
   // Every channel's detection mix is made before any output is written, as an output may be any
@@ -202,12 +208,13 @@ void YGainComputer::ProcessLinked(const float* const* detection, float* const* o
   float stack[4 * kStackBlock];
   const bool onStack = n <= kStackBlock && floats <= 4 * kStackBlock;
   const Scratch scratch(stack, onStack ? 4 * kStackBlock : 0, static_cast<int32_t>(floats));
-  LinkedInto(detection, outputs, n, channelCount, states, link, output, scratch.Get(), scratch.Get() + mixFloats);
+  LinkedInto(detection, sources, outputs, n, channelCount, states, link, output, scratch.Get(),
+             scratch.Get() + mixFloats);
 }
 
-void YGainComputer::LinkedInto(const float* const* d, float* const* outputs, int32_t n, int32_t channelCount,
-                               YLevelFollowerState* states, double link, YGainOutput output, float* mix,
-                               float* work) {
+void YGainComputer::LinkedInto(const float* const* d, const float* const* sources, float* const* outputs, int32_t n,
+                               int32_t channelCount, YLevelFollowerState* states, double link, YGainOutput output,
+                               float* mix, float* work) {
   const double c = DetectorGain;
   const int32_t count = channelCount;
   // Powers (c d)^2 while the follower runs, levels c d when the values are levels already.
@@ -223,7 +230,7 @@ void YGainComputer::LinkedInto(const float* const* d, float* const* outputs, int
     }
     ProcessedChannels = 1;
     ProcessGainWith(states[0], mix, work, n);
-    ApplyGains(outputs, mix, n, 0, count, output);
+    ApplyGains(sources, outputs, mix, n, 0, count, output);
     return;
   }
   ProcessedChannels = count;
@@ -260,11 +267,11 @@ void YGainComputer::LinkedInto(const float* const* d, float* const* outputs, int
     float* m = mix + static_cast<int64_t>(ch) * n;
     if (ch < kMaxSharedChannels && same[ch]) {
       TakeFirstChannelsGains(states[0], states[ch], n);
-      ApplyGains(outputs, mix, n, ch, ch + 1, output);
+      ApplyGains(sources, outputs, mix, n, ch, ch + 1, output);
       continue;
     }
     ProcessGainWith(states[ch], m, work, n);
-    ApplyGains(outputs, m, n, ch, ch + 1, output);
+    ApplyGains(sources, outputs, m, n, ch, ch + 1, output);
   }
 }
 

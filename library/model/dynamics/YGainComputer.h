@@ -49,6 +49,11 @@ class YGainComputer : public YLevelFollower {
   // applied to or written into outputs. An output may be a detection buffer (any channel's).
   void ProcessLinked(const float* const* detection, float* const* outputs, int32_t n, int32_t channelCount,
                      YLevelFollowerState* states, double link, YGainOutput output);
+  // As ProcessLinked, except that YGainOutput::Multiply writes sources[c] times channel c's gains
+  // into outputs[c] (sources[c] may be outputs[c] or any channel's detection buffer, never another
+  // channel's output), so a caller whose audio lies elsewhere needs no copy of it first.
+  void ProcessLinkedFrom(const float* const* detection, const float* const* sources, float* const* outputs, int32_t n,
+                         int32_t channelCount, YLevelFollowerState* states, double link, YGainOutput output);
   // A block of n zeros through one channel: the follower runs on silence (or the envelope becomes 0
   // with FollowerActive off); the envelope store keeps it, the gain store holds 1.0.
   void ProcessSilence(YLevelFollowerState& state, int32_t n);
@@ -77,10 +82,11 @@ class YGainComputer : public YLevelFollower {
   // q (1e-15 added) becomes curve(q) / q; work holds 2 n floats.
   void MapThroughCurve(float* q, float* work, int32_t n) noexcept;
   void ProcessGainWith(YLevelFollowerState& state, float* q, float* work, int32_t n);
-  void ApplyGains(float* const* outputs, const float* gains, int32_t n, int32_t first, int32_t last,
-                  YGainOutput output) noexcept;
-  void LinkedInto(const float* const* detection, float* const* outputs, int32_t n, int32_t channelCount,
-                  YLevelFollowerState* states, double link, YGainOutput output, float* mix, float* work);
+  void ApplyGains(const float* const* sources, float* const* outputs, const float* gains, int32_t n, int32_t first,
+                  int32_t last, YGainOutput output) noexcept;
+  void LinkedInto(const float* const* detection, const float* const* sources, float* const* outputs, int32_t n,
+                  int32_t channelCount, YLevelFollowerState* states, double link, YGainOutput output, float* mix,
+                  float* work);
   // The results ProcessGainWith left in first, for a channel without a follower whose levels were
   // first's: its envelope and the kept stores (gains are the caller's to share).
   void TakeFirstChannelsGains(const YLevelFollowerState& first, YLevelFollowerState& state, int32_t n);

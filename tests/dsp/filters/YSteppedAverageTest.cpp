@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "dsp/YTierTestSupport.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 
 namespace {
 
@@ -113,6 +115,30 @@ TEST_P(YSteppedAverageTierTest, ANaNLeavesTheWindowWithItsStep) {
   ASSERT_EQ(average.Push(x.data(), 8 * kStep, 1.0f, means), 8);
   EXPECT_TRUE(std::isnan(means[0]));
   EXPECT_FLOAT_EQ(means[7], 0.25f);
+}
+
+// A step cut into two calls sums each part as the kernel sums a step of that length, bit for bit: the
+// part a call ends with and the part the next call completes, for every cut of the step, on values
+// whose order of addition shows in their sum (and a negative zero and a denormal).
+TEST_P(YSteppedAverageTierTest, APartOfAStepSumsAsTheKernelSumsAStepOfItsLength) {
+  const float values[kStep] = {1e8f, 1.0f, -1e8f, 3.0f, 0.1f, -7.5f, 1e-40f, -0.0f,
+                               2.5e7f, -1.25f, 0.3f, -2.5e7f, 9.0f, 1e-3f, -4.0f, 6.0f};
+  const float scale = 1.7f;
+  for (int32_t cut = 1; cut < kStep; ++cut) {
+    YSteppedAverage average;
+    average.SetLength(kStep);  // a window of one step: its mean is the step's sum / 16
+    float means[2] = {};
+    ASSERT_EQ(average.Push(values, cut, scale, means), 0);
+    ASSERT_EQ(average.Push(values + cut, kStep - cut, scale, means), 1);
+    float first = 0.0f;
+    float second = 0.0f;
+    YVectorKernelTable::SumMagnitudesByStep(&first, values, 1, cut);
+    YVectorKernelTable::SumMagnitudesByStep(&second, values + cut, 1, kStep - cut);
+    float sum = first * scale;
+    sum += second * scale;
+    const auto expected = static_cast<float>(std::max(static_cast<double>(sum) * (1.0 / kStep), 0.0));
+    ASSERT_EQ(means[0], expected) << "cut after " << cut;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YSteppedAverageTierTest, testing::ValuesIn(kTierLevels), TierName);

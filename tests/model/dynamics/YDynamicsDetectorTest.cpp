@@ -3,6 +3,7 @@
 // and the limits that keep stored nonsense from allocating or allocations from reaching a block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -181,6 +182,80 @@ TEST_F(YDynamicsDetectorTest, TheSecondaryInputsFeedTheDetection) {
   float* o[1] = {out.data()};
   detector.Process(main, o, side, 400, 1, channels.data(), YGainOutput::Multiply);
   EXPECT_NEAR(out[399], 0.01f * 0.1f, 2e-5f);  // the loud side chain limits the quiet audio
+}
+
+// Apart from its main inputs a block multiplies them straight into the outputs: the same bits, gains
+// and envelopes as a copy into the outputs processed in place, for every link, with the side chain
+// apart, in the main inputs or in the outputs themselves (which then hold the main inputs' copy).
+TEST_F(YDynamicsDetectorTest, ApartTheGainsMultiplyTheMainInputsAsACopyInPlaceWould) {
+  enum Side { kNone, kApart, kInMain, kInOutputs };
+  const struct {
+    const char* name;
+    Side side;
+  } layouts[] = {{"no side chain", kNone}, {"side chain apart", kApart}, {"side chain in the main inputs", kInMain},
+                 {"side chain in the outputs", kInOutputs}};
+  for (const auto& layout : layouts) {
+    for (const double link : {1.0, 0.5, 0.0}) {
+      YDynamicsDetector detectors[2];
+      Channels channels[2] = {Channels(2), Channels(2)};
+      for (int32_t k = 0; k < 2; ++k) {
+        YTransferSettings s;
+        LimiterSettings(s);
+        detectors[k].Initialize(nullptr);
+        detectors[k].LinkChannels = link;
+        detectors[k].SideChainSecondaryChannel = layout.side != kNone;
+        detectors[k].KeepEnvelope = true;
+        detectors[k].KeepGain = true;
+        ::SetUp(detectors[k], channels[k], s);
+      }
+      const std::vector<float> left = Ramp(200, 0.5f), right = Ramp(200, 2.0f), side = Ramp(200, 3.0f);
+      std::vector<float> out[2] = {std::vector<float>(200), std::vector<float>(200)};
+      std::vector<float> ref[2] = {std::vector<float>(200), std::vector<float>(200)};
+      std::vector<float> sideCopy = side;
+      int32_t done = 0;
+      for (const int32_t n : {64, 1, 64, 7, 64}) {
+        const float* main[2] = {left.data() + done, right.data() + done};
+        float* o[2] = {out[0].data() + done, out[1].data() + done};
+        float* r[2] = {ref[0].data() + done, ref[1].data() + done};
+        const float* apartSide[2] = {side.data() + done, sideCopy.data() + done};
+        const float* secondary[2] = {nullptr, nullptr};
+        const float* refSecondary[2] = {nullptr, nullptr};
+        for (int32_t c = 0; c < 2; ++c) {
+          secondary[c] = layout.side == kApart ? apartSide[c] : layout.side == kInMain ? main[c] : o[c];
+          refSecondary[c] = layout.side == kApart ? apartSide[c] : layout.side == kInMain ? main[c] : r[c];
+        }
+        detectors[0].Process(main, o, layout.side == kNone ? nullptr : secondary, n, 2, channels[0].data(),
+                             YGainOutput::Multiply);
+        for (int32_t c = 0; c < 2; ++c) std::copy(main[c], main[c] + n, r[c]);
+        detectors[1].Process(r, r, layout.side == kNone ? nullptr : refSecondary, n, 2, channels[1].data(),
+                             YGainOutput::Multiply);
+        for (int32_t c = 0; c < 2; ++c) {
+          for (int32_t i = 0; i < n; ++i) {
+            ASSERT_EQ(o[c][i], r[c][i]) << layout.name << ", link " << link << ", channel " << c << ", sample "
+                                        << done + i;
+          }
+          const int32_t record = std::min(c, detectors[0].ProcessedChannels - 1);
+          for (int32_t i = 0; i < n; ++i) {
+            ASSERT_EQ(channels[0].states[static_cast<size_t>(record)].GainStore().GetData()[i],
+                      channels[1].states[static_cast<size_t>(record)].GainStore().GetData()[i])
+                << layout.name << ", link " << link << ", gain of channel " << c;
+            ASSERT_EQ(channels[0].states[static_cast<size_t>(record)].EnvelopeStore().GetData()[i],
+                      channels[1].states[static_cast<size_t>(record)].EnvelopeStore().GetData()[i])
+                << layout.name << ", link " << link << ", envelope of channel " << c;
+          }
+        }
+        ASSERT_EQ(detectors[0].ProcessedChannels, detectors[1].ProcessedChannels) << layout.name;
+        done += n;
+      }
+      // The limiter reduced the loud channel: the comparison saw the gains at work.
+      const auto peak = [](const std::vector<float>& v) {
+        float m = 0.0f;
+        for (const float x : v) m = std::max(m, std::fabs(x));
+        return m;
+      };
+      EXPECT_LT(peak(ref[1]), 0.5f * peak(right)) << layout.name << ", link " << link;
+    }
+  }
 }
 
 TEST_F(YDynamicsDetectorTest, StoredOptions) {
