@@ -15,8 +15,7 @@ Y_BLOCK_PATH
 void YAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
   YGuarded("YAudioPlugin::ProcessAudio", [&] {
     ProcessAudio_Prepare(inputs, n);
-    // Tested here, so a block with no update waiting makes no call through the table.
-    if (IsProcessingUpdatePending()) ApplyPendingUpdate();
+    ApplyPendingUpdate();
     ProcessBasicPlugin(inputs, outputs, n);
     ProcessAudio_Finish(n);
   });
