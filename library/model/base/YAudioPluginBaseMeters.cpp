@@ -47,9 +47,11 @@ double FallOver(double factor, int32_t n) {
   const double low = std::min(setting.GetMinimum(), setting.GetMaximum());
   const double high = std::max(setting.GetMinimum(), setting.GetMaximum());
   value = std::clamp(value, low, high);
+  // The setting first: its range is then read once for both clamps (no store in between). Both
+  // values and both marks end as in SetMeterValue.
+  setting.SetValueDirect(value);
   StoreRelaxed(*parameter.GetCurrentValuePointer(), value);
   parameter.MarkCurrentChanged();
-  setting.SetValueDirect(value);
   parameter.NotifyEdited();
 }
 
