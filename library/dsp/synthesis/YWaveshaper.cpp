@@ -102,6 +102,8 @@ constexpr double kLinearLimit = 1e-8;            // thresholds up to this select
 constexpr double kFullThreshold = 0.9999999999;  // from here the knee vanishes: linear, then 1
 constexpr float kFoldScaleLimit = 100000.0f;
 constexpr double kUnchanged = 1e-10;
+// The samples of all channels that one kernel call shapes side by side (blocks of a few frames).
+constexpr int32_t kPackedFloats = 16;
 
 }  // namespace
 
@@ -121,7 +123,8 @@ YWaveshaper::YWaveshaper()
       sampleFunction(&Identity),
       curveFunction(&Identity),
       blockFunction(&CopyBlockFunction),
-      kernel(&CopyKernel) {
+      kernel(&CopyKernel),
+      statelessKernel(&CopyKernel) {
   Setup(0, 0.0, true, false);
 }
 
@@ -157,6 +160,7 @@ void YWaveshaper::Setup(int32_t newType, double newThreshold, bool newNormalize,
     curveFunction = &Identity;
     blockFunction = &CopyBlockFunction;
     kernel = &CopyKernel;
+    statelessKernel = &CopyKernel;
     clipLevel = kneeEnd = outputScale = 1.0f;
     return;
   }
@@ -171,6 +175,7 @@ void YWaveshaper::Setup(int32_t newType, double newThreshold, bool newNormalize,
   blockFunction = kBlockFunctions[curve][variant];
   curveFunction = kCurveFunctions[curve][aa ? 1 : 0];
   kernel = YVectorKernelTable::SelectWaveshaperKernel(aa ? 1 : 0, thresholded ? 1 : 0, fold ? 1 : 0, type);
+  statelessKernel = aa ? nullptr : kernel;
 
   clipLevel = kneeEnd = outputScale = 1.0f;
   kneeEnd = kShapes[curve](SettingsOf(*this), 1.0f - threshold);
@@ -228,9 +233,7 @@ void YWaveshaper::Process(ChannelState* states, const float* const* in, float* c
   const bool gainRamps = std::fabs(gainStep) >= kUnchanged;
   const bool gainScales = !gainRamps && std::fabs(gainStart - 1.0) >= kUnchanged;
   const YWaveshaperBlockKernel shape = kernel;
-  for (int32_t ch = 0; ch < channels; ++ch) {
-    const float* source = in[ch];
-    float* target = out[ch];
+  const auto gained = [&](const float* source, float* target) {
     if (gainRamps) {
       YVectorKernelTable::ApplyLinearRamp(target, source, count, gainStart, gainStep);
     } else if (gainScales) {
@@ -239,6 +242,23 @@ void YWaveshaper::Process(ChannelState* states, const float* const* in, float* c
     } else {
       CopyBlock(source, target, count);
     }
+  };
+  // Without anti-aliasing the kernel Setup chose keeps no memory and puts every sample through the
+  // same lanes' formula wherever it lies in its block, so the channels of a short block go through
+  // one call side by side: the bits of a call per channel, for one call's fixed cost.
+  if (shape == statelessKernel && shape != nullptr && channels >= 2 &&
+      static_cast<int64_t>(channels) * count <= kPackedFloats) {
+    float packed[kPackedFloats];
+    for (int32_t ch = 0; ch < channels; ++ch) gained(in[ch], packed + ch * count);
+    shape(this, &states[0], packed, packed, channels * count);
+    for (int32_t ch = 0; ch < channels; ++ch) {
+      for (int32_t i = 0; i < count; ++i) out[ch][i] = packed[ch * count + i];
+    }
+    return;
+  }
+  for (int32_t ch = 0; ch < channels; ++ch) {
+    float* target = out[ch];
+    gained(in[ch], target);
     shape(this, &states[ch], target, target, count);
   }
 }

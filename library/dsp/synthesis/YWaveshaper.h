@@ -93,4 +93,8 @@ class YWaveshaper {
   SampleFunction curveFunction;   // the curve alone: the antiderivative mean when anti-aliased
   BlockFunction blockFunction;    // the per-sample operation over a block (stateless when anti-aliased)
   YWaveshaperBlockKernel kernel;  // the tier kernel of the variant (state used when anti-aliased)
+  // The kernel Setup chose when it keeps no memory and shapes each sample alone (every variant but
+  // the anti-aliased one), else null: while kernel is still that one, Process may run the channels
+  // of a short block through one call; a kernel put in by hand is called once per channel.
+  YWaveshaperBlockKernel statelessKernel;
 };

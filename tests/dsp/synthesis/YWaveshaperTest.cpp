@@ -600,6 +600,52 @@ TEST_P(YWaveshaperTest, ProcessWithFlatRampsEqualsProcessWithout) {
   }
 }
 
+// A short block of several channels goes through the kernel side by side: the bits of one channel at
+// a time, for every variant (the anti-aliased ones keep a call per channel), a unity, constant or
+// ramped gain, with and without the even term, packed (up to 16 samples in all) or not.
+TEST_P(YWaveshaperTest, ShortBlocksOfSeveralChannelsGiveTheBitsOfAChannelAtATime) {
+  const struct {
+    double gain, step;
+  } gains[] = {{1.0, 0.0}, {0.7, 0.0}, {0.5, 0.05}};
+  const std::vector<float> source[3] = {Sweep(-2.0f, 2.0f, 9), Sweep(1.0f, -1.5f, 9), Sweep(0.3f, -0.9f, 9)};
+  for (const Variant& v : AllVariants()) {
+    YWaveshaper w;
+    w.Setup(v.type, v.threshold, true, v.antialias);
+    for (const auto& g : gains) {
+      for (const double even : {0.0, 0.4}) {
+        for (const int32_t channels : {2, 3}) {
+          for (const int32_t count : {1, 5, 8, 9}) {
+            SCOPED_TRACE(testing::Message() << "type " << v.type << " threshold " << v.threshold
+                                            << (v.antialias ? " aa" : "") << " gain " << g.gain << " step " << g.step
+                                            << " even " << even << ", " << channels << " x " << count);
+            State together[3] = {};
+            State alone[3] = {};
+            std::vector<float> packed[3], single[3];
+            const float* ins[3];
+            float* outs[3];
+            for (int32_t c = 0; c < channels; ++c) {
+              packed[c].assign(static_cast<size_t>(count), 0.0f);
+              single[c].assign(static_cast<size_t>(count), 0.0f);
+              ins[c] = source[c].data();
+              outs[c] = packed[c].data();
+            }
+            w.Process(together, ins, outs, count, channels, false, 0.8, 0.0, g.gain, g.step, even, 0.0);
+            for (int32_t c = 0; c < channels; ++c) {
+              float* out[1] = {single[c].data()};
+              w.Process(&alone[c], &ins[c], out, count, 1, false, 0.8, 0.0, g.gain, g.step, even, 0.0);
+              for (int32_t i = 0; i < count; ++i) {
+                ASSERT_EQ(BitsOf(packed[c][static_cast<size_t>(i)]), BitsOf(single[c][static_cast<size_t>(i)]))
+                    << "channel " << c << ", sample " << i;
+              }
+              ASSERT_EQ(together[c].u, alone[c].u) << "channel " << c;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_P(YWaveshaperTest, ProcessGainsAndStates) {
   // A signalling NaN survives a copy but not a multiplication: it shows whether the gain was applied.
   const float signalling = FloatFromBits(0x7FA00001u);
