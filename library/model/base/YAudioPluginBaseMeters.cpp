@@ -40,18 +40,14 @@ double FallOver(double factor, int32_t n) {
   return last.value;
 }
 
-// SetMeterValue of a meter whose setting is a plain YValueSetting: the same stores and marks, the
-// setting's through its direct form. Inlined into the pair, which is all of a slot meter's work.
+// SetMeterValue of a meter whose setting is a plain YValueSetting: the same stores and marks, with
+// the range read once. Every caller's value is finite: it is the larger of the stored value (finite,
+// as a setting keeps only finite values) times or less a finite fall, and a reading (std::max keeps
+// the first for a NaN reading), and an infinite reading is limited to the meter's finite range; so
+// WriteMeterReading leaves what the setting's SetValue would. Inlined into the pair, which is all of
+// a slot meter's work.
 [[gnu::always_inline]] inline void SetPlainMeterValue(YRangeParameterOf<YValueSetting>& parameter, double value) {
-  YValueSetting& setting = *parameter.GetSetting();
-  const double low = std::min(setting.GetMinimum(), setting.GetMaximum());
-  const double high = std::max(setting.GetMinimum(), setting.GetMaximum());
-  value = std::clamp(value, low, high);
-  // The setting first: its range is then read once for both clamps (no store in between). Both
-  // values and both marks end as in SetMeterValue.
-  setting.SetValueDirect(value);
-  StoreRelaxed(*parameter.GetCurrentValuePointer(), value);
-  parameter.MarkCurrentChanged();
+  parameter.WriteMeterReading(parameter.GetSetting()->LimitToRange(value));
   parameter.NotifyEdited();
 }
 

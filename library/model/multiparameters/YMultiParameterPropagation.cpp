@@ -344,7 +344,11 @@ void YMultiParameter::ProcessMeter() {
   const YAudioPluginBase* plugin = GetOwner();
   const YParameterInterface* target = plugin != nullptr ? plugin->GetHostParameter(link->GetTargetIndex()) : nullptr;
   // A Meter's check answers by its mode alone: its reading, written every block, is not counted.
-  value_.WriteLoadedUncounted(link->MeterValue(target != nullptr ? target->GetNormalized() : 0.0));
+  // MeterValue ends in Clamp01, which gives 0 for NaN: the reading is finite, so the range clamp once
+  // and the plain stores leave what WriteLoadedUncounted does (the value's setting keeps
+  // YValueSetting's Clamp).
+  const double reading = link->MeterValue(target != nullptr ? target->GetNormalized() : 0.0);
+  value_.WriteMeterReadingUncounted(value_.GetSetting()->LimitToRange(reading));
   value_.NotifyEdited();
 }
 

@@ -400,6 +400,23 @@ class YRangeParameter : public YModulatableParameter {
   // that no test of the counter depends on (a meter's reading).
   void WriteLoadedUncounted(double value);
 
+  // A meter's reading written every block, for a value the caller has limited with the setting's
+  // LimitToRange and knows finite, and a setting whose Clamp is YValueSetting's own: the stored value
+  // and then the current one := value, both marked changed, then the write counted (after both
+  // stores, so a block that sees the count sees both). The same cells, marks and count as the
+  // setting's SetValue followed by the current value's store and MarkCurrentChanged, without the
+  // tests and the clamp that cannot change such a value. No edited notice: the caller posts it.
+  void WriteMeterReading(double value) noexcept {
+    setting_->StoreInRange(value);
+    WriteCurrent(value);
+  }
+  // The same without the count: what WriteLoadedUncounted leaves for such a value (a MultiParameter's
+  // meter, whose reading no test of the counter depends on).
+  void WriteMeterReadingUncounted(double value) noexcept {
+    setting_->StoreInRange(value);
+    StoreRelaxed(*current_, value);
+    currentChanged_.store(true, std::memory_order_relaxed);
+  }
   double GetCurrentValue() const noexcept { return LoadRelaxed(*current_); }
   // Where the current value lives: this parameter's own storage unless the owner points it at a
   // variable of its own.

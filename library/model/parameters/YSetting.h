@@ -208,6 +208,18 @@ class YValueSetting : public YValueSettingBase {
     MarkChanged();
     return clamped != old;
   }
+  // The value limited to the range as Clamp limits it (either end may be the larger); NaN stays NaN.
+  double LimitToRange(double value) const noexcept {
+    return std::clamp(value, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
+  }
+  // A value LimitToRange gave, which the caller knows finite (a meter's reading from finite inputs
+  // and finite range ends): stored and marked changed, all that SetValue leaves for it when Clamp is
+  // this class's own (so not for a subclass that overrides Clamp). The finite test and the second
+  // clamp cannot change such a value, so they are left out.
+  void StoreInRange(double value) noexcept {
+    StoreRelaxed(*value_, value);
+    MarkChanged();
+  }
   double GetMinimum() const noexcept { return minimum_; }
   double GetMaximum() const noexcept { return maximum_; }
   void SetRange(double minimum, double maximum);
