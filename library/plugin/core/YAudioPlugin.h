@@ -838,7 +838,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // all, reads as unity gain (1.0). A buffer shorter than length stops the whole feed; otherwise a
   // nested plug-in hands the same block to its parent with itself as the reporter, so a host can
   // tell which of its modules reported. reporter is the plug-in whose block it is (this one for its
-  // own feed).
+  // own feed). Without CaptureBuffersRead the buffers are not written, but a buffer too short for
+  // the block still stops the feed.
   virtual void CaptureInputBlock(YAudioPlugin* reporter, const float* const* channels, int32_t length);
   void CaptureInputBlock(const float* const* channels, int32_t length) { CaptureInputBlock(this, channels, length); }
   // A block the processing did not make, while meterPassedBlocks is set (audio thread, under the
@@ -850,6 +851,12 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // first.
   virtual void MeterPassedBlock(const float* const* inputs, const float* const* outputs, int32_t n);
   static constexpr int32_t kMeterRestFrames = 1 << 22;
+  // Set, before the blocks it reads, by whatever reads this plug-in's capture buffers after its
+  // blocks (the multiband layer reads its own at its finish; a test may): only then does a feed
+  // copy into them. Nothing else reads a module's copy of its gain signal (the host's meters take
+  // the signal from the feed itself), so an unread copy is left out. From the first block that
+  // feeds after the switch, the buffers hold what they would hold had it always been on.
+  bool CaptureBuffersRead = false;
   // The capture buffers, made on the set-up thread: count buffers of capacity samples (0: none).
   void PrepareCaptureBuffers(int32_t count, int32_t capacity);
   int32_t GetCaptureBufferCount() const noexcept { return static_cast<int32_t>(captureBuffers_.size()); }

@@ -367,7 +367,17 @@ void YAudioPlugin::PrepareCaptureBuffers(int32_t count, int32_t capacity) {
 void YAudioPlugin::CaptureInputBlock(YAudioPlugin* reporter, const float* const* channels, int32_t length) {
   (void)reporter;
   if (!kInputCaptureEnabled || length < 0) return;
-  if (!captureBuffers_.empty()) {
+  if (!captureBuffers_.empty() && !CaptureBuffersRead) {
+    // Nothing reads the copy; only the rule that a short buffer stops the feed is kept. A block the
+    // preparation sized the buffers for passes it: every buffer fed holds at least that many.
+    if (!IsCapturePrepared(length)) {
+      const int32_t count = std::min({captureChannelCount, processedChannelsPerBus, GetCaptureBufferCount()});
+      for (int32_t i = 0; i < count; ++i) {
+        const int32_t capacity = captureBuffers_[static_cast<size_t>(i)].GetCapacity();
+        if (capacity != 0 && capacity < length) return;
+      }
+    }
+  } else if (!captureBuffers_.empty()) {
     const int32_t count = std::min({captureChannelCount, processedChannelsPerBus, GetCaptureBufferCount()});
     for (int32_t i = 0; i < count; ++i) {
       YAlignedArray<float>& buffer = captureBuffers_[static_cast<size_t>(i)];

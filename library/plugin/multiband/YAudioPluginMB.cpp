@@ -23,6 +23,8 @@ void YAudioPluginMB::ConstructLayer() {
   // through ForwardToParentLocked it drops.
   RunsAfterAnalyzerFeed = true;
   IgnoresForwardedReports = true;
+  // The finish reads the layer's own buffers.
+  CaptureBuffersRead = true;
 }
 
 YAudioPluginMB::~YAudioPluginMB() {

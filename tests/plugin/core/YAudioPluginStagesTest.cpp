@@ -282,10 +282,11 @@ TEST_F(YAudioPluginStagesTest, CaptureBuffersHoldOneUnityBufferPerCapturedChanne
 // against what a preparation run on every block leaves: the count, each buffer's samples (unwritten
 // ones unity) and the pointer table.
 TEST_F(YAudioPluginStagesTest, CaptureBuffersAfterEachBlockAreWhatAFullPreparationLeaves) {
-  enum class Op { Block, Feed, Write, Shorten, PerBus, Remake };
+  enum class Op { Block, Feed, Write, Shorten, PerBus, Remake, Read };
   struct Step {
     Op op;
-    int32_t a;    // Block / Feed: frames; Write / Shorten: channel; PerBus: channels; Remake: capacity
+    int32_t a;    // Block / Feed: frames; Write / Shorten: channel; PerBus: channels; Remake: capacity;
+                  // Read: whether something reads the buffers (an unread feed leaves them alone)
     int32_t b;    // Write: sample; Shorten: length
     float value;  // Feed / Write
   };
@@ -298,11 +299,15 @@ TEST_F(YAudioPluginStagesTest, CaptureBuffersAfterEachBlockAreWhatAFullPreparati
       {Op::Feed, 128, 0, 0.5f},    {Op::Block, 128, 0, 0},       {Op::Feed, 8, 0, 0.125f},
       {Op::Block, 128, 0, 0},      {Op::Block, 128, 0, 0},       {Op::Remake, 256, 0, 0},
       {Op::Block, 64, 0, 0},       {Op::Feed, 64, 0, 0.5f},      {Op::Block, 64, 0, 0},
+      {Op::Read, 0, 0, 0},         {Op::Feed, 16, 0, 0.25f},     {Op::Block, 64, 0, 0},
+      {Op::Feed, 64, 0, 0.125f},   {Op::Block, 64, 0, 0},        {Op::Read, 1, 0, 0},
+      {Op::Feed, 16, 0, 0.25f},    {Op::Block, 64, 0, 0},
   };
   StagesPlugin local(trace);
   local.processedChannelsPerBus = 2;
   local.captureChannelCount = 8;
   local.blockConfiguration = YAudioPlugin::kBlockCaptureBits;
+  local.CaptureBuffersRead = true;
   std::vector<float> in(256), out(256), fed(256);
   float* channels[] = {in.data(), in.data()};
   float* outs[] = {out.data(), out.data()};
@@ -323,6 +328,7 @@ TEST_F(YAudioPluginStagesTest, CaptureBuffersAfterEachBlockAreWhatAFullPreparati
         std::fill(fed.begin(), fed.end(), step.value);
         const float* gains[] = {fed.data(), fed.data()};
         local.CaptureInputBlock(gains, step.a);
+        if (!local.CaptureBuffersRead) break;
         for (std::vector<float>& buffer : model) buffer.assign(static_cast<size_t>(step.a), step.value);
         break;
       }
@@ -336,6 +342,9 @@ TEST_F(YAudioPluginStagesTest, CaptureBuffersAfterEachBlockAreWhatAFullPreparati
         break;
       case Op::PerBus:
         local.processedChannelsPerBus = step.a;
+        break;
+      case Op::Read:
+        local.CaptureBuffersRead = step.a != 0;
         break;
       case Op::Remake:
         local.PrepareCaptureBuffers(static_cast<int32_t>(model.size()), step.a);
