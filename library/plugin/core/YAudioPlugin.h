@@ -9,6 +9,7 @@
 // Threads: as YAudioPluginBase; what each later member adds is said where it is declared.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <atomic>
@@ -824,6 +825,12 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
     (void)channels;
     (void)n;
   }
+  // Set by a class whose AfterAnalyzerFeed does something: only then does a nested plug-in's block
+  // try the EditorLock for it. The hook above does nothing, so skipping it and its lock is exact.
+  bool RunsAfterAnalyzerFeed = false;
+  // Set by a class whose ForwardToParentLocked drops what its modules forward: a module under it
+  // then leaves the EditorLock alone, as the call it would guard does nothing.
+  bool IgnoresForwardedReports = false;
 
   // Feeds a block of per-channel signals (the input, or a module's gain signal) to the capture
   // buffers (audio thread; allocates nothing, never waits): channels below min(captureChannelCount,
@@ -831,7 +838,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // all, reads as unity gain (1.0). A buffer shorter than length stops the whole feed; otherwise a
   // nested plug-in hands the same block to its parent with itself as the reporter, so a host can
   // tell which of its modules reported. reporter is the plug-in whose block it is (this one for its
-  // own feed).
+  // own feed). Without CaptureBuffersRead the buffers are not written, but a buffer too short for
+  // the block still stops the feed.
   virtual void CaptureInputBlock(YAudioPlugin* reporter, const float* const* channels, int32_t length);
   void CaptureInputBlock(const float* const* channels, int32_t length) { CaptureInputBlock(this, channels, length); }
   // A block the processing did not make, while meterPassedBlocks is set (audio thread, under the
@@ -843,11 +851,21 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // first.
   virtual void MeterPassedBlock(const float* const* inputs, const float* const* outputs, int32_t n);
   static constexpr int32_t kMeterRestFrames = 1 << 22;
+  // Set, before the blocks it reads, by whatever reads this plug-in's capture buffers after its
+  // blocks (the multiband layer reads its own at its finish; a test may): only then does a feed
+  // copy into them. Nothing else reads a module's copy of its gain signal (the host's meters take
+  // the signal from the feed itself), so an unread copy is left out. From the first block that
+  // feeds after the switch, the buffers hold what they would hold had it always been on.
+  bool CaptureBuffersRead = false;
   // The capture buffers, made on the set-up thread: count buffers of capacity samples (0: none).
   void PrepareCaptureBuffers(int32_t count, int32_t capacity);
   int32_t GetCaptureBufferCount() const noexcept { return static_cast<int32_t>(captureBuffers_.size()); }
   const YAlignedArray<float>& GetCaptureBuffer(int32_t i) const noexcept { return captureBuffers_[static_cast<size_t>(i)]; }
-  YAlignedArray<float>& GetCaptureBuffer(int32_t i) noexcept { return captureBuffers_[static_cast<size_t>(i)]; }
+  // A writer may change a buffer's length or storage: the next block prepares the buffers again.
+  YAlignedArray<float>& GetCaptureBuffer(int32_t i) noexcept {
+    capturePreparedLength_ = -1;
+    return captureBuffers_[static_cast<size_t>(i)];
+  }
   // A nested plug-in tries its EditorLock (never waits) and, holding it, runs the parent's
   // ForwardToParentLocked with itself as source and the three words; a busy lock skips it. A module
   // reporting its detector level passes the level buffers (const float* const*), the frames and
@@ -1128,7 +1146,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // once a block of that length has run. Inline: a module with none of these to do (a strip's,
   // in its parent's phase round) costs a few loads instead of a call.
   void ProcessAudio_Prepare(const float* const* inputs, int32_t n) {
-    if ((kInputCaptureEnabled && (blockConfiguration & kBlockCaptureBits) != 0) || parentPlugin_ == nullptr ||
+    if ((kInputCaptureEnabled && (blockConfiguration & kBlockCaptureBits) != 0 && !IsCapturePrepared(n)) ||
+        parentPlugin_ == nullptr ||
         &GetEngineSettings() != &parentPlugin_->GetEngineSettings() || IsAnyModulatorActive() ||
         GetMultiParametersMetering() || GetMultiParametersMoving() || GetArpeggiator() != nullptr) {
       PrepareAudioBlock(inputs, n);
@@ -1231,7 +1250,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // FeedAnalyzers (guard "YAudioPlugin::FeedAnalyzers"). Audio thread. Inline, as the preparation.
   void ProcessAudio_Finish(int32_t n) {
     if (Features.synchronizePhase || analyzerFeed_ != nullptr ||
-        (kInputCaptureEnabled && nested && (blockConfiguration & kBlockCaptureBits) != 0)) {
+        (kInputCaptureEnabled && nested && RunsAfterAnalyzerFeed && (blockConfiguration & kBlockCaptureBits) != 0)) {
       FinishAudioBlock(n);
     }
   }
@@ -1245,6 +1264,15 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // buffers of at least n samples, new samples zeroed, and one pointer per buffer
   // (GetCapturePointers). Grows storage only for a longer block or more channels.
   void PrepareCaptureBlock(int32_t n);
+  // Whether PrepareCaptureBlock(n) would change nothing: it ran for the same buffer count and a block
+  // at least n long, and nothing has shortened or moved a buffer since (every such road, a feed of
+  // a shorter block, a writer through GetCaptureBuffer and PrepareCaptureBuffers, forgets the
+  // preparation), so every buffer still holds at least n samples and the pointers still point at
+  // them.
+  bool IsCapturePrepared(int32_t n) const noexcept {
+    return n <= capturePreparedLength_ &&
+           capturePreparedCount_ == std::max(0, std::min(captureChannelCount, processedChannelsPerBus));
+  }
   float* const* GetCapturePointers() noexcept { return capturePointers_.GetData(); }
   int32_t GetCapturePointerCount() const noexcept { return capturePointers_.GetLength(); }
 
@@ -1279,6 +1307,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
  private:
 
   YAlignedArray<float*> capturePointers_;
+  // What the last PrepareCaptureBlock made (IsCapturePrepared); a length of -1: nothing to rely on.
+  int32_t capturePreparedCount_ = 0;
+  int32_t capturePreparedLength_ = -1;
   YAlignedArray<const float*> feedPointers_;
   std::atomic<uint8_t> editorFlags_{0};
   YPluginWindowBase* secondEditor_ = nullptr;

@@ -356,6 +356,7 @@ int32_t YAudioPlugin::ProcessModulatedBlock(const YModulationNote& note, YModula
 
 void YAudioPlugin::PrepareCaptureBuffers(int32_t count, int32_t capacity) {
   if (count < 0 || capacity < 0) throw YException("Invalid capture buffer size.", kErrorInvalidArgument);
+  capturePreparedLength_ = -1;
   captureBuffers_.resize(static_cast<size_t>(count));
   for (YAlignedArray<float>& buffer : captureBuffers_) {
     buffer.Resize(capacity);
@@ -366,7 +367,17 @@ void YAudioPlugin::PrepareCaptureBuffers(int32_t count, int32_t capacity) {
 void YAudioPlugin::CaptureInputBlock(YAudioPlugin* reporter, const float* const* channels, int32_t length) {
   (void)reporter;
   if (!kInputCaptureEnabled || length < 0) return;
-  if (!captureBuffers_.empty()) {
+  if (!captureBuffers_.empty() && !CaptureBuffersRead) {
+    // Nothing reads the copy; only the rule that a short buffer stops the feed is kept. A block the
+    // preparation sized the buffers for passes it: every buffer fed holds at least that many.
+    if (!IsCapturePrepared(length)) {
+      const int32_t count = std::min({captureChannelCount, processedChannelsPerBus, GetCaptureBufferCount()});
+      for (int32_t i = 0; i < count; ++i) {
+        const int32_t capacity = captureBuffers_[static_cast<size_t>(i)].GetCapacity();
+        if (capacity != 0 && capacity < length) return;
+      }
+    }
+  } else if (!captureBuffers_.empty()) {
     const int32_t count = std::min({captureChannelCount, processedChannelsPerBus, GetCaptureBufferCount()});
     for (int32_t i = 0; i < count; ++i) {
       YAlignedArray<float>& buffer = captureBuffers_[static_cast<size_t>(i)];
@@ -383,13 +394,16 @@ void YAudioPlugin::CaptureInputBlock(YAudioPlugin* reporter, const float* const*
       }
       buffer.SetLength(length);
     }
+    // A block shorter than the prepared one leaves samples the next preparation must fill again.
+    if (length < capturePreparedLength_) capturePreparedLength_ = -1;
   }
   if (parentPlugin_ != nullptr) parentPlugin_->CaptureInputBlock(this, channels, length);
 }
 
 void YAudioPlugin::ForwardToParentLocked(YAudioPlugin* source, intptr_t a, intptr_t b, intptr_t c) {
   (void)source;
-  if (!kInputCaptureEnabled || parentPlugin_ == nullptr) return;
+  // A parent that drops what its modules forward needs no lock taken for it.
+  if (!kInputCaptureEnabled || parentPlugin_ == nullptr || parentPlugin_->IgnoresForwardedReports) return;
   // The audio thread never waits for the editor: a busy lock skips this block's feed.
   YWaiterFirstLock& lock = GetEditorLock();
   if (!lock.Lock(false)) return;

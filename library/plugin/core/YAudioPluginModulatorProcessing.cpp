@@ -10,7 +10,9 @@
 Y_BLOCK_PATH
 void YAudioPlugin::PrepareAudioBlock(const float* const* inputs, int32_t n) {
   YGuarded("YAudioPlugin::ProcessAudio_Prepare", [&] {
-    if (kInputCaptureEnabled && (blockConfiguration & kBlockCaptureBits) != 0) PrepareCaptureBlock(n);
+    if (kInputCaptureEnabled && (blockConfiguration & kBlockCaptureBits) != 0 && !IsCapturePrepared(n)) {
+      PrepareCaptureBlock(n);
+    }
 
     // A nested plug-in that shares its parent's engine settings runs inside the parent's round.
     YAudioPlugin* parent = GetParent();

@@ -41,15 +41,18 @@ void YAudioPlugin::PrepareCaptureBlock(int32_t n) {
     }
     capturePointers_[i] = buffer.GetData();
   }
+  capturePreparedCount_ = c;
+  capturePreparedLength_ = n;
 }
 
 Y_BLOCK_PATH
 void YAudioPlugin::FinishAudioBlock(int32_t n) {
   if (Features.synchronizePhase) GetEngineSettings().ResetPhaseSyncGroups();
 
-  // The capture bits are the constructor's: a module that captures nothing has no use for the
-  // EditorLock here, and its block leaves the lock's line alone.
-  if (kInputCaptureEnabled && nested && (blockConfiguration & kBlockCaptureBits) != 0) {
+  // The capture bits are the constructor's: a module that captures nothing, or whose
+  // AfterAnalyzerFeed is the empty one, has no use for the EditorLock here, and its block leaves the
+  // lock's line alone.
+  if (kInputCaptureEnabled && nested && RunsAfterAnalyzerFeed && (blockConfiguration & kBlockCaptureBits) != 0) {
     YGuarded("YAudioPlugin::ProcessAudio_Finish", [&] {
       // Tried only: an editor being built or torn down on the GUI thread must not stall the block.
       const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&GetEditorLock());

@@ -19,6 +19,12 @@ void YAudioPluginMB::ConstructLayer() {
   LimitSettingA.SetValue(1.0);
   // Gain curves are reported for two channels, whatever the layout.
   captureChannelCount = 2;
+  // The layer's finish hands the bands' product on (AfterAnalyzerFeed); what the bands forward
+  // through ForwardToParentLocked it drops.
+  RunsAfterAnalyzerFeed = true;
+  IgnoresForwardedReports = true;
+  // The finish reads the layer's own buffers.
+  CaptureBuffersRead = true;
 }
 
 YAudioPluginMB::~YAudioPluginMB() {

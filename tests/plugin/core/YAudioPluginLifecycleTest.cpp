@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -729,6 +730,8 @@ TEST(YAudioPluginLifecycleTest, CaptureInputBlockCopiesEachChannelAndFeedsThePar
   parent.processedChannelsPerBus = 2;
   child.PrepareCaptureBuffers(4, 64);
   parent.PrepareCaptureBuffers(2, 64);
+  child.CaptureBuffersRead = true;
+  parent.CaptureBuffersRead = true;
   float a[16], b[16];
   for (int i = 0; i < 16; ++i) {
     a[i] = static_cast<float>(i);
@@ -756,6 +759,8 @@ TEST(YAudioPluginLifecycleTest, ACaptureBufferShorterThanTheBlockStopsTheFeed) {
   parent.processedChannelsPerBus = 1;
   child.PrepareCaptureBuffers(3, 32);
   parent.PrepareCaptureBuffers(1, 64);
+  child.CaptureBuffersRead = true;
+  parent.CaptureBuffersRead = true;
   child.GetCaptureBuffer(1).Resize(8);  // channel 1's buffer falls behind the host's block size
   float a[16] = {1, 2, 3};
   const float* channels[3] = {a, a, a};
@@ -767,6 +772,79 @@ TEST(YAudioPluginLifecycleTest, ACaptureBufferShorterThanTheBlockStopsTheFeed) {
   EXPECT_EQ(parent.GetCaptureBuffer(0).GetLength(), 0);  // not forwarded
   child.CaptureInputBlock(channels, -1);                  // a negative length feeds nothing
   EXPECT_EQ(child.GetCaptureBuffer(0).GetLength(), 16);
+}
+
+// A plug-in whose buffers nobody reads copies nothing into them, yet its parent is fed, or not, as
+// when they are read; a reader that comes later finds in them what an always-read plug-in holds from
+// the next fed block on.
+TEST(YAudioPluginLifecycleTest, CaptureBuffersAreWrittenOnlyWhileSomethingReadsThem) {
+  struct Case {
+    bool childReads;
+    int32_t shortCapacity;  // channel 1's buffer, when positive
+    int32_t length;
+    bool parentFed;
+  };
+  const Case cases[] = {
+      {true, 0, 16, true},  {false, 0, 16, true},  {true, 8, 16, false}, {false, 8, 16, false},
+      {false, 8, 8, true},  {true, 0, 40, false},  {false, 0, 40, false}, {false, 0, 32, true},
+  };
+  float a[64], b[64];
+  for (int i = 0; i < 64; ++i) {
+    a[i] = 0.5f + static_cast<float>(i);
+    b[i] = -static_cast<float>(i);
+  }
+  const float* channels[3] = {a, nullptr, b};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.childReads << " " << c.shortCapacity << " " << c.length);
+    TestPlugin parent, child;
+    MakeLight(parent);
+    MakeLight(child);
+    parent.AttachSubPlugin(child, false);
+    child.processedChannelsPerBus = 3;
+    parent.processedChannelsPerBus = 2;
+    child.PrepareCaptureBuffers(3, 32);
+    parent.PrepareCaptureBuffers(2, 64);
+    parent.CaptureBuffersRead = true;
+    child.CaptureBuffersRead = c.childReads;
+    if (c.shortCapacity > 0) child.GetCaptureBuffer(1).Resize(c.shortCapacity);
+    const int64_t allocations = test_support::CountAllocations([&] { child.CaptureInputBlock(channels, c.length); });
+    EXPECT_EQ(allocations, 0);
+    const YAudioPlugin& feeder = child;
+    const YAudioPlugin& fed = parent;
+    ASSERT_EQ(fed.GetCaptureBuffer(0).GetLength(), c.parentFed ? c.length : 0);
+    for (int i = 0; c.parentFed && i < c.length; ++i) {
+      ASSERT_EQ(fed.GetCaptureBuffer(0)[i], a[i]) << i;
+      ASSERT_EQ(fed.GetCaptureBuffer(1)[i], 1.0f) << i;
+    }
+    // A read plug-in copies up to the short buffer, as it always has; an unread one copies nothing.
+    const bool copied = c.childReads && c.length <= 32;
+    EXPECT_EQ(feeder.GetCaptureBuffer(0).GetLength(), copied ? c.length : 0);
+    EXPECT_EQ(feeder.GetCaptureBuffer(2).GetLength(), copied && c.parentFed ? c.length : 0);
+  }
+
+  // The reader comes between two blocks: from the next one on, the unread plug-in's buffers hold
+  // what the always-read one's hold.
+  TestPlugin always, later;
+  for (TestPlugin* plugin : {&always, &later}) {
+    MakeLight(*plugin);
+    plugin->processedChannelsPerBus = 3;
+    plugin->PrepareCaptureBuffers(3, 64);
+  }
+  always.CaptureBuffersRead = true;
+  always.CaptureInputBlock(channels, 24);
+  later.CaptureInputBlock(channels, 24);
+  const float* next[3] = {b, a, nullptr};
+  later.CaptureBuffersRead = true;
+  always.CaptureInputBlock(next, 20);
+  later.CaptureInputBlock(next, 20);
+  const YAudioPlugin& expected = always;
+  const YAudioPlugin& actual = later;
+  for (int32_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(actual.GetCaptureBuffer(i).GetLength(), expected.GetCaptureBuffer(i).GetLength()) << i;
+    ASSERT_EQ(actual.GetCaptureBuffer(i).GetLength(), 20) << i;
+    EXPECT_EQ(0, std::memcmp(actual.GetCaptureBuffer(i).GetData(), expected.GetCaptureBuffer(i).GetData(), 20 * sizeof(float)))
+        << i;
+  }
 }
 
 TEST(YAudioPluginLifecycleTest, ForwardToParentLockedHandsItselfToTheParent) {

@@ -2,6 +2,7 @@
 // drives them, the hand-over to the editor's analyzers, and the GUI-side update.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -53,7 +54,7 @@ class StagesPlugin : public YAudioPlugin {
  public:
   enum class Failure { None, Quiet, Foreign };
 
-  explicit StagesPlugin(Trace& trace) : trace_(trace) {}
+  explicit StagesPlugin(Trace& trace) : trace_(trace) { RunsAfterAnalyzerFeed = true; }
   void UpdateProcessing() override { trace_.Add('U'); }
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
     trace_.Add('B');
@@ -274,6 +275,95 @@ TEST_F(YAudioPluginStagesTest, CaptureBuffersHoldOneUnityBufferPerCapturedChanne
   EXPECT_EQ(buffer.GetLength(), kSubBlock);
   EXPECT_EQ(buffer[15], 0.5f);
   for (int32_t s = 16; s < kSubBlock; ++s) ASSERT_EQ(buffer[s], 1.0f) << s;
+}
+
+// A block skips the preparation of buffers it prepared before; every road that shortens or moves
+// a buffer meanwhile must make the next block prepare again. Each step below is followed by a check
+// against what a preparation run on every block leaves: the count, each buffer's samples (unwritten
+// ones unity) and the pointer table.
+TEST_F(YAudioPluginStagesTest, CaptureBuffersAfterEachBlockAreWhatAFullPreparationLeaves) {
+  enum class Op { Block, Feed, Write, Shorten, PerBus, Remake, Read };
+  struct Step {
+    Op op;
+    int32_t a;    // Block / Feed: frames; Write / Shorten: channel; PerBus: channels; Remake: capacity;
+                  // Read: whether something reads the buffers (an unread feed leaves them alone)
+    int32_t b;    // Write: sample; Shorten: length
+    float value;  // Feed / Write
+  };
+  const Step steps[] = {
+      {Op::Block, 64, 0, 0},       {Op::Block, 64, 0, 0},        {Op::Feed, 16, 0, 0.5f},
+      {Op::Block, 64, 0, 0},       {Op::Block, 32, 0, 0},        {Op::Write, 1, 40, 0.25f},
+      {Op::Block, 64, 0, 0},       {Op::Write, 0, 20, 0.75f},    {Op::Shorten, 0, 10, 0},
+      {Op::Block, 64, 0, 0},       {Op::Block, 128, 0, 0},       {Op::PerBus, 1, 0, 0},
+      {Op::Block, 128, 0, 0},      {Op::PerBus, 2, 0, 0},        {Op::Block, 128, 0, 0},
+      {Op::Feed, 128, 0, 0.5f},    {Op::Block, 128, 0, 0},       {Op::Feed, 8, 0, 0.125f},
+      {Op::Block, 128, 0, 0},      {Op::Block, 128, 0, 0},       {Op::Remake, 256, 0, 0},
+      {Op::Block, 64, 0, 0},       {Op::Feed, 64, 0, 0.5f},      {Op::Block, 64, 0, 0},
+      {Op::Read, 0, 0, 0},         {Op::Feed, 16, 0, 0.25f},     {Op::Block, 64, 0, 0},
+      {Op::Feed, 64, 0, 0.125f},   {Op::Block, 64, 0, 0},        {Op::Read, 1, 0, 0},
+      {Op::Feed, 16, 0, 0.25f},    {Op::Block, 64, 0, 0},
+  };
+  StagesPlugin local(trace);
+  local.processedChannelsPerBus = 2;
+  local.captureChannelCount = 8;
+  local.blockConfiguration = YAudioPlugin::kBlockCaptureBits;
+  local.CaptureBuffersRead = true;
+  std::vector<float> in(256), out(256), fed(256);
+  float* channels[] = {in.data(), in.data()};
+  float* outs[] = {out.data(), out.data()};
+  std::vector<std::vector<float>> model;  // each buffer's samples up to its length
+  int32_t index = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(index++);
+    switch (step.op) {
+      case Op::Block: {
+        local.ProcessAudio(channels, outs, step.a);
+        model.resize(static_cast<size_t>(std::min(8, local.processedChannelsPerBus)));
+        for (std::vector<float>& buffer : model) {
+          if (static_cast<int32_t>(buffer.size()) < step.a) buffer.resize(static_cast<size_t>(step.a), 1.0f);
+        }
+        break;
+      }
+      case Op::Feed: {
+        std::fill(fed.begin(), fed.end(), step.value);
+        const float* gains[] = {fed.data(), fed.data()};
+        local.CaptureInputBlock(gains, step.a);
+        if (!local.CaptureBuffersRead) break;
+        for (std::vector<float>& buffer : model) buffer.assign(static_cast<size_t>(step.a), step.value);
+        break;
+      }
+      case Op::Write:
+        local.GetCaptureBuffer(step.a)[step.b] = step.value;
+        model[static_cast<size_t>(step.a)][static_cast<size_t>(step.b)] = step.value;
+        break;
+      case Op::Shorten:
+        local.GetCaptureBuffer(step.a).SetLength(step.b);
+        model[static_cast<size_t>(step.a)].resize(static_cast<size_t>(step.b));
+        break;
+      case Op::PerBus:
+        local.processedChannelsPerBus = step.a;
+        break;
+      case Op::Read:
+        local.CaptureBuffersRead = step.a != 0;
+        break;
+      case Op::Remake:
+        local.PrepareCaptureBuffers(static_cast<int32_t>(model.size()), step.a);
+        for (std::vector<float>& buffer : model) buffer.clear();
+        break;
+    }
+    if (step.op != Op::Block) continue;
+    ASSERT_EQ(local.GetCaptureBufferCount(), static_cast<int32_t>(model.size()));
+    ASSERT_EQ(local.GetCapturePointerCount(), static_cast<int32_t>(model.size()));
+    const YAudioPlugin& reader = local;
+    for (int32_t i = 0; i < reader.GetCaptureBufferCount(); ++i) {
+      const YAlignedArray<float>& buffer = reader.GetCaptureBuffer(i);
+      const std::vector<float>& expected = model[static_cast<size_t>(i)];
+      ASSERT_EQ(buffer.GetLength(), static_cast<int32_t>(expected.size())) << i;
+      EXPECT_EQ(local.GetCapturePointers()[i], buffer.GetData()) << i;
+      for (int32_t s = 0; s < buffer.GetLength(); ++s) ASSERT_EQ(buffer[s], expected[static_cast<size_t>(s)]) << i << " " << s;
+    }
+  }
+  trace.Take();
 }
 
 TEST_F(YAudioPluginStagesTest, PhaseSyncGroupsStartANewRoundWhereTheyShould) {

@@ -346,6 +346,7 @@ TEST_F(YModularPlanTest, ASettledBypassOfAModuleThatReportsGainFeedsTheReportThe
   SettledPair::Network& settled = pair.settled;
   for (SettledPair::Network* network : {&plain, &settled}) {
     network->slots[1]->Module->blockConfiguration |= YAudioPlugin::kBlockCaptureBits;
+    network->slots[1]->Module->CaptureBuffersRead = true;  // the comparison below reads them
   }
   std::vector<std::vector<float>> in(2, std::vector<float>(kFrames));
   int64_t position = 0;
