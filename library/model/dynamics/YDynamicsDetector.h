@@ -33,6 +33,12 @@ class YDynamicsDetector : public YGainComputer {
   static constexpr int32_t kMaxChannels = 64;
   // The longest look-ahead, in seconds at the detector's rate (the modules offer 0 to 1 s).
   static constexpr double kMaxLookAheadSeconds = 1.0;
+  // signals[c] := of(c mod used) for every c < count (used >= 1): each channel reports the stores of
+  // the detector channel it repeats, without a division per channel on the block's path.
+  template <typename Of>
+  static void RepeatChannels(const float** signals, int32_t count, int32_t used, Of of) {
+    for (int32_t c = 0, r = 0; c < count; ++c, r = r + 1 == used ? 0 : r + 1) signals[c] = of(r);
+  }
 
   YDynamicsDetector() = default;
 

@@ -561,16 +561,15 @@ void YFXCompressorGate::ProcessBasicPlugin(float* const* inputs, float* const* o
   const float* signals[YDynamicsDetector::kMaxChannels];
   const int32_t reported = std::min(count, YDynamicsDetector::kMaxChannels);
   if (ReportsDetectorLevel) {
-    // r runs as c mod used, without a division per channel.
-    for (int32_t c = 0, r = 0; c < reported; ++c, r = r + 1 == used ? 0 : r + 1) {
-      signals[c] = followerStates_[static_cast<size_t>(r)].EnvelopeStore().GetData();
-    }
+    YDynamicsDetector::RepeatChannels(signals, reported, used, [this](int32_t r) {
+      return followerStates_[static_cast<size_t>(r)].EnvelopeStore().GetData();
+    });
     ForwardToParentLocked(this, reinterpret_cast<intptr_t>(signals), sampleCount, reported);
   }
   if (ReportsGainReduction) {
-    for (int32_t c = 0, r = 0; c < reported; ++c, r = r + 1 == used ? 0 : r + 1) {
-      signals[c] = followerStates_[static_cast<size_t>(r)].GainStore().GetData();
-    }
+    YDynamicsDetector::RepeatChannels(signals, reported, used, [this](int32_t r) {
+      return followerStates_[static_cast<size_t>(r)].GainStore().GetData();
+    });
     CaptureInputBlock(signals, sampleCount);
   }
 }

@@ -618,7 +618,7 @@ void YFXMultiFollowerCompressor::ResetPlayState() {
     dcBlocker.Design(YFilterType::HighPass, 0.0, kDCBlockerFrequency, rate, kDCBlockerQ);
     // The block matrix built once here is the one the kernel otherwise computes afresh for every
     // group of every block (the same arithmetic on the same two coefficients); a later design marks
-    // it changed, and the kernel then computes it again until the next set-up.
+    // it changed, and the group runner (YAlignedSectionState) builds it again at its next block.
     YFilterSection::PrepareCascade(&dcBlocker, 1);
   }
 

@@ -182,10 +182,8 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
   const int32_t used = detector.DetectorOff ? 1 : std::clamp(detector.ProcessedChannels, 1, channels);
   const float* signals[YDynamicsDetector::kMaxChannels];
   if (ReportsDetectorLevel) {
-    // r runs as c mod used, without a division per channel.
-    for (int32_t c = 0, r = 0; c < channels; ++c, r = r + 1 == used ? 0 : r + 1) {
-      signals[c] = detectorStates[r].EnvelopeStore().GetData();
-    }
+    YDynamicsDetector::RepeatChannels(signals, channels, used,
+                                      [this](int32_t r) { return detectorStates[r].EnvelopeStore().GetData(); });
     ForwardToParentLocked(this, reinterpret_cast<intptr_t>(signals), n, channels);
   }
   const double offset = gainReductionOffset.Of(grOffset.GetCurrentValue());
@@ -194,9 +192,8 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
       YSignalKit::MultiplyByConstantInPlace(detectorStates[c].GainStore().GetData(), static_cast<float>(offset), n);
     }
   }
-  for (int32_t c = 0, r = 0; c < channels; ++c, r = r + 1 == used ? 0 : r + 1) {
-    signals[c] = detectorStates[r].GainStore().GetData();
-  }
+  YDynamicsDetector::RepeatChannels(signals, channels, used,
+                                    [this](int32_t r) { return detectorStates[r].GainStore().GetData(); });
   {
     const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&GetEditorLock());
     if (hold && ProcMeterActive(gainReductionMeter)) {
