@@ -13,12 +13,16 @@
 // BM_RenderProductBlockOverhead/<frames>/<bypassed>: the tone in blocks of one frame, the strip at its
 // defaults (0) or with every slot of its chain bypassed (1): the fixed work of a block, which is
 // what a profile of instructions (valgrind's callgrind) of this row counts per ProcessDispatch.
+// BM_RenderPeerChain/<frames>: the tone through the chain as the cost comparison beside the peers
+// sets it (YPeerChainWork.h: the American equalizer into the British compressor), ns per frame:
+// YPeerBench's Corvane row without its host or the peers.
 // BM_ProductStore/save and /load: the product state of an initialised product saved into a new
 // tree, or that tree loaded back (slots recalled, oversampling applied), µs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/settings/YStoreContext.h"
@@ -28,6 +32,8 @@
 #include "modules/catalogue/ModuleRegistration.h"
 #include "plugin/modular/YAudioPluginWithFX.h"
 #include "product/CustomPlugin.h"
+#include "product/YPeerChainWork.h"
+#include "render/YRenderParameters.h"
 
 namespace {
 
@@ -63,7 +69,8 @@ BENCHMARK(BM_ProductInitialize)->Unit(benchmark::kMillisecond);
 
 // The product set up at 48 kHz, timed per block of frames on both inputs: a 1 kHz tone at
 // -30 dBFS, or digital silence; sleep: whether it may sleep on silence (as shipped it does not).
-void RunProductBlocks(benchmark::State& state, int32_t frames, bool tone, bool sleep, bool bypassed = false) {
+void RunProductBlocks(benchmark::State& state, int32_t frames, bool tone, bool sleep, bool bypassed = false,
+                      bool peerWork = false) {
   bench_model::SystemRunning system;
   RegisterCatalogueModules();
   const YWarningBoxHook previous = SetSystemWarningBoxHook(&IgnoreWarning);
@@ -73,6 +80,9 @@ void RunProductBlocks(benchmark::State& state, int32_t frames, bool tone, bool s
   plugin->PluginSwitches.SleepOnSilence = sleep;
   if (bypassed) {
     for (int32_t i = 0; i < plugin->GetSlotCount(); ++i) plugin->GetSlot(i)->Module->GetBypassParameter().SetValue(true);
+  }
+  if (peerWork) {
+    for (const std::string& assignment : PeerChainWork()) SetRenderParameter(*plugin, assignment);
   }
   if (!plugin->Setup()) state.SkipWithError("the product does not set up");
   std::vector<std::vector<float>> in(12, std::vector<float>(static_cast<size_t>(frames), 0.0f));
@@ -107,6 +117,11 @@ void BM_RenderProductBlockOverhead(benchmark::State& state) {
   RunProductBlocks(state, static_cast<int32_t>(state.range(0)), true, false, state.range(1) != 0);
 }
 BENCHMARK(BM_RenderProductBlockOverhead)->ArgsProduct({{1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+void BM_RenderPeerChain(benchmark::State& state) {
+  RunProductBlocks(state, static_cast<int32_t>(state.range(0)), true, false, false, true);
+}
+BENCHMARK(BM_RenderPeerChain)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 // Args: a tone (1) or silence (0); sleeping on silence allowed (1) or not (0).
 void BM_RenderProductSilence(benchmark::State& state) {

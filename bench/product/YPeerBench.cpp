@@ -56,6 +56,7 @@
 #include "render/YRenderHost.h"
 #include "render/YRenderParameters.h"
 #include "vst2/VST2Interface.h"
+#include "YPeerChainWork.h"
 
 namespace {
 
@@ -85,24 +86,6 @@ struct Stage {
   std::vector<Setting> settings;
   std::vector<std::string> assignments = {};  // ours: "NAME=VALUE" as the render tool's --set
 };
-
-// Our share of the work: the American equalizer (four of its bands at +-6 dB, at 100 Hz, 250 Hz,
-// 1 kHz and 10 kHz) and the British compressor at -20 dB, 4:1. The switchers go first: a
-// switcher's links may move the MultiParameters of its banks. "Compressor/Enable" keeps its
-// default: rendered, the compressor takes 14 dB off the staircase's top there and under 3 dB at "On".
-const std::vector<std::string>& OurWork() {
-  static const std::vector<std::string> work = {
-      "EQ switcher=American",
-      "Compressor/Switcher=British Compressor",
-      "American EQ/Low shelf gain=+6 dB",
-      "American EQ/Peak 1 gain=-6 dB",
-      "American EQ/Peak 2 gain=+6 dB",
-      "American EQ/High shelf gain=-6 dB",
-      "British Comp/Treshold=-20 dB",
-      "British Comp/Ratio=4 : 1",
-  };
-  return work;
-}
 
 struct Chain {
   std::string name;
@@ -294,7 +277,7 @@ bool PrepareBypassed(BypassedStrip& strip) {
   try {
     strip.host.Attach(CreateProductInstance(YPluginCreateInfo{nullptr, YString("Corvane"), YString()}));
     auto* product = static_cast<YAudioPluginWithFX*>(strip.host.GetPlugin());
-    for (const std::string& assignment : OurWork()) SetRenderParameter(*product, assignment);
+    for (const std::string& assignment : PeerChainWork()) SetRenderParameter(*product, assignment);
     for (int32_t i = 0; i < product->GetSlotCount(); ++i) product->GetSlot(i)->Module->GetBypassParameter().SetValue(true);
     strip.host.Prepare({kRate, kBlock, 1});
     return true;
@@ -311,7 +294,7 @@ double Median(std::vector<double> v) {
 
 // One table at the tier this process runs (YDSP_TIER as it was at load).
 int RunComparison(const char* module, bool list, bool settings, bool assumeMissing, int32_t rounds, int32_t onlyBlock) {
-  std::vector<Chain> chains = {{"Corvane (American EQ + British comp)", {{"", module, {}, OurWork()}}}};
+  std::vector<Chain> chains = {{"Corvane (American EQ + British comp)", {{"", module, {}, PeerChainWork()}}}};
   for (Chain& peer : Peers()) chains.push_back(peer);
 
   std::vector<Runner> runners;
