@@ -15,11 +15,13 @@
 // what a profile of instructions (valgrind's callgrind) of this row counts per ProcessDispatch.
 // BM_RenderPeerChain/<frames>: the tone through the chain as the cost comparison beside the peers
 // sets it (YPeerChainWork.h: the American equalizer into the British compressor), ns per frame:
-// YPeerBench's Corvane row without its host or the peers.
+// YPeerBench's Corvane row without its host or the peers. BM_RenderPeerChainCold/<frames>: the
+// same with the caches emptied between blocks, as the comparison's cold column.
 // BM_ProductStore/save and /load: the product state of an initialised product saved into a new
 // tree, or that tree loaded back (slots recalled, oversampling applied), µs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -70,7 +72,7 @@ BENCHMARK(BM_ProductInitialize)->Unit(benchmark::kMillisecond);
 // The product set up at 48 kHz, timed per block of frames on both inputs: a 1 kHz tone at
 // -30 dBFS, or digital silence; sleep: whether it may sleep on silence (as shipped it does not).
 void RunProductBlocks(benchmark::State& state, int32_t frames, bool tone, bool sleep, bool bypassed = false,
-                      bool peerWork = false) {
+                      bool peerWork = false, bool cold = false) {
   bench_model::SystemRunning system;
   RegisterCatalogueModules();
   const YWarningBoxHook previous = SetSystemWarningBoxHook(&IgnoreWarning);
@@ -97,7 +99,22 @@ void RunProductBlocks(benchmark::State& state, int32_t frames, bool tone, bool s
   for (auto& channel : in) inputs.push_back(channel.data());
   for (auto& channel : out) outputs.push_back(channel.data());
   YAudioPluginBase::AudioThreadScope audio;
+  // Cold, as YPeerBench's cold rounds: every cache line of a buffer larger than a core's private
+  // caches is written between blocks, as the other tracks of a host would, and only the block is
+  // timed.
+  std::vector<unsigned char> evictor(cold ? size_t{8} << 20 : 0, 0);
+  unsigned char evictValue = 0;
   for (auto _ : state) {
+    if (cold) {
+      ++evictValue;
+      for (size_t i = 0; i < evictor.size(); i += 64) evictor[i] = evictValue;
+      benchmark::ClobberMemory();
+      const auto start = std::chrono::steady_clock::now();
+      plugin->ProcessDispatch(inputs.data(), outputs.data(), frames, YPlaybackInfo{});
+      benchmark::DoNotOptimize(outputs[0][0]);
+      state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      continue;
+    }
     plugin->ProcessDispatch(inputs.data(), outputs.data(), frames, YPlaybackInfo{});
     benchmark::DoNotOptimize(outputs[0][0]);
   }
@@ -122,6 +139,11 @@ void BM_RenderPeerChain(benchmark::State& state) {
   RunProductBlocks(state, static_cast<int32_t>(state.range(0)), true, false, false, true);
 }
 BENCHMARK(BM_RenderPeerChain)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderPeerChainCold(benchmark::State& state) {
+  RunProductBlocks(state, static_cast<int32_t>(state.range(0)), true, false, false, true, true);
+}
+BENCHMARK(BM_RenderPeerChainCold)->Arg(64)->Arg(512)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Args: a tone (1) or silence (0); sleeping on silence allowed (1) or not (0).
 void BM_RenderProductSilence(benchmark::State& state) {
