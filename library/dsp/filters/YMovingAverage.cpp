@@ -146,7 +146,6 @@ void YMovingAverage::Process(const float* src, float* dst, int32_t count) noexce
   // samples), and scales and clamps in a last vectorisable pass. Only the grouping of the additions
   // differs from the recurrence, by a few double roundings, far below a float mean's resolution; the
   // groups are counted from the stream's start, so a block that ends inside one hands it on.
-  constexpr int32_t kChunk = 64;
   alignas(32) double sums[kChunk];
   const float scale = static_cast<float>(inverseLength_);
   float* __restrict own = ring_.GetData();  // as in Push

@@ -20,7 +20,11 @@
 // recomputes it from the ring, which is the only place where accumulated rounding is dropped.
 #pragma once
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "dsp/memory/YAlignedArray.h"
 
@@ -58,6 +62,15 @@ class YMovingAverage {
   // up to and including it, clamped at 0. dst may be src.
   void Process(const float* src, float* dst, int32_t count) noexcept;
 
+  // Process without the output array: the means go to sink in order, with the bits Process would
+  // write, and the window ends as Process leaves it. sink(means, lanes) takes a group of four means
+  // in the lanes of a register (lanes a std::integral_constant of 4) or one in the low lane (lanes
+  // of 1). A caller whose next stage runs a recurrence over the means fuses it here, so that the
+  // window's work runs beside that recurrence instead of in passes of its own. src is read ahead of
+  // the means handed out, never behind, so sink may write src[i] when it receives the mean of i.
+  template <typename Sink>
+  void ProcessEach(const float* src, int32_t count, Sink&& sink) noexcept;
+
   // Makes GetMean read mean until the next Clear or SetLength: the sum becomes mean and the
   // inverse length 1. The ring is not touched; Push still moves the sum by each sample's change.
   void HoldConstantMean(double mean) noexcept;
@@ -77,6 +90,9 @@ class YMovingAverage {
   // The ring's length becomes n, new values 0, within the reserved storage when n fits in it.
   void FitRing(int32_t n);
 
+  // Windows this long and longer take the grouped sum in chunks of this many samples.
+  static constexpr int32_t kChunk = 64;
+
   int32_t position_ = 0;
   int32_t reserved_ = 0;
   double sum_ = 0.0;
@@ -89,3 +105,101 @@ class YMovingAverage {
   double groupPartial_ = 0.0;
   int32_t groupFill_ = 0;
 };
+
+template <typename Sink>
+[[gnu::always_inline]] inline void YMovingAverage::ProcessEach(const float* src, int32_t count, Sink&& sink) noexcept {
+  // Process's own operations in its own order and groups (see there): the stretches, the open group
+  // a stretch begins inside of, the groups of four and the trailing part, with each mean scaled and
+  // clamped as Process's last pass does it (max(0, m) keeps a NaN and a -0, as m < 0 ? 0 : m does).
+  // Only the array of sums is gone. Where a mean is NaN, which NaN (its sign) may differ: an addition
+  // of two NaNs gives its first operand's, and the compiler orders the operands of an addition as it
+  // likes in either form; nothing reads a NaN's sign or payload.
+  using One = std::integral_constant<int32_t, 1>;
+  using Four = std::integral_constant<int32_t, 4>;
+  if (count <= 0) return;
+  const int32_t length = ring_.GetLength();
+  if (length == 0) {
+    for (int32_t i = 0; i < count; ++i) sink(_mm_setzero_ps(), One());
+    return;
+  }
+  const __m128 scale = _mm_set1_ps(static_cast<float>(inverseLength_));
+  const __m128 zero = _mm_setzero_ps();
+  float* __restrict own = ring_.GetData();
+  int32_t p = position_;
+  double sum = sum_;
+  const auto one = [&](double s) {
+    sink(_mm_max_ss(zero, _mm_mul_ss(_mm_cvtsd_ss(zero, _mm_set_sd(s)), scale)), One());
+  };
+  if (length < kChunk) {
+    for (int32_t i = 0; i < count; ++i) {
+      const float v = src[i];
+      sum = static_cast<double>(v) + (sum - static_cast<double>(own[p]));
+      own[p] = v;
+      if (++p == length) p = 0;
+      one(sum);
+    }
+    sum_ = sum;
+    groupFill_ = 0;
+    position_ = p;
+    return;
+  }
+  double base = sum;
+  double partial = 0.0;
+  int32_t fill = 0;
+  if (groupFill_ > 0 && groupFill_ < 4 && sum == groupBase_ + groupPartial_) {
+    base = groupBase_;
+    partial = groupPartial_;
+    fill = groupFill_;
+  }
+  const auto change = [&](float* slot, const float* in, int32_t k) {
+    const float v = in[k];
+    const double d = static_cast<double>(v) - static_cast<double>(slot[k]);
+    slot[k] = v;
+    return d;
+  };
+  for (int32_t i = 0; i < count;) {
+    const int32_t stretch = std::min(count - i, std::min(length - p, kChunk));
+    float* __restrict slot = own + p;
+    const float* in = src + i;
+    int32_t k = 0;
+    for (; k < stretch && fill != 0; ++k) {
+      partial += change(slot, in, k);
+      one(base + partial);
+      if (++fill == 4) {
+        base += partial;
+        fill = 0;
+      }
+    }
+    for (; k + 4 <= stretch; k += 4) {
+      // The four changes two lanes at a time: (d0, d1) and (d2, d3).
+      const __m128 v = _mm_loadu_ps(in + k);
+      const __m128 old = _mm_loadu_ps(slot + k);
+      _mm_storeu_ps(slot + k, v);
+      const __m128d d01 = _mm_sub_pd(_mm_cvtps_pd(v), _mm_cvtps_pd(old));
+      const __m128d d23 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), _mm_cvtps_pd(_mm_movehl_ps(old, old)));
+      const __m128d s1 = _mm_add_sd(d01, _mm_unpackhi_pd(d01, d01));
+      const __m128d s2 = _mm_add_sd(s1, d23);
+      const __m128d s3 = _mm_add_sd(s2, _mm_unpackhi_pd(d23, d23));
+      const __m128d b = _mm_set1_pd(base);
+      const __m128d low = _mm_add_pd(_mm_unpacklo_pd(d01, s1), b);
+      const __m128d high = _mm_add_pd(_mm_unpacklo_pd(s2, s3), b);
+      base += _mm_cvtsd_f64(s3);
+      const __m128 means = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+      sink(_mm_max_ps(zero, _mm_mul_ps(means, scale)), Four());
+    }
+    for (; k < stretch; ++k) {
+      const double d = change(slot, in, k);
+      partial = fill == 0 ? d : partial + d;
+      one(base + partial);
+      ++fill;
+    }
+    i += stretch;
+    p += stretch;
+    if (p == length) p = 0;
+  }
+  groupFill_ = fill;
+  groupBase_ = base;
+  groupPartial_ = partial;
+  sum_ = fill > 0 ? base + partial : base;
+  position_ = p;
+}

@@ -388,7 +388,9 @@ void YLevelFollower::FollowLinearPeak(YLevelFollowerState& state, const float* p
   return AttackCurve == kLinearOnePole && ReleaseCurve == kLinearOnePole && ReleaseRule == kKeep;
 }
 
-void YLevelFollower::FollowLinearLevels(YLevelFollowerState& state, float* levels, int32_t n) const noexcept {
+template <typename Levels>
+[[gnu::always_inline]] inline void YLevelFollower::FollowLinearFrom(YLevelFollowerState& state, float* out,
+                                                                    Levels&& levels) const noexcept {
   // Both curves linear: e' = c e + (1 - c) x with the attack or release coefficient (ties release),
   // then the floor or the limit; the output and the block's largest output in the same operations.
   // Both candidates are computed and the direction only picks one, so a sample waits on one
@@ -397,6 +399,7 @@ void YLevelFollower::FollowLinearLevels(YLevelFollowerState& state, float* level
   // error bound of that form is in the header. The envelope stays in the low lane of a register and
   // the select is a mask: written as a conditional, the compiler branches on it, which noise
   // mispredicts, and moving the value between scalar and vector form costs the chain a step.
+  // levels(step) hands step the block's levels in order, as floats.
   const __m128d attack = _mm_set_sd(state.AttackCoefficient);
   const __m128d release = _mm_set_sd(state.ReleaseCoefficient);
   const __m128d attackRest = _mm_set_sd(1.0 - state.AttackCoefficient);
@@ -409,20 +412,23 @@ void YLevelFollower::FollowLinearLevels(YLevelFollowerState& state, float* level
   float top = 0.0f;
   auto run = [&](auto limit) {
     __m128d envelope = e;
-    float highest = 0.0f;
-    for (int32_t i = 0; i < n; ++i) {
-      const __m128d x = _mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(levels + i));
+    // The largest output as maxss finds it (a larger y replaces, a NaN y never does) from -inf; a NaN
+    // first output, which a scan that opens with it keeps, is put back at the end.
+    __m128 highest = _mm_set_ss(-std::numeric_limits<float>::infinity());
+    int32_t i = 0;
+    levels([&](__m128 level) {
+      const __m128d x = _mm_cvtss_sd(_mm_setzero_pd(), level);
       const __m128d rising = _mm_add_sd(_mm_mul_sd(attack, envelope), _mm_mul_sd(attackRest, x));
       const __m128d falling = _mm_add_sd(_mm_mul_sd(release, envelope), _mm_mul_sd(releaseRest, x));
       const __m128d up = _mm_cmplt_sd(envelope, x);
       envelope = limit(_mm_or_pd(_mm_and_pd(up, rising), _mm_andnot_pd(up, falling)));
-      const float level = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), envelope));
-      levels[i] = level;
-      // Strictly larger only, so the first of equal values (or a NaN first) stays.
-      highest = i == 0 || level > highest ? level : highest;
-    }
+      const __m128 y = _mm_cvtsd_ss(_mm_setzero_ps(), envelope);
+      _mm_store_ss(out + i, y);
+      highest = _mm_max_ss(y, highest);
+      ++i;
+    });
     e = envelope;
-    top = highest;
+    top = i > 0 && out[0] != out[0] ? out[0] : _mm_cvtss_f32(highest);
   };
   // maxsd and minsd give their second operand when either is NaN: a NaN passes, as v < f ? f : v.
   if (raiseToFloor) {
@@ -435,6 +441,49 @@ void YLevelFollower::FollowLinearLevels(YLevelFollowerState& state, float* level
   state.Envelope = _mm_cvtsd_f64(e);
   state.BlockMaximum = top;
   DropNonFiniteState(state);
+}
+
+void YLevelFollower::FollowLinearLevels(YLevelFollowerState& state, float* levels, int32_t n) const noexcept {
+  FollowLinearFrom(state, levels, [levels, n](auto&& step) {
+    for (int32_t i = 0; i < n; ++i) step(_mm_load_ss(levels + i));
+  });
+}
+
+[[gnu::always_inline]] inline bool YLevelFollower::IsWindowOnly() const noexcept {
+  return !PeakOnly && TrueRMS && HoldSamples <= 0 && !SlidingHold;
+}
+
+void YLevelFollower::FollowLinearWindow(YLevelFollowerState& state, float* q, int32_t n) const noexcept {
+  // The window's means, their square roots (sqrtps and sqrtss round as the kit's sqrtps does, lane
+  // for lane) and the envelope in one loop. The roots of a group of four are stepped only when the
+  // next group's means have come (or a single mean, or the block's end): the window's sums and the
+  // root's latency of the next group then lie beside the envelope's chain of one multiply, one
+  // addition and a select, instead of in front of it. Every output is still written after its
+  // input was read, as the window reads ahead of the means it hands out.
+  FollowLinearFrom(state, q, [&state, q, n](auto&& step) {
+    __m128 waiting = _mm_setzero_ps();
+    bool held = false;
+    const auto release = [&] {
+      if (!held) return;
+      step(waiting);
+      step(_mm_shuffle_ps(waiting, waiting, 1));
+      step(_mm_shuffle_ps(waiting, waiting, 2));
+      step(_mm_shuffle_ps(waiting, waiting, 3));
+      held = false;
+    };
+    state.RMS.ProcessEach(q, n, [&](__m128 means, auto lanes) {
+      if constexpr (lanes == 4) {
+        const __m128 x = _mm_sqrt_ps(means);
+        release();
+        waiting = x;
+        held = true;
+      } else {
+        release();
+        step(_mm_sqrt_ss(means));
+      }
+    });
+    release();
+  });
 }
 
 [[gnu::always_inline]] inline bool YLevelFollower::IsLogOnePole() const noexcept {
@@ -499,6 +548,13 @@ void YLevelFollower::ProcessBlocks(YLevelFollowerState* states, float* const* q,
 }
 
 void YLevelFollower::ProcessBlock(YLevelFollowerState& state, float* q, int32_t n) const noexcept {
+  if (n <= 0) return;
+  // A window alone is never a peak detector, so the fused road takes nothing from FollowLinearPeak.
+  if (IsWindowOnly() && IsLinearOnePole()) return FollowLinearWindow(state, q, n);
+  ProcessBlockInPasses(state, q, n);
+}
+
+void YLevelFollower::ProcessBlockInPasses(YLevelFollowerState& state, float* q, int32_t n) const noexcept {
   if (n <= 0) return;
   if (IsLinearPeak()) return FollowLinearPeak(state, q, &q, 1, n);
   PrepareLevels(state, q, n);

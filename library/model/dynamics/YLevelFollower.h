@@ -68,6 +68,10 @@ class YLevelFollower {
   // count power values (squared samples or any power measure) become envelope amplitudes in place.
   // A count of 0 or less does nothing.
   void ProcessBlock(YLevelFollowerState& state, float* levels, int32_t count) const noexcept;
+  // ProcessBlock as its stages run one after the other, each in its own pass over the block: the
+  // same bits and the same state as ProcessBlock, whose fused roads run some stages side by side in
+  // one loop. The plain reading of the stages, and the reference the fused roads are tested against.
+  void ProcessBlockInPasses(YLevelFollowerState& state, float* levels, int32_t count) const noexcept;
   // Detects channelCount channels of raw samples, linked by link (0: each alone, 1: one envelope of
   // the mean power for all): outputs[c] receives channel c's envelope. An output may be its own
   // channel's input. states holds one state per channel.
@@ -151,6 +155,15 @@ class YLevelFollower {
   // moves by at most one float ulp against RunCurves's form, and only where that form's value lies
   // within the double rounding of a float rounding boundary.
   void FollowLinearLevels(YLevelFollowerState& state, float* levels, int32_t n) const noexcept;
+  // FollowLinearLevels's steps over the levels that levels(step) hands step in order (as the low
+  // lane of a register), writing out[i]; the form both of its roads share.
+  template <typename Levels>
+  void FollowLinearFrom(YLevelFollowerState& state, float* out, Levels&& levels) const noexcept;
+  // True when stage 1 is the sliding RMS window alone (no hold of any kind).
+  bool IsWindowOnly() const noexcept;
+  // Stages 1 to 4 for IsWindowOnly and IsLinearOnePole fused into one loop: the window's means
+  // (YMovingAverage::ProcessEach), their roots and FollowLinearLevels, with the bits of the passes.
+  void FollowLinearWindow(YLevelFollowerState& state, float* q, int32_t n) const noexcept;
   // ProcessBlock of channels at once: pairs of log-domain one-pole channels share the kernel's pass.
   void ProcessBlocks(YLevelFollowerState* states, float* const* q, int32_t channels, int32_t n) const noexcept;
 };

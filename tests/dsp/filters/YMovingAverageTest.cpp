@@ -1,6 +1,7 @@
 // The moving average: the window-length rule and its storage, what a new or an unchanged length does
 // to the history, the means Process writes, the exact sum after a whole-window Push, the stretched
-// history of SetLengthResampled, the empty state after Release, and the drift of a long run.
+// history of SetLengthResampled, the empty state after Release, the drift of a long run, and
+// ProcessEach against Process bit for bit.
 #include "dsp/filters/YMovingAverage.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -409,4 +411,96 @@ TEST(YMovingAverageTest, TenMillionSamplesKeepTheMeanOfTheWindow) {
   const double mean = sum / kLength;
   EXPECT_NEAR(a.GetMean(), mean, 1e-6);
   EXPECT_NEAR(out[(kTotal - 1) % kBlock], mean, 1e-6);
+}
+
+// ---- The fused reading ----------------------------------------------------------------------------
+
+// The same bits, or NaN in both: which NaN an addition of two NaNs gives depends on the order of its
+// operands, which the compiler picks freely in either form (it takes addition as commutative).
+template <typename T>
+bool SameBits(T a, T b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
+}
+
+// ProcessEach hands out the bits Process writes, in order and in the groups of four, and leaves the
+// window as Process does (ring, position, sum, and the open group the next block goes on with), for
+// windows below and above the grouped form's 64 samples, every block length at the edges of a group
+// and a chunk, and inputs with negatives, -0, denormals, infinities and NaN (where the means are NaN, NaN).
+TEST(YMovingAverageTest, ProcessEachHandsOutTheBitsAndLeavesTheStateOfProcess) {
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Input {
+    const char* what;
+    std::vector<float> values;
+  };
+  std::vector<float> noise(3000);
+  uint32_t seed = 99;
+  for (size_t i = 0; i < noise.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float s = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0);
+    noise[i] = (i / 500) % 2 == 1 ? s * s : s * 1e-3f;  // negatives in every other stretch
+  }
+  std::vector<float> odd = noise;
+  for (size_t i = 0; i < odd.size(); i += 37) odd[i] = i % 3 == 0 ? tiny : (i % 3 == 1 ? -0.0f : 3.0e38f);
+  std::vector<float> bad = noise;
+  bad[700] = inf;
+  bad[1401] = -inf;
+  bad[2100] = nan;
+  const Input inputs[] = {{"at rest", std::vector<float>(3000, 0.0f)}, {"moving", noise}, {"denormals and -0", odd},
+                          {"infinities and NaN", bad}};
+  const int32_t lengths[] = {1, 5, 63, 64, 96, 480, 4801};
+  const std::vector<std::vector<int32_t>> cuts = {{0, 1, 7, 8, 9, 255, 256, 512}, {512}, {3, 64, 1, 130}};
+  for (const Input& input : inputs) {
+    for (const int32_t length : lengths) {
+      for (const std::vector<int32_t>& sizes : cuts) {
+        SCOPED_TRACE(testing::Message() << input.what << ", length " << length << ", blocks from " << sizes[1]);
+        YMovingAverage passes;
+        YMovingAverage fused;
+        passes.SetLength(length);
+        fused.SetLength(length);
+        const auto total = static_cast<int32_t>(input.values.size());
+        std::vector<float> want(input.values.size());
+        std::vector<float> got(input.values.size(), -1.0f);
+        for (int32_t done = 0, k = 0; done < total; ++k) {
+          const int32_t n = std::min(sizes[static_cast<size_t>(k) % sizes.size()], total - done);
+          passes.Process(input.values.data() + done, want.data() + done, n);
+          int32_t at = done;
+          fused.ProcessEach(input.values.data() + done, n, [&](__m128 means, auto lanes) {
+            float lane[4];
+            _mm_storeu_ps(lane, means);
+            for (int32_t j = 0; j < lanes; ++j) got[static_cast<size_t>(at++)] = lane[j];
+          });
+          ASSERT_EQ(at, done + n);
+          ASSERT_EQ(fused.GetPosition(), passes.GetPosition());
+          ASSERT_TRUE(SameBits(fused.GetSum(), passes.GetSum())) << "sum after the block at " << done;
+          ASSERT_EQ(std::memcmp(fused.GetRing(), passes.GetRing(), static_cast<size_t>(length) * sizeof(float)), 0);
+          done += n;
+        }
+        for (size_t i = 0; i < want.size(); ++i) ASSERT_TRUE(SameBits(got[i], want[i])) << "sample " << i;
+      }
+    }
+  }
+}
+
+// The means may overwrite the input they come from: each is handed out after its own sample was read.
+TEST(YMovingAverageTest, ProcessEachMayWriteEachMeanOverItsOwnInput) {
+  for (const int32_t length : {4, 96}) {
+    std::vector<float> in(700);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>((i * 7919) % 101) / 101.0f;
+    YMovingAverage passes;
+    YMovingAverage fused;
+    passes.SetLength(length);
+    fused.SetLength(length);
+    std::vector<float> want(in.size());
+    passes.Process(in.data(), want.data(), 700);
+    std::vector<float> inPlace = in;
+    int32_t at = 0;
+    fused.ProcessEach(inPlace.data(), 700, [&](__m128 means, auto lanes) {
+      float lane[4];
+      _mm_storeu_ps(lane, means);
+      for (int32_t j = 0; j < lanes; ++j) inPlace[static_cast<size_t>(at++)] = lane[j];
+    });
+    EXPECT_EQ(std::memcmp(inPlace.data(), want.data(), want.size() * sizeof(float)), 0) << length;
+  }
 }

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dsp/YTierTestSupport.h"
@@ -465,6 +467,98 @@ TEST_P(YLevelFollowerTierTest, LinearOnePoleCurvesStayWithinAFloatUlpOfTheExactR
       worst = std::max(worst, static_cast<double>(std::fabs(levels[static_cast<size_t>(i)] - static_cast<float>(e)) / ulp));
     }
     EXPECT_LE(worst, 1.0) << "float ulps";
+  }
+}
+
+// ---- Fused roads against the passes they replace -------------------------------------------------
+
+// The same bits, or NaN in both (which NaN an addition of two NaNs gives is the compiler's choice of
+// operand order, in either form).
+template <typename T>
+bool SameBits(T a, T b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
+}
+
+// Bit for bit: the outputs, and every field of the state a later block or a meter reads.
+::testing::AssertionResult SameBitsAndState(const std::vector<float>& got, const std::vector<float>& want,
+                                            const YLevelFollowerState& a, const YLevelFollowerState& b) {
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (!SameBits(got[i], want[i])) {
+      return ::testing::AssertionFailure() << "sample " << i << ": " << got[i] << ", passes " << want[i];
+    }
+  }
+  const auto same = [](double x, double y) { return SameBits(x, y); };
+  if (!same(a.Envelope, b.Envelope) || !same(a.BlockMaximum, b.BlockMaximum) || !same(a.Average, b.Average) ||
+      !same(a.ReleaseCoefficient, b.ReleaseCoefficient) || !same(a.AttackCoefficient, b.AttackCoefficient) ||
+      !same(a.RMS.GetSum(), b.RMS.GetSum()) || a.RMS.GetPosition() != b.RMS.GetPosition() ||
+      a.LogValid != b.LogValid || !same(a.LogEnvelope, b.LogEnvelope) || a.ReleaseCounter != b.ReleaseCounter) {
+    return ::testing::AssertionFailure() << "state: envelope " << a.Envelope << " / " << b.Envelope << ", maximum "
+                                         << a.BlockMaximum << " / " << b.BlockMaximum << ", sum " << a.RMS.GetSum()
+                                         << " / " << b.RMS.GetSum();
+  }
+  if (std::memcmp(a.RMS.GetRing(), b.RMS.GetRing(), static_cast<size_t>(b.RMS.GetLength()) * sizeof(float)) != 0) {
+    return ::testing::AssertionFailure() << "RMS ring";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The RMS window with linear one-pole curves runs in one loop (window, roots and envelope): the same
+// bits and state as the stages in their passes, for windows below and above the grouped sum's 64
+// samples, with the floor, the limit or neither, at rest and moving, with infinities, NaN (which
+// restart the state) and denormals, in blocks at the edges of a group and a chunk.
+TEST_P(YLevelFollowerTierTest, TheFusedWindowRoadGivesTheBitsAndStateOfThePasses) {
+  struct Case {
+    const char* what;
+    double window;
+    double floor;
+    bool limit;
+  };
+  const Case cases[] = {{"a 1 ms window", 0.001, 0.0, false},    {"a 2 ms window", 0.002, 0.0, false},
+                        {"a 10 ms window", 0.01, 0.0, false},    {"on the floor", 0.01, 0.05, false},
+                        {"at the limit", 0.002, 0.0, true},      {"a one-sample window", 1.0 / kRate, 0.0, false}};
+  std::vector<float> moving = TestPowers(4000, 17);
+  std::vector<float> odd = moving;
+  for (size_t i = 0; i < odd.size(); i += 41) odd[i] = std::numeric_limits<float>::denorm_min();
+  for (size_t i = 5; i < odd.size(); i += 83) odd[i] = 9.0f;
+  std::vector<float> bad = moving;
+  bad[900] = std::numeric_limits<float>::infinity();
+  bad[2500] = std::numeric_limits<float>::quiet_NaN();
+  const std::pair<const char*, std::vector<float>> inputs[] = {
+      {"at rest", std::vector<float>(4000, 0.0f)}, {"moving", moving}, {"denormals", odd}, {"inf and NaN", bad}};
+  const std::vector<std::vector<int32_t>> cuts = {{0, 1, 7, 8, 9, 255, 256, 512}, {512}, {256, 3, 64}};
+  for (const Case& c : cases) {
+    for (const auto& [what, powers] : inputs) {
+      for (const std::vector<int32_t>& sizes : cuts) {
+        SCOPED_TRACE(testing::Message() << c.what << ", " << what << ", blocks from " << sizes[1]);
+        YDetectorSettings s = Defaults();
+        s.AttackMode = 3;   // linear one-pole
+        s.ReleaseMode = 1;  // linear one-pole
+        s.ReleaseTimeMode = 0;
+        s.RMSLength = c.window;
+        s.TrueRMS = true;
+        s.PeakHold = 0.0;
+        s.LevelFloor = c.floor;
+        s.LimitLevel = c.limit;
+        YLevelFollower follower;
+        follower.Setup(s);
+        YLevelFollowerState fused;
+        YLevelFollowerState passes;
+        for (YLevelFollowerState* state : {&fused, &passes}) {
+          state->Prepare();
+          follower.InitFollowerState(*state);
+        }
+        std::vector<float> got = powers;
+        std::vector<float> want = powers;
+        const auto total = static_cast<int32_t>(powers.size());
+        for (int32_t done = 0, k = 0; done < total; ++k) {
+          const int32_t n = std::min(sizes[static_cast<size_t>(k) % sizes.size()], total - done);
+          follower.ProcessBlock(fused, got.data() + done, n);
+          follower.ProcessBlockInPasses(passes, want.data() + done, n);
+          ASSERT_TRUE(SameBitsAndState(got, want, fused, passes)) << "after the block at " << done;
+          done += n;
+        }
+      }
+    }
   }
 }
 
