@@ -929,14 +929,38 @@ Y_TIER_INLINE Out WaveNarrow(double v) {
 // kVectors / 2 * kWaveLanes on), each entered from its own input and read at its own last unit:
 // every lane does exactly what it does in a wave of its channel alone, so both channels come out
 // bit for bit as two single waves, while the two feedback chains overlap in time.
-template <int kOrder, int kVectors, int kChannels, typename In, typename Out>
+//
+// With kHalves (the wide tiers, two channels, second-order units), each vector holds both channels
+// instead, two units of the left in its lower half and the same two of the right in its upper half
+// (unit u of channel c in vector u / 2, lane 2 c + u % 2; see LoadHalfUnits). A unit's input then
+// comes from its own half, so a step moves it with one in-half shuffle where the layout by
+// channel crosses the halves (two shuffles, the slower one crossing): the shuffle lies on the
+// wave's loop from a vector's outputs back to its own inputs, which bounds the step. The inputs of
+// a step arrive as four values (left, left, right, right), each unit's recursion is unchanged.
+template <int kOrder, int kVectors, int kChannels, bool kHalves = false, typename In, typename Out>
 void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* out, int32_t length) {
   constexpr int kTerms = WaveUnits<kOrder>::kTerms;
-  constexpr int kChannelVectors = kVectors / kChannels;
+  constexpr int kChannelVectors = kHalves ? kVectors : kVectors / kChannels;
   static_assert(kSkew <= kOrder, "the steady steps read their inputs from the output history");
-  static_assert(kChannelVectors * kChannels == kVectors, "each channel fills whole vectors");
+  static_assert(kChannelVectors * kChannels == kVectors || kHalves, "each channel fills whole vectors");
+  static_assert(!kHalves || (Y_IIR_WIDE && kChannels == 2 && kOrder == 2 && kSkew == 2), "halves: two channels' sections");
+  // A step's input: one value per channel, or with kHalves the four lanes of a vector.
+  constexpr int kInputs = kHalves ? kWaveLanes : kChannels;
   const int32_t lag = kSkew * (units.count - 1);
-  const int lastLane = (units.count - 1) % kWaveLanes;
+  const int lastLane = (units.count - 1) % (kHalves ? 2 : kWaveLanes);
+  // The lane of the channel's last unit in its last vector.
+  auto laneOf = [&](int ch) __attribute__((always_inline)) { return kHalves ? lastLane + 2 * ch : lastLane; };
+  auto fillInput = [&](double* slot, int32_t n) __attribute__((always_inline)) {
+    for (int ch = 0; ch < kChannels; ++ch) {
+      const double v = n < length ? static_cast<double>(in[ch][n]) : 0.0;
+      if constexpr (kHalves) {
+        slot[2 * ch] = v;
+        slot[2 * ch + 1] = v;
+      } else {
+        slot[ch] = v;
+      }
+    }
+  };
   WaveVector c[kVectors][kTerms];
   WaveVector x[kVectors][kOrder];
   WaveVector y[kVectors][kOrder];
@@ -967,6 +991,17 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
 #pragma GCC unroll 4
     for (int j = 0; j < kVectors; ++j) {
       const WaveVector current = kMasked ? delay[j][kSkew - 1] : y[j][kSkew - 1];
+#if Y_IIR_WIDE
+      if constexpr (kHalves) {
+        // Lane by lane (input, unit 0 | input, unit 0), or (unit 1 of j - 1, unit 0 | the same).
+        if (j == 0) {
+          inputs[j] = _mm256_unpacklo_pd(WaveLoad(input), current);
+        } else {
+          inputs[j] = _mm256_shuffle_pd(kMasked ? delay[j - 1][kSkew - 1] : y[j - 1][kSkew - 1], current, 0x5);
+        }
+        continue;
+      }
+#endif
       if (j % kChannelVectors == 0) {
         inputs[j] = WaveEnter(input[j / kChannelVectors], current);
       } else {
@@ -1004,35 +1039,41 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
         for (int k = kSkew - 1; k >= 1; --k) delay[j][k] = delay[j][k - 1];
         delay[j][0] = next;
       }
-      if (j % kChannelVectors == kChannelVectors - 1) last[j / kChannelVectors] = next;
+      if constexpr (kHalves) {
+        if (j == kVectors - 1) last[0] = next;
+      } else if (j % kChannelVectors == kChannelVectors - 1) {
+        last[j / kChannelVectors] = next;
+      }
     }
   };
+  // The vectors a step leaves its channels' last outputs in.
+  constexpr int kLasts = kHalves ? 1 : kChannels;
 
   alignas(32) double lanes[kWaveLanes];
   auto emit = [&](int32_t n, const WaveVector* last) __attribute__((always_inline)) {
 #pragma GCC unroll 2
     for (int ch = 0; ch < kChannels; ++ch) {
-      WaveStore(lanes, last[ch]);
-      out[ch][n - lag] = WaveNarrow<Out>(lanes[lastLane]);
+      WaveStore(lanes, last[kHalves ? 0 : ch]);
+      out[ch][n - lag] = WaveNarrow<Out>(lanes[laneOf(ch)]);
     }
   };
   auto maskedStep = [&](int32_t n) __attribute__((always_inline)) {
     alignas(32) double active[kVectors * kWaveLanes];
     for (int g = 0; g < kVectors * kWaveLanes; ++g) {
-      const int local = g % (kChannelVectors * kWaveLanes);
+      const int local = kHalves ? 2 * (g / kWaveLanes) + (g & 1) : g % (kChannelVectors * kWaveLanes);
       const int32_t m = n - kSkew * local;
       const bool on = local < units.count && m >= 0 && m < length;
       const uint64_t bits = on ? ~uint64_t{0} : 0;
       __builtin_memcpy(&active[g], &bits, sizeof bits);
     }
-    double input[kChannels];
-    for (int ch = 0; ch < kChannels; ++ch) input[ch] = n < length ? static_cast<double>(in[ch][n]) : 0.0;
-    WaveVector last[kChannels];
+    alignas(32) double input[kInputs];
+    fillInput(input, n);
+    WaveVector last[kLasts];
     step(WaveMode<true>{}, input, active, last);
     if (n >= lag && n - lag < length) emit(n, last);
   };
   auto heldStep = [&](int32_t n, const double* input) __attribute__((always_inline)) {
-    WaveVector last[kChannels];
+    WaveVector last[kLasts];
     step(WaveMode<false>{}, input, nullptr, last);
     emit(n, last);
   };
@@ -1047,11 +1088,27 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
     // recursion bit for bit; one that leaves it is run again, held, from the histories saved
     // before it. The run's inputs are copied first, as out may be in and a rerun reads them again.
     constexpr int32_t kSpan = 32;
-    alignas(32) double spanIn[kSpan][kChannels];
-    alignas(32) double spanOut[kChannels][kSpan * kWaveLanes];
+    alignas(32) double spanIn[kSpan][kInputs];
+    alignas(32) double spanOut[kLasts][kSpan * kWaveLanes];
     for (; n + kSpan <= length; n += kSpan) {
-      for (int32_t i = 0; i < kSpan; ++i) {
-        for (int ch = 0; ch < kChannels; ++ch) spanIn[i][ch] = static_cast<double>(in[ch][n + i]);
+#if Y_IIR_WIDE
+      if constexpr (kHalves) {
+        // Four samples of each channel at a time, converted exactly; a step reads lanes 0 and 2.
+        static_assert(sizeof(In) == sizeof(float), "halves take float audio");
+        for (int32_t i = 0; i < kSpan; i += 4) {
+          const __m256d l = _mm256_cvtps_pd(_mm_loadu_ps(in[0] + n + i));
+          const __m256d r = _mm256_cvtps_pd(_mm_loadu_ps(in[1] + n + i));
+          const __m256d low = _mm256_permute2f128_pd(l, r, 0x20);
+          const __m256d high = _mm256_permute2f128_pd(l, r, 0x31);
+          WaveStore(spanIn[i], low);
+          WaveStore(spanIn[i + 1], _mm256_permute_pd(low, 0x5));
+          WaveStore(spanIn[i + 2], high);
+          WaveStore(spanIn[i + 3], _mm256_permute_pd(high, 0x5));
+        }
+      } else
+#endif
+      {
+        for (int32_t i = 0; i < kSpan; ++i) fillInput(spanIn[i], n + i);
       }
       WaveVector savedX[kVectors][kOrder];
       WaveVector savedY[kVectors][kOrder];
@@ -1066,10 +1123,10 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
       peak = WaveZero();
 #pragma GCC unroll 2
       for (int32_t i = 0; i < kSpan; ++i) {
-        WaveVector last[kChannels];
+        WaveVector last[kLasts];
         step(WaveMode<false, false>{}, spanIn[i], nullptr, last);
 #pragma GCC unroll 2
-        for (int ch = 0; ch < kChannels; ++ch) WaveStore(spanOut[ch] + i * kWaveLanes, last[ch]);
+        for (int v = 0; v < kLasts; ++v) WaveStore(spanOut[v] + i * kWaveLanes, last[v]);
       }
       if (WaveAnyOutside(peak)) [[unlikely]] {
 #pragma GCC unroll 4
@@ -1083,16 +1140,34 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
         for (int32_t i = 0; i < kSpan; ++i) heldStep(n + i, spanIn[i]);
       } else {
         // Within the limit, so within the float range: Narrow would change nothing.
-        for (int ch = 0; ch < kChannels; ++ch) {
-          for (int32_t i = 0; i < kSpan; ++i) {
-            out[ch][n + i - lag] = static_cast<Out>(spanOut[ch][i * kWaveLanes + lastLane]);
+#if Y_IIR_WIDE
+        if constexpr (kHalves) {
+          // Four steps at a time: the channels' last lanes gathered, then rounded as the scalar
+          // conversion rounds.
+          static_assert(sizeof(Out) == sizeof(float), "halves give float audio");
+          const bool odd = lastLane == 1;
+          for (int32_t i = 0; i < kSpan; i += 4) {
+            const double* v = spanOut[0] + i * kWaveLanes;
+            const __m256d v0 = WaveLoad(v), v1 = WaveLoad(v + 4), v2 = WaveLoad(v + 8), v3 = WaveLoad(v + 12);
+            const __m256d a = odd ? _mm256_unpackhi_pd(v0, v1) : _mm256_unpacklo_pd(v0, v1);
+            const __m256d b = odd ? _mm256_unpackhi_pd(v2, v3) : _mm256_unpacklo_pd(v2, v3);
+            _mm_storeu_ps(out[0] + n + i - lag, _mm256_cvtpd_ps(_mm256_permute2f128_pd(a, b, 0x20)));
+            _mm_storeu_ps(out[1] + n + i - lag, _mm256_cvtpd_ps(_mm256_permute2f128_pd(a, b, 0x31)));
+          }
+        } else
+#endif
+        {
+          for (int ch = 0; ch < kChannels; ++ch) {
+            for (int32_t i = 0; i < kSpan; ++i) {
+              out[ch][n + i - lag] = static_cast<Out>(spanOut[ch][i * kWaveLanes + lastLane]);
+            }
           }
         }
       }
     }
     for (; n < length; ++n) {
-      double input[kChannels];
-      for (int ch = 0; ch < kChannels; ++ch) input[ch] = static_cast<double>(in[ch][n]);
+      alignas(32) double input[kInputs];
+      fillInput(input, n);
       heldStep(n, input);
     }
     // Every unit was active in the last kSkew steps: its delay line is its output history.
@@ -1175,6 +1250,34 @@ void StoreSectionUnits(const Sections& all, int32_t first, const WaveUnits<2>& w
     StoreSectionHistory(w, base + i, *all.State(first + i));
   }
 }
+
+#if Y_IIR_WIDE
+// Both channels' sections 0 .. count - 1 (count up to four) as second-order units laid out by
+// halves (RunWaveChannels with kHalves): unit u of channel c in lane 4 (u / 2) + 2 c + u % 2.
+Y_TIER_INLINE int32_t HalfLane(int32_t channel, int32_t u) { return 4 * (u / 2) + 2 * channel + u % 2; }
+
+template <typename Sections>
+void LoadHalfUnits(const Sections* all, int32_t count, WaveUnits<2>& w) {
+  w = WaveUnits<2>();
+  w.count = count;
+  for (int32_t ch = 0; ch < 2; ++ch) {
+    for (int32_t u = 0; u < count; ++u) {
+      const YFilterSection& s = *all[ch].Section(u);
+      const int32_t lane = HalfLane(ch, u);
+      const double c[5] = {s.B0, s.B1, s.B2, s.C1, s.C2};
+      for (int t = 0; t < 5; ++t) w.c[t][lane] = c[t];
+      LoadSectionHistory(*all[ch].State(u), lane, w);
+    }
+  }
+}
+
+template <typename Sections>
+void StoreHalfUnits(const Sections* all, const WaveUnits<2>& w) {
+  for (int32_t ch = 0; ch < 2; ++ch) {
+    for (int32_t u = 0; u < w.count; ++u) StoreSectionHistory(w, HalfLane(ch, u), *all[ch].State(u));
+  }
+}
+#endif
 
 // Fused units first .. first + count - 1 (unit u: sections 2u and 2u + 1, or section 2u alone when
 // it is the last) as fourth-order units: a lone section's third and fourth terms weigh zero, which
@@ -1338,7 +1441,8 @@ void Cascade(const Sections& all, int32_t sectionCount, const float* in, float* 
 // them, bit for bit: where a channel's sections fit one vector (four on the wide tiers, two on SSE)
 // and the block holds eight samples or more, the whole samples go through one wave of both
 // channels, the rest through each channel's per-sample form; else each channel alone (a channel
-// of two vectors or more keeps the units busy by itself).
+// of two vectors or more keeps the units busy by itself). The wide tiers lay the wave out by
+// halves (two sections of each channel per vector; one vector for up to two sections a channel).
 template <typename Sections>
 void CascadePair(const Sections* all, int32_t sectionCount, const float* const* in, float* const* out, int32_t count) {
   if (count < 8 || sectionCount <= 0 || sectionCount > kWaveLanes) {
@@ -1347,11 +1451,21 @@ void CascadePair(const Sections* all, int32_t sectionCount, const float* const* 
   }
   const int32_t whole = count & ~3;
   WaveUnits<2> units;
+#if Y_IIR_WIDE
+  LoadHalfUnits(all, sectionCount, units);
+  if (sectionCount <= 2) {
+    RunWaveChannels<2, 1, 2, true>(units, in, out, whole);
+  } else {
+    RunWaveChannels<2, 2, 2, true>(units, in, out, whole);
+  }
+  StoreHalfUnits(all, units);
+#else
   LoadSectionUnits(all[0], 0, sectionCount, units);
   LoadSectionUnits(all[1], 0, sectionCount, units, kWaveLanes);
   RunWaveChannels<2, 2, 2>(units, in, out, whole);
   StoreSectionUnits(all[0], 0, units);
   StoreSectionUnits(all[1], 0, units, kWaveLanes);
+#endif
   for (int32_t ch = 0; ch < 2; ++ch) {
     CascadePerSample(all[ch], sectionCount, in[ch] + whole, out[ch] + whole, count - whole, false);
   }
