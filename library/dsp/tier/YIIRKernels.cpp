@@ -837,6 +837,10 @@ Y_TIER_INLINE WaveVector WavePeak(WaveVector y, WaveVector peak) {
 Y_TIER_INLINE bool WaveAnyOutside(WaveVector peak) {
   return _mm256_movemask_pd(_mm256_cmp_pd(peak, _mm256_set1_pd(kLimit), _CMP_GT_OQ)) != 0;
 }
+// All ones in the lanes where low <= m < high (m, low, high whole numbers held exactly).
+Y_TIER_INLINE WaveVector WaveWithin(WaveVector m, WaveVector low, WaveVector high) {
+  return _mm256_and_pd(_mm256_cmp_pd(m, low, _CMP_GE_OQ), _mm256_cmp_pd(m, high, _CMP_LT_OQ));
+}
 // The step's first vector input: the wave's input in lane 0, the lanes of current moved up by one.
 Y_TIER_INLINE WaveVector WaveEnter(double input, WaveVector current) {
   return WaveShiftIn(_mm256_set1_pd(input), current);
@@ -863,6 +867,9 @@ Y_TIER_INLINE WaveVector WavePeak(WaveVector y, WaveVector peak) {
 Y_TIER_INLINE bool WaveAnyOutside(WaveVector peak) {
   return _mm_movemask_pd(_mm_cmpgt_pd(peak, _mm_set1_pd(kLimit))) != 0;
 }
+Y_TIER_INLINE WaveVector WaveWithin(WaveVector m, WaveVector low, WaveVector high) {
+  return _mm_and_pd(_mm_cmpge_pd(m, low), _mm_cmplt_pd(m, high));
+}
 // A scalar load and one unpack, where the broadcast shift-in takes a conversion and two shuffles.
 Y_TIER_INLINE WaveVector WaveEnter(double input, WaveVector current) {
   return _mm_unpacklo_pd(_mm_set_sd(input), current);
@@ -876,12 +883,17 @@ constexpr int kSkew = 2;  // steps between a unit's sample and its successor's
 // The units of one wave in lane order: weights c[0] of the input, c[1..order] of x[n-1..n-order],
 // c[order+1..2 order] of y[n-1..n-order] (B0, B1, B2, C1, C2 or N0..N4, D1..D4), and the history.
 // Unused lanes stay zero.
+// Unfilled, for a loader that writes every lane of the vectors the wave will read.
+struct Unfilled {};
+
 template <int kOrder>
 struct WaveUnits {
   static constexpr int kTerms = 2 * kOrder + 1;
-  alignas(32) double c[kTerms][kWaveUnits] = {};
-  alignas(32) double x[kOrder][kWaveUnits] = {};
-  alignas(32) double y[kOrder][kWaveUnits] = {};
+  WaveUnits() : c{}, x{}, y{} {}
+  explicit WaveUnits(Unfilled) {}
+  alignas(32) double c[kTerms][kWaveUnits];
+  alignas(32) double x[kOrder][kWaveUnits];
+  alignas(32) double y[kOrder][kWaveUnits];
   int32_t count = 0;
 };
 
@@ -984,7 +996,7 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
   // its output history. Leaves each channel's last vector of outputs in last.
   // Unheld, the largest output magnitude of every lane is gathered in peak instead.
   WaveVector peak = WaveZero();
-  auto step = [&](auto masked, const double* input, const double* active, WaveVector* last) __attribute__((always_inline)) {
+  auto step = [&](auto masked, const double* input, const WaveVector* active, WaveVector* last) __attribute__((always_inline)) {
     constexpr bool kMasked = decltype(masked)::value;
     constexpr bool kHeld = decltype(masked)::held;
     WaveVector inputs[kVectors];
@@ -1017,7 +1029,7 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
         peak = WavePeak(next, peak);
       }
       if constexpr (kMasked) {
-        const WaveVector on = WaveLoad(active + j * kWaveLanes);
+        const WaveVector on = active[j];
 #pragma GCC unroll 4
         for (int k = kOrder - 1; k >= 1; --k) {
           x[j][k] = WaveSelect(on, x[j][k - 1], x[j][k]);
@@ -1057,15 +1069,23 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
       out[ch][n - lag] = WaveNarrow<Out>(lanes[laneOf(ch)]);
     }
   };
-  auto maskedStep = [&](int32_t n) __attribute__((always_inline)) {
-    alignas(32) double active[kVectors * kWaveLanes];
+  // A lane takes step n's sample when its unit u exists and 0 <= n - kSkew u < length: the lanes'
+  // kSkew u, with a unit beyond the last one placed where no step reaches it, and the bounds.
+  WaveVector skewOf[kVectors];
+  {
+    alignas(32) double lanes[kVectors * kWaveLanes];
     for (int g = 0; g < kVectors * kWaveLanes; ++g) {
       const int local = kHalves ? 2 * (g / kWaveLanes) + (g & 1) : g % (kChannelVectors * kWaveLanes);
-      const int32_t m = n - kSkew * local;
-      const bool on = local < units.count && m >= 0 && m < length;
-      const uint64_t bits = on ? ~uint64_t{0} : 0;
-      __builtin_memcpy(&active[g], &bits, sizeof bits);
+      lanes[g] = local < units.count ? static_cast<double>(kSkew * local) : -4.0 * (static_cast<double>(length) + 64.0);
     }
+    for (int j = 0; j < kVectors; ++j) skewOf[j] = WaveLoad(lanes + j * kWaveLanes);
+  }
+  const WaveVector lengthBound = WaveSet1(static_cast<double>(length));
+  auto maskedStep = [&](int32_t n) __attribute__((always_inline)) {
+    WaveVector active[kVectors];
+    const WaveVector at = WaveSet1(static_cast<double>(n));
+#pragma GCC unroll 4
+    for (int j = 0; j < kVectors; ++j) active[j] = WaveWithin(at - skewOf[j], WaveZero(), lengthBound);
     alignas(32) double input[kInputs];
     fillInput(input, n);
     WaveVector last[kLasts];
@@ -1081,21 +1101,24 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
   int32_t n = 0;
   for (; n < lag; ++n) maskedStep(n);
   if (n < length) {
-    // The steady steps run kSpan at a time without the limit on the feedback path, where it adds
-    // two dependent operations to every step's wait on the unit's own newest output; the check
-    // that replaces it (a magnitude and a maximum) is off that path. While no output leaves the
-    // range the limit changes nothing, so a run whose outputs all stay within it is the held
-    // recursion bit for bit; one that leaves it is run again, held, from the histories saved
-    // before it. The run's inputs are copied first, as out may be in and a rerun reads them again.
+    // The steady steps run kSpan at a time (the last run takes what is left) without the limit on
+    // the feedback path, where it adds two dependent operations to every step's wait on the unit's
+    // own newest output; the check that replaces it (a magnitude and a maximum) is off that path.
+    // While no output leaves the range the limit changes nothing, so a run whose outputs all stay
+    // within it is the held recursion bit for bit; one that leaves it is run again, held, from the
+    // histories saved before it. The run's inputs are copied first, as out may be in and a rerun
+    // reads them again.
     constexpr int32_t kSpan = 32;
     alignas(32) double spanIn[kSpan][kInputs];
     alignas(32) double spanOut[kLasts][kSpan * kWaveLanes];
-    for (; n + kSpan <= length; n += kSpan) {
+    for (int32_t span = kSpan; n < length; n += span) {
+      if (length - n < kSpan) span = length - n;
 #if Y_IIR_WIDE
       if constexpr (kHalves) {
         // Four samples of each channel at a time, converted exactly; a step reads lanes 0 and 2.
         static_assert(sizeof(In) == sizeof(float), "halves take float audio");
-        for (int32_t i = 0; i < kSpan; i += 4) {
+        int32_t i = 0;
+        for (; i + 4 <= span; i += 4) {
           const __m256d l = _mm256_cvtps_pd(_mm_loadu_ps(in[0] + n + i));
           const __m256d r = _mm256_cvtps_pd(_mm_loadu_ps(in[1] + n + i));
           const __m256d low = _mm256_permute2f128_pd(l, r, 0x20);
@@ -1105,10 +1128,11 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
           WaveStore(spanIn[i + 2], high);
           WaveStore(spanIn[i + 3], _mm256_permute_pd(high, 0x5));
         }
+        for (; i < span; ++i) fillInput(spanIn[i], n + i);
       } else
 #endif
       {
-        for (int32_t i = 0; i < kSpan; ++i) fillInput(spanIn[i], n + i);
+        for (int32_t i = 0; i < span; ++i) fillInput(spanIn[i], n + i);
       }
       WaveVector savedX[kVectors][kOrder];
       WaveVector savedY[kVectors][kOrder];
@@ -1122,7 +1146,7 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
       }
       peak = WaveZero();
 #pragma GCC unroll 2
-      for (int32_t i = 0; i < kSpan; ++i) {
+      for (int32_t i = 0; i < span; ++i) {
         WaveVector last[kLasts];
         step(WaveMode<false, false>{}, spanIn[i], nullptr, last);
 #pragma GCC unroll 2
@@ -1137,7 +1161,7 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
             y[j][k] = savedY[j][k];
           }
         }
-        for (int32_t i = 0; i < kSpan; ++i) heldStep(n + i, spanIn[i]);
+        for (int32_t i = 0; i < span; ++i) heldStep(n + i, spanIn[i]);
       } else {
         // Within the limit, so within the float range: Narrow would change nothing.
 #if Y_IIR_WIDE
@@ -1146,7 +1170,8 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
           // conversion rounds.
           static_assert(sizeof(Out) == sizeof(float), "halves give float audio");
           const bool odd = lastLane == 1;
-          for (int32_t i = 0; i < kSpan; i += 4) {
+          int32_t i = 0;
+          for (; i + 4 <= span; i += 4) {
             const double* v = spanOut[0] + i * kWaveLanes;
             const __m256d v0 = WaveLoad(v), v1 = WaveLoad(v + 4), v2 = WaveLoad(v + 8), v3 = WaveLoad(v + 12);
             const __m256d a = odd ? _mm256_unpackhi_pd(v0, v1) : _mm256_unpacklo_pd(v0, v1);
@@ -1154,21 +1179,21 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
             _mm_storeu_ps(out[0] + n + i - lag, _mm256_cvtpd_ps(_mm256_permute2f128_pd(a, b, 0x20)));
             _mm_storeu_ps(out[1] + n + i - lag, _mm256_cvtpd_ps(_mm256_permute2f128_pd(a, b, 0x31)));
           }
+          for (; i < span; ++i) {
+            for (int ch = 0; ch < kChannels; ++ch) {
+              out[ch][n + i - lag] = static_cast<Out>(spanOut[0][i * kWaveLanes + laneOf(ch)]);
+            }
+          }
         } else
 #endif
         {
           for (int ch = 0; ch < kChannels; ++ch) {
-            for (int32_t i = 0; i < kSpan; ++i) {
+            for (int32_t i = 0; i < span; ++i) {
               out[ch][n + i - lag] = static_cast<Out>(spanOut[ch][i * kWaveLanes + lastLane]);
             }
           }
         }
       }
-    }
-    for (; n < length; ++n) {
-      alignas(32) double input[kInputs];
-      fillInput(input, n);
-      heldStep(n, input);
     }
     // Every unit was active in the last kSkew steps: its delay line is its output history.
 #pragma GCC unroll 4
@@ -1254,19 +1279,26 @@ void StoreSectionUnits(const Sections& all, int32_t first, const WaveUnits<2>& w
 #if Y_IIR_WIDE
 // Both channels' sections 0 .. count - 1 (count up to four) as second-order units laid out by
 // halves (RunWaveChannels with kHalves): unit u of channel c in lane 4 (u / 2) + 2 c + u % 2.
+// Every lane of the (count + 1) / 2 vectors the wave reads is written, a lane without a unit
+// with zeros, so the units need no clearing first.
 Y_TIER_INLINE int32_t HalfLane(int32_t channel, int32_t u) { return 4 * (u / 2) + 2 * channel + u % 2; }
 
 template <typename Sections>
 void LoadHalfUnits(const Sections* all, int32_t count, WaveUnits<2>& w) {
-  w = WaveUnits<2>();
   w.count = count;
+  const int32_t lanes = 2 * ((count + 1) / 2);
   for (int32_t ch = 0; ch < 2; ++ch) {
-    for (int32_t u = 0; u < count; ++u) {
-      const YFilterSection& s = *all[ch].Section(u);
+    for (int32_t u = 0; u < lanes; ++u) {
       const int32_t lane = HalfLane(ch, u);
-      const double c[5] = {s.B0, s.B1, s.B2, s.C1, s.C2};
-      for (int t = 0; t < 5; ++t) w.c[t][lane] = c[t];
-      LoadSectionHistory(*all[ch].State(u), lane, w);
+      if (u < count) {
+        const YFilterSection& s = *all[ch].Section(u);
+        const double c[5] = {s.B0, s.B1, s.B2, s.C1, s.C2};
+        for (int t = 0; t < 5; ++t) w.c[t][lane] = c[t];
+        LoadSectionHistory(*all[ch].State(u), lane, w);
+      } else {
+        for (int t = 0; t < 5; ++t) w.c[t][lane] = 0.0;
+        w.x[0][lane] = w.x[1][lane] = w.y[0][lane] = w.y[1][lane] = 0.0;
+      }
     }
   }
 }
@@ -1450,8 +1482,8 @@ void CascadePair(const Sections* all, int32_t sectionCount, const float* const* 
     return;
   }
   const int32_t whole = count & ~3;
-  WaveUnits<2> units;
 #if Y_IIR_WIDE
+  WaveUnits<2> units{Unfilled{}};
   LoadHalfUnits(all, sectionCount, units);
   if (sectionCount <= 2) {
     RunWaveChannels<2, 1, 2, true>(units, in, out, whole);
@@ -1460,6 +1492,7 @@ void CascadePair(const Sections* all, int32_t sectionCount, const float* const* 
   }
   StoreHalfUnits(all, units);
 #else
+  WaveUnits<2> units;
   LoadSectionUnits(all[0], 0, sectionCount, units);
   LoadSectionUnits(all[1], 0, sectionCount, units, kWaveLanes);
   RunWaveChannels<2, 2, 2>(units, in, out, whole);
