@@ -837,6 +837,10 @@ Y_TIER_INLINE WaveVector WavePeak(WaveVector y, WaveVector peak) {
 Y_TIER_INLINE bool WaveAnyOutside(WaveVector peak) {
   return _mm256_movemask_pd(_mm256_cmp_pd(peak, _mm256_set1_pd(kLimit), _CMP_GT_OQ)) != 0;
 }
+// All ones in the lanes where low <= m < high (m, low, high whole numbers held exactly).
+Y_TIER_INLINE WaveVector WaveWithin(WaveVector m, WaveVector low, WaveVector high) {
+  return _mm256_and_pd(_mm256_cmp_pd(m, low, _CMP_GE_OQ), _mm256_cmp_pd(m, high, _CMP_LT_OQ));
+}
 // The step's first vector input: the wave's input in lane 0, the lanes of current moved up by one.
 Y_TIER_INLINE WaveVector WaveEnter(double input, WaveVector current) {
   return WaveShiftIn(_mm256_set1_pd(input), current);
@@ -863,6 +867,9 @@ Y_TIER_INLINE WaveVector WavePeak(WaveVector y, WaveVector peak) {
 Y_TIER_INLINE bool WaveAnyOutside(WaveVector peak) {
   return _mm_movemask_pd(_mm_cmpgt_pd(peak, _mm_set1_pd(kLimit))) != 0;
 }
+Y_TIER_INLINE WaveVector WaveWithin(WaveVector m, WaveVector low, WaveVector high) {
+  return _mm_and_pd(_mm_cmpge_pd(m, low), _mm_cmplt_pd(m, high));
+}
 // A scalar load and one unpack, where the broadcast shift-in takes a conversion and two shuffles.
 Y_TIER_INLINE WaveVector WaveEnter(double input, WaveVector current) {
   return _mm_unpacklo_pd(_mm_set_sd(input), current);
@@ -876,12 +883,17 @@ constexpr int kSkew = 2;  // steps between a unit's sample and its successor's
 // The units of one wave in lane order: weights c[0] of the input, c[1..order] of x[n-1..n-order],
 // c[order+1..2 order] of y[n-1..n-order] (B0, B1, B2, C1, C2 or N0..N4, D1..D4), and the history.
 // Unused lanes stay zero.
+// Unfilled, for a loader that writes every lane of the vectors the wave will read.
+struct Unfilled {};
+
 template <int kOrder>
 struct WaveUnits {
   static constexpr int kTerms = 2 * kOrder + 1;
-  alignas(32) double c[kTerms][kWaveUnits] = {};
-  alignas(32) double x[kOrder][kWaveUnits] = {};
-  alignas(32) double y[kOrder][kWaveUnits] = {};
+  WaveUnits() : c{}, x{}, y{} {}
+  explicit WaveUnits(Unfilled) {}
+  alignas(32) double c[kTerms][kWaveUnits];
+  alignas(32) double x[kOrder][kWaveUnits];
+  alignas(32) double y[kOrder][kWaveUnits];
   int32_t count = 0;
 };
 
@@ -929,14 +941,38 @@ Y_TIER_INLINE Out WaveNarrow(double v) {
 // kVectors / 2 * kWaveLanes on), each entered from its own input and read at its own last unit:
 // every lane does exactly what it does in a wave of its channel alone, so both channels come out
 // bit for bit as two single waves, while the two feedback chains overlap in time.
-template <int kOrder, int kVectors, int kChannels, typename In, typename Out>
+//
+// With kHalves (the wide tiers, two channels, second-order units), each vector holds both channels
+// instead, two units of the left in its lower half and the same two of the right in its upper half
+// (unit u of channel c in vector u / 2, lane 2 c + u % 2; see LoadHalfUnits). A unit's input then
+// comes from its own half, so a step moves it with one in-half shuffle where the layout by
+// channel crosses the halves (two shuffles, the slower one crossing): the shuffle lies on the
+// wave's loop from a vector's outputs back to its own inputs, which bounds the step. The inputs of
+// a step arrive as four values (left, left, right, right), each unit's recursion is unchanged.
+template <int kOrder, int kVectors, int kChannels, bool kHalves = false, typename In, typename Out>
 void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* out, int32_t length) {
   constexpr int kTerms = WaveUnits<kOrder>::kTerms;
-  constexpr int kChannelVectors = kVectors / kChannels;
+  constexpr int kChannelVectors = kHalves ? kVectors : kVectors / kChannels;
   static_assert(kSkew <= kOrder, "the steady steps read their inputs from the output history");
-  static_assert(kChannelVectors * kChannels == kVectors, "each channel fills whole vectors");
+  static_assert(kChannelVectors * kChannels == kVectors || kHalves, "each channel fills whole vectors");
+  static_assert(!kHalves || (Y_IIR_WIDE && kChannels == 2 && kOrder == 2 && kSkew == 2), "halves: two channels' sections");
+  // A step's input: one value per channel, or with kHalves the four lanes of a vector.
+  constexpr int kInputs = kHalves ? kWaveLanes : kChannels;
   const int32_t lag = kSkew * (units.count - 1);
-  const int lastLane = (units.count - 1) % kWaveLanes;
+  const int lastLane = (units.count - 1) % (kHalves ? 2 : kWaveLanes);
+  // The lane of the channel's last unit in its last vector.
+  auto laneOf = [&](int ch) __attribute__((always_inline)) { return kHalves ? lastLane + 2 * ch : lastLane; };
+  auto fillInput = [&](double* slot, int32_t n) __attribute__((always_inline)) {
+    for (int ch = 0; ch < kChannels; ++ch) {
+      const double v = n < length ? static_cast<double>(in[ch][n]) : 0.0;
+      if constexpr (kHalves) {
+        slot[2 * ch] = v;
+        slot[2 * ch + 1] = v;
+      } else {
+        slot[ch] = v;
+      }
+    }
+  };
   WaveVector c[kVectors][kTerms];
   WaveVector x[kVectors][kOrder];
   WaveVector y[kVectors][kOrder];
@@ -960,13 +996,24 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
   // its output history. Leaves each channel's last vector of outputs in last.
   // Unheld, the largest output magnitude of every lane is gathered in peak instead.
   WaveVector peak = WaveZero();
-  auto step = [&](auto masked, const double* input, const double* active, WaveVector* last) __attribute__((always_inline)) {
+  auto step = [&](auto masked, const double* input, const WaveVector* active, WaveVector* last) __attribute__((always_inline)) {
     constexpr bool kMasked = decltype(masked)::value;
     constexpr bool kHeld = decltype(masked)::held;
     WaveVector inputs[kVectors];
 #pragma GCC unroll 4
     for (int j = 0; j < kVectors; ++j) {
       const WaveVector current = kMasked ? delay[j][kSkew - 1] : y[j][kSkew - 1];
+#if Y_IIR_WIDE
+      if constexpr (kHalves) {
+        // Lane by lane (input, unit 0 | input, unit 0), or (unit 1 of j - 1, unit 0 | the same).
+        if (j == 0) {
+          inputs[j] = _mm256_unpacklo_pd(WaveLoad(input), current);
+        } else {
+          inputs[j] = _mm256_shuffle_pd(kMasked ? delay[j - 1][kSkew - 1] : y[j - 1][kSkew - 1], current, 0x5);
+        }
+        continue;
+      }
+#endif
       if (j % kChannelVectors == 0) {
         inputs[j] = WaveEnter(input[j / kChannelVectors], current);
       } else {
@@ -982,7 +1029,7 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
         peak = WavePeak(next, peak);
       }
       if constexpr (kMasked) {
-        const WaveVector on = WaveLoad(active + j * kWaveLanes);
+        const WaveVector on = active[j];
 #pragma GCC unroll 4
         for (int k = kOrder - 1; k >= 1; --k) {
           x[j][k] = WaveSelect(on, x[j][k - 1], x[j][k]);
@@ -1004,35 +1051,49 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
         for (int k = kSkew - 1; k >= 1; --k) delay[j][k] = delay[j][k - 1];
         delay[j][0] = next;
       }
-      if (j % kChannelVectors == kChannelVectors - 1) last[j / kChannelVectors] = next;
+      if constexpr (kHalves) {
+        if (j == kVectors - 1) last[0] = next;
+      } else if (j % kChannelVectors == kChannelVectors - 1) {
+        last[j / kChannelVectors] = next;
+      }
     }
   };
+  // The vectors a step leaves its channels' last outputs in.
+  constexpr int kLasts = kHalves ? 1 : kChannels;
 
   alignas(32) double lanes[kWaveLanes];
   auto emit = [&](int32_t n, const WaveVector* last) __attribute__((always_inline)) {
 #pragma GCC unroll 2
     for (int ch = 0; ch < kChannels; ++ch) {
-      WaveStore(lanes, last[ch]);
-      out[ch][n - lag] = WaveNarrow<Out>(lanes[lastLane]);
+      WaveStore(lanes, last[kHalves ? 0 : ch]);
+      out[ch][n - lag] = WaveNarrow<Out>(lanes[laneOf(ch)]);
     }
   };
-  auto maskedStep = [&](int32_t n) __attribute__((always_inline)) {
-    alignas(32) double active[kVectors * kWaveLanes];
+  // A lane takes step n's sample when its unit u exists and 0 <= n - kSkew u < length: the lanes'
+  // kSkew u, with a unit beyond the last one placed where no step reaches it, and the bounds.
+  WaveVector skewOf[kVectors];
+  {
+    alignas(32) double lanes[kVectors * kWaveLanes];
     for (int g = 0; g < kVectors * kWaveLanes; ++g) {
-      const int local = g % (kChannelVectors * kWaveLanes);
-      const int32_t m = n - kSkew * local;
-      const bool on = local < units.count && m >= 0 && m < length;
-      const uint64_t bits = on ? ~uint64_t{0} : 0;
-      __builtin_memcpy(&active[g], &bits, sizeof bits);
+      const int local = kHalves ? 2 * (g / kWaveLanes) + (g & 1) : g % (kChannelVectors * kWaveLanes);
+      lanes[g] = local < units.count ? static_cast<double>(kSkew * local) : -4.0 * (static_cast<double>(length) + 64.0);
     }
-    double input[kChannels];
-    for (int ch = 0; ch < kChannels; ++ch) input[ch] = n < length ? static_cast<double>(in[ch][n]) : 0.0;
-    WaveVector last[kChannels];
+    for (int j = 0; j < kVectors; ++j) skewOf[j] = WaveLoad(lanes + j * kWaveLanes);
+  }
+  const WaveVector lengthBound = WaveSet1(static_cast<double>(length));
+  auto maskedStep = [&](int32_t n) __attribute__((always_inline)) {
+    WaveVector active[kVectors];
+    const WaveVector at = WaveSet1(static_cast<double>(n));
+#pragma GCC unroll 4
+    for (int j = 0; j < kVectors; ++j) active[j] = WaveWithin(at - skewOf[j], WaveZero(), lengthBound);
+    alignas(32) double input[kInputs];
+    fillInput(input, n);
+    WaveVector last[kLasts];
     step(WaveMode<true>{}, input, active, last);
     if (n >= lag && n - lag < length) emit(n, last);
   };
   auto heldStep = [&](int32_t n, const double* input) __attribute__((always_inline)) {
-    WaveVector last[kChannels];
+    WaveVector last[kLasts];
     step(WaveMode<false>{}, input, nullptr, last);
     emit(n, last);
   };
@@ -1040,18 +1101,38 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
   int32_t n = 0;
   for (; n < lag; ++n) maskedStep(n);
   if (n < length) {
-    // The steady steps run kSpan at a time without the limit on the feedback path, where it adds
-    // two dependent operations to every step's wait on the unit's own newest output; the check
-    // that replaces it (a magnitude and a maximum) is off that path. While no output leaves the
-    // range the limit changes nothing, so a run whose outputs all stay within it is the held
-    // recursion bit for bit; one that leaves it is run again, held, from the histories saved
-    // before it. The run's inputs are copied first, as out may be in and a rerun reads them again.
+    // The steady steps run kSpan at a time (the last run takes what is left) without the limit on
+    // the feedback path, where it adds two dependent operations to every step's wait on the unit's
+    // own newest output; the check that replaces it (a magnitude and a maximum) is off that path.
+    // While no output leaves the range the limit changes nothing, so a run whose outputs all stay
+    // within it is the held recursion bit for bit; one that leaves it is run again, held, from the
+    // histories saved before it. The run's inputs are copied first, as out may be in and a rerun
+    // reads them again.
     constexpr int32_t kSpan = 32;
-    alignas(32) double spanIn[kSpan][kChannels];
-    alignas(32) double spanOut[kChannels][kSpan * kWaveLanes];
-    for (; n + kSpan <= length; n += kSpan) {
-      for (int32_t i = 0; i < kSpan; ++i) {
-        for (int ch = 0; ch < kChannels; ++ch) spanIn[i][ch] = static_cast<double>(in[ch][n + i]);
+    alignas(32) double spanIn[kSpan][kInputs];
+    alignas(32) double spanOut[kLasts][kSpan * kWaveLanes];
+    for (int32_t span = kSpan; n < length; n += span) {
+      if (length - n < kSpan) span = length - n;
+#if Y_IIR_WIDE
+      if constexpr (kHalves) {
+        // Four samples of each channel at a time, converted exactly; a step reads lanes 0 and 2.
+        static_assert(sizeof(In) == sizeof(float), "halves take float audio");
+        int32_t i = 0;
+        for (; i + 4 <= span; i += 4) {
+          const __m256d l = _mm256_cvtps_pd(_mm_loadu_ps(in[0] + n + i));
+          const __m256d r = _mm256_cvtps_pd(_mm_loadu_ps(in[1] + n + i));
+          const __m256d low = _mm256_permute2f128_pd(l, r, 0x20);
+          const __m256d high = _mm256_permute2f128_pd(l, r, 0x31);
+          WaveStore(spanIn[i], low);
+          WaveStore(spanIn[i + 1], _mm256_permute_pd(low, 0x5));
+          WaveStore(spanIn[i + 2], high);
+          WaveStore(spanIn[i + 3], _mm256_permute_pd(high, 0x5));
+        }
+        for (; i < span; ++i) fillInput(spanIn[i], n + i);
+      } else
+#endif
+      {
+        for (int32_t i = 0; i < span; ++i) fillInput(spanIn[i], n + i);
       }
       WaveVector savedX[kVectors][kOrder];
       WaveVector savedY[kVectors][kOrder];
@@ -1065,11 +1146,11 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
       }
       peak = WaveZero();
 #pragma GCC unroll 2
-      for (int32_t i = 0; i < kSpan; ++i) {
-        WaveVector last[kChannels];
+      for (int32_t i = 0; i < span; ++i) {
+        WaveVector last[kLasts];
         step(WaveMode<false, false>{}, spanIn[i], nullptr, last);
 #pragma GCC unroll 2
-        for (int ch = 0; ch < kChannels; ++ch) WaveStore(spanOut[ch] + i * kWaveLanes, last[ch]);
+        for (int v = 0; v < kLasts; ++v) WaveStore(spanOut[v] + i * kWaveLanes, last[v]);
       }
       if (WaveAnyOutside(peak)) [[unlikely]] {
 #pragma GCC unroll 4
@@ -1080,20 +1161,39 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
             y[j][k] = savedY[j][k];
           }
         }
-        for (int32_t i = 0; i < kSpan; ++i) heldStep(n + i, spanIn[i]);
+        for (int32_t i = 0; i < span; ++i) heldStep(n + i, spanIn[i]);
       } else {
         // Within the limit, so within the float range: Narrow would change nothing.
-        for (int ch = 0; ch < kChannels; ++ch) {
-          for (int32_t i = 0; i < kSpan; ++i) {
-            out[ch][n + i - lag] = static_cast<Out>(spanOut[ch][i * kWaveLanes + lastLane]);
+#if Y_IIR_WIDE
+        if constexpr (kHalves) {
+          // Four steps at a time: the channels' last lanes gathered, then rounded as the scalar
+          // conversion rounds.
+          static_assert(sizeof(Out) == sizeof(float), "halves give float audio");
+          const bool odd = lastLane == 1;
+          int32_t i = 0;
+          for (; i + 4 <= span; i += 4) {
+            const double* v = spanOut[0] + i * kWaveLanes;
+            const __m256d v0 = WaveLoad(v), v1 = WaveLoad(v + 4), v2 = WaveLoad(v + 8), v3 = WaveLoad(v + 12);
+            const __m256d a = odd ? _mm256_unpackhi_pd(v0, v1) : _mm256_unpacklo_pd(v0, v1);
+            const __m256d b = odd ? _mm256_unpackhi_pd(v2, v3) : _mm256_unpacklo_pd(v2, v3);
+            _mm_storeu_ps(out[0] + n + i - lag, _mm256_cvtpd_ps(_mm256_permute2f128_pd(a, b, 0x20)));
+            _mm_storeu_ps(out[1] + n + i - lag, _mm256_cvtpd_ps(_mm256_permute2f128_pd(a, b, 0x31)));
+          }
+          for (; i < span; ++i) {
+            for (int ch = 0; ch < kChannels; ++ch) {
+              out[ch][n + i - lag] = static_cast<Out>(spanOut[0][i * kWaveLanes + laneOf(ch)]);
+            }
+          }
+        } else
+#endif
+        {
+          for (int ch = 0; ch < kChannels; ++ch) {
+            for (int32_t i = 0; i < span; ++i) {
+              out[ch][n + i - lag] = static_cast<Out>(spanOut[ch][i * kWaveLanes + lastLane]);
+            }
           }
         }
       }
-    }
-    for (; n < length; ++n) {
-      double input[kChannels];
-      for (int ch = 0; ch < kChannels; ++ch) input[ch] = static_cast<double>(in[ch][n]);
-      heldStep(n, input);
     }
     // Every unit was active in the last kSkew steps: its delay line is its output history.
 #pragma GCC unroll 4
@@ -1175,6 +1275,41 @@ void StoreSectionUnits(const Sections& all, int32_t first, const WaveUnits<2>& w
     StoreSectionHistory(w, base + i, *all.State(first + i));
   }
 }
+
+#if Y_IIR_WIDE
+// Both channels' sections 0 .. count - 1 (count up to four) as second-order units laid out by
+// halves (RunWaveChannels with kHalves): unit u of channel c in lane 4 (u / 2) + 2 c + u % 2.
+// Every lane of the (count + 1) / 2 vectors the wave reads is written, a lane without a unit
+// with zeros, so the units need no clearing first.
+Y_TIER_INLINE int32_t HalfLane(int32_t channel, int32_t u) { return 4 * (u / 2) + 2 * channel + u % 2; }
+
+template <typename Sections>
+void LoadHalfUnits(const Sections* all, int32_t count, WaveUnits<2>& w) {
+  w.count = count;
+  const int32_t lanes = 2 * ((count + 1) / 2);
+  for (int32_t ch = 0; ch < 2; ++ch) {
+    for (int32_t u = 0; u < lanes; ++u) {
+      const int32_t lane = HalfLane(ch, u);
+      if (u < count) {
+        const YFilterSection& s = *all[ch].Section(u);
+        const double c[5] = {s.B0, s.B1, s.B2, s.C1, s.C2};
+        for (int t = 0; t < 5; ++t) w.c[t][lane] = c[t];
+        LoadSectionHistory(*all[ch].State(u), lane, w);
+      } else {
+        for (int t = 0; t < 5; ++t) w.c[t][lane] = 0.0;
+        w.x[0][lane] = w.x[1][lane] = w.y[0][lane] = w.y[1][lane] = 0.0;
+      }
+    }
+  }
+}
+
+template <typename Sections>
+void StoreHalfUnits(const Sections* all, const WaveUnits<2>& w) {
+  for (int32_t ch = 0; ch < 2; ++ch) {
+    for (int32_t u = 0; u < w.count; ++u) StoreSectionHistory(w, HalfLane(ch, u), *all[ch].State(u));
+  }
+}
+#endif
 
 // Fused units first .. first + count - 1 (unit u: sections 2u and 2u + 1, or section 2u alone when
 // it is the last) as fourth-order units: a lone section's third and fourth terms weigh zero, which
@@ -1338,7 +1473,8 @@ void Cascade(const Sections& all, int32_t sectionCount, const float* in, float* 
 // them, bit for bit: where a channel's sections fit one vector (four on the wide tiers, two on SSE)
 // and the block holds eight samples or more, the whole samples go through one wave of both
 // channels, the rest through each channel's per-sample form; else each channel alone (a channel
-// of two vectors or more keeps the units busy by itself).
+// of two vectors or more keeps the units busy by itself). The wide tiers lay the wave out by
+// halves (two sections of each channel per vector; one vector for up to two sections a channel).
 template <typename Sections>
 void CascadePair(const Sections* all, int32_t sectionCount, const float* const* in, float* const* out, int32_t count) {
   if (count < 8 || sectionCount <= 0 || sectionCount > kWaveLanes) {
@@ -1346,12 +1482,23 @@ void CascadePair(const Sections* all, int32_t sectionCount, const float* const* 
     return;
   }
   const int32_t whole = count & ~3;
+#if Y_IIR_WIDE
+  WaveUnits<2> units{Unfilled{}};
+  LoadHalfUnits(all, sectionCount, units);
+  if (sectionCount <= 2) {
+    RunWaveChannels<2, 1, 2, true>(units, in, out, whole);
+  } else {
+    RunWaveChannels<2, 2, 2, true>(units, in, out, whole);
+  }
+  StoreHalfUnits(all, units);
+#else
   WaveUnits<2> units;
   LoadSectionUnits(all[0], 0, sectionCount, units);
   LoadSectionUnits(all[1], 0, sectionCount, units, kWaveLanes);
   RunWaveChannels<2, 2, 2>(units, in, out, whole);
   StoreSectionUnits(all[0], 0, units);
   StoreSectionUnits(all[1], 0, units, kWaveLanes);
+#endif
   for (int32_t ch = 0; ch < 2; ++ch) {
     CascadePerSample(all[ch], sectionCount, in[ch] + whole, out[ch] + whole, count - whole, false);
   }

@@ -118,6 +118,82 @@ TEST_P(YFilterCascadePairTest, EachChannelIsTheSingleCascadeBitForBit) {
   }
 }
 
+// The edges of the kernel's roads, each against two calls of the single cascade kernel: one to
+// eight sections (the pair's wave of one or two vectors and the single cascades beyond), blocks of
+// 0, 1, 7, 8, 9 and 512 samples in turn, sections at rest (0 dB: not an identity in floating
+// point) or redesigned after every block, and inputs with denormals, signed zeros, NaN and
+// infinities. Outputs and histories are compared by their bits, NaN payloads included.
+TEST_P(YFilterCascadePairTest, EdgesAreTheSingleCascadesBitForBit) {
+  enum class Input { Noise, Denormal, NonFinite };
+  struct Case {
+    Input input;
+    double gainDb;  // 0: every section at rest
+    bool moving;    // redesigned with another gain after every block
+  };
+  const Case cases[] = {{Input::Noise, 6.0, false},    {Input::Noise, 0.0, false},    {Input::Noise, 6.0, true},
+                        {Input::Denormal, 6.0, false}, {Input::Denormal, 0.0, true}, {Input::NonFinite, 6.0, false},
+                        {Input::NonFinite, 0.0, false}};
+  const int32_t blocks[] = {0, 1, 7, 8, 9, 512};
+  constexpr int32_t kRounds = 2;
+  constexpr int32_t kLength = kRounds * (0 + 1 + 7 + 8 + 9 + 512);
+  auto source = [](Input input, uint32_t seed) {
+    std::vector<float> v = Noise(kLength, seed, 0.5f);
+    if (input == Input::Denormal) {
+      for (size_t i = 0; i < v.size(); ++i) v[i] = i % 3 == 0 ? v[i] * 1e-38f : (i % 3 == 1 ? v[i] : v[i] * 1e-44f);
+    } else if (input == Input::NonFinite) {
+      const float specials[] = {-0.0f, 0.0f, INFINITY, -INFINITY, NAN, -0.0f};
+      for (int32_t k = 0; k < 6; ++k) v[static_cast<size_t>(40 + 180 * k)] = specials[k];
+    }
+    return v;
+  };
+  auto design = [](Channel& c, double gainDb, double shift) {
+    const std::vector<YFilterSection> s = Bands(static_cast<int32_t>(c.sections.size()), shift, gainDb);
+    for (size_t i = 0; i < s.size(); ++i) {
+      c.sections[i].Design(s[i].Type, gainDb == 0.0 ? 0.0 : (i % 2 == 0 ? gainDb : -gainDb),
+                           60.0 * std::pow(1.9, static_cast<double>(i)) * shift, kRate, 0.7 + 0.3 * static_cast<double>(i));
+    }
+  };
+  for (const Case& k : cases) {
+    for (int32_t n = 1; n <= 8; ++n) {
+      Channel pair[2] = {Channel(Bands(n, 1.0, k.gainDb)), Channel(Bands(n, 1.13, k.gainDb))};
+      Channel solo[2] = {Channel(Bands(n, 1.0, k.gainDb)), Channel(Bands(n, 1.13, k.gainDb))};
+      const std::vector<float> input[2] = {source(k.input, 11), source(k.input, 12)};
+      std::vector<float> pairOut[2] = {std::vector<float>(kLength, 7.0f), std::vector<float>(kLength, 7.0f)};
+      std::vector<float> soloOut[2] = {pairOut[0], pairOut[1]};
+      int32_t done = 0;
+      for (int32_t b = 0; b < kRounds * 6; ++b) {
+        const int32_t count = blocks[b % 6];
+        YFilterSection* const* sections[2] = {pair[0].sectionPointers.data(), pair[1].sectionPointers.data()};
+        YFilterState* const* states[2] = {pair[0].statePointers.data(), pair[1].statePointers.data()};
+        const float* in[2] = {input[0].data() + done, input[1].data() + done};
+        float* out[2] = {pairOut[0].data() + done, pairOut[1].data() + done};
+        RunFilterCascadePair(sections, states, n, in, out, count);
+        for (int32_t c = 0; c < 2; ++c) {
+          YVectorKernelTable::ProcessFilterCascadeIndirect(solo[c].sectionPointers.data(), solo[c].statePointers.data(),
+                                                           n, input[c].data() + done, soloOut[c].data() + done, count, 0);
+        }
+        done += count;
+        if (k.moving) {
+          const double gain = (b % 2 == 0 ? -1.0 : 1.0) * (3.0 + b);
+          for (int32_t c = 0; c < 2; ++c) {
+            design(pair[c], gain, c == 0 ? 1.0 : 1.13);
+            design(solo[c], gain, c == 0 ? 1.0 : 1.13);
+          }
+        }
+      }
+      for (int32_t c = 0; c < 2; ++c) {
+        int32_t differing = 0;
+        for (int32_t i = 0; i < kLength; ++i) differing += Bits(pairOut[c][i]) != Bits(soloOut[c][i]) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << n << " sections, case " << (&k - cases) << ", channel " << c;
+        for (int32_t i = 0; i < n; ++i) {
+          EXPECT_EQ(std::memcmp(&pair[c].states[i], &solo[c].states[i], sizeof(YFilterState)), 0)
+              << n << " sections, case " << (&k - cases) << ", channel " << c << ", section " << i;
+        }
+      }
+    }
+  }
+}
+
 // The bound the header states: each output within one float ulp (plus 1e-12 of full scale) of the
 // recursion in long double, section after section, held at the limit, rounded once at the end.
 TEST_P(YFilterCascadePairTest, StaysWithinAFloatUlpOfTheDoublePrecisionCascade) {

@@ -777,4 +777,72 @@ TEST_P(YIIRKernelTest, UnfusedCascadesGiveTheSameBitsWhereverTheBlocksEnd) {
   }
 }
 
+// The wave's roads of an unfused cascade (its masked lead-in and run-out, its unheld spans, a last
+// span shorter than the rest, a span taken again held) against blocks of one sample, which run the
+// cascade's per-sample form: one to nine sections, blocks of 0, 1, 7, 8, 9 and 512 in turn, quiet,
+// loud (outputs beyond the limit), at rest (0 dB), redesigned after every block, and inputs with
+// denormals, signed zeros, NaN and infinities; outputs and histories by their bits.
+TEST_P(YIIRKernelTest, UnfusedCascadeRoadsAreItsPerSampleForm) {
+  enum class Input { Quiet, Loud, Denormal, NonFinite };
+  struct Case {
+    Input input;
+    double gainDb;
+    bool moving;
+  };
+  const Case cases[] = {{Input::Quiet, 6.0, false},   {Input::Quiet, 0.0, false},  {Input::Quiet, 9.0, true},
+                        {Input::Loud, 18.0, false},   {Input::Denormal, 6.0, true}, {Input::NonFinite, 6.0, false}};
+  const int32_t blocks[] = {0, 1, 7, 8, 9, 512};
+  constexpr int32_t kRounds = 2;
+  constexpr int32_t kLength = kRounds * (0 + 1 + 7 + 8 + 9 + 512);
+  auto design = [](std::vector<YFilterSection>& sections, double gainDb) {
+    const YFilterType types[4] = {YFilterType::LowShelf, YFilterType::Peak, YFilterType::Peak, YFilterType::HighShelf};
+    for (size_t i = 0; i < sections.size(); ++i) {
+      sections[i].Design(types[i % 4], i % 2 == 0 ? gainDb : -gainDb, 70.0 * std::pow(1.8, static_cast<double>(i)), kRate,
+                         0.7 + 0.2 * static_cast<double>(i));
+    }
+  };
+  for (const Case& k : cases) {
+    std::vector<float> in = ToFloat(Noise(kLength, 41, k.input == Input::Loud ? 60000.0 : 0.5));
+    if (k.input == Input::Denormal) {
+      for (size_t i = 0; i < in.size(); ++i) in[i] *= i % 2 == 0 ? 1e-38f : 1e-44f;
+    } else if (k.input == Input::NonFinite) {
+      const float specials[] = {-0.0f, INFINITY, -INFINITY, NAN};
+      for (int32_t j = 0; j < 4; ++j) in[static_cast<size_t>(30 + 260 * j)] = specials[j];
+    }
+    for (int32_t n = 1; n <= 9; ++n) {
+      std::vector<YFilterSection> wave(static_cast<size_t>(n)), single(static_cast<size_t>(n));
+      design(wave, k.gainDb);
+      design(single, k.gainDb);
+      std::vector<YFilterState> waveStates(wave.size()), singleStates(single.size());
+      std::vector<float> waveOut(in.size(), 3.0f), singleOut(in.size(), 3.0f);
+      int32_t done = 0;
+      for (int32_t b = 0; b < kRounds * 6; ++b) {
+        const int32_t count = blocks[b % 6];
+        YVectorKernelTable::ProcessFilterCascade(wave.data(), waveStates.data(), n, in.data() + done,
+                                                 waveOut.data() + done, count, 0);
+        for (int32_t i = 0; i < count; ++i) {
+          YVectorKernelTable::ProcessFilterCascade(single.data(), singleStates.data(), n, in.data() + done + i,
+                                                   singleOut.data() + done + i, 1, 0);
+        }
+        done += count;
+        if (k.moving) {
+          design(wave, (b % 2 == 0 ? -1.0 : 1.0) * (2.0 + b));
+          design(single, (b % 2 == 0 ? -1.0 : 1.0) * (2.0 + b));
+        }
+      }
+      int32_t differing = 0;
+      for (size_t i = 0; i < in.size(); ++i) {
+        uint32_t a, c;
+        std::memcpy(&a, &waveOut[i], sizeof a);
+        std::memcpy(&c, &singleOut[i], sizeof c);
+        differing += a != c ? 1 : 0;
+      }
+      EXPECT_EQ(differing, 0) << n << " sections, case " << (&k - cases);
+      for (int32_t i = 0; i < n; ++i) {
+        EXPECT_EQ(std::memcmp(&waveStates[i], &singleStates[i], sizeof(YFilterState)), 0)
+            << n << " sections, case " << (&k - cases) << ", section " << i;
+      }
+    }
+  }
+}
 }  // namespace
