@@ -204,7 +204,11 @@ void YWaveshaper::ProcessRamped(ChannelState& state, const float* in, float* out
 
 void YWaveshaper::Process(ChannelState* states, const float* const* in, float* const* out, int32_t count,
                           int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart,
-                          double gainStep, double evenStart, double evenStep) {
+                          double gainStep, double evenStart, double evenStep, bool limit) {
+  const auto limited = [&] {
+    if (!limit) return;
+    for (int32_t ch = 0; ch < channels; ++ch) YVectorKernelTable::ClampArray(out[ch], out[ch], count, -1.0f, 1.0f);
+  };
   if (ramp) {
     if (channels <= 0 || count <= 0) return;
     for (int32_t ch = 0; ch < channels; ++ch) {
@@ -224,6 +228,7 @@ void YWaveshaper::Process(ChannelState* states, const float* const* in, float* c
         gainRamp += gainStep;
       }
     }
+    limited();
     return;
   }
   mix = static_cast<float>(mixStart);
@@ -254,6 +259,19 @@ void YWaveshaper::Process(ChannelState* states, const float* const* in, float* c
     for (int32_t ch = 0; ch < channels; ++ch) {
       for (int32_t i = 0; i < count; ++i) out[ch][i] = packed[ch * count + i];
     }
+    limited();
+    return;
+  }
+  // A constant gain and the limit around the stateless kernel: one pass per channel that multiplies,
+  // shapes and limits each group in registers, the operations of the three passes below in their
+  // order (every plain kernel reads the pair of fields; the copy and anti-aliased kernels are never
+  // given them).
+  if (gainScales && limit && shape == statelessKernel && shape != nullptr && shape != &CopyKernel && channels > 0) {
+    gainAndLimit = true;
+    inputGain = static_cast<float>(gainStart);
+    for (int32_t ch = 0; ch < channels; ++ch) shape(this, &states[ch], in[ch], out[ch], count);
+    gainAndLimit = false;
+    inputGain = 1.0f;
     return;
   }
   for (int32_t ch = 0; ch < channels; ++ch) {
@@ -261,4 +279,5 @@ void YWaveshaper::Process(ChannelState* states, const float* const* in, float* c
     gained(in[ch], target);
     shape(this, &states[ch], target, target, count);
   }
+  limited();
 }

@@ -83,6 +83,7 @@ struct Lanes4 {
   Y_LANES_INLINE V Xor(V a, V b) { return _mm_xor_ps(a, b); }
   Y_LANES_INLINE V Abs(V a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
   Y_LANES_INLINE V Min(V a, V b) { return _mm_min_ps(a, b); }
+  Y_LANES_INLINE V Max(V a, V b) { return _mm_max_ps(a, b); }
   Y_LANES_INLINE I Trunc(V a) { return _mm_cvttps_epi32(a); }
   Y_LANES_INLINE V ToFloat(I a) { return _mm_cvtepi32_ps(a); }
   Y_LANES_INLINE I EvenUp(I j) { return _mm_and_si128(_mm_add_epi32(j, _mm_set1_epi32(1)), _mm_set1_epi32(~1)); }
@@ -132,6 +133,7 @@ struct Lanes8 {
   Y_LANES_INLINE V Xor(V a, V b) { return _mm256_xor_ps(a, b); }
   Y_LANES_INLINE V Abs(V a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
   Y_LANES_INLINE V Min(V a, V b) { return _mm256_min_ps(a, b); }
+  Y_LANES_INLINE V Max(V a, V b) { return _mm256_max_ps(a, b); }
   Y_LANES_INLINE I Trunc(V a) { return _mm256_cvttps_epi32(a); }
   Y_LANES_INLINE V ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
   Y_LANES_INLINE I EvenUp(I j) {
@@ -180,6 +182,7 @@ struct Lanes16 {
     return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_set1_epi32(0x7FFFFFFF)));
   }
   Y_LANES_INLINE V Min(V a, V b) { return _mm512_mask_min_ps(a, static_cast<__mmask16>(0xFFFF), a, b); }
+  Y_LANES_INLINE V Max(V a, V b) { return _mm512_max_ps(a, b); }
   Y_LANES_INLINE I Trunc(V a) {
     return _mm512_mask_cvttps_epi32(_mm512_setzero_si512(), static_cast<__mmask16>(0xFFFF), a);
   }
@@ -230,6 +233,7 @@ struct PairOf {
   Y_LANES_INLINE V Xor(V a, V b) { return {P::Xor(a.lo, b.lo), P::Xor(a.hi, b.hi)}; }
   Y_LANES_INLINE V Abs(V a) { return {P::Abs(a.lo), P::Abs(a.hi)}; }
   Y_LANES_INLINE V Min(V a, V b) { return {P::Min(a.lo, b.lo), P::Min(a.hi, b.hi)}; }
+  Y_LANES_INLINE V Max(V a, V b) { return {P::Max(a.lo, b.lo), P::Max(a.hi, b.hi)}; }
   Y_LANES_INLINE I Trunc(V a) { return {P::Trunc(a.lo), P::Trunc(a.hi)}; }
   Y_LANES_INLINE V ToFloat(I a) { return {P::ToFloat(a.lo), P::ToFloat(a.hi)}; }
   Y_LANES_INLINE I EvenUp(I j) { return {P::EvenUp(j.lo), P::EvenUp(j.hi)}; }
@@ -365,12 +369,13 @@ struct ShapeParams {
   float curveGain;       // outputScale * gain, the plain and fold forms' one factor
   float oneMinusT;       // 1 - threshold, the threshold-and-fold form's folded excess mapped back
   float foldInputScale;  // (1 - threshold) * inputScale, groups of the threshold-and-fold form
+  float inputGain;       // the gained and limited road's factor of every input (YWaveshaper::inputGain)
 };
 
 // A group's output from its shaped value s: the sign of x, the optional even term and the dry/wet
 // mix, in the order the single samples' SingleOutput rounds them.
 template <typename P, bool kEven>
-[[gnu::always_inline]] inline void GroupOutput(const ShapeParams& p, float* out, typename P::V x, typename P::V s) {
+[[gnu::always_inline]] inline typename P::V GroupOutput(const ShapeParams& p, typename P::V x, typename P::V s) {
   using F = typename P::V;
   const F y = P::Select(P::Lt(x, P::Set(0.0f)), P::Xor(s, P::Set(-0.0f)), s);
   const F dry = P::Mul(x, P::Set(p.oneMinusMix));
@@ -379,29 +384,49 @@ template <typename P, bool kEven>
     const F m = P::Min(P::Abs(P::Sub(y, x)), P::Abs(y));
     wet = P::MulAdd(P::Mul(m, m), P::Set(p.even), y);
   }
-  P::Store(out, P::MulAdd(wet, P::Set(p.mix), dry));
+  return P::MulAdd(wet, P::Set(p.mix), dry);
+}
+
+// The limit to [-1, 1] of YVectorKernelTable::ClampArray, in its tier's order of the two compares
+// (which decides what a NaN becomes: kept by the fused tiers, 1 in SSE).
+template <typename P>
+[[gnu::always_inline]] inline typename P::V GroupUnitLimit(typename P::V v) {
+  if constexpr (kFusedLanes) {
+    return P::Max(P::Set(-1.0f), P::Min(P::Set(1.0f), v));
+  } else {
+    return P::Max(P::Min(v, P::Set(1.0f)), P::Set(-1.0f));
+  }
 }
 
 // What every curve's plain kernels share around its own group and single-sample formulas: the record
 // read once per call, the even term's branch taken once per call rather than per sample, and the
-// staging of RunLaneGroups. Curve offers
-//   template <class P, int32_t V, bool kEven> static void Group(const ShapeParams&, float* out, const float* in)
+// staging of RunLaneGroups. With kGainedAndLimited (YWaveshaper::gainAndLimit) each group's inputs
+// are first multiplied by the input gain and its outputs limited to [-1, 1], the operations of
+// YVectorKernelTable::ApplyLinearRamp at step 0 before the shaper and of ClampArray after it, on the
+// values in the registers instead of in passes of their own. Curve offers
+//   template <class P, int32_t V, bool kEven> static P::V Group(const ShapeParams&, P::V x)
 //   template <int32_t V, bool kEven> static float Single(const ShapeParams&, float x)
 template <class Curve>
 struct PlainShaper {
-  template <int32_t V, bool kEven>
+  template <int32_t V, bool kEven, bool kGainedAndLimited>
   struct Shape {
     static constexpr bool kPairedGroups = PairedGroups<Curve>();
     template <class L>
     static void GroupOf(const ShapeParams& p, float* out, const float* in) {
-      Curve::template Group<L, V, kEven>(p, out, in);
+      if constexpr (kGainedAndLimited) {
+        // The ramp's factor first, as ApplyLinearRamp multiplies.
+        const typename L::V x = L::Mul(L::Set(p.inputGain), L::Load(in));
+        L::Store(out, GroupUnitLimit<L>(Curve::template Group<L, V, kEven>(p, x)));
+      } else {
+        L::Store(out, Curve::template Group<L, V, kEven>(p, L::Load(in)));
+      }
     }
     static float SingleOf(const ShapeParams& p, float x) { return Curve::template Single<V, kEven>(p, x); }
   };
 
-  template <int32_t V, bool kEven>
+  template <int32_t V, bool kEven, bool kGainedAndLimited>
   static void Body(const ShapeParams& p, float* out, const float* in, int32_t n) {
-    RunLaneGroups<Shape<V, kEven>>(p, out, in, n);
+    RunLaneGroups<Shape<V, kEven, kGainedAndLimited>>(p, out, in, n);
   }
 
   template <int32_t V>
@@ -422,11 +447,19 @@ struct PlainShaper {
     p.oneMinusT = 1.0f - p.threshold;
     p.foldInputScale = kFusedLanes ? __builtin_fmaf(-p.threshold, p.inputScale, p.inputScale)
                                    : p.oneMinusT * p.inputScale;
+    p.inputGain = w.inputGain;
     // A negative or NaN weight fails the test as well and runs the body without the term.
-    if (static_cast<double>(p.even) > 1e-8) {
-      Body<V, true>(p, out, in, count);
+    const bool even = static_cast<double>(p.even) > 1e-8;
+    if (w.gainAndLimit) {
+      if (even) {
+        Body<V, true, true>(p, out, in, count);
+      } else {
+        Body<V, false, true>(p, out, in, count);
+      }
+    } else if (even) {
+      Body<V, true, false>(p, out, in, count);
     } else {
-      Body<V, false>(p, out, in, count);
+      Body<V, false, false>(p, out, in, count);
     }
   }
 };
