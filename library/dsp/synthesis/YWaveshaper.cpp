@@ -248,30 +248,41 @@ void YWaveshaper::Process(ChannelState* states, const float* const* in, float* c
       CopyBlock(source, target, count);
     }
   };
+  // A constant gain and the limit around the stateless kernel go into its own pass (gainAndLimit):
+  // each group multiplied, shaped and limited in registers, the operations of the three passes below
+  // in their order. Every plain kernel reads the pair of fields; the copy and anti-aliased kernels
+  // are never given them.
+  const bool fused = gainScales && limit && shape == statelessKernel && shape != nullptr && shape != &CopyKernel;
+  const auto fusedCall = [&](ChannelState* state, const float* source, float* target, int32_t n) {
+    gainAndLimit = true;
+    inputGain = static_cast<float>(gainStart);
+    shape(this, state, source, target, n);
+    gainAndLimit = false;
+    inputGain = 1.0f;
+  };
   // Without anti-aliasing the kernel Setup chose keeps no memory and puts every sample through the
   // same lanes' formula wherever it lies in its block, so the channels of a short block go through
   // one call side by side: the bits of a call per channel, for one call's fixed cost.
   if (shape == statelessKernel && shape != nullptr && channels >= 2 &&
       static_cast<int64_t>(channels) * count <= kPackedFloats) {
     float packed[kPackedFloats];
-    for (int32_t ch = 0; ch < channels; ++ch) gained(in[ch], packed + ch * count);
-    shape(this, &states[0], packed, packed, channels * count);
+    if (fused) {
+      for (int32_t ch = 0; ch < channels; ++ch) {
+        for (int32_t i = 0; i < count; ++i) packed[ch * count + i] = in[ch][i];
+      }
+      fusedCall(&states[0], packed, packed, channels * count);
+    } else {
+      for (int32_t ch = 0; ch < channels; ++ch) gained(in[ch], packed + ch * count);
+      shape(this, &states[0], packed, packed, channels * count);
+    }
     for (int32_t ch = 0; ch < channels; ++ch) {
       for (int32_t i = 0; i < count; ++i) out[ch][i] = packed[ch * count + i];
     }
-    limited();
+    if (!fused) limited();
     return;
   }
-  // A constant gain and the limit around the stateless kernel: one pass per channel that multiplies,
-  // shapes and limits each group in registers, the operations of the three passes below in their
-  // order (every plain kernel reads the pair of fields; the copy and anti-aliased kernels are never
-  // given them).
-  if (gainScales && limit && shape == statelessKernel && shape != nullptr && shape != &CopyKernel && channels > 0) {
-    gainAndLimit = true;
-    inputGain = static_cast<float>(gainStart);
-    for (int32_t ch = 0; ch < channels; ++ch) shape(this, &states[ch], in[ch], out[ch], count);
-    gainAndLimit = false;
-    inputGain = 1.0f;
+  if (fused) {
+    for (int32_t ch = 0; ch < channels; ++ch) fusedCall(&states[ch], in[ch], out[ch], count);
     return;
   }
   for (int32_t ch = 0; ch < channels; ++ch) {
