@@ -4,6 +4,8 @@
 //    that wide kernels are to replace);
 //  - YWaveshaper::Process on 512-sample stereo blocks, flat (one kernel call per channel) and ramped
 //    (sample by sample), with the set-up call the owners make every block;
+//  - YWaveshaper::Process as the preamp's saturator runs it, the gain, shaper and clip in three passes
+//    against the one pass that fuses them (LimitedProcess);
 //  - YHarmonicsGenerator::Process of order 5 on 512-sample blocks;
 //  - BM_Waveshaper/<kernel>/<tier>/512: each named tier kernel in place on a 512-sample block
 //    (the four sine kernels at threshold 0.3 where they take one, the eight anti-aliased ones);
@@ -24,6 +26,7 @@
 #include "dsp/YDspBenchSupport.h"
 #include "dsp/synthesis/YHarmonicsGenerator.h"
 #include "dsp/runtime/YProcessorLevel.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/synthesis/YWaveshaper.h"
 #include "dsp/tier/YTierKernels.h"
 #include "dsp/tier/YWaveshaperKernels.h"
@@ -101,6 +104,41 @@ void Process(benchmark::State& state) {
   }
   state.SetLabel(std::string(kTierNames[tier]) + (aa ? " anti-aliased" : " plain") + (ramp ? " ramped" : " flat"));
   SetPerSample(state, 2.0);
+}
+
+// The saturator's road as the strip's preamp runs it ("Soft 2" at threshold 0.048, even 0.5, dry/wet
+// 0.379, drive -5 dB, the clip after the shaper, stereo blocks of n read where they lie): the gain's
+// pass, the kernel and ClampArray apart (fused 0) against the kernel's one pass (fused 1). Run with
+// --benchmark_enable_random_interleaving=true so that the two forms take turns.
+void LimitedProcess(benchmark::State& state) {
+  const int32_t tier = static_cast<int32_t>(state.range(0));
+  const auto n = static_cast<int32_t>(state.range(1));
+  const bool fused = state.range(2) != 0;
+  TierScope scope(state, kLevels[tier]);
+  if (!scope.Available()) return;
+  YWaveshaper shaper;
+  YWaveshaper::ChannelState states[2] = {};
+  const std::vector<float> left = Signal(1), right = Signal(2);
+  std::vector<float> outLeft(kBlock), outRight(kBlock);
+  const float* ins[2] = {left.data(), right.data()};
+  float* outs[2] = {outLeft.data(), outRight.data()};
+  const double threshold = 0.0479972533761;
+  const double drive = 0.56234132519;
+  for (auto _ : state) {
+    shaper.Setup(1, threshold * threshold, true, false);
+    if (fused) {
+      shaper.Process(states, ins, outs, n, 2, false, 0.378929141628, 0.0, drive, 0.0, 0.5, 0.0, true);
+    } else {
+      shaper.Process(states, ins, outs, n, 2, false, 0.378929141628, 0.0, drive, 0.0, 0.5, 0.0);
+      for (float* out : outs) YVectorKernelTable::ClampArray(out, out, n, -1.0f, 1.0f);
+    }
+    benchmark::DoNotOptimize(outLeft.data());
+    benchmark::DoNotOptimize(outRight.data());
+  }
+  state.SetLabel(std::string(kTierNames[tier]) + (fused ? " one pass" : " three passes"));
+  const double samples = static_cast<double>(state.iterations()) * 2.0 * n;
+  state.counters["ns/sample"] =
+      benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void Harmonics(benchmark::State& state) {
@@ -259,4 +297,5 @@ void NamedKernelTierTable(benchmark::State& state, const NamedKernel& k, int32_t
 
 BENCHMARK(Kernel)->ArgNames({"tier", "type", "aa"})->ArgsProduct({{0, 1, 2}, {0, 4, 6}, {0, 1}});
 BENCHMARK(Process)->ArgNames({"tier", "type", "aa", "ramp"})->ArgsProduct({{0, 1, 2}, {0, 4}, {0, 1}, {0, 1}});
+BENCHMARK(LimitedProcess)->ArgNames({"tier", "n", "fused"})->ArgsProduct({{0, 1}, {64, 256, 512}, {0, 1}});
 BENCHMARK(Harmonics)->ArgNames({"tier"})->DenseRange(0, 2);

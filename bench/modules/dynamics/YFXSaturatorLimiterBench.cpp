@@ -1,7 +1,9 @@
 // The saturator-limiter module on stereo 512-frame blocks at 48 kHz, in ns per stereo frame: the
 // product's preset (Dry/Wet 0.5, Even harmonics 0.14, Threshold 0.048: the plain vector kernel),
 // the anti-aliased kernel (minimal threshold, no even term), the compander on, and the harmonics
-// generator on. The waveshaper kernels alone are BM_Waveshaper (bench/dsp). "allocs" must read 0.
+// generator on, and the preamp's British style as the cost comparison's chain runs it ("Soft 2", even
+// 0.5, drive -5 dB, clip on, each 512 frames in two calls of 256). The waveshaper kernels alone are
+// BM_Waveshaper (bench/dsp). "allocs" must read 0.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,7 +19,7 @@ namespace {
 
 constexpr int32_t kSaturatorFrames = 512;
 
-enum class SaturatorCase : int32_t { ProductPreset, AntiAliased, Compander, Harmonics };
+enum class SaturatorCase : int32_t { ProductPreset, AntiAliased, Compander, Harmonics, BritishPreamp };
 
 void SetSaturatorValue(YRangeParameter& parameter, double value) {
   const double position = parameter.GetSetting()->PositionOf(value);
@@ -48,6 +50,15 @@ std::unique_ptr<YFXSaturatorLimiter> MakeBenchSaturator(SaturatorCase which) {
       SetSaturatorValue(module->threshold, 1e-40);
       break;
     case SaturatorCase::Compander: module->companderPanel.SetValue(true); break;
+    case SaturatorCase::BritishPreamp:
+      // "Pre Mojo" of the strip's preamp in its British style, as the cost comparison's chain runs it.
+      module->mode.GetSetting()->SetIndex(1);
+      module->clipping.SetValue(true);
+      SetSaturatorValue(module->dryWet, 0.378929141628);
+      SetSaturatorValue(module->evenHarmonics, 0.5);
+      SetSaturatorValue(module->inputGain, -5.0);
+      SetSaturatorValue(module->outputGain, 3.1084);
+      break;
     case SaturatorCase::Harmonics:
       module->harmonicsPanel.SetValue(true);
       SetSaturatorValue(module->harmonics[0], 0.3);
@@ -69,15 +80,25 @@ void Saturator(benchmark::State& state, SaturatorCase which) {
   }
   float* inputs[2] = {left.data(), right.data()};
   float* outputs[2] = {outLeft.data(), outRight.data()};
-  module->ProcessBasicPlugin(inputs, outputs, kSaturatorFrames);  // warm-up
+  // The preamp's drift splits its modules' 512-frame blocks in two.
+  const int32_t calls = which == SaturatorCase::BritishPreamp ? 2 : 1;
+  const int32_t frames = kSaturatorFrames / calls;
+  const auto block = [&] {
+    for (int32_t k = 0; k < calls; ++k) {
+      float* in[2] = {inputs[0] + k * frames, inputs[1] + k * frames};
+      float* out[2] = {outputs[0] + k * frames, outputs[1] + k * frames};
+      module->ProcessBasicPlugin(in, out, frames);
+    }
+  };
+  block();  // warm-up
   const int64_t before = BenchAllocationCount();
   for (auto _ : state) {
-    module->ProcessBasicPlugin(inputs, outputs, kSaturatorFrames);
+    block();
     benchmark::DoNotOptimize(outLeft.data());
   }
   state.counters["allocs"] = static_cast<double>(BenchAllocationCount() - before);
-  const double frames = static_cast<double>(state.iterations()) * kSaturatorFrames;
-  state.counters["ns/frame"] = benchmark::Counter(frames / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const double all = static_cast<double>(state.iterations()) * kSaturatorFrames;
+  state.counters["ns/frame"] = benchmark::Counter(all / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["antialiased"] = module->GetOwnContext().Shaper.antialias ? 1.0 : 0.0;
 }
 
@@ -87,3 +108,4 @@ BENCHMARK_CAPTURE(Saturator, ProductPreset, SaturatorCase::ProductPreset)->Name(
 BENCHMARK_CAPTURE(Saturator, AntiAliased, SaturatorCase::AntiAliased)->Name("BM_Saturator/AntiAliased");
 BENCHMARK_CAPTURE(Saturator, Compander, SaturatorCase::Compander)->Name("BM_Saturator/Compander");
 BENCHMARK_CAPTURE(Saturator, Harmonics, SaturatorCase::Harmonics)->Name("BM_Saturator/Harmonics");
+BENCHMARK_CAPTURE(Saturator, BritishPreamp, SaturatorCase::BritishPreamp)->Name("BM_Saturator/BritishPreamp");

@@ -204,7 +204,11 @@ void YWaveshaper::ProcessRamped(ChannelState& state, const float* in, float* out
 
 void YWaveshaper::Process(ChannelState* states, const float* const* in, float* const* out, int32_t count,
                           int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart,
-                          double gainStep, double evenStart, double evenStep) {
+                          double gainStep, double evenStart, double evenStep, bool limit) {
+  const auto limited = [&] {
+    if (!limit) return;
+    for (int32_t ch = 0; ch < channels; ++ch) YVectorKernelTable::ClampArray(out[ch], out[ch], count, -1.0f, 1.0f);
+  };
   if (ramp) {
     if (channels <= 0 || count <= 0) return;
     for (int32_t ch = 0; ch < channels; ++ch) {
@@ -224,6 +228,7 @@ void YWaveshaper::Process(ChannelState* states, const float* const* in, float* c
         gainRamp += gainStep;
       }
     }
+    limited();
     return;
   }
   mix = static_cast<float>(mixStart);
@@ -243,17 +248,41 @@ void YWaveshaper::Process(ChannelState* states, const float* const* in, float* c
       CopyBlock(source, target, count);
     }
   };
+  // A constant gain and the limit around the stateless kernel go into its own pass (gainAndLimit):
+  // each group multiplied, shaped and limited in registers, the operations of the three passes below
+  // in their order. Every plain kernel reads the pair of fields; the copy and anti-aliased kernels
+  // are never given them.
+  const bool fused = gainScales && limit && shape == statelessKernel && shape != nullptr && shape != &CopyKernel;
+  const auto fusedCall = [&](ChannelState* state, const float* source, float* target, int32_t n) {
+    gainAndLimit = true;
+    inputGain = static_cast<float>(gainStart);
+    shape(this, state, source, target, n);
+    gainAndLimit = false;
+    inputGain = 1.0f;
+  };
   // Without anti-aliasing the kernel Setup chose keeps no memory and puts every sample through the
   // same lanes' formula wherever it lies in its block, so the channels of a short block go through
   // one call side by side: the bits of a call per channel, for one call's fixed cost.
   if (shape == statelessKernel && shape != nullptr && channels >= 2 &&
       static_cast<int64_t>(channels) * count <= kPackedFloats) {
     float packed[kPackedFloats];
-    for (int32_t ch = 0; ch < channels; ++ch) gained(in[ch], packed + ch * count);
-    shape(this, &states[0], packed, packed, channels * count);
+    if (fused) {
+      for (int32_t ch = 0; ch < channels; ++ch) {
+        for (int32_t i = 0; i < count; ++i) packed[ch * count + i] = in[ch][i];
+      }
+      fusedCall(&states[0], packed, packed, channels * count);
+    } else {
+      for (int32_t ch = 0; ch < channels; ++ch) gained(in[ch], packed + ch * count);
+      shape(this, &states[0], packed, packed, channels * count);
+    }
     for (int32_t ch = 0; ch < channels; ++ch) {
       for (int32_t i = 0; i < count; ++i) out[ch][i] = packed[ch * count + i];
     }
+    if (!fused) limited();
+    return;
+  }
+  if (fused) {
+    for (int32_t ch = 0; ch < channels; ++ch) fusedCall(&states[ch], in[ch], out[ch], count);
     return;
   }
   for (int32_t ch = 0; ch < channels; ++ch) {
@@ -261,4 +290,5 @@ void YWaveshaper::Process(ChannelState* states, const float* const* in, float* c
     gained(in[ch], target);
     shape(this, &states[ch], target, target, count);
   }
+  limited();
 }

@@ -70,10 +70,12 @@ class YWaveshaper {
   // evenAmount and the input gain follow linear ramps restarted for every channel, sample by sample;
   // without, mix and evenAmount are set once, the input gain (a ramp when gainStep is not 0, else a
   // constant skipped when within 1e-10 of 1) is applied into out, and the tier kernel shapes out in
-  // place.
+  // place. With limit, every output is then limited to [-1, 1] as YVectorKernelTable::ClampArray
+  // limits it; a constant gain other than 1 and the limit then go into the kernel's own pass
+  // (gainAndLimit) when the kernel is the stateless one Setup chose, with the same bits.
   void Process(ChannelState* states, const float* const* in, float* const* out, int32_t count, int32_t channels,
                bool ramp, double mixStart, double mixStep, double gainStart, double gainStep, double evenStart,
-               double evenStep);
+               double evenStep, bool limit = false);
 
   // Settings, in this order (the tier kernels read mix .. foldScale).
   float mix;          // wet/dry blend; written by the owner or the drivers, never by Setup
@@ -97,4 +99,9 @@ class YWaveshaper {
   // the anti-aliased one), else null: while kernel is still that one, Process may run the channels
   // of a short block through one call; a kernel put in by hand is called once per channel.
   YWaveshaperBlockKernel statelessKernel;
+  // Set by Process around its calls of the stateless kernel only (false, 1 otherwise): every input
+  // multiplied by inputGain before it is shaped and every output limited to [-1, 1] after, in the
+  // kernel's one pass. Every plain kernel honours it; the anti-aliased kernels never see it set.
+  bool gainAndLimit = false;
+  float inputGain = 1.0f;
 };

@@ -42,10 +42,12 @@ constexpr bool SingleFoldByCurveGain() {
 
 template <class Curve>
 struct CurveFrame {
+  // The curve's own choice (PairedGroups): the frame adds only P's operations around it.
+  static constexpr bool kPairedGroups = PairedGroups<Curve>();
+
   template <typename P, int32_t V, bool kEven>
-  [[gnu::always_inline]] static inline void Group(const ShapeParams& p, float* out, const float* in) {
+  [[gnu::always_inline]] static inline typename P::V Group(const ShapeParams& p, typename P::V x) {
     using F = typename P::V;
-    const F x = P::Load(in);
     const F u = P::Abs(x);
     F s;
     if constexpr (V == kShapePlain) {
@@ -66,7 +68,7 @@ struct CurveFrame {
       const F curve = P::Mul(P::MulAdd(Curve::template Group<P>(w), P::Set(p.outputScale), t), g);
       s = P::Select(P::Lt(u, t), P::Mul(u, g), curve);
     }
-    GroupOutput<P, kEven>(p, out, x, s);
+    return GroupOutput<P, kEven>(p, x, s);
   }
 
   template <int32_t V, bool kEven>

@@ -83,6 +83,7 @@ struct Lanes4 {
   Y_LANES_INLINE V Xor(V a, V b) { return _mm_xor_ps(a, b); }
   Y_LANES_INLINE V Abs(V a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
   Y_LANES_INLINE V Min(V a, V b) { return _mm_min_ps(a, b); }
+  Y_LANES_INLINE V Max(V a, V b) { return _mm_max_ps(a, b); }
   Y_LANES_INLINE I Trunc(V a) { return _mm_cvttps_epi32(a); }
   Y_LANES_INLINE V ToFloat(I a) { return _mm_cvtepi32_ps(a); }
   Y_LANES_INLINE I EvenUp(I j) { return _mm_and_si128(_mm_add_epi32(j, _mm_set1_epi32(1)), _mm_set1_epi32(~1)); }
@@ -132,6 +133,7 @@ struct Lanes8 {
   Y_LANES_INLINE V Xor(V a, V b) { return _mm256_xor_ps(a, b); }
   Y_LANES_INLINE V Abs(V a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
   Y_LANES_INLINE V Min(V a, V b) { return _mm256_min_ps(a, b); }
+  Y_LANES_INLINE V Max(V a, V b) { return _mm256_max_ps(a, b); }
   Y_LANES_INLINE I Trunc(V a) { return _mm256_cvttps_epi32(a); }
   Y_LANES_INLINE V ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
   Y_LANES_INLINE I EvenUp(I j) {
@@ -180,6 +182,7 @@ struct Lanes16 {
     return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_set1_epi32(0x7FFFFFFF)));
   }
   Y_LANES_INLINE V Min(V a, V b) { return _mm512_mask_min_ps(a, static_cast<__mmask16>(0xFFFF), a, b); }
+  Y_LANES_INLINE V Max(V a, V b) { return _mm512_max_ps(a, b); }
   Y_LANES_INLINE I Trunc(V a) {
     return _mm512_mask_cvttps_epi32(_mm512_setzero_si512(), static_cast<__mmask16>(0xFFFF), a);
   }
@@ -196,6 +199,50 @@ struct Lanes16 {
   Y_LANES_INLINE V Select(M m, V yes, V no) { return _mm512_mask_blend_ps(m, no, yes); }
 };
 #endif
+
+// Two groups of P side by side as one group of twice the lanes: every operation is P's on the
+// lower group and then on the upper, so each lane rounds exactly as in a group of P, while the two
+// groups' independent dependency chains reach the processor interleaved in program order. A curve
+// whose group is one long chain (the wide tiers' inline sine) keeps the floating-point scheduler
+// full of the first group's waiting steps when the groups follow each other; interleaved, the second
+// group's steps issue beside them. Only for curves built from P's operations alone (no library call
+// or helper that names a register type).
+template <class P>
+struct PairOf {
+  static constexpr int32_t kLanes = 2 * P::kLanes;
+  struct V {
+    typename P::V lo, hi;
+  };
+  struct I {
+    typename P::I lo, hi;
+  };
+  struct M {
+    typename P::M lo, hi;
+  };
+  Y_LANES_INLINE V Load(const float* p) { return {P::Load(p), P::Load(p + P::kLanes)}; }
+  Y_LANES_INLINE void Store(float* p, V v) {
+    P::Store(p, v.lo);
+    P::Store(p + P::kLanes, v.hi);
+  }
+  Y_LANES_INLINE V Set(float x) { return {P::Set(x), P::Set(x)}; }
+  Y_LANES_INLINE V Add(V a, V b) { return {P::Add(a.lo, b.lo), P::Add(a.hi, b.hi)}; }
+  Y_LANES_INLINE V Sub(V a, V b) { return {P::Sub(a.lo, b.lo), P::Sub(a.hi, b.hi)}; }
+  Y_LANES_INLINE V Mul(V a, V b) { return {P::Mul(a.lo, b.lo), P::Mul(a.hi, b.hi)}; }
+  Y_LANES_INLINE V MulAdd(V a, V b, V c) { return {P::MulAdd(a.lo, b.lo, c.lo), P::MulAdd(a.hi, b.hi, c.hi)}; }
+  Y_LANES_INLINE V And(V a, V b) { return {P::And(a.lo, b.lo), P::And(a.hi, b.hi)}; }
+  Y_LANES_INLINE V Xor(V a, V b) { return {P::Xor(a.lo, b.lo), P::Xor(a.hi, b.hi)}; }
+  Y_LANES_INLINE V Abs(V a) { return {P::Abs(a.lo), P::Abs(a.hi)}; }
+  Y_LANES_INLINE V Min(V a, V b) { return {P::Min(a.lo, b.lo), P::Min(a.hi, b.hi)}; }
+  Y_LANES_INLINE V Max(V a, V b) { return {P::Max(a.lo, b.lo), P::Max(a.hi, b.hi)}; }
+  Y_LANES_INLINE I Trunc(V a) { return {P::Trunc(a.lo), P::Trunc(a.hi)}; }
+  Y_LANES_INLINE V ToFloat(I a) { return {P::ToFloat(a.lo), P::ToFloat(a.hi)}; }
+  Y_LANES_INLINE I EvenUp(I j) { return {P::EvenUp(j.lo), P::EvenUp(j.hi)}; }
+  Y_LANES_INLINE V SignOfBit2(I j) { return {P::SignOfBit2(j.lo), P::SignOfBit2(j.hi)}; }
+  Y_LANES_INLINE M Lt(V a, V b) { return {P::Lt(a.lo, b.lo), P::Lt(a.hi, b.hi)}; }
+  Y_LANES_INLINE M Ge(V a, V b) { return {P::Ge(a.lo, b.lo), P::Ge(a.hi, b.hi)}; }
+  Y_LANES_INLINE M BitSet(I j, int32_t bit) { return {P::BitSet(j.lo, bit), P::BitSet(j.hi, bit)}; }
+  Y_LANES_INLINE V Select(M m, V yes, V no) { return {P::Select(m.lo, yes.lo, no.lo), P::Select(m.hi, yes.hi, no.hi)}; }
+};
 
 // The triangle fold into [0, 1] on every lane, with the integer part truncated into 32 bits. From
 // 2^24 on every float is an even integer and folds to 0 (w * 0: NaN for infinity), as the single
@@ -266,8 +313,24 @@ template <bool kEven>
   }
 }
 
-// The staging every waveshaper kernel shares: groups of the widest lanes the tier has, then the last
-// count % lanes samples as one more group of them, padded with zeros. Every sample goes through the
+// Whether a Shape's groups may run two at a time (PairOf): its kPairedGroups, false when it has none.
+// The AVX-512 tier keeps single groups: its 32 registers and wider groups were never measured paired.
+template <class Shape>
+constexpr bool PairedGroups() {
+#if defined(Y_TIER_avx512)
+  return false;
+#else
+  if constexpr (requires { Shape::kPairedGroups; }) {
+    return Shape::kPairedGroups;
+  } else {
+    return false;
+  }
+#endif
+}
+
+// The staging every waveshaper kernel shares: groups of the widest lanes the tier has (two at a time
+// for a Shape that asks for it, PairedGroups), then the last count % lanes samples as one more group
+// of them, padded with zeros. Every sample goes through the
 // same lanes' formula wherever it lies in the block, so a block cut into other lengths (a host's
 // smaller or odd blocks) shapes to the same bits. Shape offers
 // `template <class L> static void GroupOf(params, out, in)` and `static float SingleOf(params, x)`.
@@ -282,6 +345,9 @@ template <class Shape, class Params>
 #endif
   constexpr int32_t kWide = Wide::kLanes;
   int32_t i = 0;
+  if constexpr (PairedGroups<Shape>()) {
+    for (; i + 2 * kWide <= n; i += 2 * kWide) Shape::template GroupOf<PairOf<Wide>>(p, out + i, in + i);
+  }
   for (; i + kWide <= n; i += kWide) Shape::template GroupOf<Wide>(p, out + i, in + i);
   if (i < n) {
     alignas(64) float lanesIn[kWide] = {};
@@ -303,12 +369,13 @@ struct ShapeParams {
   float curveGain;       // outputScale * gain, the plain and fold forms' one factor
   float oneMinusT;       // 1 - threshold, the threshold-and-fold form's folded excess mapped back
   float foldInputScale;  // (1 - threshold) * inputScale, groups of the threshold-and-fold form
+  float inputGain;       // the gained and limited road's factor of every input (YWaveshaper::inputGain)
 };
 
 // A group's output from its shaped value s: the sign of x, the optional even term and the dry/wet
 // mix, in the order the single samples' SingleOutput rounds them.
 template <typename P, bool kEven>
-[[gnu::always_inline]] inline void GroupOutput(const ShapeParams& p, float* out, typename P::V x, typename P::V s) {
+[[gnu::always_inline]] inline typename P::V GroupOutput(const ShapeParams& p, typename P::V x, typename P::V s) {
   using F = typename P::V;
   const F y = P::Select(P::Lt(x, P::Set(0.0f)), P::Xor(s, P::Set(-0.0f)), s);
   const F dry = P::Mul(x, P::Set(p.oneMinusMix));
@@ -317,28 +384,49 @@ template <typename P, bool kEven>
     const F m = P::Min(P::Abs(P::Sub(y, x)), P::Abs(y));
     wet = P::MulAdd(P::Mul(m, m), P::Set(p.even), y);
   }
-  P::Store(out, P::MulAdd(wet, P::Set(p.mix), dry));
+  return P::MulAdd(wet, P::Set(p.mix), dry);
+}
+
+// The limit to [-1, 1] of YVectorKernelTable::ClampArray, in its tier's order of the two compares
+// (which decides what a NaN becomes: kept by the fused tiers, 1 in SSE).
+template <typename P>
+[[gnu::always_inline]] inline typename P::V GroupUnitLimit(typename P::V v) {
+  if constexpr (kFusedLanes) {
+    return P::Max(P::Set(-1.0f), P::Min(P::Set(1.0f), v));
+  } else {
+    return P::Max(P::Min(v, P::Set(1.0f)), P::Set(-1.0f));
+  }
 }
 
 // What every curve's plain kernels share around its own group and single-sample formulas: the record
 // read once per call, the even term's branch taken once per call rather than per sample, and the
-// staging of RunLaneGroups. Curve offers
-//   template <class P, int32_t V, bool kEven> static void Group(const ShapeParams&, float* out, const float* in)
+// staging of RunLaneGroups. With kGainedAndLimited (YWaveshaper::gainAndLimit) each group's inputs
+// are first multiplied by the input gain and its outputs limited to [-1, 1], the operations of
+// YVectorKernelTable::ApplyLinearRamp at step 0 before the shaper and of ClampArray after it, on the
+// values in the registers instead of in passes of their own. Curve offers
+//   template <class P, int32_t V, bool kEven> static P::V Group(const ShapeParams&, P::V x)
 //   template <int32_t V, bool kEven> static float Single(const ShapeParams&, float x)
 template <class Curve>
 struct PlainShaper {
-  template <int32_t V, bool kEven>
+  template <int32_t V, bool kEven, bool kGainedAndLimited>
   struct Shape {
+    static constexpr bool kPairedGroups = PairedGroups<Curve>();
     template <class L>
     static void GroupOf(const ShapeParams& p, float* out, const float* in) {
-      Curve::template Group<L, V, kEven>(p, out, in);
+      if constexpr (kGainedAndLimited) {
+        // The ramp's factor first, as ApplyLinearRamp multiplies.
+        const typename L::V x = L::Mul(L::Set(p.inputGain), L::Load(in));
+        L::Store(out, GroupUnitLimit<L>(Curve::template Group<L, V, kEven>(p, x)));
+      } else {
+        L::Store(out, Curve::template Group<L, V, kEven>(p, L::Load(in)));
+      }
     }
     static float SingleOf(const ShapeParams& p, float x) { return Curve::template Single<V, kEven>(p, x); }
   };
 
-  template <int32_t V, bool kEven>
+  template <int32_t V, bool kEven, bool kGainedAndLimited>
   static void Body(const ShapeParams& p, float* out, const float* in, int32_t n) {
-    RunLaneGroups<Shape<V, kEven>>(p, out, in, n);
+    RunLaneGroups<Shape<V, kEven, kGainedAndLimited>>(p, out, in, n);
   }
 
   template <int32_t V>
@@ -359,11 +447,19 @@ struct PlainShaper {
     p.oneMinusT = 1.0f - p.threshold;
     p.foldInputScale = kFusedLanes ? __builtin_fmaf(-p.threshold, p.inputScale, p.inputScale)
                                    : p.oneMinusT * p.inputScale;
+    p.inputGain = w.inputGain;
     // A negative or NaN weight fails the test as well and runs the body without the term.
-    if (static_cast<double>(p.even) > 1e-8) {
-      Body<V, true>(p, out, in, count);
+    const bool even = static_cast<double>(p.even) > 1e-8;
+    if (w.gainAndLimit) {
+      if (even) {
+        Body<V, true, true>(p, out, in, count);
+      } else {
+        Body<V, false, true>(p, out, in, count);
+      }
+    } else if (even) {
+      Body<V, true, false>(p, out, in, count);
     } else {
-      Body<V, false>(p, out, in, count);
+      Body<V, false, false>(p, out, in, count);
     }
   }
 };

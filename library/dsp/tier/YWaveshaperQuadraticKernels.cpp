@@ -72,9 +72,8 @@ template <typename P>
 // times the curve gain or into the threshold's multiply-add) would round differently in every tier.
 struct QuadraticCurve {
   template <typename P, int32_t V, bool kEven>
-  [[gnu::always_inline]] static inline void Group(const ShapeParams& p, float* out, const float* in) {
+  [[gnu::always_inline]] static inline typename P::V Group(const ShapeParams& p, typename P::V x) {
     using F = typename P::V;
-    const F x = P::Load(in);
     const F u = P::Abs(x);
     const F one = P::Set(1.0f);
     F s;
@@ -98,7 +97,7 @@ struct QuadraticCurve {
       }
       s = P::Select(P::Lt(u, t), P::Mul(u, P::Set(p.gain)), GroupKneeCurve<P>(p, v));
     }
-    GroupOutput<P, kEven>(p, out, x, s);
+    return GroupOutput<P, kEven>(p, x, s);
   }
 
   template <int32_t V, bool kEven>

@@ -34,9 +34,8 @@ template <typename P>
 // times the curve gain or into the threshold's multiply-add) would round differently in every tier.
 struct RationalCurve {
   template <typename P, int32_t V, bool kEven>
-  [[gnu::always_inline]] static inline void Group(const ShapeParams& p, float* out, const float* in) {
+  [[gnu::always_inline]] static inline typename P::V Group(const ShapeParams& p, typename P::V x) {
     using F = typename P::V;
-    const F x = P::Load(in);
     const F u = P::Abs(x);
     const F g = P::Set(p.gain);
     F s;
@@ -57,7 +56,7 @@ struct RationalCurve {
       const F knee = P::Mul(GroupQuotientPlus<P>(w, GroupDenominator<P>(p, w), t), g);
       s = P::Select(P::Lt(u, t), P::Mul(g, u), knee);
     }
-    GroupOutput<P, kEven>(p, out, x, s);
+    return GroupOutput<P, kEven>(p, x, s);
   }
 
   template <int32_t V, bool kEven>

@@ -43,9 +43,8 @@ template <typename P>
 // times the curve gain or into the threshold's multiply-add) would round differently in every tier.
 struct RationalTanhCurve {
   template <typename P, int32_t V, bool kEven>
-  [[gnu::always_inline]] static inline void Group(const ShapeParams& p, float* out, const float* in) {
+  [[gnu::always_inline]] static inline typename P::V Group(const ShapeParams& p, typename P::V x) {
     using F = typename P::V;
-    const F x = P::Load(in);
     const F u = P::Abs(x);
     const F a = P::Set(p.inputScale);
     F s;
@@ -65,7 +64,7 @@ struct RationalTanhCurve {
       const F knee = GroupKnee<P>(p, P::Mul(folded, P::Set(p.foldInputScale)));
       s = P::Select(P::Lt(u, t), P::Mul(P::Set(p.gain), u), knee);
     }
-    GroupOutput<P, kEven>(p, out, x, s);
+    return GroupOutput<P, kEven>(p, x, s);
   }
 
   template <int32_t V, bool kEven>

@@ -442,11 +442,11 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
     const bool antialias = !even.moved && even.start < kSatLimEvenFloor && antialiasing.GetValue();
     const double t = threshold.GetCurrentValue();
     context.Shaper.Setup(mode.GetSetting()->GetValue(), t * t, true, antialias);
+    // The clip right after the shaper goes into the shaper's pass (same bits as a pass of its own).
+    const bool clipNow =
+        !clipAtEnd && clipOn && (std::fabs(mixStart - 1.0) >= kSatLimTolerance || even.start > kSatLimEvenFloor);
     context.Shaper.Process(context.ShaperStates.data(), shaped, out, n, channels, ramp, mixStart, mixStep, driveStart,
-                           driveStep, even.start, even.step);
-    if (!clipAtEnd && clipOn && (std::fabs(mixStart - 1.0) >= kSatLimTolerance || even.start > kSatLimEvenFloor)) {
-      for (int32_t c = 0; c < channels; ++c) YVectorKernelTable::ClampArray(out[c], out[c], n, -1.0f, 1.0f);
-    }
+                           driveStep, even.start, even.step, clipNow);
   }
 
   // 5. Harmonics.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -638,6 +639,82 @@ TEST_P(YWaveshaperTest, ShortBlocksOfSeveralChannelsGiveTheBitsOfAChannelAtATime
                     << "channel " << c << ", sample " << i;
               }
               ASSERT_EQ(together[c].u, alone[c].u) << "channel " << c;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The limit after the shaper, and a constant input gain with it, go into the kernel's own pass: the
+// bits of the separate passes they replace (the gain's ramp at step 0 or the copy, the kernel in
+// place, ClampArray to [-1, 1]) for every variant and mode, at rest and with moving ramps (which keep
+// the separate passes), one and two channels (short stereo blocks packed), apart and in place, on
+// inputs with zeros of both signs, denormals, infinities, NaNs and values past full scale. A NaN
+// stays a NaN (which one is the operand order each loop was compiled with).
+TEST_P(YWaveshaperTest, LimitedProcessGivesTheBitsOfTheSeparatePasses) {
+  constexpr int32_t kMax = 512;
+  std::vector<float> source[2] = {Sweep(-3.0f, 3.0f, kMax), Sweep(2.5f, -1.7f, kMax)};
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float edges[] = {0.0f, -0.0f, 1e-40f, -1e-40f, inf, -inf, nan, -nan, 1.0f, -1.0f, 0.99999994f, 1e30f};
+  for (size_t k = 0; k < std::size(edges); ++k) {
+    source[0][k * 37 + 2] = edges[k];
+    source[1][k * 23 + 5] = edges[std::size(edges) - 1 - k];
+  }
+  const struct {
+    bool ramp;
+    double mix, mixStep, gain, gainStep, even, evenStep;
+  } modes[] = {
+      {false, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0},   {false, 1.0, 0.0, 1.9952623, 0.0, 0.5, 0.0},
+      {false, 0.8, 0.0, 0.7, 0.0, 0.0, 0.0},   {false, 0.6, 0.0, 1.0, 0.0, 0.5, 0.0},
+      {false, 1.0, 0.0, 2.3, 0.004, 0.5, 0.0}, {true, 0.5, 0.001, 1.5, 0.0, 0.5, -0.0005},
+  };
+  for (const Variant& v : AllVariants()) {
+    YWaveshaper w;
+    w.Setup(v.type, v.threshold, true, v.antialias);
+    for (const auto& m : modes) {
+      for (const int32_t channels : {1, 2}) {
+        for (const int32_t n : {0, 1, 7, 8, 9, 255, 256, 512}) {
+          for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "type " << v.type << " threshold " << v.threshold
+                                            << (v.antialias ? " aa" : "") << " gain " << m.gain << " step "
+                                            << m.gainStep << " mix " << m.mix << " even " << m.even
+                                            << (m.ramp ? " ramp" : "") << ", " << channels << " x " << n
+                                            << (inPlace ? " in place" : ""));
+            State fusedStates[2] = {}, passStates[2] = {};
+            std::vector<float> fused[2], passes[2];
+            const float* fusedIn[2];
+            const float* passIn[2];
+            float* fusedOut[2];
+            float* passOut[2];
+            for (int32_t c = 0; c < channels; ++c) {
+              const std::vector<float> head(source[c].begin(), source[c].begin() + n);
+              fused[c] = inPlace ? head : std::vector<float>(static_cast<size_t>(n), 7.0f);
+              passes[c] = fused[c];
+              fusedIn[c] = inPlace ? fused[c].data() : source[c].data();
+              passIn[c] = inPlace ? passes[c].data() : source[c].data();
+              fusedOut[c] = fused[c].data();
+              passOut[c] = passes[c].data();
+            }
+            w.Process(fusedStates, fusedIn, fusedOut, n, channels, m.ramp, m.mix, m.mixStep, m.gain, m.gainStep,
+                      m.even, m.evenStep, true);
+            EXPECT_FALSE(w.gainAndLimit);
+            EXPECT_EQ(w.inputGain, 1.0f);
+            w.Process(passStates, passIn, passOut, n, channels, m.ramp, m.mix, m.mixStep, m.gain, m.gainStep,
+                      m.even, m.evenStep);
+            for (int32_t c = 0; c < channels; ++c) {
+              YVectorKernelTable::ClampArray(passOut[c], passOut[c], n, -1.0f, 1.0f);
+              for (int32_t i = 0; i < n; ++i) {
+                const float got = fused[c][static_cast<size_t>(i)], want = passes[c][static_cast<size_t>(i)];
+                if (std::isnan(want)) {
+                  ASSERT_TRUE(std::isnan(got)) << "channel " << c << ", sample " << i;
+                } else {
+                  ASSERT_EQ(BitsOf(got), BitsOf(want)) << "channel " << c << ", sample " << i << " x "
+                                                       << source[c][static_cast<size_t>(i)];
+                }
+              }
+              ASSERT_EQ(BitsOf(fusedStates[c].u), BitsOf(passStates[c].u)) << "channel " << c;
             }
           }
         }

@@ -4,11 +4,14 @@
 // analytic values. Every test runs on every processor tier the machine has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <numbers>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dsp/YTierTestSupport.h"
@@ -237,6 +240,54 @@ TEST_P(YWaveshaperKernelTest, BlockTailsShapeAsTheWidestGroup) {
       EXPECT_EQ(BitsOf(single[0]), BitsOf(wide[0])) << kSineNames[kind] << " " << x;
       for (int32_t i = 0; i < 31; ++i) {
         EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(wide[0])) << kSineNames[kind] << " " << x << " " << i;
+      }
+    }
+  }
+}
+
+// Every plain kernel of every type shapes each sample of a block to the bits that sample has alone
+// (a block of one: the padded tail group), wherever the block's groups put it: in the first or second
+// group of a pair, in a single group after the pairs, or in the tail. Blocks of the lengths a host
+// and the preamp's split hand over, of a sweep with zeros of both signs, denormals, infinities, NaNs
+// and values past full scale, apart and in place, with and without the even term.
+TEST_P(YWaveshaperKernelTest, EverySampleOfABlockShapesAsItDoesAlone) {
+  std::vector<float> sweep = Sweep(512, 11, 2.5f);
+  const float edges[] = {0.0f, -0.0f, 1e-40f, -1e-40f, kInf, -kInf, kNaN, -kNaN, 1.0f, -1.0f,
+                         0.99999994f, 1.0000001f, 3e38f, -2.9f, 16777216.0f, 1e-8f};
+  for (size_t k = 0; k < std::size(edges); ++k) sweep[k * 29 + 3] = edges[k];
+  for (int32_t type = 0; type <= 9; ++type) {
+    for (const double amount : {0.0, 0.3}) {
+      for (const auto& [mix, even] : {std::pair{1.0f, 0.0f}, std::pair{0.7f, 0.5f}, std::pair{0.25f, 0.0f}}) {
+        YWaveshaper w;
+        w.Setup(type, amount, true, false);
+        w.mix = mix;
+        w.evenAmount = even;
+        SCOPED_TRACE(testing::Message() << "type " << type << " amount " << amount << " mix " << mix << " even " << even);
+        std::vector<float> alone(sweep.size());
+        State state{};
+        for (size_t i = 0; i < sweep.size(); ++i) w.kernel(&w, &state, &sweep[i], &alone[i], 1);
+        for (const int32_t n : {0, 1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 255, 256, 512}) {
+          for (const int32_t offset : {0, 5}) {
+            const int32_t count = std::min<int32_t>(n, 512 - offset);
+            std::vector<float> apart(static_cast<size_t>(count) + 1, 9.0f);
+            std::vector<float> inPlace(sweep.begin() + offset, sweep.begin() + offset + count);
+            w.kernel(&w, &state, sweep.data() + offset, apart.data(), count);
+            w.kernel(&w, &state, inPlace.data(), inPlace.data(), count);
+            ASSERT_EQ(BitsOf(apart[static_cast<size_t>(count)]), BitsOf(9.0f)) << n;
+            for (int32_t i = 0; i < count; ++i) {
+              const float want = alone[static_cast<size_t>(offset + i)];
+              for (const float got : {apart[static_cast<size_t>(i)], inPlace[static_cast<size_t>(i)]}) {
+                // Which NaN a NaN input gives is the operand order the compiler chose for each loop
+                // (SSE's groups and tails differ); that it stays a NaN is what the kernels promise.
+                if (std::isnan(want)) {
+                  ASSERT_TRUE(std::isnan(got)) << n << " @" << offset << " " << i;
+                } else {
+                  ASSERT_EQ(BitsOf(got), BitsOf(want)) << n << " @" << offset << " " << i;
+                }
+              }
+            }
+          }
+        }
       }
     }
   }
