@@ -134,12 +134,88 @@ Y_TIER_INLINE float LimitLargestLane(VF v) {
   for (; i < count; ++i) dst[i] = LimitScalar(dst[i], lo, hi);
 }
 
+namespace {
+
+// The wide tiers: whether every element of a block of at least one register is within [-hi, hi]
+// for hi's bits highBits, read once and stored nowhere; if so, peak is their largest magnitude. The
+// magnitudes' bits read as integers order non-negative floats, NaN above infinity, so their integer
+// maximum is both the test and the peak. (SSE2 has no 32-bit integer maximum; float maxima with the
+// bits ORed beside them for the test cost as much as the runs, so that tier keeps the runs.)
+#if defined(Y_TIER_avx512) || defined(Y_TIER_avx2)
+Y_TIER_INLINE bool MagnitudesWithin(const float* src, int32_t count, uint32_t highBits, float& peak) {
+  int32_t i = 0;
+#if defined(Y_TIER_avx512)
+  const __m512i magnitude = _mm512_set1_epi32(YBlockConstant(int32_t{0x7fffffff}));
+  const auto bits = [&](const float* p) Y_TIER_LAMBDA_INLINE { return _mm512_and_si512(_mm512_loadu_si512(p), magnitude); };
+  __m512i m0 = _mm512_setzero_si512(), m1 = m0, m2 = m0, m3 = m0;
+  for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
+    m0 = _mm512_max_epi32(bits(src + i), m0);
+    m1 = _mm512_max_epi32(bits(src + i + kLanes), m1);
+    m2 = _mm512_max_epi32(bits(src + i + 2 * kLanes), m2);
+    m3 = _mm512_max_epi32(bits(src + i + 3 * kLanes), m3);
+  }
+  for (; i + kLanes <= count; i += kLanes) m0 = _mm512_max_epi32(bits(src + i), m0);
+  const __m512i m = _mm512_max_epi32(_mm512_max_epi32(m0, m1), _mm512_max_epi32(m2, m3));
+  uint32_t largest = static_cast<uint32_t>(_mm512_reduce_max_epi32(m));
+#elif defined(Y_TIER_avx2)
+  const __m256i magnitude = _mm256_set1_epi32(YBlockConstant(int32_t{0x7fffffff}));
+  const auto bits = [&](const float* p) Y_TIER_LAMBDA_INLINE {
+    return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), magnitude);
+  };
+  __m256i m0 = _mm256_setzero_si256(), m1 = m0, m2 = m0, m3 = m0;
+  for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
+    m0 = _mm256_max_epi32(bits(src + i), m0);
+    m1 = _mm256_max_epi32(bits(src + i + kLanes), m1);
+    m2 = _mm256_max_epi32(bits(src + i + 2 * kLanes), m2);
+    m3 = _mm256_max_epi32(bits(src + i + 3 * kLanes), m3);
+  }
+  for (; i + kLanes <= count; i += kLanes) m0 = _mm256_max_epi32(bits(src + i), m0);
+  const __m256i m8 = _mm256_max_epi32(_mm256_max_epi32(m0, m1), _mm256_max_epi32(m2, m3));
+  __m128i m = _mm_max_epi32(_mm256_castsi256_si128(m8), _mm256_extracti128_si256(m8, 1));
+  m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0x4e));
+  m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0xb1));
+  uint32_t largest = static_cast<uint32_t>(_mm_cvtsi128_si32(m));
+#endif
+  for (; i < count; ++i) {
+    uint32_t b;
+    __builtin_memcpy(&b, src + i, sizeof b);
+    b &= 0x7fffffffu;
+    largest = b > largest ? b : largest;
+  }
+  // Signed: a negative hi's bits are below every magnitude's.
+  if (static_cast<int32_t>(largest) > static_cast<int32_t>(highBits)) return false;
+  // A peak below the smallest normal float is left to the runs: with denormals read as zero (the
+  // audio thread's setting) their float maxima answer a zero where these bits would answer the
+  // denormal. A block of zeros alone has the peak +0 either way; a normal largest magnitude is the
+  // float maximum whatever denormals beside it read as.
+  if (largest != 0 && largest < 0x00800000u) return false;
+  __builtin_memcpy(&peak, &largest, sizeof peak);
+  return true;
+}
+#endif
+
+}  // namespace
+
 float LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
   // As LimitInPlace, with the magnitudes' maximum taken on the way: bounds centred on zero first test
   // a run of four registers by its magnitudes' bits ORed together (see the head of this file), and a
   // run within them adds its magnitudes' maximum to the peak; any other run is limited exactly, the
   // peak taken from what it left, and written back only when it changed.
   const bool centred = lo == YBlockNegate(hi);
+#if defined(Y_TIER_avx512) || defined(Y_TIER_avx2)
+  if (centred && count >= kLanes) {
+    // A block of at least a register first reads its largest magnitude's bits alone (no per-run
+    // test, no second running maximum): at most hi's bits, every element is within the bounds and
+    // its own limit, nothing is written, and that magnitude is the peak the runs below would find
+    // (the maximum of non-negative floats that holds no NaN is one value whatever the order). Any
+    // other block runs below from its start, as if this read had not been. A negative hi's bits
+    // are below every magnitude's.
+    uint32_t highBits;
+    __builtin_memcpy(&highBits, &hi, sizeof highBits);
+    float peak;
+    if (MagnitudesWithin(dst, count, highBits, peak)) return peak;
+  }
+#endif
   const VF low = Set1F(lo);
   const VF high = Set1F(hi);
   const auto limit = [&](VF x) Y_TIER_LAMBDA_INLINE { return MaxF(MinF(x, high), low); };

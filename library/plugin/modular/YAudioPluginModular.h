@@ -385,6 +385,10 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // clear of the outputs no processor writes straight, then the routes).
   void PassInputs(float* const* inputs, float* const* outputs, int32_t sampleCount) noexcept;
   void AddRoutes(float* const* outputs, int32_t sampleCount) noexcept;
+  // The whole-block steps from the processor at index from up to (not including) to, with what the
+  // plan proved of each (its facts) when plan is the routing pass's current one for these
+  // processors; without it they run as a hand-built network's do. Audio thread.
+  void RunWholeSteps(const YModularPlan* plan, int32_t from, int32_t to, const YModularProcessContext& context) noexcept;
   // Off the audio thread, at the end of a routing pass: which processor's module owns each
   // parameter of the plan's modules (and the modulators' own rows, which reach no processor), and
   // which processors may run in parts.

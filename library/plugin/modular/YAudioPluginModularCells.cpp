@@ -11,6 +11,7 @@
 #include "model/parameters/YParameter.h"
 #include "platform/YBlockPath.h"
 #include "plugin/modular/YAudioPluginModular.h"
+#include "plugin/modular/YModularPlan.h"
 
 // ---- the reach table (off the audio thread) ----
 
@@ -128,12 +129,14 @@ bool YAudioPluginModular::ProcessCellParts(float* const* inputs, float* const* o
   const YPlaybackInfo blockInfo = playbackInfo;
   const int32_t firstPart = std::clamp(std::min({first, n, ModulatorCellRoom()}), 1, n);
   const YModularProcessContext whole{this, inputs, outputs, n, processedChannelsPerBus, stride};
+  // The whole-block steps take the plan's facts, as ProcessBasicPlugin's walk does; loaded once.
+  const YModularPlan* plan = HandBuiltPlan ? nullptr : plans_.Enter();
   // The first cell's modulator step and the pending update come first, as in the first part.
   YGuarded("YAudioPlugin::ProcessAudio", [&] {
     ProcessAudio_Prepare(inputs, firstPart);
     ApplyPendingUpdate();
     PassInputs(inputs, outputs, n);
-    for (int32_t i = 0; i < low; ++i) Processors[static_cast<size_t>(i)]->Process(whole);
+    RunWholeSteps(plan, 0, low, whole);
   });
 
   float* workIn[kMaxStackChannels];
@@ -174,7 +177,7 @@ bool YAudioPluginModular::ProcessCellParts(float* const* inputs, float* const* o
   YGuarded("YAudioPlugin::ProcessAudio", [&] {
     lastPeak_.valid = false;
     limited_.Clear();
-    for (int32_t i = high + 1; i < count; ++i) Processors[static_cast<size_t>(i)]->Process(whole);
+    RunWholeSteps(plan, high + 1, count, whole);
     AddRoutes(outputs, n);
   });
   playbackInfo = partsInfo;

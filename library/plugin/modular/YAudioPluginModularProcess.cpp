@@ -93,6 +93,21 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
   AddRoutes(outputs, sampleCount);
 }
 
+void YAudioPluginModular::RunWholeSteps(const YModularPlan* plan, int32_t from, int32_t to,
+                                        const YModularProcessContext& context) noexcept {
+  // The plan holds one step per processor, in the processors' order (YModularPlan::Compile); its
+  // facts hold for any whole block of the routing that proved them, as in ProcessBasicPlugin.
+  const bool planned = plan != nullptr && plan->Steps.size() == Processors.size();
+  for (int32_t i = from; i < to; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    if (planned && plan->Steps[k].Processor == Processors[k].get()) {
+      RunStep(plan->Steps[k], context);
+    } else {
+      RunStep(YModularPlan::Step{Processors[k].get()}, context);
+    }
+  }
+}
+
 void YAudioPluginModular::PassInputs(float* const* inputs, float* const* outputs, int32_t sampleCount) noexcept {
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
   const int32_t outputBuses = GetOutputBusCount();

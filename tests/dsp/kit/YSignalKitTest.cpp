@@ -297,4 +297,82 @@ TEST_P(YSignalKitLimitInPlaceTest, TheMeasuringLimitAndTheBlockPeakMatchTheScala
   }
 }
 
+// A block within centred bounds is read once for its largest magnitude; any other goes through the
+// runs. Either way the measuring limit leaves LimitInPlace's bits, and its peak is the scalar largest
+// magnitude of what it left and the block peak of it, bit for bit, also with denormals read as zero
+// (the audio thread's setting, under which a denormal peak is left to the runs): long blocks with a
+// stray in the last register or the scalar tail, zeros of both signs, denormals alone and beside a
+// normal peak, elements at the bounds, infinite bounds, a negative hi.
+TEST_P(YSignalKitLimitInPlaceTest, TheMeasuringLimitReadsAWithinBlockOnceAndGivesTheRunsAnswer) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float tiny = std::numeric_limits<float>::denorm_min() * 3.0f;
+  const struct {
+    const char* name;
+    float hi;
+    float fill;       // every element, alternating in sign
+    float stray;      // put at the place below, 0 for none
+    int32_t place;    // 0 first, 1 last full register, 2 last element
+  } cases[] = {
+      {"program", 1e5f, 0.8f, 0.0f, 0},
+      {"zeros", 1e5f, 0.0f, 0.0f, 0},
+      {"negative zeros", 1e5f, -0.0f, 0.0f, 0},
+      {"denormals", 1e5f, tiny, 0.0f, 0},
+      {"denormals and a normal peak", 1e5f, tiny, 0.25f, 2},
+      {"a normal peak among zeros", 1e5f, 0.0f, -0.5f, 1},
+      {"a peak at hi", 1.0f, 0.5f, 1.0f, 2},
+      {"a peak at -hi", 1.0f, 0.5f, -1.0f, 1},
+      {"over hi last", 1e5f, 0.8f, 2e5f, 2},
+      {"over hi in the last register", 1e5f, 0.8f, -3e5f, 1},
+      {"NaN last", 1e5f, 0.8f, nan, 2},
+      {"NaN first", 1e5f, 0.8f, nan, 0},
+      {"infinity within infinite bounds", inf, 0.8f, -inf, 1},
+      {"a negative hi", -1.0f, 0.25f, 0.0f, 0},
+  };
+  for (const bool denormalsAreZero : {false, true}) {
+    const uint32_t saved = denormalsAreZero ? YSignalKit::EnableFlushToZero() : 0;
+    for (const auto& c : cases) {
+      for (const int32_t count : {0, 1, 7, 8, 9, 31, 32, 33, 64, 100, 511, 512, 513}) {
+        std::vector<float> in(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) in[static_cast<size_t>(i)] = i % 2 == 0 ? c.fill : -c.fill;
+        if (count > 0 && c.stray != 0.0f) {
+          const int32_t at = c.place == 0 ? 0 : c.place == 2 ? count - 1 : std::max(0, (count / 8) * 8 - 3);
+          in[static_cast<size_t>(at)] = c.stray;
+        }
+        for (int32_t offset : kOffsets) {
+          GuardedArray limited(in, offset);
+          GuardedArray measured(in, offset);
+          YSignalKit::LimitInPlace(limited.data(), -c.hi, c.hi, count);
+          const float got = YSignalKit::LimitAndMeasure(measured.data(), -c.hi, c.hi, count);
+          ASSERT_TRUE(measured.GuardsIntact()) << c.name << " " << count;
+          const std::vector<float> want = limited.Values();
+          const std::vector<float> values = measured.Values();
+          // A block within the bounds (by the magnitudes' bits, whatever the setting) is left as it
+          // came; denormals read as zero compare equal to their limit, so which of them a run
+          // writes back is the runs' own matter and only the peak of what is left is checked.
+          bool within = true;
+          for (float v : in) within = within && (BitsOf(v) & 0x7fffffffu) <= BitsOf(c.hi) && c.hi >= 0.0f;
+          float largest = 0.0f;
+          for (int32_t i = 0; i < count; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            if (!denormalsAreZero) {
+              ASSERT_EQ(BitsOf(values[k]), BitsOf(want[k])) << c.name << " " << count << " at " << i;
+            } else if (within) {
+              ASSERT_EQ(BitsOf(values[k]), BitsOf(in[k])) << c.name << " " << count << " at " << i;
+            }
+            const float m = std::fabs(values[k]);
+            largest = m > largest ? m : largest;
+          }
+          const float peak = YSignalKit::MaximumAbsolute(values.data(), count);
+          EXPECT_EQ(BitsOf(got), BitsOf(peak)) << c.name << " " << count << " zero denormals " << denormalsAreZero;
+          if (!denormalsAreZero) {
+            EXPECT_EQ(BitsOf(got), BitsOf(largest)) << c.name << " " << count;
+          }
+        }
+      }
+    }
+    if (denormalsAreZero) YSignalKit::RestoreFloatingPointControl(saved);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, YSignalKitLimitInPlaceTest, testing::ValuesIn(kTierLevels), ::TierName);
