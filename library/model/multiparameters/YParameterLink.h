@@ -185,6 +185,11 @@ class YParameterLink {
 
   YAudioPluginBase* owner_;
   int32_t targetIndex_ = -1;
+  // What a Meter MultiParameter's block reads of its link, beside the target's index in the line
+  // the block reads anyway (ahead of the large members below).
+  bool enabled_ = true;
+  bool expressionEnabled_ = false;
+  bool expressionPostProcess_ = false;
   YString parameterName_;
   YString name_;
   YLinkValueParameter valueParameter_;
@@ -193,15 +198,12 @@ class YParameterLink {
   int32_t rangeMode_ = 4;
   bool invert_ = false;
   bool useFirstRange_ = false;
-  bool enabled_ = true;
   bool shapeEnabled_ = false;
   std::unique_ptr<LinkShape> shape_;
   double backupValue_ = -1.0;
   std::unique_ptr<YLinkExpression> compiled_;
   YString expression_;
   YPlatformSlimLock linkLock_;
-  bool expressionEnabled_ = false;
-  bool expressionPostProcess_ = false;
   double bankValues_[kBankCount];
   bool interpolate_ = true;
 };

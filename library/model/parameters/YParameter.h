@@ -167,9 +167,11 @@ class YParameterInterface : public YEventReceiver {
   void NotifyValueListeners();
   // Posts EditedEvent unless a record is already pending or the notice is held; true.
   bool NotifyEdited() {
-    if (editedHeld_.load(std::memory_order_relaxed) != 0) return true;
-    // Nobody listening (a meter without a control, every block): the test is inline, no call.
+    // Nobody listening (a meter without a control, every block): the test is inline, no call. It
+    // comes before the hold's test, which answers the same, so that a meter's block reads the one
+    // cache line of the event's list and not the hold's as well.
     if (editedEvent_.IsCertainlyUnheard()) return true;
+    if (editedHeld_.load(std::memory_order_relaxed) != 0) return true;
     PostEditedNotice();
     return true;
   }
@@ -414,8 +416,7 @@ class YRangeParameter : public YModulatableParameter {
   // meter, whose reading no test of the counter depends on).
   void WriteMeterReadingUncounted(double value) noexcept {
     setting_->StoreInRange(value);
-    StoreRelaxed(*current_, value);
-    currentChanged_.store(true, std::memory_order_relaxed);
+    WriteCurrentUncounted(value);
   }
   double GetCurrentValue() const noexcept { return LoadRelaxed(*current_); }
   // Where the current value lives: this parameter's own storage unless the owner points it at a
@@ -454,20 +455,26 @@ class YRangeParameter : public YModulatableParameter {
   explicit YRangeParameter(YValueSetting* setting) noexcept : setting_(setting) {}
 
   void WriteCurrent(double value) noexcept {
+    WriteCurrentUncounted(value);
+    CountWrite();
+  }
+  void WriteCurrentUncounted(double value) noexcept {
     StoreRelaxed(*current_, value);
     currentChanged_.store(true, std::memory_order_relaxed);
-    CountWrite();
   }
   void SetRampValue(double value) noexcept { StoreRelaxed(rampValue_, value); }
 
  private:
   YValueSetting* setting_;
   double rampValue_ = 0.0;
-  double currentStorage_ = 0.0;
-  double* current_ = &currentStorage_;
-  std::atomic<bool> currentChanged_{false};
   uint8_t rangeOptions_ = 0;
+  // What a meter's block writes, last, so that it adjoins the start of the embedded setting of a
+  // YRangeParameterOf (whose changed mark, value and range ends a meter's block touches too): the
+  // block's writes then share two cache lines or three instead of four.
+  std::atomic<bool> currentChanged_{false};
   std::atomic<uint32_t>* writeCounter_ = nullptr;
+  double* current_ = &currentStorage_;
+  double currentStorage_ = 0.0;
 
   void CountWrite() noexcept {
     if (writeCounter_ != nullptr) writeCounter_->fetch_add(1, std::memory_order_release);
@@ -489,6 +496,16 @@ class YRangeParameterOf : public YRangeParameter {
   // Final: the embedded setting is the one, so a call through this type needs no table look-up.
   S* GetSetting() final { return &setting_; }
   const S* GetSetting() const noexcept { return &setting_; }
+  // The base's meter writes through the embedded setting itself: the same stores, without reading
+  // the base's pointer to it (one cache line fewer for a meter's block).
+  void WriteMeterReading(double value) noexcept {
+    setting_.StoreInRange(value);
+    WriteCurrent(value);
+  }
+  void WriteMeterReadingUncounted(double value) noexcept {
+    setting_.StoreInRange(value);
+    WriteCurrentUncounted(value);
+  }
 
  private:
   S setting_{nullptr, 0.0, 1.0};

@@ -371,11 +371,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // for a running modulator that analyses audio (what it reads depends on where a block is cut).
   bool VisitModulatorTargets(bool (*visit)(void* context, const YParameterInterface* target), void* context) const;
 
- private:
-  std::atomic<bool> anyModulatorActive_{false};
-  YLatencyCountdown latencyCountdown_;
-  std::vector<std::unique_ptr<YLFO>> modulators_;
-
  public:
   // ---- Plug-in object: configuration block, built-in parameters, life cycle, nesting ----
   // Construction makes "Oversampling (normal)" and "Oversampling (offline)" (list parameters over
@@ -623,8 +618,16 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   std::atomic<uint32_t> setupGeneration_{0};
   // analyzerBlock_.get(), beside the block's other fields (the owner lies with the editor's members).
   YAnalyzerBlock* analyzerFeed_ = nullptr;
-  // Its count shares the line of the fields above.
-  YDelayLineArray bypassDelays_;
+  // The rest of the fields every block reads follow in the order that keeps them in as few cache
+  // lines as their sizes allow (a block that a paced host runs finds them cold, and each line costs
+  // a miss): the modulators' switch and list fill the line above, the list's end, the modulators'
+  // activity and the latency check's countdown share the next line with the limiter's switches,
+  // and 32 bytes of fields no block reads put the bypass value (the last bytes of its parameter) in
+  // the line of the bypass delays' count.
+  YLFOsItem lfosItem_;
+  std::vector<std::unique_ptr<YLFO>> modulators_;
+  std::atomic<bool> anyModulatorActive_{false};
+  YLatencyCountdown latencyCountdown_;
 
  public:
   // The gain stages' switches and the output limiter; the set-up reinitialises it.
@@ -634,10 +637,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
  private:
   YOutputLimiter limiter_;
 
-  // One of the built-in parameters (with the oversampling lists below); its value is read by every
-  // block. Right after the limiter, its value and the value's pointer share one line.
-  YBoolParameter bypass_;
-
  public:
   // What no block reads.
   double outputClipLevel = -1.0;   // valid while outputClipLevelValid
@@ -645,6 +644,14 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   int32_t pluginLatencyCopy = 0;
   double tail = -1.0;
   int32_t latency = 0;
+
+ private:
+  // One of the built-in parameters (with the oversampling lists below); its value is read by every
+  // block, and so is the count of the delays that follow.
+  YBoolParameter bypass_;
+  YDelayLineArray bypassDelays_;
+
+ public:
   bool sideChainAdded = false;     // a nested mono plug-in was given a side-chain input
   int32_t processedGroups = 2;
 
@@ -1209,9 +1216,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // The switch of all modulators together ("Enabled" of "LFOs"); on unless a state turns it off.
   bool GetModulatorsEnabled() const noexcept { return lfosItem_.IsEnabled(); }
   void SetModulatorsEnabled(bool on) noexcept { lfosItem_.SetEnabled(on); }
-
- private:
-  YLFOsItem lfosItem_;
 
   // ---- automation to the host (YAudioPluginAutomation.cpp) ----
  protected:

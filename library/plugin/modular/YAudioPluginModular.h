@@ -532,17 +532,6 @@ class YAudioPluginModular::Processor {
   // S pointers per module input (output) bus; the mono step needs at least 2 S inputs.
   std::vector<float*> InputPointers;
   std::vector<float*> OutputPointers;
-  // Per module channel: an index into the block's plug-in channel pointers; negative keeps the
-  // preset pointer.
-  std::vector<int32_t> InputMap;
-  std::vector<int32_t> OutputMap;
-  // Per module input (output) bus: the route-buffer entry of its first channel and the half it
-  // reads (writes), for processing on a caller's own buffer table; entry -1 for an input the
-  // routing maps onto the plug-in's input.
-  std::vector<int32_t> InputBufferEntry;
-  std::vector<int32_t> InputBufferHalf;
-  std::vector<int32_t> OutputBufferEntry;
-  std::vector<int32_t> OutputBufferHalf;
   std::unique_ptr<YModularDelayCompensation> DelayCompensation;
   // Whether any channel of InputMap (OutputMap) points at the block's plug-in channels: the routing
   // pass works it out once, so a block of two channels or more skips the maps that have nothing to
@@ -623,15 +612,6 @@ class YAudioPluginModular::Processor {
   };
   // The buffers of the pass as the step's pointers are now (no more than the proof found room for).
   void CollectSettledChannels(const YModularProcessContext& context, SettledChannels& into) const noexcept;
-  SettledPass settled_;
-
-  // A pointer the routing set and its bit in the modular's limited record (0: none).
-  struct RoutedBuffer {
-    const float* pointer = nullptr;
-    uint64_t bit = 0;
-  };
-  std::vector<RoutedBuffer> routedInputs_;
-  std::vector<RoutedBuffer> routedOutputs_;
   // What NoteLimitedOutputs writes for a step of kRoutedOutputs: the bits of every noted output and
   // of those the module's limit covers, for the block's channels and the module's channel counts
   // they were found with. Reset by IdentifyBuffers. Audio thread.
@@ -644,7 +624,32 @@ class YAudioPluginModular::Processor {
     uint64_t covered = 0;
   };
   OutputNotes notes_;
+  SettledPass settled_;
+
+  // A pointer the routing set and its bit in the modular's limited record (0: none).
+  struct RoutedBuffer {
+    const float* pointer = nullptr;
+    uint64_t bit = 0;
+  };
+  std::vector<RoutedBuffer> routedInputs_;
+  std::vector<RoutedBuffer> routedOutputs_;
   bool buffersIdentified_ = false;
+
+ public:
+  // Fields a block reads only where the step maps its pointers or runs on a caller's buffers, after
+  // those every block reads (the fields above from Modular on, with the start of settled_), which
+  // so take fewer cache lines.
+  // Per module channel: an index into the block's plug-in channel pointers; negative keeps the
+  // preset pointer.
+  std::vector<int32_t> InputMap;
+  std::vector<int32_t> OutputMap;
+  // Per module input (output) bus: the route-buffer entry of its first channel and the half it
+  // reads (writes), for processing on a caller's own buffer table; entry -1 for an input the
+  // routing maps onto the plug-in's input.
+  std::vector<int32_t> InputBufferEntry;
+  std::vector<int32_t> InputBufferHalf;
+  std::vector<int32_t> OutputBufferEntry;
+  std::vector<int32_t> OutputBufferHalf;
 };
 
 // A modular layer's slot. The settings below are kept for the routing, the processing step, the
