@@ -207,8 +207,42 @@ Y_TIER_INLINE uint32_t MagnitudesWithin(const float* src, int32_t count, uint32_
 }
 #endif
 
-// Out of line, so that the wide tiers' whole read in front of it leaves its set-up as it was.
+}  // namespace
+
+#if defined(Y_TIER_avx512) || defined(Y_TIER_avx2)
+namespace {
+
+float LimitAndMeasureByRuns(float* dst, float lo, float hi, int32_t count);
+
+}  // namespace
+
+float LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
+  if (count >= kWholeReadLanes * kLanes && lo == YBlockNegate(hi)) {
+    // A block of four runs or more first reads its largest magnitude's bits alone (no per-run
+    // test, no second running maximum): at most hi's bits, every element is within the bounds and
+    // its own limit, nothing is written, and that magnitude is the peak the runs would find (the
+    // maximum of non-negative floats that holds no NaN is one value whatever the order). Any other
+    // block takes the runs from its start, as if this read had not been.
+    uint32_t highBits;
+    __builtin_memcpy(&highBits, &hi, sizeof highBits);
+    const uint32_t largest = MagnitudesWithin(dst, count, highBits);
+    if (largest != kNotWithin) {
+      float peak;
+      __builtin_memcpy(&peak, &largest, sizeof peak);
+      return peak;
+    }
+  }
+  return LimitAndMeasureByRuns(dst, lo, hi, count);
+}
+
+namespace {
+
+// Out of line, so that the whole read in front of it leaves its set-up as it was.
 [[gnu::noinline]] float LimitAndMeasureByRuns(float* dst, float lo, float hi, int32_t count) {
+#else
+// SSE2 runs the runs alone.
+float LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
+#endif
   // As LimitInPlace, with the magnitudes' maximum taken on the way: bounds centred on zero first test
   // a run of four registers by its magnitudes' bits ORed together (see the head of this file), and a
   // run within them adds its magnitudes' maximum to the peak; any other run is limited exactly, the
@@ -278,28 +312,9 @@ Y_TIER_INLINE uint32_t MagnitudesWithin(const float* src, int32_t count, uint32_
   return largest;
 }
 
-}  // namespace
-
-float LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
 #if defined(Y_TIER_avx512) || defined(Y_TIER_avx2)
-  if (count >= kWholeReadLanes * kLanes && lo == YBlockNegate(hi)) {
-    // A block of four runs or more first reads its largest magnitude's bits alone (no per-run
-    // test, no second running maximum): at most hi's bits, every element is within the bounds and
-    // its own limit, nothing is written, and that magnitude is the peak the runs would find (the
-    // maximum of non-negative floats that holds no NaN is one value whatever the order). Any other
-    // block takes the runs from its start, as if this read had not been.
-    uint32_t highBits;
-    __builtin_memcpy(&highBits, &hi, sizeof highBits);
-    const uint32_t largest = MagnitudesWithin(dst, count, highBits);
-    if (largest != kNotWithin) {
-      float peak;
-      __builtin_memcpy(&peak, &largest, sizeof peak);
-      return peak;
-    }
-  }
+}  // namespace
 #endif
-  return LimitAndMeasureByRuns(dst, lo, hi, count);
-}
 
 float MaximumAbsolute(const float* src, int32_t count) {
   // Four running maxima over long blocks: one would make every comparison wait for the one before.
