@@ -137,26 +137,40 @@ Y_TIER_INLINE float LimitLargestLane(VF v) {
 namespace {
 
 // The wide tiers: whether every element of a block of at least one register is within [-hi, hi]
-// for hi's bits highBits, read once and stored nowhere; if so, peak is their largest magnitude. The
-// magnitudes' bits read as integers order non-negative floats, NaN above infinity, so their integer
-// maximum is both the test and the peak. (SSE2 has no 32-bit integer maximum; float maxima with the
-// bits ORed beside them for the test cost as much as the runs, so that tier keeps the runs.)
+// for hi's bits highBits, read once and stored nowhere; if so, the bits of their largest magnitude
+// (the peak), else kNotWithin. The magnitudes' bits read as integers order non-negative floats, NaN
+// above infinity, so their integer maximum is both the test and the peak. (SSE2 has no 32-bit
+// integer maximum; float maxima with the bits ORed beside them for the test cost as much as the
+// runs, so that tier keeps the runs.) A block shorter than four runs costs less in the runs.
 #if defined(Y_TIER_avx512) || defined(Y_TIER_avx2)
-Y_TIER_INLINE bool MagnitudesWithin(const float* src, int32_t count, uint32_t highBits, float& peak) {
+constexpr int32_t kWholeReadLanes = 16;
+// What MagnitudesWithin answers for a block it leaves to the runs: a NaN's bits, never a peak's.
+constexpr uint32_t kNotWithin = 0xffffffffu;
+
+Y_TIER_INLINE uint32_t MagnitudesWithin(const float* src, int32_t count, uint32_t highBits) {
   int32_t i = 0;
 #if defined(Y_TIER_avx512)
   const __m512i magnitude = _mm512_set1_epi32(YBlockConstant(int32_t{0x7fffffff}));
   const auto bits = [&](const float* p) Y_TIER_LAMBDA_INLINE { return _mm512_and_si512(_mm512_loadu_si512(p), magnitude); };
+  // The zero-masked form: the plain one's undefined pass-through operand trips g++'s warning.
+  const auto maximum = [](__m512i a, __m512i b) Y_TIER_LAMBDA_INLINE {
+    return _mm512_maskz_max_epi32(static_cast<__mmask16>(0xFFFF), a, b);
+  };
   __m512i m0 = _mm512_setzero_si512(), m1 = m0, m2 = m0, m3 = m0;
   for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
-    m0 = _mm512_max_epi32(bits(src + i), m0);
-    m1 = _mm512_max_epi32(bits(src + i + kLanes), m1);
-    m2 = _mm512_max_epi32(bits(src + i + 2 * kLanes), m2);
-    m3 = _mm512_max_epi32(bits(src + i + 3 * kLanes), m3);
+    m0 = maximum(bits(src + i), m0);
+    m1 = maximum(bits(src + i + kLanes), m1);
+    m2 = maximum(bits(src + i + 2 * kLanes), m2);
+    m3 = maximum(bits(src + i + 3 * kLanes), m3);
   }
-  for (; i + kLanes <= count; i += kLanes) m0 = _mm512_max_epi32(bits(src + i), m0);
-  const __m512i m = _mm512_max_epi32(_mm512_max_epi32(m0, m1), _mm512_max_epi32(m2, m3));
-  uint32_t largest = static_cast<uint32_t>(_mm512_reduce_max_epi32(m));
+  for (; i + kLanes <= count; i += kLanes) m0 = maximum(bits(src + i), m0);
+  const __m512i m = maximum(maximum(m0, m1), maximum(m2, m3));
+  const __m256i m8 = _mm256_max_epi32(_mm512_maskz_extracti32x8_epi32(static_cast<__mmask8>(0xFF), m, 0),
+                                       _mm512_maskz_extracti32x8_epi32(static_cast<__mmask8>(0xFF), m, 1));
+  __m128i q = _mm_max_epi32(_mm256_castsi256_si128(m8), _mm256_extracti128_si256(m8, 1));
+  q = _mm_max_epi32(q, _mm_shuffle_epi32(q, 0x4e));
+  q = _mm_max_epi32(q, _mm_shuffle_epi32(q, 0xb1));
+  uint32_t largest = static_cast<uint32_t>(_mm_cvtsi128_si32(q));
 #elif defined(Y_TIER_avx2)
   const __m256i magnitude = _mm256_set1_epi32(YBlockConstant(int32_t{0x7fffffff}));
   const auto bits = [&](const float* p) Y_TIER_LAMBDA_INLINE {
@@ -183,39 +197,57 @@ Y_TIER_INLINE bool MagnitudesWithin(const float* src, int32_t count, uint32_t hi
     largest = b > largest ? b : largest;
   }
   // Signed: a negative hi's bits are below every magnitude's.
-  if (static_cast<int32_t>(largest) > static_cast<int32_t>(highBits)) return false;
+  if (static_cast<int32_t>(largest) > static_cast<int32_t>(highBits)) return kNotWithin;
   // A peak below the smallest normal float is left to the runs: with denormals read as zero (the
   // audio thread's setting) their float maxima answer a zero where these bits would answer the
   // denormal. A block of zeros alone has the peak +0 either way; a normal largest magnitude is the
   // float maximum whatever denormals beside it read as.
-  if (largest != 0 && largest < 0x00800000u) return false;
-  __builtin_memcpy(&peak, &largest, sizeof peak);
-  return true;
+  if (largest != 0 && largest < 0x00800000u) return kNotWithin;
+  return largest;
 }
 #endif
 
 }  // namespace
 
+#if defined(Y_TIER_avx512) || defined(Y_TIER_avx2)
+namespace {
+
+float LimitAndMeasureByRuns(float* dst, float lo, float hi, int32_t count);
+
+}  // namespace
+
 float LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
+  if (count >= kWholeReadLanes * kLanes && lo == YBlockNegate(hi)) {
+    // A block of four runs or more first reads its largest magnitude's bits alone (no per-run
+    // test, no second running maximum): at most hi's bits, every element is within the bounds and
+    // its own limit, nothing is written, and that magnitude is the peak the runs would find (the
+    // maximum of non-negative floats that holds no NaN is one value whatever the order). Any other
+    // block takes the runs from its start, as if this read had not been.
+    uint32_t highBits;
+    __builtin_memcpy(&highBits, &hi, sizeof highBits);
+    const uint32_t largest = MagnitudesWithin(dst, count, highBits);
+    if (largest != kNotWithin) {
+      float peak;
+      __builtin_memcpy(&peak, &largest, sizeof peak);
+      return peak;
+    }
+  }
+  return LimitAndMeasureByRuns(dst, lo, hi, count);
+}
+
+namespace {
+
+// Out of line, so that the whole read in front of it leaves its set-up as it was.
+[[gnu::noinline]] float LimitAndMeasureByRuns(float* dst, float lo, float hi, int32_t count) {
+#else
+// SSE2 runs the runs alone.
+float LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
+#endif
   // As LimitInPlace, with the magnitudes' maximum taken on the way: bounds centred on zero first test
   // a run of four registers by its magnitudes' bits ORed together (see the head of this file), and a
   // run within them adds its magnitudes' maximum to the peak; any other run is limited exactly, the
   // peak taken from what it left, and written back only when it changed.
   const bool centred = lo == YBlockNegate(hi);
-#if defined(Y_TIER_avx512) || defined(Y_TIER_avx2)
-  if (centred && count >= kLanes) {
-    // A block of at least a register first reads its largest magnitude's bits alone (no per-run
-    // test, no second running maximum): at most hi's bits, every element is within the bounds and
-    // its own limit, nothing is written, and that magnitude is the peak the runs below would find
-    // (the maximum of non-negative floats that holds no NaN is one value whatever the order). Any
-    // other block runs below from its start, as if this read had not been. A negative hi's bits
-    // are below every magnitude's.
-    uint32_t highBits;
-    __builtin_memcpy(&highBits, &hi, sizeof highBits);
-    float peak;
-    if (MagnitudesWithin(dst, count, highBits, peak)) return peak;
-  }
-#endif
   const VF low = Set1F(lo);
   const VF high = Set1F(hi);
   const auto limit = [&](VF x) Y_TIER_LAMBDA_INLINE { return MaxF(MinF(x, high), low); };
@@ -279,6 +311,10 @@ float LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
   }
   return largest;
 }
+
+#if defined(Y_TIER_avx512) || defined(Y_TIER_avx2)
+}  // namespace
+#endif
 
 float MaximumAbsolute(const float* src, int32_t count) {
   // Four running maxima over long blocks: one would make every comparison wait for the one before.

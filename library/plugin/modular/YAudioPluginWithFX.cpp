@@ -370,6 +370,21 @@ void YAudioPluginWithFX::FXSlot::Meter(YRangeParameterOf<YValueSetting>& linear,
 float YAudioPluginWithFX::FXSlot::PeakOf(const float* const* buffers, int32_t frames, int32_t channels) noexcept {
   float peak = 0.0f;
   if (buffers == nullptr || frames <= 0) return peak;
+  if (frames < kShortPeakFrames) {
+    // A block shorter than the kernel's register is read here, by the comparisons the kernel makes
+    // of what it reads under a partial register: the largest magnitude above the peak so far, from
+    // +0, a NaN never above it and a denormal read as the arithmetic reads it (as zero when the
+    // thread reads denormals as zero). One value whatever the order the channels come in.
+    for (int32_t c = 0; c < channels; ++c) {
+      const float* channel = buffers[c];
+      if (channel == nullptr) continue;
+      for (int32_t i = 0; i < frames; ++i) {
+        const float m = __builtin_fabsf(channel[i]);
+        peak = m > peak ? m : peak;
+      }
+    }
+    return peak;
+  }
   for (int32_t c = 0; c < channels; ++c) {
     if (buffers[c] != nullptr) peak = std::max(peak, YSignalKit::MaximumAbsolute(buffers[c], frames));
   }

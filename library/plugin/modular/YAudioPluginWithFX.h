@@ -190,6 +190,8 @@ class YAudioPluginWithFX::FXSlot : public YEventReceiver {
   void MeterPeaks(float input, float output, int32_t frames) noexcept;
   // The largest absolute sample of the channel buffers (null entries skipped; 0 without frames).
   static float PeakOf(const float* const* buffers, int32_t frames, int32_t channels) noexcept;
+  // Blocks shorter than this are measured by PeakOf itself, with the kernel's answer.
+  static constexpr int32_t kShortPeakFrames = 8;
 
   // The slot's module settings, after the slot store's own keys: "Renamed" (written only when set,
   // a missing one loads clear) and the child "PluginSettings" holding the module's whole state

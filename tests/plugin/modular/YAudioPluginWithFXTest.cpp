@@ -3,7 +3,11 @@
 // reports, the slot's module settings, unique full names and the load report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -11,6 +15,8 @@
 
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
+#include "dsp/kit/YSignalKit.h"
+#include "dsp/runtime/YProcessorLevel.h"
 #include "plugin/modular/YModularTestSupport.h"
 #include "support/YAllocationCounter.h"
 
@@ -251,6 +257,55 @@ class YAudioPluginWithFXMeterTest : public YAudioPluginWithFXTest {
   TagModule* tag = nullptr;
   FXSlot* slot = nullptr;
 };
+
+// A block shorter than a register is measured by PeakOf itself: its peak is, bit for bit, the
+// largest of the kit's peaks of its channels, on the SSE and AVX2 tiers, with denormals read as they
+// come and as zero: one to seven frames of one to three channels, a null channel, NaN, infinity,
+// denormals alone and beside a normal value, zeros of both signs.
+TEST_F(YAudioPluginWithFXMeterTest, AShortBlocksPeakIsTheKitsPeakOfItsChannels) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float tiny = std::numeric_limits<float>::denorm_min() * 5.0f;
+  const std::vector<std::vector<float>> contents = {
+      {0.25f, -0.5f, 0.125f}, {-0.0f, 0.0f, -0.0f}, {nan, 0.3f, nan}, {nan, nan, nan}, {-inf, 0.5f, 1.0f},
+      {tiny, -tiny, tiny * 2.0f}, {tiny, -0.75f, tiny}, {1e-30f, -2e-30f, nan},
+  };
+  const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  for (const int32_t level : {7, 8}) {
+    ForceInstructionSetLevelForTesting(-1);
+    if (level > GetInstructionSetLevel()) continue;
+    ForceInstructionSetLevelForTesting(level);
+    YSignalKit::ResetKernelChoiceForTesting();
+    for (const bool denormalsAreZero : {false, true}) {
+      const uint32_t saved = denormalsAreZero ? YSignalKit::EnableFlushToZero() : 0;
+      for (size_t a = 0; a < contents.size(); ++a) {
+        for (int32_t frames = 1; frames < FXSlot::kShortPeakFrames; ++frames) {
+          std::vector<std::vector<float>> buffers(3, std::vector<float>(static_cast<size_t>(frames)));
+          for (size_t c = 0; c < 3; ++c) {
+            for (int32_t i = 0; i < frames; ++i) {
+              buffers[c][static_cast<size_t>(i)] = contents[(a + c) % contents.size()][static_cast<size_t>(i) % 3];
+            }
+          }
+          for (const int32_t channels : {1, 2, 3}) {
+            for (const bool nullSecond : {false, true}) {
+              const float* pointers[3] = {buffers[0].data(), nullSecond ? nullptr : buffers[1].data(), buffers[2].data()};
+              float want = 0.0f;
+              for (int32_t c = 0; c < channels; ++c) {
+                if (pointers[c] != nullptr) want = std::max(want, YSignalKit::MaximumAbsolute(pointers[c], frames));
+              }
+              EXPECT_EQ(bits(FXSlot::PeakOf(pointers, frames, channels)), bits(want))
+                  << "level " << level << " contents " << a << " frames " << frames << " channels " << channels
+                  << " zero denormals " << denormalsAreZero;
+            }
+          }
+        }
+      }
+      if (denormalsAreZero) YSignalKit::RestoreFloatingPointControl(saved);
+    }
+  }
+  ForceInstructionSetLevelForTesting(-1);
+  YSignalKit::ResetKernelChoiceForTesting();
+}
 
 TEST_F(YAudioPluginWithFXMeterTest, InputMeterJumpsToThePeakAndFallsAtTheModulesConstants) {
   std::vector<float> left(512, 0.1f), right(512, 0.0f), silence(480, 0.0f);
