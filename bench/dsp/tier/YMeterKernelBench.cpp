@@ -3,8 +3,6 @@
 // block), per processor tier (2 SSE, 8 AVX2, 9 AVX-512; tiers the processor lacks are skipped):
 //   BM_LimitAndMeasure/<tier>          the output limit that returns the block's peak, against
 //   BM_LimitThenFourLanePeak/<tier>    the limit followed by a peak pass of the four-lane form
-//   BM_LimitAndMeasureByRuns/<tier>    the measuring limit's former form on AVX2 (SSE still runs it): a test of
-//                                      each run of four registers and a running float maximum
 //   BM_MaximumAbsolute/<tier>          the tiered peak, against BM_FourLanePeak (the former kit form)
 //   BM_KitLog/<tier>, BM_KitExpPolynomial/<tier>  the kit's log and exponential (the same bits on
 //                                      every tier), against BM_FourLaneLog and BM_FourLaneExp, the
@@ -17,7 +15,6 @@
 #include <vector>
 
 #include <emmintrin.h>
-#include <immintrin.h>
 
 #include "dsp/YDspBenchSupport.h"
 #include "dsp/kit/YSignalKit.h"
@@ -176,62 +173,6 @@ void BM_LimitThenFourLanePeak(benchmark::State& state) {
   }
 }
 
-// The measuring limit before a block within centred bounds was read once by its largest magnitude:
-// each run of four registers tested by its magnitudes' bits ORed together, its float maxima added to
-// the running peak. A run outside the bounds, which the block here never has, went to the exact limit
-// (the kit's, here).
-float SseByRuns(float* dst, float hi, int32_t count) {
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  const __m128i highBits = _mm_castps_si128(_mm_set1_ps(hi));
-  __m128 peak = _mm_setzero_ps();
-  int32_t i = 0;
-  for (; i + 16 <= count; i += 16) {
-    const __m128 a = _mm_and_ps(_mm_loadu_ps(dst + i), magnitude), b = _mm_and_ps(_mm_loadu_ps(dst + i + 4), magnitude);
-    const __m128 c = _mm_and_ps(_mm_loadu_ps(dst + i + 8), magnitude), d = _mm_and_ps(_mm_loadu_ps(dst + i + 12), magnitude);
-    const __m128i any = _mm_castps_si128(_mm_or_ps(_mm_or_ps(a, b), _mm_or_ps(c, d)));
-    if (_mm_movemask_epi8(_mm_cmpgt_epi32(any, highBits)) != 0) return YSignalKit::LimitAndMeasure(dst, -hi, hi, count);
-    peak = _mm_max_ps(_mm_max_ps(_mm_max_ps(a, b), _mm_max_ps(c, d)), peak);
-  }
-  __m128 q = _mm_max_ps(peak, _mm_movehl_ps(peak, peak));
-  q = _mm_max_ss(q, _mm_shuffle_ps(q, q, 1));
-  float largest = _mm_cvtss_f32(q);
-  for (; i < count; ++i) largest = std::fabs(dst[i]) > largest ? std::fabs(dst[i]) : largest;
-  return largest;
-}
-
-[[gnu::target("avx2")]] float Avx2ByRuns(float* dst, float hi, int32_t count) {
-  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-  const __m256i highBits = _mm256_castps_si256(_mm256_set1_ps(hi));
-  __m256 peak = _mm256_setzero_ps();
-  int32_t i = 0;
-  for (; i + 32 <= count; i += 32) {
-    const __m256 a = _mm256_and_ps(_mm256_loadu_ps(dst + i), magnitude);
-    const __m256 b = _mm256_and_ps(_mm256_loadu_ps(dst + i + 8), magnitude);
-    const __m256 c = _mm256_and_ps(_mm256_loadu_ps(dst + i + 16), magnitude);
-    const __m256 d = _mm256_and_ps(_mm256_loadu_ps(dst + i + 24), magnitude);
-    const __m256i over = _mm256_cmpgt_epi32(_mm256_castps_si256(_mm256_or_ps(_mm256_or_ps(a, b), _mm256_or_ps(c, d))), highBits);
-    if (_mm256_testz_si256(over, over) == 0) return YSignalKit::LimitAndMeasure(dst, -hi, hi, count);
-    peak = _mm256_max_ps(_mm256_max_ps(_mm256_max_ps(a, b), _mm256_max_ps(c, d)), peak);
-  }
-  __m128 q = _mm_max_ps(_mm256_castps256_ps128(peak), _mm256_extractf128_ps(peak, 1));
-  q = _mm_max_ps(q, _mm_movehl_ps(q, q));
-  q = _mm_max_ss(q, _mm_shuffle_ps(q, q, 1));
-  float largest = _mm_cvtss_f32(q);
-  for (; i < count; ++i) largest = std::fabs(dst[i]) > largest ? std::fabs(dst[i]) : largest;
-  return largest;
-}
-
-void BM_LimitAndMeasureByRuns(benchmark::State& state) {
-  const bench_dsp::TierScope scope(state, static_cast<int32_t>(state.range(0)));
-  if (!scope.Available()) return;
-  std::vector<float> x = MeterBlock();
-  if (state.range(0) >= 8) {
-    for (auto _ : state) benchmark::DoNotOptimize(Avx2ByRuns(x.data(), 1e5f, kMeterBlock));
-  } else {
-    for (auto _ : state) benchmark::DoNotOptimize(SseByRuns(x.data(), 1e5f, kMeterBlock));
-  }
-}
-
 void BM_MaximumAbsolute(benchmark::State& state) {
   const bench_dsp::TierScope scope(state, static_cast<int32_t>(state.range(0)));
   const MeterTier* tier = TierOf(state, scope);
@@ -307,7 +248,6 @@ void BM_SumMagnitudesByStep(benchmark::State& state) {
 
 BENCHMARK(BM_LimitAndMeasure)->ArgName("tier")->Arg(2)->Arg(8)->Arg(9);
 BENCHMARK(BM_LimitThenFourLanePeak)->ArgName("tier")->Arg(2)->Arg(8)->Arg(9);
-BENCHMARK(BM_LimitAndMeasureByRuns)->ArgName("tier")->Arg(2)->Arg(8);
 BENCHMARK(BM_MaximumAbsolute)->ArgName("tier")->Arg(2)->Arg(8)->Arg(9);
 BENCHMARK(BM_FourLanePeak);
 BENCHMARK(BM_KitLog)->ArgName("tier")->Arg(2)->Arg(8)->Arg(9);
