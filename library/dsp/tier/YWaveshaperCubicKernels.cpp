@@ -16,6 +16,8 @@ using namespace waveshaper_lanes;
 struct CubicCurve {
   // The single-sample fold scales by the product in every tier, as the groups do.
   static constexpr bool kSingleFoldByCurveGain = true;
+  // Built from the lanes' operations alone: two groups run side by side (PairOf).
+  static constexpr bool kPairedGroups = true;
 
   // The groups negate the coefficient so that the fused tiers finish in one multiply-add.
   template <typename P>

@@ -42,6 +42,9 @@ constexpr bool SingleFoldByCurveGain() {
 
 template <class Curve>
 struct CurveFrame {
+  // The curve's own choice (PairedGroups): the frame adds only P's operations around it.
+  static constexpr bool kPairedGroups = PairedGroups<Curve>();
+
   template <typename P, int32_t V, bool kEven>
   [[gnu::always_inline]] static inline typename P::V Group(const ShapeParams& p, typename P::V x) {
     using F = typename P::V;

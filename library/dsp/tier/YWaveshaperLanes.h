@@ -200,6 +200,50 @@ struct Lanes16 {
 };
 #endif
 
+// Two groups of P side by side as one group of twice the lanes: every operation is P's on the
+// lower group and then on the upper, so each lane rounds exactly as in a group of P, while the two
+// groups' independent dependency chains reach the processor interleaved in program order. A curve
+// whose group is one long chain (the wide tiers' inline sine) keeps the floating-point scheduler
+// full of the first group's waiting steps when the groups follow each other; interleaved, the second
+// group's steps issue beside them. Only for curves built from P's operations alone (no library call
+// or helper that names a register type).
+template <class P>
+struct PairOf {
+  static constexpr int32_t kLanes = 2 * P::kLanes;
+  struct V {
+    typename P::V lo, hi;
+  };
+  struct I {
+    typename P::I lo, hi;
+  };
+  struct M {
+    typename P::M lo, hi;
+  };
+  Y_LANES_INLINE V Load(const float* p) { return {P::Load(p), P::Load(p + P::kLanes)}; }
+  Y_LANES_INLINE void Store(float* p, V v) {
+    P::Store(p, v.lo);
+    P::Store(p + P::kLanes, v.hi);
+  }
+  Y_LANES_INLINE V Set(float x) { return {P::Set(x), P::Set(x)}; }
+  Y_LANES_INLINE V Add(V a, V b) { return {P::Add(a.lo, b.lo), P::Add(a.hi, b.hi)}; }
+  Y_LANES_INLINE V Sub(V a, V b) { return {P::Sub(a.lo, b.lo), P::Sub(a.hi, b.hi)}; }
+  Y_LANES_INLINE V Mul(V a, V b) { return {P::Mul(a.lo, b.lo), P::Mul(a.hi, b.hi)}; }
+  Y_LANES_INLINE V MulAdd(V a, V b, V c) { return {P::MulAdd(a.lo, b.lo, c.lo), P::MulAdd(a.hi, b.hi, c.hi)}; }
+  Y_LANES_INLINE V And(V a, V b) { return {P::And(a.lo, b.lo), P::And(a.hi, b.hi)}; }
+  Y_LANES_INLINE V Xor(V a, V b) { return {P::Xor(a.lo, b.lo), P::Xor(a.hi, b.hi)}; }
+  Y_LANES_INLINE V Abs(V a) { return {P::Abs(a.lo), P::Abs(a.hi)}; }
+  Y_LANES_INLINE V Min(V a, V b) { return {P::Min(a.lo, b.lo), P::Min(a.hi, b.hi)}; }
+  Y_LANES_INLINE V Max(V a, V b) { return {P::Max(a.lo, b.lo), P::Max(a.hi, b.hi)}; }
+  Y_LANES_INLINE I Trunc(V a) { return {P::Trunc(a.lo), P::Trunc(a.hi)}; }
+  Y_LANES_INLINE V ToFloat(I a) { return {P::ToFloat(a.lo), P::ToFloat(a.hi)}; }
+  Y_LANES_INLINE I EvenUp(I j) { return {P::EvenUp(j.lo), P::EvenUp(j.hi)}; }
+  Y_LANES_INLINE V SignOfBit2(I j) { return {P::SignOfBit2(j.lo), P::SignOfBit2(j.hi)}; }
+  Y_LANES_INLINE M Lt(V a, V b) { return {P::Lt(a.lo, b.lo), P::Lt(a.hi, b.hi)}; }
+  Y_LANES_INLINE M Ge(V a, V b) { return {P::Ge(a.lo, b.lo), P::Ge(a.hi, b.hi)}; }
+  Y_LANES_INLINE M BitSet(I j, int32_t bit) { return {P::BitSet(j.lo, bit), P::BitSet(j.hi, bit)}; }
+  Y_LANES_INLINE V Select(M m, V yes, V no) { return {P::Select(m.lo, yes.lo, no.lo), P::Select(m.hi, yes.hi, no.hi)}; }
+};
+
 // The triangle fold into [0, 1] on every lane, with the integer part truncated into 32 bits. From
 // 2^24 on every float is an even integer and folds to 0 (w * 0: NaN for infinity), as the single
 // samples' fold gives it; this also keeps the undefined conversion of 2^31 and above out of the result.
@@ -269,8 +313,24 @@ template <bool kEven>
   }
 }
 
-// The staging every waveshaper kernel shares: groups of the widest lanes the tier has, then the last
-// count % lanes samples as one more group of them, padded with zeros. Every sample goes through the
+// Whether a Shape's groups may run two at a time (PairOf): its kPairedGroups, false when it has none.
+// The AVX-512 tier keeps single groups: its 32 registers and wider groups were never measured paired.
+template <class Shape>
+constexpr bool PairedGroups() {
+#if defined(Y_TIER_avx512)
+  return false;
+#else
+  if constexpr (requires { Shape::kPairedGroups; }) {
+    return Shape::kPairedGroups;
+  } else {
+    return false;
+  }
+#endif
+}
+
+// The staging every waveshaper kernel shares: groups of the widest lanes the tier has (two at a time
+// for a Shape that asks for it, PairedGroups), then the last count % lanes samples as one more group
+// of them, padded with zeros. Every sample goes through the
 // same lanes' formula wherever it lies in the block, so a block cut into other lengths (a host's
 // smaller or odd blocks) shapes to the same bits. Shape offers
 // `template <class L> static void GroupOf(params, out, in)` and `static float SingleOf(params, x)`.
@@ -285,6 +345,9 @@ template <class Shape, class Params>
 #endif
   constexpr int32_t kWide = Wide::kLanes;
   int32_t i = 0;
+  if constexpr (PairedGroups<Shape>()) {
+    for (; i + 2 * kWide <= n; i += 2 * kWide) Shape::template GroupOf<PairOf<Wide>>(p, out + i, in + i);
+  }
   for (; i + kWide <= n; i += kWide) Shape::template GroupOf<Wide>(p, out + i, in + i);
   if (i < n) {
     alignas(64) float lanesIn[kWide] = {};
@@ -347,6 +410,7 @@ template <class Curve>
 struct PlainShaper {
   template <int32_t V, bool kEven, bool kGainedAndLimited>
   struct Shape {
+    static constexpr bool kPairedGroups = PairedGroups<Curve>();
     template <class L>
     static void GroupOf(const ShapeParams& p, float* out, const float* in) {
       if constexpr (kGainedAndLimited) {

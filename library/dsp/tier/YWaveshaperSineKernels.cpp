@@ -42,6 +42,9 @@ template <typename P>
 }
 
 struct SineCurve {
+  // The wide tiers' inline sine is one long chain of the lanes' operations: two groups run side by
+  // side (PairOf). SSE's library calls per lane gain nothing from it.
+  static constexpr bool kPairedGroups = kFusedLanes;
   template <typename P>
   [[gnu::always_inline]] static inline typename P::V Group(typename P::V w) {
     if constexpr (kFusedLanes) {
