@@ -105,6 +105,40 @@ constexpr double kUnchanged = 1e-10;
 // The samples of all channels that one kernel call shapes side by side (blocks of a few frames).
 constexpr int32_t kPackedFloats = 16;
 
+// How a driver's block takes its input gain before the kernel: not at all (a copy where the target
+// is elsewhere), as a constant factor (a ramp of step 0 multiplies every sample by the same float,
+// in place or not) or as a ramp.
+enum class GainForm : int32_t { kCopy, kScale, kRamp };
+
+void GainInto(GainForm form, const float* source, float* target, int32_t count, double start, double step) {
+  if (form == GainForm::kRamp) {
+    YVectorKernelTable::ApplyLinearRamp(target, source, count, start, step);
+  } else if (form == GainForm::kScale) {
+    YVectorKernelTable::ApplyLinearRamp(target, source, count, static_cast<float>(start), 0.0);
+  } else {
+    CopyBlock(source, target, count);
+  }
+}
+
+// The channels of a short block side by side in one call of a stateless kernel (see Process).
+void ShapePacked(YWaveshaper& w, YWaveshaperBlockKernel shape, GainForm form,
+                 YWaveshaper::ChannelState* states, const float* const* in, float* const* out, int32_t count,
+                 int32_t channels, double gainStart, double gainStep) {
+  float packed[kPackedFloats];
+  for (int32_t ch = 0; ch < channels; ++ch) {
+    if (form == GainForm::kCopy) {
+      // A few samples: copied in place of a call that copies.
+      for (int32_t i = 0; i < count; ++i) packed[ch * count + i] = in[ch][i];
+    } else {
+      GainInto(form, in[ch], packed + ch * count, count, gainStart, gainStep);
+    }
+  }
+  shape(&w, &states[0], packed, packed, channels * count);
+  for (int32_t ch = 0; ch < channels; ++ch) {
+    for (int32_t i = 0; i < count; ++i) out[ch][i] = packed[ch * count + i];
+  }
+}
+
 }  // namespace
 
 YWaveshaper::YWaveshaper()
@@ -205,10 +239,6 @@ void YWaveshaper::ProcessRamped(ChannelState& state, const float* in, float* out
 void YWaveshaper::Process(ChannelState* states, const float* const* in, float* const* out, int32_t count,
                           int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart,
                           double gainStep, double evenStart, double evenStep, bool limit) {
-  const auto limited = [&] {
-    if (!limit) return;
-    for (int32_t ch = 0; ch < channels; ++ch) YVectorKernelTable::ClampArray(out[ch], out[ch], count, -1.0f, 1.0f);
-  };
   if (ramp) {
     if (channels <= 0 || count <= 0) return;
     for (int32_t ch = 0; ch < channels; ++ch) {
@@ -228,67 +258,44 @@ void YWaveshaper::Process(ChannelState* states, const float* const* in, float* c
         gainRamp += gainStep;
       }
     }
-    limited();
-    return;
-  }
-  mix = static_cast<float>(mixStart);
-  evenAmount = static_cast<float>(evenStart);
-  if (count <= 0) return;
-  // The gain's form is the same for every channel, so it is chosen once.
-  const bool gainRamps = std::fabs(gainStep) >= kUnchanged;
-  const bool gainScales = !gainRamps && std::fabs(gainStart - 1.0) >= kUnchanged;
-  const YWaveshaperBlockKernel shape = kernel;
-  const auto gained = [&](const float* source, float* target) {
-    if (gainRamps) {
-      YVectorKernelTable::ApplyLinearRamp(target, source, count, gainStart, gainStep);
-    } else if (gainScales) {
-      // A ramp of step 0 multiplies every sample by the same float, in place or not.
-      YVectorKernelTable::ApplyLinearRamp(target, source, count, static_cast<float>(gainStart), 0.0);
-    } else {
-      CopyBlock(source, target, count);
+  } else {
+    mix = static_cast<float>(mixStart);
+    evenAmount = static_cast<float>(evenStart);
+    if (count <= 0) return;
+    // The gain's form is the same for every channel, so it is chosen once.
+    const bool gainRamps = std::fabs(gainStep) >= kUnchanged;
+    const bool gainScales = !gainRamps && std::fabs(gainStart - 1.0) >= kUnchanged;
+    const YWaveshaperBlockKernel shape = kernel;
+    // A constant gain and the limit around the stateless kernel go into its own pass (gainAndLimit):
+    // each group multiplied, shaped and limited in registers, the operations of the gain's pass, the
+    // kernel and the limit's pass in their order. Every plain kernel reads the pair of fields; the
+    // copy and anti-aliased kernels are never given them.
+    const bool fused = gainScales && limit && shape == statelessKernel && shape != nullptr && shape != &CopyKernel;
+    if (fused) {
+      gainAndLimit = true;
+      inputGain = static_cast<float>(gainStart);
+      limit = false;
     }
-  };
-  // A constant gain and the limit around the stateless kernel go into its own pass (gainAndLimit):
-  // each group multiplied, shaped and limited in registers, the operations of the three passes below
-  // in their order. Every plain kernel reads the pair of fields; the copy and anti-aliased kernels
-  // are never given them.
-  const bool fused = gainScales && limit && shape == statelessKernel && shape != nullptr && shape != &CopyKernel;
-  const auto fusedCall = [&](ChannelState* state, const float* source, float* target, int32_t n) {
-    gainAndLimit = true;
-    inputGain = static_cast<float>(gainStart);
-    shape(this, state, source, target, n);
+    // What goes into the kernel: the input itself when it is the kernel that applies the gain.
+    const GainForm form = gainRamps ? GainForm::kRamp : gainScales && !fused ? GainForm::kScale : GainForm::kCopy;
+    // Without anti-aliasing the kernel Setup chose keeps no memory and puts every sample through the
+    // same lanes' formula wherever it lies in its block, so the channels of a short block go through
+    // one call side by side: the bits of a call per channel, for one call's fixed cost.
+    if (shape == statelessKernel && shape != nullptr && channels >= 2 &&
+        static_cast<int64_t>(channels) * count <= kPackedFloats) {
+      ShapePacked(*this, shape, form, states, in, out, count, channels, gainStart, gainStep);
+    } else if (fused) {
+      for (int32_t ch = 0; ch < channels; ++ch) shape(this, &states[ch], in[ch], out[ch], count);
+    } else {
+      for (int32_t ch = 0; ch < channels; ++ch) {
+        GainInto(form, in[ch], out[ch], count, gainStart, gainStep);
+        shape(this, &states[ch], out[ch], out[ch], count);
+      }
+    }
     gainAndLimit = false;
     inputGain = 1.0f;
-  };
-  // Without anti-aliasing the kernel Setup chose keeps no memory and puts every sample through the
-  // same lanes' formula wherever it lies in its block, so the channels of a short block go through
-  // one call side by side: the bits of a call per channel, for one call's fixed cost.
-  if (shape == statelessKernel && shape != nullptr && channels >= 2 &&
-      static_cast<int64_t>(channels) * count <= kPackedFloats) {
-    float packed[kPackedFloats];
-    if (fused) {
-      for (int32_t ch = 0; ch < channels; ++ch) {
-        for (int32_t i = 0; i < count; ++i) packed[ch * count + i] = in[ch][i];
-      }
-      fusedCall(&states[0], packed, packed, channels * count);
-    } else {
-      for (int32_t ch = 0; ch < channels; ++ch) gained(in[ch], packed + ch * count);
-      shape(this, &states[0], packed, packed, channels * count);
-    }
-    for (int32_t ch = 0; ch < channels; ++ch) {
-      for (int32_t i = 0; i < count; ++i) out[ch][i] = packed[ch * count + i];
-    }
-    if (!fused) limited();
-    return;
   }
-  if (fused) {
-    for (int32_t ch = 0; ch < channels; ++ch) fusedCall(&states[ch], in[ch], out[ch], count);
-    return;
+  if (limit) {
+    for (int32_t ch = 0; ch < channels; ++ch) YVectorKernelTable::ClampArray(out[ch], out[ch], count, -1.0f, 1.0f);
   }
-  for (int32_t ch = 0; ch < channels; ++ch) {
-    float* target = out[ch];
-    gained(in[ch], target);
-    shape(this, &states[ch], target, target, count);
-  }
-  limited();
 }
