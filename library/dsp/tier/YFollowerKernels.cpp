@@ -23,6 +23,8 @@ namespace Y_TIER_NS {
 namespace {
 
 constexpr int32_t kFollowRun = 128;
+// How many registers of envelopes the fused loop's exponentials run behind its recurrence.
+constexpr int32_t kFusedLag = 4;
 using FollowDoubles = YDoubleVector<kLanesD>::F;
 using FollowFloats = YFloatVector<kLanesD>::F;  // as many floats as FollowDoubles has lanes
 using FollowPair = YDoubleVector<2>::F;
@@ -149,7 +151,7 @@ template <bool kFused>
 Y_TIER_INLINE void RecurAndScan(YLogOnePoleRun* run, float* const* levels, const float* const* logs,
                                 const double* const* thresholds, double (*le)[kFollowRun + kLanesD], double* spare,
                                 int32_t pair, int32_t n) {
-  constexpr int32_t kLag = 4;
+  constexpr int32_t kLag = kFusedLag;
   const int32_t second = pair == 2 ? 1 : 0;
   const float* lx0 = logs[0];
   const float* lx1 = logs[second];
@@ -269,7 +271,11 @@ void FollowRuns(YLogOnePoleRun* runs, float* const* levels, const float* const* 
 
 void FollowLogOnePole(YLogOnePoleRun* runs, float* const* levels, const float* const* logs, int32_t channels,
                       int32_t count) {
-  if (channels > 0 && runs[0].inPasses) return FollowRuns<false>(runs, levels, logs, channels, count);
+  // A block too short for the fused loop to take a register before the recurrence ends runs the
+  // passes, which cost it less to set up (the same bits either way).
+  if (channels > 0 && (runs[0].inPasses || count <= kFusedLag * kLanesD)) {
+    return FollowRuns<false>(runs, levels, logs, channels, count);
+  }
   FollowRuns<true>(runs, levels, logs, channels, count);
 }
 
