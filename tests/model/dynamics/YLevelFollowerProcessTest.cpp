@@ -529,7 +529,7 @@ TEST_P(YLevelFollowerTierTest, TheFusedWindowRoadGivesTheBitsAndStateOfThePasses
   for (const Case& c : cases) {
     for (const auto& [what, powers] : inputs) {
       for (const std::vector<int32_t>& sizes : cuts) {
-        SCOPED_TRACE(testing::Message() << c.what << ", " << what << ", blocks from " << sizes[1]);
+        SCOPED_TRACE(testing::Message() << c.what << ", " << what << ", blocks from " << sizes.back());
         YDetectorSettings s = Defaults();
         s.AttackMode = 3;   // linear one-pole
         s.ReleaseMode = 1;  // linear one-pole
@@ -588,7 +588,7 @@ TEST_P(YLevelFollowerTierTest, TheLogOnePoleRoadGivesTheBitsAndStateOfThePasses)
   for (const Case& c : cases) {
     for (const auto& [what, powers] : inputs) {
       for (const std::vector<int32_t>& sizes : cuts) {
-        SCOPED_TRACE(testing::Message() << c.what << ", " << what << ", blocks from " << sizes[1]);
+        SCOPED_TRACE(testing::Message() << c.what << ", " << what << ", blocks from " << sizes.back());
         YDetectorSettings s = Defaults();
         s.AttackMode = 0;   // "Slowest": log one-pole
         s.ReleaseMode = 3;  // log one-pole
