@@ -55,7 +55,9 @@ Y_TIER_INLINE void FollowThresholds(double* thresholds, const float* levels, con
 // Pass 3 for one channel, in the pieces the fused loop calls it in: levels[i] = e of logs le[i],
 // i < count. Take(i) handles the whole register at i (a multiple of kLanesD, i + kLanesD <= count),
 // in order of i from 0; Finish the part register past the last whole one (le padded to a multiple
-// of kLanesD) and the run's results. Take in order and Finish give what the one pass gave.
+// of kLanesD) and the run's results. Take in order and Finish give what the one pass gave. kOneCopy
+// keeps the exponential out of line.
+template <bool kOneCopy>
 class EnvelopeScan {
  public:
   Y_TIER_INLINE EnvelopeScan(YLogOnePoleRun& run, float* levels, const double* le)
@@ -94,6 +96,16 @@ class EnvelopeScan {
 
  private:
   Y_TIER_INLINE FollowDoubles Envelopes(int32_t i) const {
+    if constexpr (kOneCopy) {
+      return EnvelopesOutOfLine(i);
+    } else {
+      return EnvelopesOf(i);
+    }
+  }
+  // The two channels' scans reach the exponential from twice as many places: one copy of it out of
+  // line keeps the kernel's code (which a cold block loads) near the size the passes had.
+  [[gnu::noinline]] FollowDoubles EnvelopesOutOfLine(int32_t i) const { return EnvelopesOf(i); }
+  Y_TIER_INLINE FollowDoubles EnvelopesOf(int32_t i) const {
     FollowDoubles l;
     __builtin_memcpy(&l, le_ + i, sizeof l);
     FollowDoubles e = ExpV<kLanesD>(l);
@@ -147,11 +159,15 @@ struct Recurrence {
 // stores of the logarithms reach the cache before the register of four is loaded (a load that
 // spans several pending stores waits for all of them). The same operations on the same values in
 // the same order, so the same bits.
-template <bool kFused>
+// kPair channels (1 or 2). Only the one-channel fused loop, the comparison's road, keeps its
+// exponentials inline; the others share one copy out of line.
+template <bool kFused, int32_t kPair>
 Y_TIER_INLINE void RecurAndScan(YLogOnePoleRun* run, float* const* levels, const float* const* logs,
                                 const double* const* thresholds, double (*le)[kFollowRun + kLanesD], double* spare,
-                                int32_t pair, int32_t n) {
+                                int32_t n) {
   constexpr int32_t kLag = kFusedLag;
+  constexpr int32_t pair = kPair;
+  using Scan = EnvelopeScan<!(kFused && kPair == 1)>;
   const int32_t second = pair == 2 ? 1 : 0;
   const float* lx0 = logs[0];
   const float* lx1 = logs[second];
@@ -164,12 +180,12 @@ Y_TIER_INLINE void RecurAndScan(YLogOnePoleRun* run, float* const* levels, const
   const Recurrence step{attack, release, Splat<FollowPair>(1.0) - attack, Splat<FollowPair>(1.0) - release};
   FollowPair l = {run[0].logEnvelope, run[second].logEnvelope};
   const int32_t padded = (n + kLanesD - 1) / kLanesD * kLanesD;
-  EnvelopeScan first(run[0], levels[0], le[0]);
-  EnvelopeScan other(run[second], levels[second], le[1]);
+  Scan first(run[0], levels[0], le[0]);
+  Scan other(run[second], levels[second], le[1]);
   int32_t i = 0;
   int32_t taken = 0;
   if constexpr (kFused) {
-    if (pair == 1) {
+    if constexpr (pair == 1) {
       // One channel in the low lane alone: the same operations on that lane, in fewer instructions,
       // so that the reorder window holds more of the chain's time and the exponentials behind it
       // finish before the window's end reaches them.
@@ -262,7 +278,11 @@ void FollowRuns(YLogOnePoleRun* runs, float* const* levels, const float* const* 
         runLevels[1] = runLevels[0];
         runLogs[1] = runLogs[0];
       }
-      RecurAndScan<kFused>(run, runLevels, runLogs, runThresholds, le, spare, pair, n);
+      if (pair == 2) {
+        RecurAndScan<kFused, 2>(run, runLevels, runLogs, runThresholds, le, spare, n);
+      } else {
+        RecurAndScan<kFused, 1>(run, runLevels, runLogs, runThresholds, le, spare, n);
+      }
     }
   }
 }
