@@ -40,4 +40,8 @@ struct YLogOnePoleRun {
   double envelope = 0.0;
   float highest = 0.0f;
   bool first = true;
+  // In, read from the first record: true runs the kernel's three passes one after the other, false
+  // (the follower's road) the exponentials inside the recurrence's loop. Both give the same bits;
+  // the passes are the reading the fused loop is tested against.
+  bool inPasses = false;
 };

@@ -491,7 +491,7 @@ void YLevelFollower::FollowLinearWindow(YLevelFollowerState& state, float* q, in
 }
 
 void YLevelFollower::FollowLogOnePole(YLevelFollowerState* const* states, float* const* q, int32_t channels,
-                                      int32_t n) const noexcept {
+                                      int32_t n, bool inPasses) const noexcept {
   // The stages' own rules, as RunCurves applies them: the floor wins over the limit to 1.
   const bool raiseToFloor = LevelFloor > kFloorOff;
   const bool clampToOne = LimitLevel && !raiseToFloor;
@@ -507,6 +507,7 @@ void YLevelFollower::FollowLogOnePole(YLevelFollowerState* const* states, float*
     // the envelope is not the one it belongs to, as the curves' first log step does.
     run.logEnvelope = CarriedLog(state);
     run.first = true;
+    run.inPasses = inPasses;
   }
   // Two channels' logarithms share the stack one run of kLogRun takes alone.
   const int32_t piece = channels == 2 ? kLogRun / 2 : kLogRun;
@@ -543,7 +544,7 @@ void YLevelFollower::ProcessBlocks(YLevelFollowerState* states, float* const* q,
   for (int32_t c = 0; c < channels; ++c) PrepareLevels(states[c], q[c], n);
   for (int32_t c = 0; c < channels; c += 2) {
     YLevelFollowerState* pair[2] = {&states[c], c + 1 < channels ? &states[c + 1] : nullptr};
-    FollowLogOnePole(pair, q + c, c + 1 < channels ? 2 : 1, n);
+    FollowLogOnePole(pair, q + c, c + 1 < channels ? 2 : 1, n, false);
   }
 }
 
@@ -551,6 +552,11 @@ void YLevelFollower::ProcessBlock(YLevelFollowerState& state, float* q, int32_t 
   if (n <= 0) return;
   // A window alone is never a peak detector, so the fused road takes nothing from FollowLinearPeak.
   if (IsWindowOnly() && IsLinearOnePole()) return FollowLinearWindow(state, q, n);
+  if (IsLogOnePole()) {
+    PrepareLevels(state, q, n);
+    YLevelFollowerState* one = &state;
+    return FollowLogOnePole(&one, &q, 1, n, false);
+  }
   ProcessBlockInPasses(state, q, n);
 }
 
@@ -560,7 +566,7 @@ void YLevelFollower::ProcessBlockInPasses(YLevelFollowerState& state, float* q, 
   PrepareLevels(state, q, n);
   if (IsLogOnePole()) {
     YLevelFollowerState* one = &state;
-    return FollowLogOnePole(&one, &q, 1, n);
+    return FollowLogOnePole(&one, &q, 1, n, true);
   }
   if (IsLinearOnePole()) return FollowLinearLevels(state, q, n);
 

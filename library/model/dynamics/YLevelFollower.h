@@ -140,8 +140,10 @@ class YLevelFollower {
   // True when both curves are one-pole filters in the log domain and the release time is fixed:
   // stage 4 is then the kernel of slot 158 (dsp/dynamics/YLogOnePoleRun.h, with its error bound).
   bool IsLogOnePole() const noexcept;
-  // Stage 4 by that kernel for one or two channels (the two in one pass), and the block's end.
-  void FollowLogOnePole(YLevelFollowerState* const* states, float* const* q, int32_t channels, int32_t n) const noexcept;
+  // Stage 4 by that kernel for one or two channels (the two in one pass), and the block's end;
+  // inPasses runs the kernel's passes one after the other (see YLogOnePoleRun::inPasses).
+  void FollowLogOnePole(YLevelFollowerState* const* states, float* const* q, int32_t channels, int32_t n,
+                        bool inPasses) const noexcept;
   // True when both curves are linear one-pole filters and the release time is fixed: stage 4 is then
   // FollowLinearLevels.
   bool IsLinearOnePole() const noexcept;

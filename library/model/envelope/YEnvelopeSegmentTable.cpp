@@ -1,8 +1,11 @@
 #include "model/envelope/YEnvelopeSegmentTable.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
@@ -21,6 +24,23 @@ constexpr int32_t kTypeFlags[13] = {6, 6, 6, 3, 6, 6, 4, 4, 2, 2, 2, 2, 2};
 
 [[noreturn]] void ThrowInvalidType() {
   throw YException(YString("Invalid control point type."), kErrorInvalidArgument);
+}
+
+// The smallest float at or above x (+inf above the float range); NaN stays NaN. A float rounded
+// below x is never +inf or -0 (x above +0 rounds to +0 at least), so the next float up is one step
+// of its bits: up for +0 and the positives, down for the negatives and -inf.
+float RoundedUpToFloat(double x) {
+  const auto f = static_cast<float>(x);
+  if (!(static_cast<double>(f) < x)) return f;
+  const uint32_t bits = std::bit_cast<uint32_t>(f);
+  return std::bit_cast<float>(f >= 0.0f ? bits + 1u : bits - 1u);
+}
+
+// A bound whose float comparisons match the double ones for every float x, denormals taken as 0
+// or not: 0, an infinity or a normal float (a NaN bound fails every comparison in both forms).
+bool ComparesAsFloat(float bound) {
+  const float a = std::fabs(bound);
+  return bound == 0.0f || a >= std::numeric_limits<float>::min() || bound != bound;
 }
 
 int32_t Fitted(int32_t n) { return n <= 8 ? n : static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(n))); }
@@ -309,7 +329,37 @@ void YEnvelopeSegmentTable::Evaluate(float* out, const float* xs, int32_t count)
     const double high = c < last ? s[c].GetEndX() : kFarX;
     // The run always takes xs[i] itself, so an x the comparisons cannot place (NaN) still advances.
     int32_t j = i + 1;
-    while (j < count && (c == last || xs[j] < high) && (c == 0 || xs[j] >= low)) ++j;
+    // Eight xs at a time, compared as floats with the bounds rounded up to floats: for a float x,
+    // x < high exactly when x < that of high, and x >= low exactly when x >= that of low (no float
+    // lies between a bound and its rounding up), a NaN failing both. So the run ends where the
+    // sample-by-sample scan ends it; that scan's compare and branch per sample was most of the
+    // table's time on the long runs a smooth level makes. Bounds near or in the float denormals
+    // keep the scan: with denormals taken as 0 the two comparisons could part there.
+    bool found = false;
+    if (j + 8 <= count) {
+      const float highF = RoundedUpToFloat(high);
+      const float lowF = RoundedUpToFloat(low);
+      if ((c == last || ComparesAsFloat(highF)) && (c == 0 || ComparesAsFloat(lowF))) {
+        const __m128 below = _mm_set1_ps(highF);
+        const __m128 from = _mm_set1_ps(lowF);
+        const __m128 anyHigh = c == last ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_setzero_ps();
+        const __m128 anyLow = c == 0 ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_setzero_ps();
+        const auto inside = [&](const float* p) {
+          const __m128 x = _mm_loadu_ps(p);
+          return _mm_movemask_ps(_mm_and_ps(_mm_or_ps(anyHigh, _mm_cmplt_ps(x, below)),
+                                            _mm_or_ps(anyLow, _mm_cmpge_ps(x, from))));
+        };
+        for (; j + 8 <= count; j += 8) {
+          const int32_t in = inside(xs + j) | (inside(xs + j + 4) << 4);
+          if (in != 255) {
+            j += std::countr_zero(static_cast<uint32_t>(~in & 255));
+            found = true;
+            break;
+          }
+        }
+      }
+    }
+    while (!found && j < count && (c == last || xs[j] < high) && (c == 0 || xs[j] >= low)) ++j;
     s[c].MapFloat(out + i, xs + i, j - i);
     lastX_ = xs[j - 1];
     i = j;

@@ -454,7 +454,7 @@ TEST(YMovingAverageTest, ProcessEachHandsOutTheBitsAndLeavesTheStateOfProcess) {
   for (const Input& input : inputs) {
     for (const int32_t length : lengths) {
       for (const std::vector<int32_t>& sizes : cuts) {
-        SCOPED_TRACE(testing::Message() << input.what << ", length " << length << ", blocks from " << sizes[1]);
+        SCOPED_TRACE(testing::Message() << input.what << ", length " << length << ", blocks from " << sizes.back());
         YMovingAverage passes;
         YMovingAverage fused;
         passes.SetLength(length);

@@ -529,7 +529,7 @@ TEST_P(YLevelFollowerTierTest, TheFusedWindowRoadGivesTheBitsAndStateOfThePasses
   for (const Case& c : cases) {
     for (const auto& [what, powers] : inputs) {
       for (const std::vector<int32_t>& sizes : cuts) {
-        SCOPED_TRACE(testing::Message() << c.what << ", " << what << ", blocks from " << sizes[1]);
+        SCOPED_TRACE(testing::Message() << c.what << ", " << what << ", blocks from " << sizes.back());
         YDetectorSettings s = Defaults();
         s.AttackMode = 3;   // linear one-pole
         s.ReleaseMode = 1;  // linear one-pole
@@ -555,6 +555,89 @@ TEST_P(YLevelFollowerTierTest, TheFusedWindowRoadGivesTheBitsAndStateOfThePasses
           follower.ProcessBlock(fused, got.data() + done, n);
           follower.ProcessBlockInPasses(passes, want.data() + done, n);
           ASSERT_TRUE(SameBitsAndState(got, want, fused, passes)) << "after the block at " << done;
+          done += n;
+        }
+      }
+    }
+  }
+}
+
+// Both curves one-pole in the log domain: the kernel's recurrence with the exponentials in its loop
+// (one channel, and two in the lanes of one register when unlinked) gives the bits and state of the
+// kernel's passes one after the other, with and without a window, with the floor, the limit or
+// neither, at rest and moving, with infinities, NaN and denormals, in blocks at the edges of a
+// register, a run of the kernel and a chunk.
+TEST_P(YLevelFollowerTierTest, TheLogOnePoleRoadGivesTheBitsAndStateOfThePasses) {
+  struct Case {
+    const char* what;
+    double window;
+    double floor;
+    bool limit;
+  };
+  const Case cases[] = {{"peaks", 0.0, 0.0, false},          {"a 2 ms window", 0.002, 0.0, false},
+                        {"on the floor", 0.002, 0.05, false}, {"at the limit", 0.01, 0.0, true}};
+  std::vector<float> moving = TestPowers(4000, 23);
+  std::vector<float> odd = moving;
+  for (size_t i = 0; i < odd.size(); i += 41) odd[i] = std::numeric_limits<float>::denorm_min();
+  std::vector<float> bad = moving;
+  bad[900] = std::numeric_limits<float>::infinity();
+  bad[2500] = std::numeric_limits<float>::quiet_NaN();
+  const std::pair<const char*, std::vector<float>> inputs[] = {
+      {"at rest", std::vector<float>(4000, 0.0f)}, {"moving", moving}, {"denormals", odd}, {"inf and NaN", bad}};
+  const std::vector<std::vector<int32_t>> cuts = {{0, 1, 7, 8, 9, 255, 256, 512}, {512}, {129, 3, 64}};
+  for (const Case& c : cases) {
+    for (const auto& [what, powers] : inputs) {
+      for (const std::vector<int32_t>& sizes : cuts) {
+        SCOPED_TRACE(testing::Message() << c.what << ", " << what << ", blocks from " << sizes.back());
+        YDetectorSettings s = Defaults();
+        s.AttackMode = 0;   // "Slowest": log one-pole
+        s.ReleaseMode = 3;  // log one-pole
+        s.ReleaseTimeMode = 0;
+        s.RMSLength = c.window;
+        s.TrueRMS = true;
+        s.PeakHold = 0.0;
+        s.LevelFloor = c.floor;
+        s.LimitLevel = c.limit;
+        YLevelFollower follower;
+        follower.Setup(s);
+        // Mono by ProcessBlock; stereo unlinked by ProcessChannels (the two channels in one pass),
+        // the second channel hearing the powers a little later.
+        YLevelFollowerState mono;
+        YLevelFollowerState monoPasses;
+        YLevelFollowerState stereo[2];
+        YLevelFollowerState stereoPasses[2];
+        for (YLevelFollowerState* state : {&mono, &monoPasses, &stereo[0], &stereo[1], &stereoPasses[0], &stereoPasses[1]}) {
+          state->Prepare();
+          follower.InitFollowerState(*state);
+        }
+        const size_t size = powers.size();
+        std::vector<float> samples[2] = {std::vector<float>(size), std::vector<float>(size)};
+        for (size_t i = 0; i < size; ++i) {
+          samples[0][i] = std::sqrt(powers[i]);
+          samples[1][i] = std::sqrt(powers[(i + 300) % size]);
+        }
+        std::vector<float> got = powers;
+        std::vector<float> want = powers;
+        std::vector<float> gotStereo[2] = {std::vector<float>(size), std::vector<float>(size)};
+        std::vector<float> wantStereo[2] = {std::vector<float>(size), std::vector<float>(size)};
+        const auto total = static_cast<int32_t>(size);
+        for (int32_t done = 0, k = 0; done < total; ++k) {
+          const int32_t n = std::min(sizes[static_cast<size_t>(k) % sizes.size()], total - done);
+          follower.ProcessBlock(mono, got.data() + done, n);
+          follower.ProcessBlockInPasses(monoPasses, want.data() + done, n);
+          ASSERT_TRUE(SameBitsAndState(got, want, mono, monoPasses)) << "mono, after the block at " << done;
+          const float* in[2] = {samples[0].data() + done, samples[1].data() + done};
+          float* out[2] = {gotStereo[0].data() + done, gotStereo[1].data() + done};
+          follower.ProcessChannels(in, out, n, 2, stereo, 0.0);
+          for (int32_t ch = 0; ch < 2; ++ch) {
+            for (int32_t i = done; i < done + n; ++i) {
+              const float x = samples[ch][static_cast<size_t>(i)];
+              wantStereo[ch][static_cast<size_t>(i)] = x * x;
+            }
+            follower.ProcessBlockInPasses(stereoPasses[ch], wantStereo[ch].data() + done, n);
+            ASSERT_TRUE(SameBitsAndState(gotStereo[ch], wantStereo[ch], stereo[ch], stereoPasses[ch]))
+                << "stereo channel " << ch << ", after the block at " << done;
+          }
           done += n;
         }
       }

@@ -1,11 +1,16 @@
 // The segment table: coverage and look-up, rebuild decisions, the smooth types, corner smoothing,
-// the zero tail, the snapshot, array evaluation, the owner lock and a failing build.
+// the zero tail, the snapshot, array evaluation (a block against its xs one at a time, bit for bit),
+// the owner lock and a failing build.
 #include "model/envelope/YEnvelopeSegmentTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "model/YModelTestSupport.h"
@@ -288,6 +293,71 @@ TEST(YEnvelopeSegmentTableTest, EvaluateOverAnArrayEqualsValueAtPerElement) {
     const double expected = probe.ValueAt(xs[i]);
     EXPECT_NEAR(out[i], expected, 2e-5) << i << " x " << xs[i];
     EXPECT_EQ(probe.ValueAtNoCursor(xs[i]), expected) << i;
+  }
+}
+
+// Evaluate finds its runs eight xs at a time with the bounds rounded to floats: a block gives the bits
+// that the same xs give one at a time (each its own run, by the cursor's look-up), for bounds that
+// floats cannot hold, bounds beyond the float range and in its denormals (where the block keeps the
+// sample-by-sample scan), and xs at each bound and its float neighbours, at rest, sweeping, with
+// infinities, NaN, -0 and denormals, in blocks of 0, 1, 7, 8, 9, 255, 256 and 512.
+TEST(YEnvelopeSegmentTableTest, ABlockGivesTheBitsOfItsXsOneAtATime) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, double>> points;
+  };
+  const Case cases[] = {
+      {"a compressor's knee in the log domain", {{-690.0, -690.0}, {-2.1, -2.1}, {-1.3, -1.7}, {690.0, 0.0}}},
+      {"bounds floats cannot hold", {{0.1, 0.0}, {0.3, 1.0}, {0.7000000000000001, 0.2}, {1.0, 1.0}}},
+      {"bounds beyond the float range", {{-1e39, 1.0}, {-3.0, 0.0}, {2.0, 4.0}, {1e39, -1.0}}},
+      {"bounds in the float denormals", {{-1e-40, 0.5}, {1e-42, 1.0}, {1e-38, 0.0}, {1.0, 2.0}}},
+      {"one point", {{0.25, 0.75}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    YEnvelope e;
+    e.SetXRange(-1e300, 1e300);
+    e.SetYRange(-1e300, 1e300);
+    for (const auto& [x, y] : c.points) e.AppendPoint(YEnvelopePoint(x, y, 0.0)).Type = 1;
+    e.Stamp = 1;
+    e.Changed();
+    YEnvelopeSegmentTable block;
+    YEnvelopeSegmentTable single;
+    ASSERT_TRUE(block.Build(e, true, true));
+    ASSERT_TRUE(single.Build(e, true, true));
+    std::vector<float> probes;
+    for (int32_t k = 0; k < block.GetSegmentCount(); ++k) {
+      const auto b = static_cast<float>(block.GetSegment(k).GetEndX());
+      // Upwards and downwards, so that a run on either side of the bound meets the floats next to it.
+      for (float x : {std::nextafter(b, -INFINITY), b, std::nextafter(b, INFINITY), b, std::nextafter(b, -INFINITY)}) {
+        for (int32_t r = 0; r < 9; ++r) probes.push_back(x);
+      }
+    }
+    std::vector<float> xs;
+    for (int32_t i = 0; i < 600; ++i) xs.push_back(-0.0f);                                              // at rest
+    for (int32_t i = 0; i < 1500; ++i) xs.push_back(static_cast<float>(-700.0 + 1400.0 * i / 1499.0));  // a sweep
+    for (int32_t i = 0; i < 700; ++i) xs.push_back(static_cast<float>(0.002 * i - 0.4));                 // a fine one
+    xs.insert(xs.end(), probes.begin(), probes.end());
+    for (float x : {INFINITY, -INFINITY, NAN, std::numeric_limits<float>::denorm_min(), -1e-41f, 3.0e38f}) {
+      for (int32_t r = 0; r < 10; ++r) xs.push_back(x);
+      xs.push_back(0.5f);
+    }
+    const auto total = static_cast<int32_t>(xs.size());
+    for (const std::vector<int32_t>& sizes : std::vector<std::vector<int32_t>>{{0, 1, 7, 8, 9, 255, 256, 512}, {512}}) {
+      std::vector<float> got(xs.size());
+      std::vector<float> want(xs.size());
+      for (int32_t done = 0, k = 0; done < total; ++k) {
+        const int32_t n = std::min(sizes[static_cast<size_t>(k) % sizes.size()], total - done);
+        block.Evaluate(got.data() + done, xs.data() + done, n);
+        for (int32_t i = done; i < done + n; ++i) single.Evaluate(&want[static_cast<size_t>(i)], &xs[static_cast<size_t>(i)], 1);
+        ASSERT_EQ(block.GetCursor(), single.GetCursor()) << "after the block at " << done;
+        done += n;
+      }
+      for (size_t i = 0; i < xs.size(); ++i) {
+        ASSERT_TRUE(std::memcmp(&got[i], &want[i], sizeof(float)) == 0 || (got[i] != got[i] && want[i] != want[i]))
+            << "x " << xs[i] << " at " << i << ": " << got[i] << ", one at a time " << want[i];
+      }
+    }
   }
 }
 
