@@ -25,6 +25,24 @@ float PartialMagnitudes(const float* src, int32_t count) noexcept {
   return s;
 }
 
+// One finished step's sum into the window, its state passed in so that a run of whole steps keeps it
+// in registers (the window's sum is one serial chain of additions; a call and the members' loads
+// and stores per step cost more than the step); returns the window's mean.
+[[gnu::always_inline]] inline double StepInto(float* ring, int32_t length, int32_t& position, int32_t& sinceResync,
+                                              double& sum, double inverseLength, float stepSum) noexcept {
+  sum += static_cast<double>(stepSum) - static_cast<double>(ring[position]);
+  ring[position] = stepSum;
+  if (++position == length) position = 0;
+  // Once a window: the sum afresh from the step sums, so rounding cannot gather without end.
+  if (++sinceResync >= length) {
+    double fresh = 0.0;
+    for (int32_t k = 0; k < length; ++k) fresh += ring[k];
+    sum = fresh;
+    sinceResync = 0;
+  }
+  return std::max(sum * inverseLength, 0.0);
+}
+
 }  // namespace
 
 YSteppedAverage::YSteppedAverage() {
@@ -51,19 +69,7 @@ void YSteppedAverage::Clear() noexcept {
 }
 
 double YSteppedAverage::AddStep(float stepSum) noexcept {
-  float* ring = ring_.GetData();
-  const int32_t length = ring_.GetLength();
-  sum_ += static_cast<double>(stepSum) - static_cast<double>(ring[position_]);
-  ring[position_] = stepSum;
-  if (++position_ == length) position_ = 0;
-  // Once a window: the sum afresh from the step sums, so rounding cannot gather without end.
-  if (++sinceResync_ >= length) {
-    double fresh = 0.0;
-    for (int32_t k = 0; k < length; ++k) fresh += ring[k];
-    sum_ = fresh;
-    sinceResync_ = 0;
-  }
-  lastMean_ = std::max(sum_ * inverseLength_, 0.0);
+  lastMean_ = StepInto(ring_.GetData(), ring_.GetLength(), position_, sinceResync_, sum_, inverseLength_, stepSum);
   return lastMean_;
 }
 
@@ -89,7 +95,20 @@ int32_t YSteppedAverage::Push(const float* src, int32_t count, float scale, floa
     // The step sums land where their means go, and are replaced one by one.
     float* steps = means + written;
     YVectorKernelTable::SumMagnitudesByStep(steps, src + i, whole, kStep);
-    for (int32_t k = 0; k < whole; ++k) steps[k] = static_cast<float>(AddStep(steps[k] * scale));
+    float* ring = ring_.GetData();
+    const int32_t length = ring_.GetLength();
+    int32_t position = position_;
+    int32_t sinceResync = sinceResync_;
+    double sum = sum_;
+    double mean = lastMean_;
+    for (int32_t k = 0; k < whole; ++k) {
+      mean = StepInto(ring, length, position, sinceResync, sum, inverseLength_, steps[k] * scale);
+      steps[k] = static_cast<float>(mean);
+    }
+    position_ = position;
+    sinceResync_ = sinceResync;
+    sum_ = sum;
+    lastMean_ = mean;
     written += whole;
     i += whole * kStep;
   }

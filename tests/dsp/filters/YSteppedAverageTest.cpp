@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -80,6 +81,34 @@ TEST_P(YSteppedAverageTierTest, StepEndsGiveTheMeanOfTheWindowForAnyCutting) {
       ASSERT_NEAR(means[static_cast<size_t>(j)], expected, 1e-6 * expected + 1e-9) << "step " << j;
     }
     EXPECT_NEAR(average.GetMean(), means[static_cast<size_t>(ends - 1)], 1e-7);
+  }
+}
+
+// Cut at step ends, every call runs whole steps only, carrying the window from one call into the next:
+// the means are the same bits however many steps a call takes, through every re-summing of the window.
+TEST_P(YSteppedAverageTierTest, WholeStepsGiveTheSameBitsInAnyNumberOfCalls) {
+  const std::vector<float> x = SteppedSignal(8192, 5);
+  for (const int32_t steps : {1, 3, 20}) {
+    std::vector<std::vector<float>> runs;
+    for (const std::vector<int32_t>& cut : std::vector<std::vector<int32_t>>{{8192}, {16}, {512}, {48, 16, 176}}) {
+      YSteppedAverage average;
+      average.SetLength(steps * kStep);
+      std::vector<float> means(8192 / kStep + 1);
+      int32_t ends = 0;
+      for (int32_t start = 0, c = 0; start < 8192; ++c) {
+        const int32_t n = std::min(cut[static_cast<size_t>(c) % cut.size()], 8192 - start);
+        ends += average.Push(x.data() + start, n, 0.9f, means.data() + ends);
+        start += n;
+      }
+      ASSERT_EQ(ends, 8192 / kStep);
+      EXPECT_EQ(static_cast<float>(average.GetMean()), means[static_cast<size_t>(ends - 1)]) << "steps " << steps;
+      runs.push_back(means);
+    }
+    for (size_t r = 1; r < runs.size(); ++r) {
+      for (size_t j = 0; j < static_cast<size_t>(8192 / kStep); ++j) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(runs[r][j]), std::bit_cast<uint32_t>(runs[0][j])) << "steps " << steps << ", cutting " << r << ", step " << j;
+      }
+    }
   }
 }
 
