@@ -407,28 +407,26 @@ Y_TIER_INLINE void SectionBlocks(const YFilterSection& s, const SectionMatrix& m
 #else
 
 // Two samples per step: [y[n], y[n+1]] from x[n+1], x[n], x[n-1], x[n-2], y[n-1], y[n-2], with the
-// second row expanded by one step of the recursion.
+// second row expanded by one step of the recursion. The two rows are summed as two scalar chains
+// (the same products and sums as a vector of both, lane by lane): a step then waits on a product
+// and two sums of the history, where the vector form also waited on a shuffle to spread it.
 template <typename In, typename Out>
 Y_TIER_INLINE void SectionTwoStep(const YFilterSection& s, SectionHistory& h, const In* in, Out* out,
                                   int32_t count) {
   const double b0 = s.B0, b1 = s.B1, b2 = s.B2, c1 = s.C1, c2 = s.C2;
-  const __m128d kNext = _mm_set_pd(b0, 0.0);
-  const __m128d kX0 = _mm_set_pd(b1 + c1 * b0, b0);
-  const __m128d kX1 = _mm_set_pd(b2 + c1 * b1, b1);
-  const __m128d kX2 = _mm_set_pd(c1 * b2, b2);
-  const __m128d kY1 = _mm_set_pd(c1 * c1 + c2, c1);
-  const __m128d kY2 = _mm_set_pd(c1 * c2, c2);
+  const double kX0 = b1 + c1 * b0;
+  const double kX1 = b2 + c1 * b1;
+  const double kX2 = c1 * b2;
+  const double kY1 = c1 * c1 + c2;
+  const double kY2 = c1 * c2;
   int32_t i = 0;
   for (; count - i >= 2; i += 2) {
     const double x0 = static_cast<double>(in[i]);
     const double xa = static_cast<double>(in[i + 1]);
-    const __m128d feedForward =
-        _mm_add_pd(_mm_add_pd(_mm_mul_pd(kNext, _mm_set1_pd(xa)), _mm_mul_pd(kX0, _mm_set1_pd(x0))),
-                   _mm_add_pd(_mm_mul_pd(kX1, _mm_set1_pd(h.x1)), _mm_mul_pd(kX2, _mm_set1_pd(h.x2))));
-    const __m128d y = _mm_add_pd(
-        feedForward, _mm_add_pd(_mm_mul_pd(kY1, _mm_set1_pd(h.y1)), _mm_mul_pd(kY2, _mm_set1_pd(h.y2))));
-    double y0 = _mm_cvtsd_f64(y);
-    double ya = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y));
+    // Row 0 weighs x[n+1] with zero, which is kept: 0 x[n+1] is NaN for an infinite x[n+1], and
+    // -0 + 0 is +0.
+    double y0 = ((0.0 * xa + b0 * x0) + (b1 * h.x1 + b2 * h.x2)) + (c1 * h.y1 + c2 * h.y2);
+    double ya = ((b0 * xa + kX0 * x0) + (kX1 * h.x1 + kX2 * h.x2)) + (kY1 * h.y1 + kY2 * h.y2);
     if (Outside(y0) || Outside(ya)) {
       y0 = SectionStep(s, h, x0);
       ya = SectionStep(s, h, xa);
