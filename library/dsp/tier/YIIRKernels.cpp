@@ -1122,7 +1122,11 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
     alignas(32) double spanIn[kSpan][kInputs];
     alignas(32) double spanOut[kLasts][kSpan * kWaveLanes];
     for (int32_t span = kSpan; n < length; n += span) {
-      if (length - n < kSpan) span = length - n;
+      if (length - n < kSpan) {
+        // SSE's held steps take a short rest faster than a span's copies around its unheld run.
+        if constexpr (!Y_IIR_WIDE) break;
+        span = length - n;
+      }
 #if Y_IIR_WIDE
       if constexpr (kHalves) {
         // Four samples of each channel at a time, converted exactly; a step reads lanes 0 and 2.
@@ -1204,6 +1208,11 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
           }
         }
       }
+    }
+    for (; n < length; ++n) {
+      alignas(32) double input[kInputs];
+      fillInput(input, n);
+      heldStep(n, input);
     }
     // Every unit was active in the last kSkew steps: its delay line is its output history.
 #pragma GCC unroll 4
