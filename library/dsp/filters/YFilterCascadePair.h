@@ -18,11 +18,11 @@
 //   const float* in[2] = {...};  float* out[2] = {...};    // out[c] may be in[c]
 //   RunFilterCascadePair(sections, states, n, in, out, count);
 //
-// No allocation, no lock: safe on the audio thread. A channel whose sections fill one vector of the
-// wave (up to four sections on the wide tiers, two on SSE) runs as a pair: longer ones already keep
-// two or more chains in flight each, and paired they only queue for the same arithmetic units
-// (measured in bench/dsp/filters/YFilterCascadePairBench.cpp), so they and blocks under eight
-// samples run as two single cascades.
+// No allocation, no lock: safe on the audio thread. Channels of up to four sections each run as a
+// pair (on the wide tiers two sections of each channel share a vector, on SSE each section's vector
+// holds both channels): longer ones already keep two or more chains in flight each, and paired they
+// only queue for the same arithmetic units (measured in bench/dsp/filters/YFilterCascadePairBench.cpp),
+// so they and blocks under eight samples run as two single cascades.
 #pragma once
 
 #include <cstdint>

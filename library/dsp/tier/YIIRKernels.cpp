@@ -407,28 +407,26 @@ Y_TIER_INLINE void SectionBlocks(const YFilterSection& s, const SectionMatrix& m
 #else
 
 // Two samples per step: [y[n], y[n+1]] from x[n+1], x[n], x[n-1], x[n-2], y[n-1], y[n-2], with the
-// second row expanded by one step of the recursion.
+// second row expanded by one step of the recursion. The two rows are summed as two scalar chains
+// (the same products and sums as a vector of both, lane by lane): a step then waits on a product
+// and two sums of the history, where the vector form also waited on a shuffle to spread it.
 template <typename In, typename Out>
 Y_TIER_INLINE void SectionTwoStep(const YFilterSection& s, SectionHistory& h, const In* in, Out* out,
                                   int32_t count) {
   const double b0 = s.B0, b1 = s.B1, b2 = s.B2, c1 = s.C1, c2 = s.C2;
-  const __m128d kNext = _mm_set_pd(b0, 0.0);
-  const __m128d kX0 = _mm_set_pd(b1 + c1 * b0, b0);
-  const __m128d kX1 = _mm_set_pd(b2 + c1 * b1, b1);
-  const __m128d kX2 = _mm_set_pd(c1 * b2, b2);
-  const __m128d kY1 = _mm_set_pd(c1 * c1 + c2, c1);
-  const __m128d kY2 = _mm_set_pd(c1 * c2, c2);
+  const double kX0 = b1 + c1 * b0;
+  const double kX1 = b2 + c1 * b1;
+  const double kX2 = c1 * b2;
+  const double kY1 = c1 * c1 + c2;
+  const double kY2 = c1 * c2;
   int32_t i = 0;
   for (; count - i >= 2; i += 2) {
     const double x0 = static_cast<double>(in[i]);
     const double xa = static_cast<double>(in[i + 1]);
-    const __m128d feedForward =
-        _mm_add_pd(_mm_add_pd(_mm_mul_pd(kNext, _mm_set1_pd(xa)), _mm_mul_pd(kX0, _mm_set1_pd(x0))),
-                   _mm_add_pd(_mm_mul_pd(kX1, _mm_set1_pd(h.x1)), _mm_mul_pd(kX2, _mm_set1_pd(h.x2))));
-    const __m128d y = _mm_add_pd(
-        feedForward, _mm_add_pd(_mm_mul_pd(kY1, _mm_set1_pd(h.y1)), _mm_mul_pd(kY2, _mm_set1_pd(h.y2))));
-    double y0 = _mm_cvtsd_f64(y);
-    double ya = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y));
+    // Row 0 weighs x[n+1] with zero, which is kept: 0 x[n+1] is NaN for an infinite x[n+1], and
+    // -0 + 0 is +0.
+    double y0 = ((0.0 * xa + b0 * x0) + (b1 * h.x1 + b2 * h.x2)) + (c1 * h.y1 + c2 * h.y2);
+    double ya = ((b0 * xa + kX0 * x0) + (kX1 * h.x1 + kX2 * h.x2)) + (kY1 * h.y1 + kY2 * h.y2);
     if (Outside(y0) || Outside(ya)) {
       y0 = SectionStep(s, h, x0);
       ya = SectionStep(s, h, xa);
@@ -942,26 +940,33 @@ Y_TIER_INLINE Out WaveNarrow(double v) {
 // every lane does exactly what it does in a wave of its channel alone, so both channels come out
 // bit for bit as two single waves, while the two feedback chains overlap in time.
 //
-// With kHalves (the wide tiers, two channels, second-order units), each vector holds both channels
-// instead, two units of the left in its lower half and the same two of the right in its upper half
-// (unit u of channel c in vector u / 2, lane 2 c + u % 2; see LoadHalfUnits). A unit's input then
-// comes from its own half, so a step moves it with one in-half shuffle where the layout by
-// channel crosses the halves (two shuffles, the slower one crossing): the shuffle lies on the
+// kLayout 1, by halves (the wide tiers, two channels, second-order units): each vector holds both
+// channels instead, two units of the left in its lower half and the same two of the right in its
+// upper half (unit u of channel c in vector u / 2, lane 2 c + u % 2; see LoadHalfUnits). A unit's
+// input then comes from its own half, so a step moves it with one in-half shuffle where the layout
+// by channel crosses the halves (two shuffles, the slower one crossing): the shuffle lies on the
 // wave's loop from a vector's outputs back to its own inputs, which bounds the step. The inputs of
-// a step arrive as four values (left, left, right, right), each unit's recursion is unchanged.
-template <int kOrder, int kVectors, int kChannels, bool kHalves = false, typename In, typename Out>
+// a step arrive as four values (left, left, right, right).
+// kLayout 2, across (SSE, two channels, second-order units): vector u holds unit u of both
+// channels (left in lane 0), so a unit's input is the vector before it as it stands, with no
+// shuffle at all, and the wave has no loop but each unit's own feedback. Its inputs arrive as
+// (left, right). In every layout each unit's recursion is unchanged.
+template <int kOrder, int kVectors, int kChannels, int kLayout = 0, typename In, typename Out>
 void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* out, int32_t length) {
+  constexpr bool kHalves = kLayout == 1;
+  constexpr bool kAcross = kLayout == 2;
   constexpr int kTerms = WaveUnits<kOrder>::kTerms;
-  constexpr int kChannelVectors = kHalves ? kVectors : kVectors / kChannels;
+  constexpr int kChannelVectors = kHalves || kAcross ? kVectors : kVectors / kChannels;
   static_assert(kSkew <= kOrder, "the steady steps read their inputs from the output history");
-  static_assert(kChannelVectors * kChannels == kVectors || kHalves, "each channel fills whole vectors");
+  static_assert(kChannelVectors * kChannels == kVectors || kHalves || kAcross, "each channel fills whole vectors");
+  static_assert(!kAcross || (!Y_IIR_WIDE && kChannels == 2 && kOrder == 2), "across: two channels' sections on SSE");
   static_assert(!kHalves || (Y_IIR_WIDE && kChannels == 2 && kOrder == 2 && kSkew == 2), "halves: two channels' sections");
   // A step's input: one value per channel, or with kHalves the four lanes of a vector.
   constexpr int kInputs = kHalves ? kWaveLanes : kChannels;
   const int32_t lag = kSkew * (units.count - 1);
-  const int lastLane = (units.count - 1) % (kHalves ? 2 : kWaveLanes);
+  const int lastLane = kAcross ? 0 : (units.count - 1) % (kHalves ? 2 : kWaveLanes);
   // The lane of the channel's last unit in its last vector.
-  auto laneOf = [&](int ch) __attribute__((always_inline)) { return kHalves ? lastLane + 2 * ch : lastLane; };
+  auto laneOf = [&](int ch) __attribute__((always_inline)) { return kHalves ? lastLane + 2 * ch : (kAcross ? ch : lastLane); };
   auto fillInput = [&](double* slot, int32_t n) __attribute__((always_inline)) {
     for (int ch = 0; ch < kChannels; ++ch) {
       const double v = n < length ? static_cast<double>(in[ch][n]) : 0.0;
@@ -1002,6 +1007,10 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
     WaveVector inputs[kVectors];
 #pragma GCC unroll 4
     for (int j = 0; j < kVectors; ++j) {
+      if constexpr (kAcross) {
+        inputs[j] = j == 0 ? WaveLoad(input) : (kMasked ? delay[j - 1][kSkew - 1] : y[j - 1][kSkew - 1]);
+        continue;
+      }
       const WaveVector current = kMasked ? delay[j][kSkew - 1] : y[j][kSkew - 1];
 #if Y_IIR_WIDE
       if constexpr (kHalves) {
@@ -1051,7 +1060,7 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
         for (int k = kSkew - 1; k >= 1; --k) delay[j][k] = delay[j][k - 1];
         delay[j][0] = next;
       }
-      if constexpr (kHalves) {
+      if constexpr (kHalves || kAcross) {
         if (j == kVectors - 1) last[0] = next;
       } else if (j % kChannelVectors == kChannelVectors - 1) {
         last[j / kChannelVectors] = next;
@@ -1059,13 +1068,13 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
     }
   };
   // The vectors a step leaves its channels' last outputs in.
-  constexpr int kLasts = kHalves ? 1 : kChannels;
+  constexpr int kLasts = kHalves || kAcross ? 1 : kChannels;
 
   alignas(32) double lanes[kWaveLanes];
   auto emit = [&](int32_t n, const WaveVector* last) __attribute__((always_inline)) {
 #pragma GCC unroll 2
     for (int ch = 0; ch < kChannels; ++ch) {
-      WaveStore(lanes, last[kHalves ? 0 : ch]);
+      WaveStore(lanes, last[kLasts == 1 ? 0 : ch]);
       out[ch][n - lag] = WaveNarrow<Out>(lanes[laneOf(ch)]);
     }
   };
@@ -1075,7 +1084,8 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
   {
     alignas(32) double lanes[kVectors * kWaveLanes];
     for (int g = 0; g < kVectors * kWaveLanes; ++g) {
-      const int local = kHalves ? 2 * (g / kWaveLanes) + (g & 1) : g % (kChannelVectors * kWaveLanes);
+      const int local = kHalves ? 2 * (g / kWaveLanes) + (g & 1)
+                                : (kAcross ? g / kWaveLanes : g % (kChannelVectors * kWaveLanes));
       lanes[g] = local < units.count ? static_cast<double>(kSkew * local) : -4.0 * (static_cast<double>(length) + 64.0);
     }
     for (int j = 0; j < kVectors; ++j) skewOf[j] = WaveLoad(lanes + j * kWaveLanes);
@@ -1112,7 +1122,11 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
     alignas(32) double spanIn[kSpan][kInputs];
     alignas(32) double spanOut[kLasts][kSpan * kWaveLanes];
     for (int32_t span = kSpan; n < length; n += span) {
-      if (length - n < kSpan) span = length - n;
+      if (length - n < kSpan) {
+        // SSE's held steps take a short rest faster than a span's copies around its unheld run.
+        if constexpr (!Y_IIR_WIDE) break;
+        span = length - n;
+      }
 #if Y_IIR_WIDE
       if constexpr (kHalves) {
         // Four samples of each channel at a time, converted exactly; a step reads lanes 0 and 2.
@@ -1189,11 +1203,16 @@ void RunWaveChannels(WaveUnits<kOrder>& units, const In* const* in, Out* const* 
         {
           for (int ch = 0; ch < kChannels; ++ch) {
             for (int32_t i = 0; i < span; ++i) {
-              out[ch][n + i - lag] = static_cast<Out>(spanOut[ch][i * kWaveLanes + lastLane]);
+              out[ch][n + i - lag] = static_cast<Out>(spanOut[kLasts == 1 ? 0 : ch][i * kWaveLanes + laneOf(ch)]);
             }
           }
         }
       }
+    }
+    for (; n < length; ++n) {
+      alignas(32) double input[kInputs];
+      fillInput(input, n);
+      heldStep(n, input);
     }
     // Every unit was active in the last kSkew steps: its delay line is its output history.
 #pragma GCC unroll 4
@@ -1470,14 +1489,16 @@ void Cascade(const Sections& all, int32_t sectionCount, const float* in, float* 
 }
 
 // Two channels' unfused cascades of sectionCount sections each, as two calls of Cascade would run
-// them, bit for bit: where a channel's sections fit one vector (four on the wide tiers, two on SSE)
-// and the block holds eight samples or more, the whole samples go through one wave of both
-// channels, the rest through each channel's per-sample form; else each channel alone (a channel
-// of two vectors or more keeps the units busy by itself). The wide tiers lay the wave out by
-// halves (two sections of each channel per vector; one vector for up to two sections a channel).
+// them, bit for bit: for up to four sections a channel and blocks of eight samples or more, the
+// whole samples go through one wave of both channels, the rest through each channel's per-sample
+// form; else each channel alone (a wide channel of two vectors or more keeps the units busy by
+// itself). The wide tiers lay the wave out by halves (two sections of each channel per vector; one
+// vector for up to two sections a channel), SSE across (one vector per section, both channels in
+// it): SSE's plain sum leaves a step waiting on three dependent operations of a unit's own
+// feedback, which the other channel's lane now shares instead of a second pass.
 template <typename Sections>
 void CascadePair(const Sections* all, int32_t sectionCount, const float* const* in, float* const* out, int32_t count) {
-  if (count < 8 || sectionCount <= 0 || sectionCount > kWaveLanes) {
+  if (count < 8 || sectionCount <= 0 || sectionCount > 4) {
     for (int32_t ch = 0; ch < 2; ++ch) Cascade(all[ch], sectionCount, in[ch], out[ch], count, 0);
     return;
   }
@@ -1486,18 +1507,40 @@ void CascadePair(const Sections* all, int32_t sectionCount, const float* const* 
   WaveUnits<2> units{Unfilled{}};
   LoadHalfUnits(all, sectionCount, units);
   if (sectionCount <= 2) {
-    RunWaveChannels<2, 1, 2, true>(units, in, out, whole);
+    RunWaveChannels<2, 1, 2, 1>(units, in, out, whole);
   } else {
-    RunWaveChannels<2, 2, 2, true>(units, in, out, whole);
+    RunWaveChannels<2, 2, 2, 1>(units, in, out, whole);
   }
   StoreHalfUnits(all, units);
 #else
-  WaveUnits<2> units;
-  LoadSectionUnits(all[0], 0, sectionCount, units);
-  LoadSectionUnits(all[1], 0, sectionCount, units, kWaveLanes);
-  RunWaveChannels<2, 2, 2>(units, in, out, whole);
-  StoreSectionUnits(all[0], 0, units);
-  StoreSectionUnits(all[1], 0, units, kWaveLanes);
+  WaveUnits<2> units{Unfilled{}};
+  units.count = sectionCount;
+  for (int32_t u = 0; u < sectionCount; ++u) {
+    for (int32_t ch = 0; ch < 2; ++ch) {
+      const YFilterSection& s = *all[ch].Section(u);
+      const int32_t lane = 2 * u + ch;
+      const double c[5] = {s.B0, s.B1, s.B2, s.C1, s.C2};
+      for (int t = 0; t < 5; ++t) units.c[t][lane] = c[t];
+      LoadSectionHistory(*all[ch].State(u), lane, units);
+    }
+  }
+  switch (sectionCount) {
+    case 1:
+      RunWaveChannels<2, 1, 2, 2>(units, in, out, whole);
+      break;
+    case 2:
+      RunWaveChannels<2, 2, 2, 2>(units, in, out, whole);
+      break;
+    case 3:
+      RunWaveChannels<2, 3, 2, 2>(units, in, out, whole);
+      break;
+    default:
+      RunWaveChannels<2, 4, 2, 2>(units, in, out, whole);
+      break;
+  }
+  for (int32_t u = 0; u < sectionCount; ++u) {
+    for (int32_t ch = 0; ch < 2; ++ch) StoreSectionHistory(units, 2 * u + ch, *all[ch].State(u));
+  }
 #endif
   for (int32_t ch = 0; ch < 2; ++ch) {
     CascadePerSample(all[ch], sectionCount, in[ch] + whole, out[ch] + whole, count - whole, false);

@@ -66,7 +66,7 @@ struct Channel {
 
 class YFilterCascadePairTest : public YTierTest {};
 
-// Section counts on both sides of the pair's room (two per channel on SSE, four on the wide tiers)
+// Section counts on both sides of the pair's room (four a channel in every tier)
 // and blocks on both sides of eight samples, with ragged ends; the loud case drives the sections to
 // the limit, which the wave's steady runs then take again held.
 TEST_P(YFilterCascadePairTest, EachChannelIsTheSingleCascadeBitForBit) {

@@ -1,5 +1,6 @@
 // The IIR kernels of slots 148-157 against double-precision difference equations, in every processor
 // tier this machine runs.
+#include <emmintrin.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -845,4 +846,117 @@ TEST_P(YIIRKernelTest, UnfusedCascadeRoadsAreItsPerSampleForm) {
     }
   }
 }
+// The SSE tier's single section (slots 148 and 149) against the form it replaced, bit for bit: two
+// samples per step as one vector, the history spread into both lanes at every step. Blocks of 0, 1,
+// 7, 8, 9 and 512 in turn, quiet, loud (held), at rest, redesigned after every block, and inputs
+// with denormals, signed zeros, NaN and infinities. (The wide tiers run block matrices instead.)
+TEST_P(YIIRKernelTest, SseSectionIsItsPackedTwoStepForm) {
+  if (Fused()) GTEST_SKIP() << "the wide tiers' section runs block matrices";
+  struct Packed {
+    double y1 = 0.0, x1 = 0.0, y2 = 0.0, x2 = 0.0;
+    double Step(const YFilterSection& s, double x) {
+      const double y = Limit(s.B0 * x + s.B1 * x1 + s.B2 * x2 + s.C1 * y1 + s.C2 * y2);
+      y2 = y1;
+      y1 = y;
+      x2 = x1;
+      x1 = x;
+      return y;
+    }
+    void Run(const YFilterSection& s, const double* in, double* out, int32_t count) {
+      const double b0 = s.B0, b1 = s.B1, b2 = s.B2, c1 = s.C1, c2 = s.C2;
+      const __m128d kNext = _mm_set_pd(b0, 0.0), kX0 = _mm_set_pd(b1 + c1 * b0, b0);
+      const __m128d kX1 = _mm_set_pd(b2 + c1 * b1, b1), kX2 = _mm_set_pd(c1 * b2, b2);
+      const __m128d kY1 = _mm_set_pd(c1 * c1 + c2, c1), kY2 = _mm_set_pd(c1 * c2, c2);
+      int32_t i = 0;
+      for (; count - i >= 2; i += 2) {
+        const double x0 = in[i], xa = in[i + 1];
+        const __m128d ff = _mm_add_pd(_mm_add_pd(_mm_mul_pd(kNext, _mm_set1_pd(xa)), _mm_mul_pd(kX0, _mm_set1_pd(x0))),
+                                      _mm_add_pd(_mm_mul_pd(kX1, _mm_set1_pd(x1)), _mm_mul_pd(kX2, _mm_set1_pd(x2))));
+        const __m128d y = _mm_add_pd(ff, _mm_add_pd(_mm_mul_pd(kY1, _mm_set1_pd(y1)), _mm_mul_pd(kY2, _mm_set1_pd(y2))));
+        double y0 = _mm_cvtsd_f64(y), ya = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y));
+        if (y0 > kLimit || y0 < -kLimit || ya > kLimit || ya < -kLimit) {
+          y0 = Step(s, x0);
+          ya = Step(s, xa);
+        } else {
+          y2 = y0;
+          y1 = ya;
+          x2 = x0;
+          x1 = xa;
+        }
+        out[i] = y0;
+        out[i + 1] = ya;
+      }
+      if (i < count) out[i] = Step(s, in[i]);
+    }
+  };
+  enum class Input { Quiet, Loud, Denormal, NonFinite, SignedZeros };
+  struct Case {
+    Input input;
+    double gainDb;
+    bool moving;
+  };
+  const Case cases[] = {{Input::Quiet, 6.0, false},     {Input::Quiet, 0.0, false},    {Input::Quiet, 9.0, true},
+                        {Input::Loud, 18.0, false},     {Input::Denormal, 6.0, true}, {Input::NonFinite, 6.0, false},
+                        {Input::SignedZeros, 6.0, false}};
+  const int32_t blocks[] = {0, 1, 7, 8, 9, 512};
+  constexpr int32_t kLength = 2 * (0 + 1 + 7 + 8 + 9 + 512);
+  for (const Case& k : cases) {
+    std::vector<double> in = Noise(kLength, 43, k.input == Input::Loud ? 60000.0 : 0.5);
+    if (k.input == Input::Denormal) {
+      for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(in[i] * (i % 2 == 0 ? 1e-38 : 1e-44));
+    } else if (k.input == Input::NonFinite) {
+      const double specials[] = {-0.0, INFINITY, -INFINITY, NAN};
+      for (int32_t j = 0; j < 4; ++j) in[static_cast<size_t>(30 + 260 * j)] = specials[j];
+    } else if (k.input == Input::SignedZeros) {
+      for (size_t i = 0; i < in.size(); ++i) in[i] = i % 3 == 0 ? -0.0 : (i % 3 == 1 ? 0.0 : -0.0);
+    }
+    std::vector<std::vector<double>> streams = {in};
+    if (k.input == Input::NonFinite) {
+      // A NaN or an infinity stays in the history, so each also comes alone, once at an even and
+      // once at an odd sample (the two rows of a step).
+      for (const double special : {double{INFINITY}, double{-INFINITY}, double{NAN}}) {
+        for (const size_t at : {size_t{600}, size_t{601}}) {
+          std::vector<double> v(in.size(), 0.0);
+          for (size_t i = 0; i < at; ++i) v[i] = static_cast<float>(in[i] * 1e-3);
+          v[at] = special;
+          streams.push_back(v);
+        }
+      }
+    }
+    for (const std::vector<double>& stream : streams) {
+      const std::vector<float> inFloat = ToFloat(stream);
+      for (const YFilterType type : {YFilterType::Peak, YFilterType::HighPass, YFilterType::LowShelf}) {
+        YFilterSection section = Designed(type, k.gainDb, 900.0, 0.8);
+        YFilterState floatState, doubleState;
+        Packed reference;
+        std::vector<float> floatOut(in.size(), 5.0f);
+        std::vector<double> doubleOut(in.size(), 5.0), expected(in.size(), 5.0);
+        int32_t done = 0;
+        for (int32_t b = 0; b < 12; ++b) {
+          const int32_t count = blocks[b % 6];
+          YVectorKernelTable::ProcessFilterSection(&section, &floatState, inFloat.data() + done, floatOut.data() + done,
+                                                   count);
+          YVectorKernelTable::ProcessFilterSectionDouble(&section, &doubleState, stream.data() + done,
+                                                         doubleOut.data() + done, count);
+          reference.Run(section, stream.data() + done, expected.data() + done, count);
+          done += count;
+          if (k.moving) section.Design(type, (b % 2 == 0 ? -1.0 : 1.0) * (2.0 + b), 900.0 + 40.0 * b, kRate, 0.8);
+        }
+        int32_t differing = 0;
+        for (size_t i = 0; i < in.size(); ++i) {
+          const float narrowed = static_cast<float>(expected[i]);
+          differing += std::memcmp(&floatOut[i], &narrowed, sizeof narrowed) != 0 ? 1 : 0;
+          differing += std::memcmp(&doubleOut[i], &expected[i], sizeof(double)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0) << "type " << static_cast<int32_t>(type) << ", case " << (&k - cases);
+        const double want[4] = {reference.y1, reference.x1, reference.y2, reference.x2};
+        const double gotFloat[4] = {floatState.Y1, floatState.X1, floatState.Y2, floatState.X2};
+        const double gotDouble[4] = {doubleState.Y1, doubleState.X1, doubleState.Y2, doubleState.X2};
+        EXPECT_EQ(std::memcmp(want, gotFloat, sizeof want), 0) << "type " << static_cast<int32_t>(type);
+        EXPECT_EQ(std::memcmp(want, gotDouble, sizeof want), 0) << "type " << static_cast<int32_t>(type);
+      }
+    }
+  }
+}
+
 }  // namespace
