@@ -134,98 +134,22 @@ void YMovingAverage::Push(const float* src, int32_t count) noexcept {
 }
 
 void YMovingAverage::Process(const float* src, float* dst, int32_t count) noexcept {
-  if (count <= 0) return;
-  const int32_t length = ring_.GetLength();
-  if (length == 0) {
-    YSignalKit::Zero(dst, count);
-    return;
-  }
   // A sample-by-sample running sum is a chain of dependent double additions, bound by their latency.
-  // Each chunk instead takes the window's changes in one vectorisable pass, folds them into running
-  // sums four at a time (the four partial sums hang off the chain, which gets one addition per four
-  // samples), and scales and clamps in a last vectorisable pass. Only the grouping of the additions
-  // differs from the recurrence, by a few double roundings, far below a float mean's resolution; the
-  // groups are counted from the stream's start, so a block that ends inside one hands it on.
-  alignas(32) double sums[kChunk];
-  const float scale = static_cast<float>(inverseLength_);
-  float* __restrict own = ring_.GetData();  // as in Push
-  int32_t p = position_;
-  double sum = sum_;
-  if (length < kChunk) {
-    // A short window's stretches are short, so chunks would gain little; and its sample-by-sample
-    // recurrence cancels a value that leaves the window exactly (at length 1 it passes each input on
-    // bit for bit, tiny ones included), which regrouping would round away.
-    for (int32_t i = 0; i < count; ++i) {
-      const float v = src[i];
-      sum = static_cast<double>(v) + (sum - static_cast<double>(own[p]));
-      own[p] = v;
-      if (++p == length) p = 0;
-      const float mean = static_cast<float>(sum) * scale;
-      dst[i] = mean < 0.0f ? 0.0f : mean;
+  // Each chunk instead takes the window's changes four at a time and folds them into running sums
+  // (the four partial sums hang off the chain, which gets one addition per four samples), then scales
+  // and clamps them. Only the grouping of the additions differs from the recurrence, by a few double
+  // roundings, far below a float mean's resolution; the groups are counted from the stream's start,
+  // so a block that ends inside one hands it on. A short window keeps the recurrence (see
+  // ProcessEach). Each group of inputs is read before its means are written, so dst may be src.
+  float* out = dst;
+  ProcessEach(src, count, [&](__m128 means, auto lanes) {
+    if constexpr (decltype(lanes)::value == 4) {
+      _mm_storeu_ps(out, means);
+    } else {
+      _mm_store_ss(out, means);
     }
-    sum_ = sum;
-    groupFill_ = 0;
-    position_ = p;
-    return;
-  }
-  // The open group of the block before, when sum_ is still the one it left.
-  double base = sum;
-  double partial = 0.0;
-  int32_t fill = 0;
-  if (groupFill_ > 0 && groupFill_ < 4 && sum == groupBase_ + groupPartial_) {
-    base = groupBase_;
-    partial = groupPartial_;
-    fill = groupFill_;
-  }
-  for (int32_t i = 0; i < count;) {
-    const int32_t stretch = std::min({count - i, length - p, kChunk});
-    float* __restrict slot = own + p;
-    const float* in = src + i;
-    for (int32_t k = 0; k < stretch; ++k) {
-      const float v = in[k];
-      sums[k] = static_cast<double>(v) - static_cast<double>(slot[k]);
-      slot[k] = v;
-    }
-    int32_t k = 0;
-    // A group the stretch begins inside of, one sample at a time with the group's own additions.
-    for (; k < stretch && fill != 0; ++k) {
-      partial += sums[k];
-      sums[k] = base + partial;
-      if (++fill == 4) {
-        base += partial;
-        fill = 0;
-      }
-    }
-    for (; k + 4 <= stretch; k += 4) {
-      const double s1 = sums[k] + sums[k + 1];
-      const double s2 = s1 + sums[k + 2];
-      const double s3 = s2 + sums[k + 3];
-      sums[k] += base;
-      sums[k + 1] = base + s1;
-      sums[k + 2] = base + s2;
-      base += s3;
-      sums[k + 3] = base;
-    }
-    for (; k < stretch; ++k) {
-      partial = fill == 0 ? sums[k] : partial + sums[k];
-      sums[k] = base + partial;
-      ++fill;
-    }
-    // The input is read in full above, so dst may be src.
-    float* out = dst + i;
-    for (k = 0; k < stretch; ++k) {
-      const float mean = static_cast<float>(sums[k]) * scale;
-      out[k] = mean < 0.0f ? 0.0f : mean;
-    }
-    i += stretch;
-    p += stretch;
-    if (p == length) p = 0;
-  }
-  groupFill_ = fill;
-  groupBase_ = base;
-  groupPartial_ = partial;
-  sum_ = fill > 0 ? base + partial : base;
-  position_ = p;
+    out += decltype(lanes)::value;
+  });
 }
 
 void YMovingAverage::HoldConstantMean(double mean) noexcept {
