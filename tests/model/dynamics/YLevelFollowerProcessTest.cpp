@@ -480,6 +480,21 @@ bool SameBits(T a, T b) {
 }
 
 // Bit for bit: the outputs, and every field of the state a later block or a meter reads.
+// The powers a fused road is held to its passes on: silence, moving powers, the same with denormals
+// (and, with overs, powers far above full scale) sprinkled in, and the same with an infinity and a NaN.
+std::vector<std::pair<const char*, std::vector<float>>> RoadInputs(uint32_t seed, bool overs) {
+  std::vector<float> moving = TestPowers(4000, seed);
+  std::vector<float> odd = moving;
+  for (size_t i = 0; i < odd.size(); i += 41) odd[i] = std::numeric_limits<float>::denorm_min();
+  if (overs) {
+    for (size_t i = 5; i < odd.size(); i += 83) odd[i] = 9.0f;
+  }
+  std::vector<float> bad = moving;
+  bad[900] = std::numeric_limits<float>::infinity();
+  bad[2500] = std::numeric_limits<float>::quiet_NaN();
+  return {{"at rest", std::vector<float>(4000, 0.0f)}, {"moving", moving}, {"denormals", odd}, {"inf and NaN", bad}};
+}
+
 ::testing::AssertionResult SameBitsAndState(const std::vector<float>& got, const std::vector<float>& want,
                                             const YLevelFollowerState& a, const YLevelFollowerState& b) {
   for (size_t i = 0; i < want.size(); ++i) {
@@ -516,15 +531,7 @@ TEST_P(YLevelFollowerTierTest, TheFusedWindowRoadGivesTheBitsAndStateOfThePasses
   const Case cases[] = {{"a 1 ms window", 0.001, 0.0, false},    {"a 2 ms window", 0.002, 0.0, false},
                         {"a 10 ms window", 0.01, 0.0, false},    {"on the floor", 0.01, 0.05, false},
                         {"at the limit", 0.002, 0.0, true},      {"a one-sample window", 1.0 / kRate, 0.0, false}};
-  std::vector<float> moving = TestPowers(4000, 17);
-  std::vector<float> odd = moving;
-  for (size_t i = 0; i < odd.size(); i += 41) odd[i] = std::numeric_limits<float>::denorm_min();
-  for (size_t i = 5; i < odd.size(); i += 83) odd[i] = 9.0f;
-  std::vector<float> bad = moving;
-  bad[900] = std::numeric_limits<float>::infinity();
-  bad[2500] = std::numeric_limits<float>::quiet_NaN();
-  const std::pair<const char*, std::vector<float>> inputs[] = {
-      {"at rest", std::vector<float>(4000, 0.0f)}, {"moving", moving}, {"denormals", odd}, {"inf and NaN", bad}};
+  const std::vector<std::pair<const char*, std::vector<float>>> inputs = RoadInputs(17, true);
   const std::vector<std::vector<int32_t>> cuts = {{0, 1, 7, 8, 9, 255, 256, 512}, {512}, {256, 3, 64}};
   for (const Case& c : cases) {
     for (const auto& [what, powers] : inputs) {
@@ -576,14 +583,7 @@ TEST_P(YLevelFollowerTierTest, TheLogOnePoleRoadGivesTheBitsAndStateOfThePasses)
   };
   const Case cases[] = {{"peaks", 0.0, 0.0, false},          {"a 2 ms window", 0.002, 0.0, false},
                         {"on the floor", 0.002, 0.05, false}, {"at the limit", 0.01, 0.0, true}};
-  std::vector<float> moving = TestPowers(4000, 23);
-  std::vector<float> odd = moving;
-  for (size_t i = 0; i < odd.size(); i += 41) odd[i] = std::numeric_limits<float>::denorm_min();
-  std::vector<float> bad = moving;
-  bad[900] = std::numeric_limits<float>::infinity();
-  bad[2500] = std::numeric_limits<float>::quiet_NaN();
-  const std::pair<const char*, std::vector<float>> inputs[] = {
-      {"at rest", std::vector<float>(4000, 0.0f)}, {"moving", moving}, {"denormals", odd}, {"inf and NaN", bad}};
+  const std::vector<std::pair<const char*, std::vector<float>>> inputs = RoadInputs(23, false);
   const std::vector<std::vector<int32_t>> cuts = {{0, 1, 7, 8, 9, 255, 256, 512}, {512}, {129, 3, 64}};
   for (const Case& c : cases) {
     for (const auto& [what, powers] : inputs) {
