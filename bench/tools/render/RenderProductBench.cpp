@@ -5,7 +5,7 @@
 // adds. Both report operator new calls per block after eight warm-up blocks ("allocations") and
 // carry the processor tier as their label. BM_MeasureRender: the render report's measures of the
 // built-in test signal (48 kHz, no plots), ns per frame of the signal, for their share of the render.
-// BM_RenderProductSlot/<slot>: the strip as the peer comparison engages it (bench/product/YPeerBench.cpp:
+// BM_RenderProductSlot/<slot>: the strip as the peer comparison engages it (bench/product/YPeerChainWork.h:
 // the American equalizer's four bands at +-6 dB, the British compressor at -20 dB, 4:1, the drift
 // modulator on) with every slot of the chain bypassed but one, by its index in the chain (the
 // label names it); -1 leaves every slot as the strip has it, 99 bypasses them all. A slot's cost is
@@ -26,6 +26,7 @@
 #include "plugin/modular/YAudioPluginModular.h"
 #include "plugin/modulators/YLFO.h"
 #include "product/CustomPlugin.h"
+#include "product/YPeerChainWork.h"
 #include "render/YRenderHost.h"
 #include "render/YRenderParameters.h"
 #include "render/YRenderReport.h"
@@ -102,12 +103,7 @@ void BM_RenderProductSlot(benchmark::State& state) {
     YRenderHost host;
     auto* product = static_cast<CustomPlugin*>(MakeProduct());
     host.Attach(product);
-    for (const char* assignment : {"EQ switcher=American", "Compressor/Switcher=British Compressor",
-                                   "American EQ/Low shelf gain=+6 dB", "American EQ/Peak 1 gain=-6 dB",
-                                   "American EQ/Peak 2 gain=+6 dB", "American EQ/High shelf gain=-6 dB",
-                                   "British Comp/Treshold=-20 dB", "British Comp/Ratio=4 : 1"}) {
-      SetRenderParameter(*product, assignment);
-    }
+    for (const std::string& assignment : PeerChainWork()) SetRenderParameter(*product, assignment);
     product->GetModulator(0)->Enabled.SetValue(true);
     const auto kept = static_cast<int32_t>(state.range(0));
     std::string label = kept == kAllSlots ? "strip" : kept == kNoSlot ? "none" : "";
