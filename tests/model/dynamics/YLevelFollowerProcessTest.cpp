@@ -480,6 +480,21 @@ bool SameBits(T a, T b) {
 }
 
 // Bit for bit: the outputs, and every field of the state a later block or a meter reads.
+// A follower with a true RMS window of the given length, no hold, the given attack and release modes
+// and the floor or limit a fused road must keep as its passes do.
+YDetectorSettings RoadSettings(int32_t attack, int32_t release, double window, double floor, bool limit) {
+  YDetectorSettings s = Defaults();
+  s.AttackMode = attack;
+  s.ReleaseMode = release;
+  s.ReleaseTimeMode = 0;
+  s.RMSLength = window;
+  s.TrueRMS = true;
+  s.PeakHold = 0.0;
+  s.LevelFloor = floor;
+  s.LimitLevel = limit;
+  return s;
+}
+
 // The powers a fused road is held to its passes on: silence, moving powers, the same with denormals
 // (and, with overs, powers far above full scale) sprinkled in, and the same with an infinity and a NaN.
 std::vector<std::pair<const char*, std::vector<float>>> RoadInputs(uint32_t seed, bool overs) {
@@ -537,17 +552,8 @@ TEST_P(YLevelFollowerTierTest, TheFusedWindowRoadGivesTheBitsAndStateOfThePasses
     for (const auto& [what, powers] : inputs) {
       for (const std::vector<int32_t>& sizes : cuts) {
         SCOPED_TRACE(testing::Message() << c.what << ", " << what << ", blocks from " << sizes.back());
-        YDetectorSettings s = Defaults();
-        s.AttackMode = 3;   // linear one-pole
-        s.ReleaseMode = 1;  // linear one-pole
-        s.ReleaseTimeMode = 0;
-        s.RMSLength = c.window;
-        s.TrueRMS = true;
-        s.PeakHold = 0.0;
-        s.LevelFloor = c.floor;
-        s.LimitLevel = c.limit;
         YLevelFollower follower;
-        follower.Setup(s);
+        follower.Setup(RoadSettings(3, 1, c.window, c.floor, c.limit));  // linear one-pole both ways
         YLevelFollowerState fused;
         YLevelFollowerState passes;
         for (YLevelFollowerState* state : {&fused, &passes}) {
@@ -589,17 +595,8 @@ TEST_P(YLevelFollowerTierTest, TheLogOnePoleRoadGivesTheBitsAndStateOfThePasses)
     for (const auto& [what, powers] : inputs) {
       for (const std::vector<int32_t>& sizes : cuts) {
         SCOPED_TRACE(testing::Message() << c.what << ", " << what << ", blocks from " << sizes.back());
-        YDetectorSettings s = Defaults();
-        s.AttackMode = 0;   // "Slowest": log one-pole
-        s.ReleaseMode = 3;  // log one-pole
-        s.ReleaseTimeMode = 0;
-        s.RMSLength = c.window;
-        s.TrueRMS = true;
-        s.PeakHold = 0.0;
-        s.LevelFloor = c.floor;
-        s.LimitLevel = c.limit;
         YLevelFollower follower;
-        follower.Setup(s);
+        follower.Setup(RoadSettings(0, 3, c.window, c.floor, c.limit));  // log one-pole both ways ("Slowest")
         // Mono by ProcessBlock; stereo unlinked by ProcessChannels (the two channels in one pass),
         // the second channel hearing the powers a little later.
         YLevelFollowerState mono;
