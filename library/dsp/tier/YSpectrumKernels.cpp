@@ -4,6 +4,7 @@
 // of every frame, and a library atan2 and hypot per bin were most of a frame's analysis.
 #include "dsp/tier/YSpectrumKernels.h"
 
+#include "dsp/tier/YKitLogExpLanes.h"
 #include "dsp/tier/YTierMath.h"
 
 namespace Y_TIER_NS {
@@ -17,53 +18,12 @@ Y_TIER_INLINE SpectrumLanes LogOfRaised(SpectrumLanes x, SpectrumLanes floor) {
   return LogV<kLanes>(Where(x < floor, floor, x));
 }
 
-using KitLanes = YFloatVector<kLanes>::F;
-using KitBits = YFloatVector<kLanes>::I;
-
-// True when every lane of a comparison's result is set: the lanes that need the library are rare,
-// so the register is tested once rather than lane by lane.
-Y_TIER_INLINE bool KitEveryLane(KitBits m) {
-#if defined(Y_TIER_avx512)
-  return _mm512_movepi32_mask(reinterpret_cast<__m512i>(m)) == 0xFFFF;
-#elif defined(Y_TIER_avx2)
-  return _mm256_movemask_ps(reinterpret_cast<__m256>(m)) == 0xFF;
-#else
-  return _mm_movemask_ps(reinterpret_cast<__m128>(m)) == 0xF;
-#endif
-}
-
-// YSignalKit::Log's arithmetic (dsp/kit/YSignalKitLog.cpp), operation for operation and unfused, on
-// kLanes lanes: x = m 2^e with m in [0.5, 1), m doubled below sqrt(1/2), ln(1 + f) by the Cephes
-// polynomial, ln 2 in two parts. Lanes that are not positive normal numbers are replaced by the caller.
-Y_TIER_INLINE KitLanes KitLogOfNormals(KitLanes x) {
-  const KitBits bits = reinterpret_cast<KitBits>(x);
-  KitLanes e = __builtin_convertvector((bits >> 23) - 126, KitLanes);
-  const KitLanes m = reinterpret_cast<KitLanes>((bits & 0x007FFFFF) | 0x3F000000);
-  const KitBits small = m < 0.707106781186547524f;
-  e = e - reinterpret_cast<KitLanes>(small & reinterpret_cast<KitBits>(Splat<KitLanes>(1.0f)));
-  const KitLanes f = (m + reinterpret_cast<KitLanes>(small & reinterpret_cast<KitBits>(m))) - 1.0f;
-  const KitLanes z = f * f;
-  KitLanes y = Splat<KitLanes>(7.0376836292e-2f);
-  y = y * f + -1.1514610310e-1f;
-  y = y * f + 1.1676998740e-1f;
-  y = y * f + -1.2420140846e-1f;
-  y = y * f + 1.4249322787e-1f;
-  y = y * f + -1.6668057665e-1f;
-  y = y * f + 2.0000714765e-1f;
-  y = y * f + -2.4999993993e-1f;
-  y = y * f + 3.3333331174e-1f;
-  y = (y * f) * z;
-  y = y + e * -2.12194440e-4f;
-  y = y - z * 0.5f;
-  return (f + y) + e * 0.693359375f;
-}
-
-// One register of values; a lane that is not a positive normal number takes the library's value.
+// One register of values through the kit's logarithm (dsp/tier/YKitLogExpLanes.h); a lane that is
+// not a positive normal number takes the library's value.
 Y_TIER_INLINE void KitLogGroup(float* dst, const float* src) {
   KitLanes x;
   __builtin_memcpy(&x, src, sizeof x);
-  // Both compares are false for NaN, so a NaN lane takes the library's value too.
-  const KitBits normal = (x >= 1.17549435e-38f) & (x <= 3.40282347e+38f);
+  const KitBits normal = KitLogTakes(x);
   const KitLanes y = KitLogOfNormals(x);
   __builtin_memcpy(dst, &y, sizeof y);
   if (KitEveryLane(normal)) return;
@@ -72,43 +32,11 @@ Y_TIER_INLINE void KitLogGroup(float* dst, const float* src) {
   }
 }
 
-// YSignalKit::ExpPolynomial's arithmetic (dsp/kit/YSignalKitExp.cpp) on kLanes lanes, operation for
-// operation and unfused: n = round(x / ln 2) by the processor's rounding conversion, r = x - n ln 2 in
-// two parts, the Cephes polynomial, 2^n through the exponent bits. Lanes outside -87 ... 88 are the
-// caller's.
-// To integers by the processor's conversion, which rounds to nearest (even) as the four-lane form does.
-Y_TIER_INLINE KitBits KitRoundToInt(KitLanes v) {
-#if defined(Y_TIER_avx512)
-  return reinterpret_cast<KitBits>(_mm512_cvtps_epi32(reinterpret_cast<__m512>(v)));
-#elif defined(Y_TIER_avx2)
-  return reinterpret_cast<KitBits>(_mm256_cvtps_epi32(reinterpret_cast<__m256>(v)));
-#else
-  return reinterpret_cast<KitBits>(_mm_cvtps_epi32(reinterpret_cast<__m128>(v)));
-#endif
-}
-
-Y_TIER_INLINE KitLanes KitExpOfModerate(KitLanes x) {
-  const KitBits rounded = KitRoundToInt(x * 1.44269504088896341f);
-  const KitLanes n = __builtin_convertvector(rounded, KitLanes);
-  KitLanes r = x - n * 0.693359375f;
-  r = r - n * -2.12194440e-4f;
-  const KitLanes z = r * r;
-  KitLanes y = Splat<KitLanes>(1.9875691500e-4f);
-  y = y * r + 1.3981999507e-3f;
-  y = y * r + 8.3334519073e-3f;
-  y = y * r + 4.1665795894e-2f;
-  y = y * r + 1.6666665459e-1f;
-  y = y * r + 5.0000001201e-1f;
-  y = (y * z + r) + 1.0f;
-  const KitBits scale = (rounded + 127) << 23;
-  return y * reinterpret_cast<KitLanes>(scale);
-}
-
+// The same for the polynomial exponential; a lane outside -87 ... 88 takes the library's value.
 Y_TIER_INLINE void KitExpGroup(float* dst, const float* src) {
   KitLanes x;
   __builtin_memcpy(&x, src, sizeof x);
-  // Both compares are false for NaN, so a NaN lane takes the library's value too.
-  const KitBits moderate = (x >= -87.0f) & (x <= 88.0f);
+  const KitBits moderate = KitExpTakes(x);
   const KitLanes y = KitExpOfModerate(reinterpret_cast<KitLanes>(moderate & reinterpret_cast<KitBits>(x)));
   __builtin_memcpy(dst, &y, sizeof y);
   if (KitEveryLane(moderate)) return;
