@@ -19,7 +19,9 @@ Y_TIER_INLINE SpectrumLanes LogOfRaised(SpectrumLanes x, SpectrumLanes floor) {
 }
 
 // One register of values through the kit's logarithm (dsp/tier/YKitLogExpLanes.h); a lane that is
-// not a positive normal number takes the library's value.
+// not a positive normal number takes the library's value. That value is taken of the lane's input
+// as loaded (x), never of src: when dst is src the store has already put the polynomial's result
+// over it.
 Y_TIER_INLINE void KitLogGroup(float* dst, const float* src) {
   KitLanes x;
   __builtin_memcpy(&x, src, sizeof x);
@@ -28,11 +30,12 @@ Y_TIER_INLINE void KitLogGroup(float* dst, const float* src) {
   __builtin_memcpy(dst, &y, sizeof y);
   if (KitEveryLane(normal)) return;
   for (int32_t k = 0; k < kLanes; ++k) {
-    if (normal[k] == 0) dst[k] = __builtin_logf(src[k]);
+    if (normal[k] == 0) dst[k] = __builtin_logf(x[k]);
   }
 }
 
-// The same for the polynomial exponential; a lane outside -87 ... 88 takes the library's value.
+// The same for the polynomial exponential; a lane outside -87 ... 88 takes the library's value, of
+// its input as loaded for the same reason.
 Y_TIER_INLINE void KitExpGroup(float* dst, const float* src) {
   KitLanes x;
   __builtin_memcpy(&x, src, sizeof x);
@@ -41,7 +44,7 @@ Y_TIER_INLINE void KitExpGroup(float* dst, const float* src) {
   __builtin_memcpy(dst, &y, sizeof y);
   if (KitEveryLane(moderate)) return;
   for (int32_t k = 0; k < kLanes; ++k) {
-    if (moderate[k] == 0) dst[k] = __builtin_expf(src[k]);
+    if (moderate[k] == 0) dst[k] = __builtin_expf(x[k]);
   }
 }
 

@@ -136,4 +136,56 @@ TEST_P(YSignalKitLogTierTest, TheExponentialGivesTheSameBitsOnEveryTier) {
   }
 }
 
+// In place (dst = src) as out of place: a special value gets the library's result of its own input,
+// at every lane of a register (first, middle, last) and in the remainder, and every other element
+// keeps the bits it has out of place and on its own.
+TEST_P(YSignalKitLogTierTest, InPlaceGivesTheLibraryForSpecialValuesAndTheOutOfPlaceBitsElsewhere) {
+  struct Case {
+    const char* name;
+    void (*run)(float* dst, const float* src, int32_t n);
+    float (*library)(float x);
+    float (*filler)(int32_t i);
+    std::vector<float> specials;
+  };
+  const Case cases[] = {
+      {"Log", [](float* d, const float* s, int32_t n) { YSignalKit::Log(d, s, n); },
+       [](float x) { return std::log(x); }, [](int32_t i) { return 0.37f + 0.173f * static_cast<float>(i); },
+       {kInf, kNaN, 0.0f, -0.0f, -1.0f, -kInf, 1e-40f, 1e-45f}},
+      {"ExpPolynomial", [](float* d, const float* s, int32_t n) { YSignalKit::ExpPolynomial(d, s, n); },
+       [](float x) { return std::exp(x); }, [](int32_t i) { return -20.0f + 0.0791f * static_cast<float>(i); },
+       {88.5f, 100.0f, kInf, -87.5f, -100.0f, -kInf, kNaN}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32_t n : {1, 7, 8, 9, 16, 17, 512}) {
+      std::vector<float> fill(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i) fill[static_cast<size_t>(i)] = c.filler(i);
+      std::vector<float> alone(fill.size());
+      c.run(alone.data(), fill.data(), n);
+      for (float special : c.specials) {
+        for (int32_t at = 0; at < n; ++at) {
+          std::vector<float> in = fill;
+          in[static_cast<size_t>(at)] = special;
+          std::vector<float> out(in.size(), -7.0f);
+          c.run(out.data(), in.data(), n);
+          std::vector<float> inPlace = in;
+          c.run(inPlace.data(), inPlace.data(), n);
+          const float library = c.library(special);
+          ASSERT_TRUE(SameFloat(out[static_cast<size_t>(at)], library))
+              << special << " at " << at << " of " << n << " gives " << out[static_cast<size_t>(at)];
+          ASSERT_TRUE(SameFloat(inPlace[static_cast<size_t>(at)], library))
+              << special << " at " << at << " of " << n << " in place gives " << inPlace[static_cast<size_t>(at)];
+          for (int32_t i = 0; i < n; ++i) {
+            if (i == at) continue;
+            ASSERT_EQ(BitsOf(out[static_cast<size_t>(i)]), BitsOf(alone[static_cast<size_t>(i)]))
+                << i << " beside " << special << " at " << at << " of " << n;
+            ASSERT_EQ(BitsOf(inPlace[static_cast<size_t>(i)]), BitsOf(alone[static_cast<size_t>(i)]))
+                << i << " in place beside " << special << " at " << at << " of " << n;
+          }
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, YSignalKitLogTierTest, testing::ValuesIn(kTierLevels), ::TierName);
