@@ -18,10 +18,19 @@ Y_TIER_INLINE SpectrumLanes LogOfRaised(SpectrumLanes x, SpectrumLanes floor) {
   return LogV<kLanes>(Where(x < floor, floor, x));
 }
 
+// The lanes of a register the polynomial does not take, through the library, of the register's
+// input x as loaded: when dst is the input array the store has already put the polynomial's results
+// over it. Out of line, so that x is spilled only on this road and the normal one keeps it in its
+// register.
+template <typename Library>
+[[gnu::noinline, gnu::cold]] void KitSpecialLanes(float* dst, KitLanes x, KitBits taken, Library library) {
+  for (int32_t k = 0; k < kLanes; ++k) {
+    if (taken[k] == 0) dst[k] = library(x[k]);
+  }
+}
+
 // One register of values through the kit's logarithm (dsp/tier/YKitLogExpLanes.h); a lane that is
-// not a positive normal number takes the library's value. That value is taken of the lane's input
-// as loaded (x), never of src: when dst is src the store has already put the polynomial's result
-// over it.
+// not a positive normal number takes the library's value of its own input.
 Y_TIER_INLINE void KitLogGroup(float* dst, const float* src) {
   KitLanes x;
   __builtin_memcpy(&x, src, sizeof x);
@@ -29,13 +38,10 @@ Y_TIER_INLINE void KitLogGroup(float* dst, const float* src) {
   const KitLanes y = KitLogOfNormals(x);
   __builtin_memcpy(dst, &y, sizeof y);
   if (KitEveryLane(normal)) return;
-  for (int32_t k = 0; k < kLanes; ++k) {
-    if (normal[k] == 0) dst[k] = __builtin_logf(x[k]);
-  }
+  KitSpecialLanes(dst, x, normal, [](float v) { return __builtin_logf(v); });
 }
 
-// The same for the polynomial exponential; a lane outside -87 ... 88 takes the library's value, of
-// its input as loaded for the same reason.
+// The same for the polynomial exponential; a lane outside -87 ... 88 takes the library's value.
 Y_TIER_INLINE void KitExpGroup(float* dst, const float* src) {
   KitLanes x;
   __builtin_memcpy(&x, src, sizeof x);
@@ -43,9 +49,7 @@ Y_TIER_INLINE void KitExpGroup(float* dst, const float* src) {
   const KitLanes y = KitExpOfModerate(reinterpret_cast<KitLanes>(moderate & reinterpret_cast<KitBits>(x)));
   __builtin_memcpy(dst, &y, sizeof y);
   if (KitEveryLane(moderate)) return;
-  for (int32_t k = 0; k < kLanes; ++k) {
-    if (moderate[k] == 0) dst[k] = __builtin_expf(x[k]);
-  }
+  KitSpecialLanes(dst, x, moderate, [](float v) { return __builtin_expf(v); });
 }
 
 // ---- polar form ------------------------------------------------------------------------------
