@@ -208,6 +208,45 @@ TEST_P(YGainComputerTierTest, OneChannelGivesMixedCurveGains) {
   }
 }
 
+// The log mode's curve runs the kit's exponential in place: a level the polynomials do not take
+// (an infinity, NaN) gives what the per-value reference gives, at every lane of a register and in
+// the remainder, and leaves its neighbours' gains as they are without it.
+TEST_P(YGainComputerTierTest, ANonFiniteLevelInTheLogModeGivesTheReferenceGainAndLeavesItsNeighbours) {
+  YTransferSettings s;
+  Prepare(s, kKnee);
+  s.TransferMode = static_cast<int32_t>(YTransferMode::Logarithmic);
+  s.Mix = 0.5;
+  YGainComputer g;
+  g.FollowerActive = false;
+  g.SetupWithTransfer(s);
+  constexpr int32_t kN = 17;
+  const auto run = [&](std::vector<float> q) {
+    YLevelFollowerState state;
+    state.Prepare();
+    g.InitFollowerState(state);
+    g.ProcessGain(state, q.data(), kN);
+    return q;
+  };
+  const std::vector<float> plain = run(std::vector<float>(kN, 0.3f));
+  for (const float bad : {INFINITY, NAN}) {
+    const double x = static_cast<double>(bad);
+    const double expected = g.MixedGain * (std::exp(g.Curve.ValueAtNoCursor(std::log(x))) / x) + g.Dry;
+    for (const int32_t at : {0, 3, 4, 7, 8, 15, 16}) {
+      SCOPED_TRACE(testing::Message() << bad << " at " << at);
+      std::vector<float> q(kN, 0.3f);
+      q[static_cast<size_t>(at)] = bad;
+      q = run(q);
+      EXPECT_TRUE(std::isnan(expected) ? std::isnan(q[static_cast<size_t>(at)]) : q[static_cast<size_t>(at)] == expected)
+          << q[static_cast<size_t>(at)] << ", expected " << expected;
+      for (int32_t i = 0; i < kN; ++i) {
+        if (i != at) {
+          EXPECT_EQ(BitsOf(q[static_cast<size_t>(i)]), BitsOf(plain[static_cast<size_t>(i)])) << i;
+        }
+      }
+    }
+  }
+}
+
 TEST_P(YGainComputerTierTest, AnIdentityCurveGivesDryPlusMixedGainForEveryLevel) {
   for (const int32_t mode : {0, 1, 2}) {
     YTransferSettings s;

@@ -846,6 +846,43 @@ TEST(YLevelFollowerTest, AnInfiniteOrNaNInputIsForgottenAtTheEndOfItsBlock) {
   }
 }
 
+// The log curves take the logarithm of a block's levels in place: an infinite or NaN level reaches
+// them as the run-time library's logarithm of itself, wherever it stands in a register or in the
+// remainder, so they treat it as the other curves do: the samples before it keep their bits, it and
+// the rest of its block are not finite, and the envelope forgets it at the block's end.
+TEST_P(YLevelFollowerTierTest, ANonFiniteLevelReachesEveryCurveAsItself) {
+  constexpr int32_t kN = 17;
+  // "Slowest" (log), "Slow" (root), "Fast" (linear), "Fastest" (power), both ways.
+  for (const int32_t mode : {0, 1, 3, 4}) {
+    YDetectorSettings s = Defaults();
+    s.AttackMode = mode;
+    s.ReleaseMode = mode;
+    for (const float bad : {INFINITY, NAN}) {
+      for (const int32_t at : {0, 3, 4, 7, 8, 15, 16}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << bad << " at " << at);
+        Detector clean(s);
+        Detector d(s);
+        clean.Run(0.25f, 64);
+        d.Run(0.25f, 64);
+        std::vector<float> want(kN, 0.3f);
+        std::vector<float> got = want;
+        got[static_cast<size_t>(at)] = bad;
+        clean.follower.ProcessBlock(clean.state, want.data(), kN);
+        d.follower.ProcessBlock(d.state, got.data(), kN);
+        for (int32_t i = 0; i < kN; ++i) {
+          const float v = got[static_cast<size_t>(i)];
+          if (i < at) {
+            EXPECT_EQ(BitsOf(v), BitsOf(want[static_cast<size_t>(i)])) << i;
+          } else {
+            EXPECT_FALSE(std::isfinite(v)) << i << ": " << v;
+          }
+        }
+        EXPECT_EQ(d.state.Envelope, 0.0);
+      }
+    }
+  }
+}
+
 TEST(YLevelFollowerTest, NegativeNaNAndHugeTimesSetUpWithoutDivergenceOrAHugeAllocation) {
   for (double t : {-1.0, static_cast<double>(NAN), 1e9}) {
     SCOPED_TRACE(t);
