@@ -14,26 +14,50 @@ void YAudioPlugin::PrepareAudioBlock(const float* const* inputs, int32_t n) {
       PrepareCaptureBlock(n);
     }
 
-    // A nested plug-in that shares its parent's engine settings runs inside the parent's round.
-    YAudioPlugin* parent = GetParent();
-    YPluginEngineSettings& settings = GetEngineSettings();
-    if (parent == nullptr || &settings != &parent->GetEngineSettings()) {
-      settings.ResetPhaseSyncGroups();
-    }
-
-    // The modulators move their targets once per cell, at its first frame, and their phases by the
-    // whole cell: a cell the host's blocks cut into parts moves as one the host sent whole.
-    if (IsAnyModulatorActive() && IsModulatorCellStart()) {
-      const int32_t span = modulatorCells ? std::max(modulatorGranularity, n) : n;
-      for (const auto& modulator : modulators_) {
-        if (!modulator->Enabled.GetValue() || modulator->IsSuspended() || modulator->IsBusy()) continue;
-        modulator->ProcessBlock(inputs, n, processedChannels, span);
-      }
-    }
+    StartPhaseSyncRound();
+    StepModulators(inputs, n);
     // The flags come from the block's activity check; the steps themselves run here.
     if (GetMultiParametersMetering() || GetMultiParametersMoving()) ProcessMultiParameterSteps(n);
     if (GetArpeggiator() != nullptr) ProcessArp(n);
   });
+}
+
+Y_BLOCK_PATH
+void YAudioPlugin::StartPhaseSyncRound() {
+  // A nested plug-in that shares its parent's engine settings runs inside the parent's round.
+  YAudioPlugin* parent = GetParent();
+  YPluginEngineSettings& settings = GetEngineSettings();
+  if (parent == nullptr || &settings != &parent->GetEngineSettings()) {
+    settings.ResetPhaseSyncGroups();
+  }
+}
+
+Y_BLOCK_PATH
+void YAudioPlugin::StepModulators(const float* const* inputs, int32_t n) {
+  // The modulators move their targets once per cell, at its first frame, and their phases by the
+  // whole cell: a cell the host's blocks cut into parts moves as one the host sent whole.
+  if (IsAnyModulatorActive() && IsModulatorCellStart()) {
+    const int32_t span = modulatorCells ? std::max(modulatorGranularity, n) : n;
+    for (const auto& modulator : modulators_) {
+      if (!modulator->Enabled.GetValue() || modulator->IsSuspended() || modulator->IsBusy()) continue;
+      modulator->ProcessBlock(inputs, n, processedChannels, span);
+    }
+  }
+}
+
+void YAudioPlugin::StepModulatorCell(const float* const* inputs, int32_t n) {
+  YGuarded("YAudioPlugin::ProcessAudio_Prepare", [&] {
+    StartPhaseSyncRound();
+    StepModulators(inputs, n);
+  });
+}
+
+void YAudioPlugin::WriteModulatorStep(YParameterInterface& target, double value) {
+  auto* owner = dynamic_cast<YAudioPluginBase*>(target.GetOwner());
+  if (!target.SetNormalized(value)) return;
+  // A row that takes no held step (this plug-in's own, or one whose owner is busy) moves at once.
+  if (owner != nullptr && owner != this && owner->AddHeldStep(modulatorStepOffset, target, value)) return;
+  target.SetCurrentNormalized(value);
 }
 
 bool YAudioPlugin::SyncPhaseGroup(int32_t group, double& phase, double& rate, int32_t blockLength) noexcept {
