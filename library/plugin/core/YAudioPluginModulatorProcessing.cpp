@@ -7,6 +7,28 @@
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
+// Laid into both callers: PrepareAudioBlock runs on every block that has modulators.
+[[gnu::always_inline]] inline void YAudioPlugin::StartPhaseSyncRound() {
+  // A nested plug-in that shares its parent's engine settings runs inside the parent's round.
+  YAudioPlugin* parent = GetParent();
+  YPluginEngineSettings& settings = GetEngineSettings();
+  if (parent == nullptr || &settings != &parent->GetEngineSettings()) {
+    settings.ResetPhaseSyncGroups();
+  }
+}
+
+[[gnu::always_inline]] inline void YAudioPlugin::StepModulators(const float* const* inputs, int32_t n) {
+  // The modulators move their targets once per cell, at its first frame, and their phases by the
+  // whole cell: a cell the host's blocks cut into parts moves as one the host sent whole.
+  if (IsAnyModulatorActive() && IsModulatorCellStart()) {
+    const int32_t span = modulatorCells ? std::max(modulatorGranularity, n) : n;
+    for (const auto& modulator : modulators_) {
+      if (!modulator->Enabled.GetValue() || modulator->IsSuspended() || modulator->IsBusy()) continue;
+      modulator->ProcessBlock(inputs, n, processedChannels, span);
+    }
+  }
+}
+
 Y_BLOCK_PATH
 void YAudioPlugin::PrepareAudioBlock(const float* const* inputs, int32_t n) {
   YGuarded("YAudioPlugin::ProcessAudio_Prepare", [&] {
@@ -20,29 +42,6 @@ void YAudioPlugin::PrepareAudioBlock(const float* const* inputs, int32_t n) {
     if (GetMultiParametersMetering() || GetMultiParametersMoving()) ProcessMultiParameterSteps(n);
     if (GetArpeggiator() != nullptr) ProcessArp(n);
   });
-}
-
-Y_BLOCK_PATH
-void YAudioPlugin::StartPhaseSyncRound() {
-  // A nested plug-in that shares its parent's engine settings runs inside the parent's round.
-  YAudioPlugin* parent = GetParent();
-  YPluginEngineSettings& settings = GetEngineSettings();
-  if (parent == nullptr || &settings != &parent->GetEngineSettings()) {
-    settings.ResetPhaseSyncGroups();
-  }
-}
-
-Y_BLOCK_PATH
-void YAudioPlugin::StepModulators(const float* const* inputs, int32_t n) {
-  // The modulators move their targets once per cell, at its first frame, and their phases by the
-  // whole cell: a cell the host's blocks cut into parts moves as one the host sent whole.
-  if (IsAnyModulatorActive() && IsModulatorCellStart()) {
-    const int32_t span = modulatorCells ? std::max(modulatorGranularity, n) : n;
-    for (const auto& modulator : modulators_) {
-      if (!modulator->Enabled.GetValue() || modulator->IsSuspended() || modulator->IsBusy()) continue;
-      modulator->ProcessBlock(inputs, n, processedChannels, span);
-    }
-  }
 }
 
 void YAudioPlugin::StepModulatorCell(const float* const* inputs, int32_t n) {
