@@ -101,12 +101,34 @@ std::vector<float> Render(YRenderHost& host, const std::vector<float>& input, in
   return out;
 }
 
+// Every write of the moved parameter's current value: its module's frames so far (its own clock,
+// which counts the frames its blocks and their parts have run) and the value.
+class MoveRecorder : public YEventReceiver {
+ public:
+  explicit MoveRecorder(YAudioPlugin& plugin) : module_(MovedModule(plugin)), parameter_(MovedParameter(plugin)) {
+    parameter_.ValueEvent().AddCallback(this, &MoveRecorder::OnValue);
+  }
+  ~MoveRecorder() override { DisconnectAll(); }
+  void OnValue(const YParameterEventArgs& args) {
+    (void)args;
+    moves.emplace_back(module_.modulatorClock, dynamic_cast<const YRangeParameter&>(parameter_).GetCurrentValue());
+  }
+  std::vector<std::pair<int64_t, double>> moves;
+
+ private:
+  YAudioPlugin& module_;
+  YParameterInterface& parameter_;
+};
+
 class CustomPluginCellPartsTest : public ::testing::TestWithParam<CellCase> {};
 
 TEST_P(CustomPluginCellPartsTest, TheMovedSlotRunsAsItsTargetNeedsAndSoundsAsBlocksOfOneCell) {
   const CellCase& c = GetParam();
   const std::vector<float> input = Hits(40 * kBlock);
   auto whole = Strip(c, kBlock);
+  auto cells = Strip(c, kCell);
+  MoveRecorder wholeMoves(*whole->GetPlugin());
+  MoveRecorder cellMoves(*cells->GetPlugin());
   std::vector<double> movedValues;
   const std::vector<float> played = Render(*whole, input, kBlock, movedValues);
 
@@ -126,7 +148,6 @@ TEST_P(CustomPluginCellPartsTest, TheMovedSlotRunsAsItsTargetNeedsAndSoundsAsBlo
   EXPECT_GT(others, 5);
 
   // Blocks of one cell each are never cut: the cut blocks must give their bits.
-  auto cells = Strip(c, kCell);
   std::vector<double> movedInCells;
   const std::vector<float> reference = Render(*cells, input, kCell, movedInCells);
   double energy = 0.0;
@@ -140,6 +161,13 @@ TEST_P(CustomPluginCellPartsTest, TheMovedSlotRunsAsItsTargetNeedsAndSoundsAsBlo
   if (c.drift != DriftCase::Off) {
     EXPECT_NE(*std::min_element(movedValues.begin(), movedValues.end()),
               *std::max_element(movedValues.begin(), movedValues.end()));
+  }
+  // Each new value reaches the module at a cell's first frame, inside the block or at its start,
+  // as the blocks of one cell each give it.
+  EXPECT_EQ(wholeMoves.moves, cellMoves.moves);
+  for (const auto& [frames, value] : wholeMoves.moves) EXPECT_EQ(frames % kCell, 0) << "a move after " << frames << " frames";
+  if (c.drift != DriftCase::Off) {
+    EXPECT_GT(wholeMoves.moves.size(), input.size() / (2 * kCell));
   }
   // A module has no ramps of the drift's left after a block.
   EXPECT_FALSE(MovedModule(*whole->GetPlugin()).HasScheduledAutomation());
