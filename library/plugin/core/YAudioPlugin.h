@@ -372,9 +372,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   bool VisitModulatorTargets(bool (*visit)(void* context, const YParameterInterface* target), void* context) const;
   // A modulator's value for one of its targets (YLFO::WriteTargets): the stored value, and the
   // current one with it when the stored one moved. While a later cell of the block is stepped
-  // ahead (modulatorStepOffset above 0), a target a nested plug-in owns takes the current value as
-  // a held step at the cell's first frame instead (YAudioPluginBase::AddHeldStep); at once where it
-  // cannot. Audio thread.
+  // ahead (modulatorStepOffset above 0), a target of modulatorStepTargets takes the current value
+  // as a held step at the cell's first frame instead (YAudioPluginBase::AddHeldStep); at once
+  // where it cannot. Audio thread.
   void WriteModulatorTarget(YParameterInterface& target, double value) {
     if (modulatorStepOffset > 0) {
       WriteModulatorStep(target, value);
@@ -389,6 +389,14 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void StepModulatorCell(const float* const* inputs, int32_t n);
   // While above 0: the frame of the block the cell being stepped ahead starts at.
   int32_t modulatorStepOffset = 0;
+  // The targets that take held steps while a cell is stepped ahead, each with the plug-in that owns
+  // it (the stepping's caller found them); any other target moves at once.
+  struct ModulatorStepTarget {
+    const YParameterInterface* parameter = nullptr;
+    YAudioPluginBase* owner = nullptr;
+  };
+  const ModulatorStepTarget* modulatorStepTargets = nullptr;
+  int32_t modulatorStepTargetCount = 0;
 
  public:
   // ---- Plug-in object: configuration block, built-in parameters, life cycle, nesting ----

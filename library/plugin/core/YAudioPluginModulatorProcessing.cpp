@@ -52,10 +52,13 @@ void YAudioPlugin::StepModulatorCell(const float* const* inputs, int32_t n) {
 }
 
 void YAudioPlugin::WriteModulatorStep(YParameterInterface& target, double value) {
-  auto* owner = dynamic_cast<YAudioPluginBase*>(target.GetOwner());
   if (!target.SetNormalized(value)) return;
-  // A row that takes no held step (this plug-in's own, or one whose owner is busy) moves at once.
-  if (owner != nullptr && owner != this && owner->AddHeldStep(modulatorStepOffset, target, value)) return;
+  YAudioPluginBase* owner = nullptr;
+  for (int32_t i = 0; i < modulatorStepTargetCount && owner == nullptr; ++i) {
+    if (modulatorStepTargets[i].parameter == &target) owner = modulatorStepTargets[i].owner;
+  }
+  // A row that takes no held step (none the caller found, or one whose owner is busy) moves at once.
+  if (owner != nullptr && owner->AddHeldStep(modulatorStepOffset, target, value)) return;
   target.SetCurrentNormalized(value);
 }
 

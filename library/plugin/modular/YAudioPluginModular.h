@@ -458,10 +458,14 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   friend class Processor;
   // Which processor a parameter belongs to, sorted by parameter; the processor is null (index -1) for
   // a modulator's own row. The index is the processor's place in Processors when the table was made.
+  // The owner is the plug-in the row's parameter belongs to when that parameter is a continuous
+  // range parameter (one that can take held steps), else null; found once here, so the block casts
+  // nothing.
   struct CellReachRow {
     const YParameterInterface* parameter = nullptr;
     const Processor* processor = nullptr;
     int32_t index = -1;
+    YAudioPlugin* owner = nullptr;
   };
   std::vector<CellReachRow> cellReach_;
   // Set by UpdateCellReach: the plan allows parts for some processors.

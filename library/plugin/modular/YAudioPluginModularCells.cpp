@@ -33,7 +33,10 @@ void YAudioPluginModular::UpdateCellReach() {
     const YAudioPlugin& module = *slot.Module;
     for (int32_t i = 0; i < module.GetHostParameterCount(); ++i) {
       if (const YParameterInterface* parameter = module.GetHostParameter(i)) {
-        cellReach_.push_back(CellReachRow{parameter, processor.get(), index});
+        YAudioPlugin* owner = dynamic_cast<const YRangeParameter*>(parameter) != nullptr
+                                  ? dynamic_cast<YAudioPlugin*>(parameter->GetOwner())
+                                  : nullptr;
+        cellReach_.push_back(CellReachRow{parameter, processor.get(), index, owner});
       }
     }
   }
@@ -203,6 +206,9 @@ struct HeldStepOwners {
   const YAudioPluginModular* modular = nullptr;
   YAudioPlugin* owners[kCapacity] = {};
   int32_t count = 0;
+  // Each target with its owner, for the modulators' writes (YAudioPlugin::WriteModulatorStep).
+  YAudioPlugin::ModulatorStepTarget targets[kCapacity] = {};
+  int32_t targetCount = 0;
 };
 
 }  // namespace
@@ -225,11 +231,11 @@ bool YAudioPluginModular::ProcessCellSteps(float* const* inputs, float* const* o
         });
     if (found == table.end() || found->parameter != target || found->processor == nullptr) return false;
     // A continuous value: a discrete row's stored value would switch at the step, not its current.
-    if (dynamic_cast<const YRangeParameter*>(target) == nullptr || target->HasFlag(YParameterFlag::Discrete)) return false;
-    auto* owner = dynamic_cast<YAudioPlugin*>(target->GetOwner());
+    YAudioPlugin* owner = found->owner;
+    if (owner == nullptr || target->HasFlag(YParameterFlag::Discrete)) return false;
     // A plug-in of its own locks: the block holds this one's, which a try of the owner's would
     // then find busy.
-    if (owner == nullptr || owner->GetLockOwner() == h.modular->GetLockOwner()) return false;
+    if (owner->GetLockOwner() == h.modular->GetLockOwner()) return false;
     // The owner walks its schedule in this block: it and every plug-in round it up to this one
     // run (awake, not bypassed); TakesHeldSteps asks the rest under the owner's lock.
     YAudioPlugin* p = owner;
@@ -238,10 +244,11 @@ bool YAudioPluginModular::ProcessCellSteps(float* const* inputs, float* const* o
       p = p->GetParent();
     }
     if (p == nullptr) return false;
+    if (h.targetCount >= HeldStepOwners::kCapacity) return false;
+    h.targets[h.targetCount++] = YAudioPlugin::ModulatorStepTarget{target, owner};
     for (int32_t i = 0; i < h.count; ++i) {
       if (h.owners[i] == owner) return true;
     }
-    if (h.count >= HeldStepOwners::kCapacity) return false;
     h.owners[h.count++] = owner;
     return true;
   };
@@ -270,8 +277,11 @@ bool YAudioPluginModular::ProcessCellSteps(float* const* inputs, float* const* o
     const int32_t part = std::clamp(std::min({limit, left, ModulatorCellRoom()}), 1, left);
     for (int32_t i = 0; i < inputEntries; ++i) workIn[i] = inputs[i] != nullptr ? inputs[i] + offset : nullptr;
     modulatorStepOffset = offset;
+    modulatorStepTargets = held.targets;
+    modulatorStepTargetCount = held.targetCount;
     StepModulatorCell(inputs != nullptr ? workIn : nullptr, part);
     modulatorStepOffset = 0;
+    modulatorStepTargetCount = 0;
     ApplyPendingUpdate();
     ProcessAudio_Finish(part);
     modulatorClock += part;
