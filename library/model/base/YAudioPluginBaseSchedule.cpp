@@ -539,9 +539,9 @@ bool YAudioPluginBase::TakesHeldSteps() noexcept {
 }
 
 void YAudioPluginBase::SettleHeldSteps() noexcept {
-  if (!HasScheduledAutomation()) return;
+  // The schedule is read under the lock: host threads add to it under the same lock.
   const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&GetPluginLock());
-  if (!hold) return;
+  if (!hold || !HasScheduledAutomation()) return;
   YGuarded("YAudioPluginBase::SettleHeldSteps", [&] {
     YScheduledAutomation* record = scheduledAutomation_.GetHead();
     while (record != nullptr) {
