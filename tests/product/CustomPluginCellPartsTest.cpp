@@ -1,7 +1,9 @@
-// Where the drift's cells cut the strip's block: only the slot the drift moves runs in the cells'
-// parts, every other slot once over the whole block, and the sound is the one of blocks that are
-// each one cell. A drift that analyses audio leaves every slot in the parts; without the drift no
-// block is cut.
+// Where the drift's cells meet the strip's block: the drift's later cells reach its target as held
+// steps, so every slot runs once over the whole block and only the moved module cuts its own block,
+// at the cell; a target module that takes no sample-accurate points has the slot the drift moves
+// run in the cells' parts, every other slot once over the whole block. Either way the sound, and
+// the moved parameter after each block, are those of blocks that are each one cell. A drift that
+// analyses audio leaves every slot in the parts; without the drift no block is cut.
 #include "product/CustomPlugin.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +12,14 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model/base/YPluginCreateInfo.h"
+#include "model/multiparameters/YParameterLink.h"
+#include "model/multiparameters/YParameterLinkList.h"
+#include "model/parameters/YParameter.h"
 #include "modules/catalogue/ModuleRegistration.h"
 #include "plugin/modular/YAudioPluginModular.h"
 #include "plugin/modulators/YLFO.h"
@@ -25,7 +31,8 @@ constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
 constexpr int32_t kCell = 256;
 
-enum class DriftCase { Running, Analysing, Off };
+// Running into a module that takes no sample-accurate points: the cells' parts instead of steps.
+enum class DriftCase { Running, RunningWithoutPoints, Analysing, Off };
 
 struct CellCase {
   const char* name;
@@ -36,6 +43,8 @@ struct CellCase {
   int32_t otherLength;
 };
 
+YAudioPlugin& MovedModule(YAudioPlugin& plugin);
+
 std::unique_ptr<YRenderHost> Strip(const CellCase& c, int32_t block) {
   RegisterCatalogueModules();
   auto host = std::make_unique<YRenderHost>();
@@ -45,8 +54,22 @@ std::unique_ptr<YRenderHost> Strip(const CellCase& c, int32_t block) {
   YAudioPlugin::YLFO& drift = *plugin.GetModulator(0);
   if (c.drift == DriftCase::Off) drift.Enabled.SetValue(false);
   if (c.drift == DriftCase::Analysing) drift.Mode = YLFOMode::Follower;
+  if (c.drift == DriftCase::RunningWithoutPoints) MovedModule(plugin).sampleAccurateEvents = false;
   host->Prepare({kRate, block, 1});
   return host;
+}
+
+// The drift's target ("Preamp/Pre Mojo/param:threshold"), and the module that owns it.
+YParameterInterface& MovedParameter(YAudioPlugin& plugin) {
+  YParameterLinkList& links = plugin.GetModulator(0)->GetLinks();
+  YParameterInterface* target = links.Count() > 0 ? plugin.GetHostParameter(links[0]->GetTargetIndex()) : nullptr;
+  if (target == nullptr) throw std::runtime_error("the drift's target is missing");
+  return *target;
+}
+YAudioPlugin& MovedModule(YAudioPlugin& plugin) {
+  auto* module = dynamic_cast<YAudioPlugin*>(MovedParameter(plugin).GetOwner());
+  if (module == nullptr) throw std::runtime_error("the drift's target has no module");
+  return *module;
 }
 
 // Decaying noise bursts of a fixed seed, on both channels.
@@ -61,26 +84,53 @@ std::vector<float> Hits(int32_t frames) {
   return signal;
 }
 
-// Blocks of `block` frames, each one Render call continuing the one before.
-std::vector<float> Render(YRenderHost& host, const std::vector<float>& input, int32_t block) {
+// Blocks of `block` frames, each one Render call continuing the one before; the moved parameter's
+// current value after every kBlock frames goes to moved.
+std::vector<float> Render(YRenderHost& host, const std::vector<float>& input, int32_t block,
+                          std::vector<double>& movedValues) {
   const auto frames = static_cast<int64_t>(input.size());
   std::vector<float> out(2 * input.size(), 0.0f);
+  const auto& parameter = dynamic_cast<const YRangeParameter&>(MovedParameter(*host.GetPlugin()));
   for (int64_t done = 0; done < frames; done += block) {
     const int64_t n = std::min<int64_t>(block, frames - done);
     const float* inputs[1] = {input.data() + done};
     float* outputs[2] = {out.data() + done, out.data() + frames + done};
     host.Render(inputs, 1, n, outputs, nullptr, done);
+    if ((done + n) % kBlock == 0) movedValues.push_back(parameter.GetCurrentValue());
   }
   return out;
 }
 
+// Every write of the moved parameter's current value: its module's frames so far (its own clock,
+// which counts the frames its blocks and their parts have run) and the value.
+class MoveRecorder : public YEventReceiver {
+ public:
+  explicit MoveRecorder(YAudioPlugin& plugin) : module_(MovedModule(plugin)), parameter_(MovedParameter(plugin)) {
+    parameter_.ValueEvent().AddCallback(this, &MoveRecorder::OnValue);
+  }
+  ~MoveRecorder() override { DisconnectAll(); }
+  void OnValue(const YParameterEventArgs& args) {
+    (void)args;
+    moves.emplace_back(module_.modulatorClock, dynamic_cast<const YRangeParameter&>(parameter_).GetCurrentValue());
+  }
+  std::vector<std::pair<int64_t, double>> moves;
+
+ private:
+  YAudioPlugin& module_;
+  YParameterInterface& parameter_;
+};
+
 class CustomPluginCellPartsTest : public ::testing::TestWithParam<CellCase> {};
 
-TEST_P(CustomPluginCellPartsTest, OnlyTheMovedSlotRunsInTheCellsParts) {
+TEST_P(CustomPluginCellPartsTest, TheMovedSlotRunsAsItsTargetNeedsAndSoundsAsBlocksOfOneCell) {
   const CellCase& c = GetParam();
   const std::vector<float> input = Hits(40 * kBlock);
   auto whole = Strip(c, kBlock);
-  const std::vector<float> played = Render(*whole, input, kBlock);
+  auto cells = Strip(c, kCell);
+  MoveRecorder wholeMoves(*whole->GetPlugin());
+  MoveRecorder cellMoves(*cells->GetPlugin());
+  std::vector<double> movedValues;
+  const std::vector<float> played = Render(*whole, input, kBlock, movedValues);
 
   auto& strip = dynamic_cast<YAudioPluginModular&>(*whole->GetPlugin());
   int32_t moved = 0;
@@ -98,20 +148,36 @@ TEST_P(CustomPluginCellPartsTest, OnlyTheMovedSlotRunsInTheCellsParts) {
   EXPECT_GT(others, 5);
 
   // Blocks of one cell each are never cut: the cut blocks must give their bits.
-  auto cells = Strip(c, kCell);
-  const std::vector<float> reference = Render(*cells, input, kCell);
+  std::vector<double> movedInCells;
+  const std::vector<float> reference = Render(*cells, input, kCell, movedInCells);
   double energy = 0.0;
   for (float x : reference) energy += static_cast<double>(x) * x;
   ASSERT_GT(energy, 1.0);
   const auto differing = std::mismatch(played.begin(), played.end(), reference.begin());
   EXPECT_TRUE(differing.first == played.end())
       << "first difference at sample " << (differing.first - played.begin()) << " of the left-then-right output";
+  // The moved parameter ends every block where the cells leave it, to the bit, and the drift moves.
+  EXPECT_EQ(movedValues, movedInCells);
+  if (c.drift != DriftCase::Off) {
+    EXPECT_NE(*std::min_element(movedValues.begin(), movedValues.end()),
+              *std::max_element(movedValues.begin(), movedValues.end()));
+  }
+  // Each new value reaches the module at a cell's first frame, inside the block or at its start,
+  // as the blocks of one cell each give it.
+  EXPECT_EQ(wholeMoves.moves, cellMoves.moves);
+  for (const auto& [frames, value] : wholeMoves.moves) EXPECT_EQ(frames % kCell, 0) << "a move after " << frames << " frames";
+  if (c.drift != DriftCase::Off) {
+    EXPECT_GT(wholeMoves.moves.size(), input.size() / (2 * kCell));
+  }
+  // A module has no ramps of the drift's left after a block.
+  EXPECT_FALSE(MovedModule(*whole->GetPlugin()).HasScheduledAutomation());
 }
 
 const CellCase kCases[] = {
-    {"BritishDrift", YConsoleStyle::British, DriftCase::Running, kCell, kBlock},
-    {"AmericanDrift", YConsoleStyle::American, DriftCase::Running, kCell, kBlock},
-    {"GermanDrift", YConsoleStyle::German, DriftCase::Running, kCell, kBlock},
+    {"BritishDrift", YConsoleStyle::British, DriftCase::Running, kBlock, kBlock},
+    {"AmericanDrift", YConsoleStyle::American, DriftCase::Running, kBlock, kBlock},
+    {"GermanDrift", YConsoleStyle::German, DriftCase::Running, kBlock, kBlock},
+    {"DriftIntoAModuleWithoutPoints", YConsoleStyle::British, DriftCase::RunningWithoutPoints, kCell, kBlock},
     {"AnalysingDrift", YConsoleStyle::British, DriftCase::Analysing, kCell, kCell},
     {"NoDrift", YConsoleStyle::British, DriftCase::Off, kBlock, kBlock},
 };

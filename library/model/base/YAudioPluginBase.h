@@ -970,6 +970,22 @@ class YAudioPluginBase : public YPluginComponentHost {
   void SetParameterEdited(int32_t offset, int32_t index, double value, bool step = false) noexcept;
   // The row's pending ramp, if any, goes to the free list. Takes PluginLock.
   void CancelScheduledAutomation(int32_t index) noexcept;
+  // A modulator's value for a later cell of the coming block, handed over before the block: the
+  // parameter (one of this plug-in's own rows) takes value as its current value when the block
+  // reaches position (its first frame counted from the block's start, at least 1), a step as a
+  // host point's, and holds the value before that as it is. The steps of one row come in position
+  // order; a second at one position replaces the first's value. False, with nothing changed, when
+  // the PluginLock is busy, the row has a pending ramp of another kind, the record is full or no
+  // spare record is left (the audio thread allocates none). Audio thread, before the block.
+  bool AddHeldStep(int32_t position, YParameterInterface& parameter, double value) noexcept;
+  // Whether the coming block would walk held steps at the host's frames: awake, sample-accurate
+  // events, no oversampling, a block since the set-up and no pending jump of every ramp, a spare
+  // record. False when the PluginLock is busy. Audio thread, before the block.
+  bool TakesHeldSteps() noexcept;
+  // The held steps a block did not reach (the module did not run it: asleep, bypassed, its locks
+  // busy): each row takes its last value now, as the cells' own writes would have left it, and the
+  // records go to the free list. Nothing when the PluginLock is busy. Audio thread, after the block.
+  void SettleHeldSteps() noexcept;
   // The block processing's three steps, on the audio thread under PluginLock. Prepare (before the
   // first sub-block) returns the first sub-block's length and may shorten maxLength to fineLength
   // for the block; Process (before each sub-block of length samples) moves every ramp to the
@@ -1472,5 +1488,7 @@ inline bool YAudioPluginBase::HostPointRun::AppendInOrder(YScheduledAutomation* 
   }
   record->points[count] = YScheduledAutomation::Point{position, value};
   record->count = static_cast<int8_t>(count + 1);
+  // As AddAutomationPoint: the host's points make the row's path an ordinary one.
+  record->held = 0;
   return true;
 }

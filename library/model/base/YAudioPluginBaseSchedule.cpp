@@ -436,6 +436,8 @@ YScheduledAutomation* YAudioPluginBase::AddAutomationPoint(int32_t position, int
     }
   }
   if (YScheduledAutomation* record = found) {
+    // A host's point makes a row's held steps an ordinary path: its value follows the points again.
+    record->held = 0;
     // The first point at or after the new one: past the last for a host's points in order.
     int32_t i = 0;
     if (record->count > 0 && record->points[record->count - 1].position < position) {
@@ -474,6 +476,7 @@ YScheduledAutomation* YAudioPluginBase::AddAutomationPoint(int32_t position, int
   record->index = index;
   record->fineSteps = parameter.HasFlag(YParameterFlag::FineSteps) ? 1 : 0;
   record->switches = 0;
+  record->held = 0;
   record->points[0] = Point{0, current};
   if (step) {
     record->count = 3;
@@ -486,6 +489,72 @@ YScheduledAutomation* YAudioPluginBase::AddAutomationPoint(int32_t position, int
   scheduledAutomation_.PushFront(record);
   if (slotOfRow < pointRows_.size()) pointRows_[slotOfRow].record = record;
   return record;
+}
+
+bool YAudioPluginBase::AddHeldStep(int32_t position, YParameterInterface& parameter, double value) noexcept {
+  using Point = YScheduledAutomation::Point;
+  const int32_t index = parameter.GetHostIndex();
+  const size_t slot = static_cast<size_t>(index);
+  if (position <= 0 || position == kEndOfBlock || index < 0 || slot >= pointRows_.size()) return false;
+  const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&GetPluginLock());
+  if (!hold || !sampleAccurateEvents || GetHostParameter(index) != &parameter) return false;
+  YScheduledAutomation* record = pointRows_[slot].record;
+  if (record != nullptr && record->list == &scheduledAutomation_ && record->index == index) {
+    // The row's record: an earlier cell's step, or a ramp of another kind that is not to be mixed in.
+    if (record->held == 0 || record->count < 3) return false;
+    Point& last = record->points[record->count - 1];
+    if (last.position == position) {
+      last.value = value;
+      return true;
+    }
+    if (last.position > position || record->count > YScheduledAutomation::kMaxPoints - 2) return false;
+    record->points[record->count] = Point{position, last.value};
+    record->points[record->count + 1] = Point{position, value};
+    record->count = static_cast<int8_t>(record->count + 2);
+    return true;
+  }
+  record = freeAutomation_.GetHead();
+  if (record == nullptr) return false;
+  freeAutomation_.Remove(record);
+  const double current = parameter.GetCurrentNormalized();
+  record->index = index;
+  // A step has no ramp to follow in short steps.
+  record->fineSteps = 0;
+  record->switches = 0;
+  record->held = 1;
+  record->points[0] = Point{0, current};
+  record->points[1] = Point{position, current};
+  record->points[2] = Point{position, value};
+  record->count = 3;
+  scheduledAutomation_.PushFront(record);
+  pointRows_[slot].record = record;
+  return true;
+}
+
+bool YAudioPluginBase::TakesHeldSteps() noexcept {
+  const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&GetPluginLock());
+  return hold && sampleAccurateEvents && appliedOversamplingFactor == 1 && oversamplerDelay == 0 &&
+         !sleeping.load(std::memory_order_relaxed) && !noBlockSinceSetup.load(std::memory_order_relaxed) &&
+         !applyPendingAutomation.load(std::memory_order_relaxed) && freeAutomation_.GetHead() != nullptr;
+}
+
+void YAudioPluginBase::SettleHeldSteps() noexcept {
+  // The schedule is read under the lock: host threads add to it under the same lock.
+  const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&GetPluginLock());
+  if (!hold || !HasScheduledAutomation()) return;
+  YGuarded("YAudioPluginBase::SettleHeldSteps", [&] {
+    YScheduledAutomation* record = scheduledAutomation_.GetHead();
+    while (record != nullptr) {
+      YScheduledAutomation* next = record->next;
+      if (record->held != 0) {
+        if (YParameterInterface* parameter = GetHostParameter(record->index); parameter != nullptr && record->count > 0) {
+          parameter->SetCurrentNormalized(record->points[record->count - 1].value);
+        }
+        freeAutomation_.PushFront(scheduledAutomation_.Remove(record));
+      }
+      record = next;
+    }
+  });
 }
 
 void YAudioPluginBase::CancelScheduledAutomation(int32_t index) noexcept {
@@ -553,6 +622,8 @@ int32_t YAudioPluginBase::TakeDueMIDIEvents(int32_t blockLength, ScheduledMIDIEv
 // ---- interpolation ----
 
 void YAudioPluginBase::ApplyAutomationValue(const YScheduledAutomation& record) {
+  // Held steps write at their jumps only: the value between them is the one the last step wrote.
+  if (record.held != 0) return;
   YParameterInterface* parameter = GetHostParameter(record.index);
   if (parameter != nullptr) ApplyScheduledValue(*parameter, record, record.CurrentValue());
 }
@@ -572,6 +643,11 @@ void YAudioPluginBase::TakeAutomationJump(YScheduledAutomation& record) {
   if (!record.TakeJump()) return;
   YParameterInterface* parameter = GetHostParameter(record.index);
   if (parameter == nullptr) return;
+  if (record.held != 0) {
+    // The cell's own write: the value alone, the block ramp of the module goes on from where it is.
+    parameter->SetCurrentNormalized(record.CurrentValue());
+    return;
+  }
   ApplyScheduledValue(*parameter, record, record.CurrentValue());
   // The sub-block starting here starts on the new value rather than ramping to it from the old.
   if (auto* range = dynamic_cast<YRangeParameter*>(parameter)) range->StartRamp();

@@ -53,6 +53,10 @@ struct YScheduledAutomation {
   int8_t count = 0;
   uint8_t fineSteps = 0;  // the row's processing follows the ramp in short steps
   uint8_t switches = 0;   // a discrete row: its stored value switches at the points, it never ramps
+  // A modulator's cells inside one block (YAudioPluginBase::AddHeldStep): only the jumps write the
+  // current value, which holds between them as a cell's step left it; the module's own block ramp
+  // goes on from where it stood, as it does after a step at a cell that starts a block.
+  uint8_t held = 0;
 };
 
 class YScheduledAutomationList {

@@ -370,6 +370,33 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // targets in the host table) is given to visit; false as soon as visit answers false, and at once
   // for a running modulator that analyses audio (what it reads depends on where a block is cut).
   bool VisitModulatorTargets(bool (*visit)(void* context, const YParameterInterface* target), void* context) const;
+  // A modulator's value for one of its targets (YLFO::WriteTargets): the stored value, and the
+  // current one with it when the stored one moved. While a later cell of the block is stepped
+  // ahead (modulatorStepOffset above 0), a target of modulatorStepTargets takes the current value
+  // as a held step at the cell's first frame instead (YAudioPluginBase::AddHeldStep); at once
+  // where it cannot. Audio thread.
+  void WriteModulatorTarget(YParameterInterface& target, double value) {
+    if (modulatorStepOffset > 0) {
+      WriteModulatorStep(target, value);
+      return;
+    }
+    if (target.SetNormalized(value)) target.SetCurrentNormalized(value);
+  }
+  // The cell's share of ProcessAudio_Prepare, for a cell of the block stepped ahead of its audio:
+  // the phase-sync round and the modulators' step (no MultiParameter step, no arpeggiator: a block
+  // cut at none of its cells runs those once, at its start). The caller sets modulatorStepOffset.
+  // Audio thread.
+  void StepModulatorCell(const float* const* inputs, int32_t n);
+  // While above 0: the frame of the block the cell being stepped ahead starts at.
+  int32_t modulatorStepOffset = 0;
+  // The targets that take held steps while a cell is stepped ahead, each with the plug-in that owns
+  // it (the stepping's caller found them); any other target moves at once.
+  struct ModulatorStepTarget {
+    const YParameterInterface* parameter = nullptr;
+    YAudioPluginBase* owner = nullptr;
+  };
+  const ModulatorStepTarget* modulatorStepTargets = nullptr;
+  int32_t modulatorStepTargetCount = 0;
 
  public:
   // ---- Plug-in object: configuration block, built-in parameters, life cycle, nesting ----
@@ -1508,6 +1535,10 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // their work to do.
   void PrepareAudioBlock(const float* const* inputs, int32_t n);
   void FinishAudioBlock(int32_t n);
+  // The phase-sync round PrepareAudioBlock starts, and the modulators' step of a cell start.
+  void StartPhaseSyncRound();
+  void StepModulators(const float* const* inputs, int32_t n);
+  void WriteModulatorStep(YParameterInterface& target, double value);
   // Clears the first count non-null channels of each bus.
   void ClearBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept;
   // Limits the first count non-null channels of each bus to -level ... level.

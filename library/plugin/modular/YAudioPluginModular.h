@@ -358,7 +358,9 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // bus b (silence without one); otherwise the pass-through buses, every processor in order, the
   // clear of the outputs no processor writes straight, and the routes. Allocates nothing.
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
-  // A block only the modulators' cells split: the processors from the first to the last one whose
+  // A block only the modulators' cells split: where every target can take them, the later cells'
+  // values reach the targets as held steps and the block runs whole (ProcessCellSteps); otherwise
+  // the processors from the first to the last one whose
   // module the running modulators move run in the parts, each part after the cell's modulator
   // step; those before and after them run over the whole block, which gives the same samples (a
   // module's sound does not depend on how its blocks are cut). False, and nothing done, when a
@@ -396,6 +398,15 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // Audio thread: the plan indices of the first and last processor the running modulators move
   // (first above last: none); false when one of them moves a parameter outside the table.
   bool FindCellReach(int32_t& first, int32_t& last) const noexcept;
+  // ProcessCellParts' road when every target of the running modulators is a continuous row of a
+  // nested plug-in that runs this block at the host's frames: the cells after the first (at
+  // firstPart on) are stepped ahead, their values handed to the targets as held steps at the
+  // cells' first frames, and the network runs once over the whole block, so only a module whose
+  // parameter moves cuts its own block, at the step. The samples are the parts' (a module's sound
+  // does not depend on how its blocks are cut); the slots' meters read the whole block, as an
+  // uncut block's do. False, with nothing done, where a target cannot take held steps. Audio
+  // thread, after the first cell's step; allocates nothing.
+  bool ProcessCellSteps(float* const* inputs, float* const* outputs, int32_t n, int32_t firstPart, int32_t limit);
   // A slot leaves the grid, the processors and the slot list and is deleted.
   void DeleteSlot(Slot* slot) noexcept;
   void SaveNetwork(const YStoreContext& context);
@@ -447,10 +458,14 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   friend class Processor;
   // Which processor a parameter belongs to, sorted by parameter; the processor is null (index -1) for
   // a modulator's own row. The index is the processor's place in Processors when the table was made.
+  // The owner is the plug-in the row's parameter belongs to when that parameter is a continuous
+  // range parameter (one that can take held steps), else null; found once here, so the block casts
+  // nothing.
   struct CellReachRow {
     const YParameterInterface* parameter = nullptr;
     const Processor* processor = nullptr;
     int32_t index = -1;
+    YAudioPlugin* owner = nullptr;
   };
   std::vector<CellReachRow> cellReach_;
   // Set by UpdateCellReach: the plan allows parts for some processors.

@@ -8,6 +8,7 @@
 
 #include "core/system/YException.h"
 #include "core/text/YString.h"
+#include "model/base/YScheduledAutomation.h"
 #include "model/parameters/YParameter.h"
 #include "platform/YBlockPath.h"
 #include "plugin/modular/YAudioPluginModular.h"
@@ -32,7 +33,10 @@ void YAudioPluginModular::UpdateCellReach() {
     const YAudioPlugin& module = *slot.Module;
     for (int32_t i = 0; i < module.GetHostParameterCount(); ++i) {
       if (const YParameterInterface* parameter = module.GetHostParameter(i)) {
-        cellReach_.push_back(CellReachRow{parameter, processor.get(), index});
+        YAudioPlugin* owner = dynamic_cast<const YRangeParameter*>(parameter) != nullptr
+                                  ? dynamic_cast<YAudioPlugin*>(parameter->GetOwner())
+                                  : nullptr;
+        cellReach_.push_back(CellReachRow{parameter, processor.get(), index, owner});
       }
     }
   }
@@ -129,15 +133,22 @@ bool YAudioPluginModular::ProcessCellParts(float* const* inputs, float* const* o
   const YPlaybackInfo blockInfo = playbackInfo;
   const int32_t firstPart = std::clamp(std::min({first, n, ModulatorCellRoom()}), 1, n);
   const YModularProcessContext whole{this, inputs, outputs, n, processedChannelsPerBus, stride};
-  // The whole-block steps take the plan's facts, as ProcessBasicPlugin's walk does; loaded once.
-  const YModularPlan* plan = HandBuiltPlan ? nullptr : plans_.Enter();
   // The first cell's modulator step and the pending update come first, as in the first part.
+  bool stepped = false;
+  const YModularPlan* plan = nullptr;
   YGuarded("YAudioPlugin::ProcessAudio", [&] {
     ProcessAudio_Prepare(inputs, firstPart);
     ApplyPendingUpdate();
+    if (firstPart < n && ProcessCellSteps(inputs, outputs, n, firstPart, limit)) {
+      stepped = true;
+      return;
+    }
+    // The whole-block steps take the plan's facts, as ProcessBasicPlugin's walk does; loaded once.
+    plan = HandBuiltPlan ? nullptr : plans_.Enter();
     PassInputs(inputs, outputs, n);
     RunWholeSteps(plan, 0, low, whole);
   });
+  if (stepped) return true;
 
   float* workIn[kMaxStackChannels];
   float* workOut[kMaxStackChannels];
@@ -181,6 +192,113 @@ bool YAudioPluginModular::ProcessCellParts(float* const* inputs, float* const* o
     AddRoutes(outputs, n);
   });
   playbackInfo = partsInfo;
+  return true;
+}
+
+// ---- the cells as held steps (audio thread) ----
+
+namespace {
+
+// The nested plug-ins whose rows the running modulators move, when every target can take its
+// later cells' values as held steps.
+struct HeldStepOwners {
+  static constexpr int32_t kCapacity = 8;
+  const YAudioPluginModular* modular = nullptr;
+  YAudioPlugin* owners[kCapacity] = {};
+  int32_t count = 0;
+  // Each target with its owner, for the modulators' writes (YAudioPlugin::WriteModulatorStep).
+  YAudioPlugin::ModulatorStepTarget targets[kCapacity] = {};
+  int32_t targetCount = 0;
+};
+
+}  // namespace
+
+Y_BLOCK_PATH
+bool YAudioPluginModular::ProcessCellSteps(float* const* inputs, float* const* outputs, int32_t n, int32_t firstPart,
+                                           int32_t limit) {
+  // Each later cell adds a jump (two points) to a row's path, which starts with one point.
+  const int32_t cell = std::max(modulatorGranularity, 1);
+  if ((n - firstPart + cell - 1) / cell > (YScheduledAutomation::kMaxPoints - 1) / 2) return false;
+  HeldStepOwners held;
+  held.modular = this;
+  const auto visit = [](void* context, const YParameterInterface* target) -> bool {
+    HeldStepOwners& h = *static_cast<HeldStepOwners*>(context);
+    // A row of one of the processors' modules (not a modulator's own, not the strip's).
+    const auto& table = h.modular->cellReach_;
+    const auto found =
+        std::lower_bound(table.begin(), table.end(), target, [](const CellReachRow& entry, const YParameterInterface* p) {
+          return std::less<const YParameterInterface*>()(entry.parameter, p);
+        });
+    if (found == table.end() || found->parameter != target || found->processor == nullptr) return false;
+    // A continuous value: a discrete row's stored value would switch at the step, not its current.
+    YAudioPlugin* owner = found->owner;
+    if (owner == nullptr || target->HasFlag(YParameterFlag::Discrete)) return false;
+    // A plug-in of its own locks: the block holds this one's, which a try of the owner's would
+    // then find busy.
+    if (owner->GetLockOwner() == h.modular->GetLockOwner()) return false;
+    // The owner walks its schedule in this block: it and every plug-in round it up to this one
+    // run (awake, not bypassed); TakesHeldSteps asks the rest under the owner's lock.
+    YAudioPlugin* p = owner;
+    while (p != nullptr && p != h.modular) {
+      if (p->sleeping.load(std::memory_order_relaxed) || p->GetBypassParameter().GetValue()) return false;
+      p = p->GetParent();
+    }
+    if (p == nullptr) return false;
+    if (h.targetCount >= HeldStepOwners::kCapacity) return false;
+    h.targets[h.targetCount++] = YAudioPlugin::ModulatorStepTarget{target, owner};
+    for (int32_t i = 0; i < h.count; ++i) {
+      if (h.owners[i] == owner) return true;
+    }
+    h.owners[h.count++] = owner;
+    return true;
+  };
+  try {
+    if (!VisitModulatorTargets(visit, &held)) return false;
+  } catch (...) {
+    return false;
+  }
+  for (int32_t i = 0; i < held.count; ++i) {
+    if (!held.owners[i]->TakesHeldSteps()) return false;
+  }
+
+  // The later cells' modulator steps, each at its cell's clock and transport as the parts would
+  // have them, in the parts' order; their targets take the values as held steps at the cells'
+  // first frames. Nothing of the block has run yet, so the values are those the parts would give.
+  const YPlaybackInfo blockInfo = playbackInfo;
+  const int32_t stride = channelPointerCount;
+  const int32_t inputEntries = inputs != nullptr ? GetInputBusCount() * stride : 0;
+  float* workIn[kMaxStackChannels];
+  ProcessAudio_Finish(firstPart);
+  modulatorClock += firstPart;
+  AdvancePartTransport(firstPart);
+  int32_t offset = firstPart;
+  while (offset < n) {
+    const int32_t left = n - offset;
+    const int32_t part = std::clamp(std::min({limit, left, ModulatorCellRoom()}), 1, left);
+    for (int32_t i = 0; i < inputEntries; ++i) workIn[i] = inputs[i] != nullptr ? inputs[i] + offset : nullptr;
+    modulatorStepOffset = offset;
+    modulatorStepTargets = held.targets;
+    modulatorStepTargetCount = held.targetCount;
+    StepModulatorCell(inputs != nullptr ? workIn : nullptr, part);
+    modulatorStepOffset = 0;
+    modulatorStepTargetCount = 0;
+    ApplyPendingUpdate();
+    ProcessAudio_Finish(part);
+    modulatorClock += part;
+    if (part >= left) break;
+    AdvancePartTransport(part);
+    offset += part;
+  }
+
+  // The walk of an uncut block; it reads the block's own transport, the parts' end state stays.
+  const YPlaybackInfo partsInfo = playbackInfo;
+  const int32_t partsStart = subBlockStart;
+  playbackInfo = blockInfo;
+  subBlockStart = 0;
+  ProcessBasicPlugin(inputs, outputs, n);
+  playbackInfo = partsInfo;
+  subBlockStart = partsStart;
+  for (int32_t i = 0; i < held.count; ++i) held.owners[i]->SettleHeldSteps();
   return true;
 }
 

@@ -446,7 +446,7 @@ void YLFO::WriteTargets(const double* slots, bool perTarget) {
     if (index < 0 || index >= tableCount) continue;
     if (!(value >= 0.0)) value = 0.0;  // NaN from a broken source counts as below the range
     YParameterInterface* target = owner_.GetHostParameter(index);
-    if (target != nullptr && target->SetNormalized(value)) target->SetCurrentNormalized(value);
+    if (target != nullptr) owner_.WriteModulatorTarget(*target, value);
   }
 }
 

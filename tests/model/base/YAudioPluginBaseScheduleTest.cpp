@@ -164,6 +164,67 @@ TEST_F(YAudioPluginBaseScheduleTest, StepsHoldUntilTheirSampleAndJumpThere) {
   plugin.InterpolationFinish();
 }
 
+TEST_F(YAudioPluginBaseScheduleTest, HeldStepsWriteTheirValuesAtTheirFramesAndLeaveTheRampAlone) {
+  struct Case {
+    const char* name;
+    int32_t length;
+    std::vector<std::pair<int32_t, double>> steps;  // (position, value) for "A", in order
+    std::vector<SubBlock> expected;
+  };
+  const std::vector<Case> cases = {
+      {"one cell", 512, {{256, 0.7}}, {{256, 0.2}, {256, 0.7}}},
+      {"three cells", 1024, {{256, 0.3}, {512, 0.9}, {768, 0.5}}, {{256, 0.2}, {256, 0.3}, {256, 0.9}, {256, 0.5}}},
+      {"a second value at one frame replaces the first", 512, {{256, 0.3}, {256, 0.6}}, {{256, 0.2}, {256, 0.6}}},
+      {"on the last frame", 512, {{511, 0.7}}, {{511, 0.2}, {1, 0.7}}},
+  };
+  for (const Case& c : cases) {
+    a.WriteLoaded(0.2);
+    a.CommitValue();
+    for (const auto& [position, value] : c.steps) EXPECT_TRUE(plugin.AddHeldStep(position, a, value)) << c.name;
+    EXPECT_EQ(RunBlock(c.length), c.expected) << c.name;
+    // The last step's own value, to the bit, and the ramp where the block found it: a module's
+    // block ramp goes on from there, as after a cell's write at a block's start.
+    EXPECT_EQ(a.GetCurrentValue(), a.GetSetting()->ValueAt(c.steps.back().second)) << c.name;
+    EXPECT_EQ(a.GetRampValue(), 0.2) << c.name;
+    EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0) << c.name;
+  }
+
+  // Refused, with nothing scheduled: no frame inside the block, a frame before the row's last
+  // step, a row with a host ramp pending.
+  a.WriteLoaded(0.2);
+  a.CommitValue();
+  EXPECT_FALSE(plugin.AddHeldStep(0, a, 0.7));
+  EXPECT_FALSE(plugin.AddHeldStep(kEnd, a, 0.7));
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
+  ASSERT_TRUE(plugin.AddHeldStep(300, a, 0.7));
+  EXPECT_FALSE(plugin.AddHeldStep(200, a, 0.9));
+  plugin.HostSetParameter(100, 1, 0.9);
+  EXPECT_FALSE(plugin.AddHeldStep(200, b, 0.5));
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 2);
+  RunBlock(512);
+  EXPECT_EQ(a.GetCurrentValue(), a.GetSetting()->ValueAt(0.7));
+  EXPECT_NEAR(b.GetCurrentNormalized(), 0.9, 1e-12);
+
+  // Steps no block reached: the row takes the last one's value, the records go back.
+  const int32_t spare = plugin.GetFreeAutomation().Count();
+  ASSERT_TRUE(plugin.AddHeldStep(100, a, 0.4));
+  ASSERT_TRUE(plugin.AddHeldStep(356, a, 0.8));
+  EXPECT_EQ(a.GetCurrentValue(), a.GetSetting()->ValueAt(0.7));
+  plugin.SettleHeldSteps();
+  EXPECT_EQ(a.GetCurrentValue(), a.GetSetting()->ValueAt(0.8));
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
+  EXPECT_EQ(plugin.GetFreeAutomation().Count(), spare);
+
+  // A host point on the row makes its path an ordinary one, which SettleHeldSteps leaves alone.
+  ASSERT_TRUE(plugin.AddHeldStep(100, a, 0.4));
+  plugin.HostSetParameter(300, 0, 0.6);
+  plugin.SettleHeldSteps();
+  ASSERT_EQ(plugin.GetScheduledAutomation().Count(), 1);
+  EXPECT_EQ(plugin.GetScheduledAutomation().GetHead()->held, 0);
+  RunBlock(512);
+  EXPECT_NEAR(a.GetCurrentNormalized(), 0.6, 1e-12);
+}
+
 TEST_F(YAudioPluginBaseScheduleTest, DiscreteValuesSwitchAtTheirSample) {
   b.SetFlag(YParameterFlag::Discrete, true);
   plugin.HostSetParameter(100, 1, 0.9);
