@@ -222,7 +222,8 @@ void YAudioPluginBase::SettleHostSetsBeforeSave() noexcept {
         });
         return;
       }
-      // A block runs now and applies them at the next start; past the wait the save goes on.
+      // A block runs now and applies them at the next start; past the wait the save goes on and
+      // writes them as they wait (CollectWaitingHostSets).
       if (waitedEnough) return;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -241,6 +242,31 @@ bool YAudioPluginBase::PeekHostSet(int32_t index, double& value) const noexcept 
   if (cell.stamp.load(std::memory_order_acquire) != HostSetStamp(parameterTableLock_.GetState())) return false;
   value = cell.value.load(std::memory_order_relaxed);
   return true;
+}
+
+void YAudioPluginBase::CollectWaitingHostSets(std::vector<YPendingStoreValues::Value>& values) {
+  TriedLock table(GetParameterTableLock(), kSharedHold);
+  if (!table.IsHeld()) return;
+  // The rows a host set reaches (HostSetParameterLocked).
+  const int32_t count = std::min(HasHostInterface() ? GetAutomatableParameterCount() : GetRowCount(), tableCount_);
+  for (int32_t i = 0; i < count; ++i) {
+    const YParameterInterface* parameter = GetHostParameter(i);
+    if (parameter == nullptr) continue;
+    double value = 0.0;
+    if (parameter->GetOwner() == this) {
+      if (PeekHostSet(i, value)) values.push_back({parameter, value});
+      continue;
+    }
+    // A nested plug-in's row: a host set went to that plug-in under its own row (HostSetParameter)
+    // and waits in its queue.
+    auto* owner = dynamic_cast<YAudioPluginBase*>(parameter->GetOwner());
+    if (owner == nullptr || owner == this || !owner->anyHostSetPending_.load(std::memory_order_acquire)) continue;
+    TriedLock nested(owner->GetParameterTableLock(), kSharedHold);
+    if (nested.IsHeld() && owner->GetHostParameter(parameter->GetHostIndex()) == parameter &&
+        owner->PeekHostSet(parameter->GetHostIndex(), value)) {
+      values.push_back({parameter, value});
+    }
+  }
 }
 
 int32_t YAudioPluginBase::GetPendingHostSetCount() const noexcept {
