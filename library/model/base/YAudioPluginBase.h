@@ -965,7 +965,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   static constexpr int32_t kHostSetBlockDue = 20;
   static constexpr int32_t kHostSetSaveWait = 100;
   // The row's queued value, when one waits: a host read answers it while a block keeps the set
-  // from being applied. The caller holds the table (shared is enough).
+  // from being applied. For a nested plug-in's row, the value waiting in that plug-in's queue (its
+  // table tried shared for the look). The caller holds the table (shared is enough).
   [[nodiscard]] bool PeekHostSet(int32_t index, double& value) const noexcept;
   // Appends every host value that still waits for a block, with its row's parameter: also those of
   // the plug-ins nested in this one whose rows are this one's. What a save writes in their place

@@ -239,9 +239,19 @@ bool YAudioPluginBase::PeekHostSet(int32_t index, double& value) const noexcept 
   const HostSetTable* table = hostSets_.load(std::memory_order_acquire);
   if (table == nullptr || static_cast<uint32_t>(index) >= static_cast<uint32_t>(table->capacity)) return false;
   const HostSetCell& cell = table->cells[static_cast<size_t>(index)];
-  if (cell.stamp.load(std::memory_order_acquire) != HostSetStamp(parameterTableLock_.GetState())) return false;
-  value = cell.value.load(std::memory_order_relaxed);
-  return true;
+  if (cell.stamp.load(std::memory_order_acquire) == HostSetStamp(parameterTableLock_.GetState())) {
+    value = cell.value.load(std::memory_order_relaxed);
+    return true;
+  }
+  // A nested plug-in's row: the host's set went to that plug-in under its own row
+  // (HostSetParameter) and waits in its queue.
+  const YParameterInterface* parameter = GetHostParameter(index);
+  if (parameter == nullptr || parameter->GetOwner() == this) return false;
+  const auto* owner = dynamic_cast<const YAudioPluginBase*>(parameter->GetOwner());
+  if (owner == nullptr || owner == this || !owner->anyHostSetPending_.load(std::memory_order_acquire)) return false;
+  TriedLock nested(owner->GetParameterTableLock(), kSharedHold);
+  const int32_t row = parameter->GetHostIndex();
+  return nested.IsHeld() && owner->GetHostParameter(row) == parameter && owner->PeekHostSet(row, value);
 }
 
 void YAudioPluginBase::CollectWaitingHostSets(std::vector<YPendingStoreValues::Value>& values) {
@@ -252,20 +262,9 @@ void YAudioPluginBase::CollectWaitingHostSets(std::vector<YPendingStoreValues::V
   for (int32_t i = 0; i < count; ++i) {
     const YParameterInterface* parameter = GetHostParameter(i);
     if (parameter == nullptr) continue;
+    // A nested plug-in's row too: its value waits in that plug-in's queue (PeekHostSet looks there).
     double value = 0.0;
-    if (parameter->GetOwner() == this) {
-      if (PeekHostSet(i, value)) values.push_back({parameter, value});
-      continue;
-    }
-    // A nested plug-in's row: a host set went to that plug-in under its own row (HostSetParameter)
-    // and waits in its queue.
-    auto* owner = dynamic_cast<YAudioPluginBase*>(parameter->GetOwner());
-    if (owner == nullptr || owner == this || !owner->anyHostSetPending_.load(std::memory_order_acquire)) continue;
-    TriedLock nested(owner->GetParameterTableLock(), kSharedHold);
-    if (nested.IsHeld() && owner->GetHostParameter(parameter->GetHostIndex()) == parameter &&
-        owner->PeekHostSet(parameter->GetHostIndex(), value)) {
-      values.push_back({parameter, value});
-    }
+    if (PeekHostSet(i, value)) values.push_back({parameter, value});
   }
 }
 

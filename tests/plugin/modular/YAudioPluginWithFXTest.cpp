@@ -215,8 +215,9 @@ TEST_F(YAudioPluginWithFXTest, SlotRowsNeedTheMetersFlagAndModuleRowsLoseAutomat
   }
 }
 
-// A host value for a module's row goes to the module's own queue while blocks run; the host's list
-// of values a save writes in their place has it, with the module's parameter, and nothing changes.
+// A host value for a module's row goes to the module's own queue while blocks run; a host read of
+// the row answers it, the host's list of values a save writes in their place has it, with the
+// module's parameter, and nothing changes until it is applied.
 TEST_F(YAudioPluginWithFXTest, AModulesWaitingHostValueIsAmongTheHostsWaitingValuesThreads) {
   RecordingHost host;
   TagModule& tag = AddTag(host, "t0");
@@ -234,6 +235,10 @@ TEST_F(YAudioPluginWithFXTest, AModulesWaitingHostValueIsAmongTheHostsWaitingVal
     host.HostSetParameter(YAudioPluginBase::kEndOfBlock, gain, 0.8);
     EXPECT_EQ(tag.GetPendingHostSetCount(), 1);
     host.CollectWaitingHostSets(waiting);
+    // A host read answers it meanwhile.
+    double read = -1.0;
+    EXPECT_TRUE(host.PeekHostSet(gain, read));
+    EXPECT_EQ(read, 0.8);
   }
   ASSERT_EQ(waiting.size(), 1u);
   EXPECT_EQ(waiting[0].parameter, &tag.gain);
