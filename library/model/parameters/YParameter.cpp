@@ -210,6 +210,11 @@ double YRangeParameter::GetSavedValue() const {
   return waiting != nullptr ? ValueAfterSet(*waiting) : setting_->GetValue();
 }
 
+double YRangeParameter::GetSavedCurrentValue() const {
+  const double* waiting = YPendingStoreValues::Find(*this);
+  return waiting != nullptr ? ValueAfterSet(*waiting) : GetCurrentValue();
+}
+
 
 void YRangeParameter::CommitValue() {
   const double stored = setting_->GetValue();
