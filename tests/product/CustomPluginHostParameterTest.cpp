@@ -24,6 +24,7 @@
 #include "modules/catalogue/ModuleRegistration.h"
 #include "plugin/modulators/YLFO.h"
 #include "render/YRenderHost.h"
+#include "support/YLockHolder.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 #include "vst3/VST3Interface.h"
@@ -448,6 +449,86 @@ TEST(CustomPluginHostParameterTest, EveryParameterSetToItsOwnValueLeavesTheSound
       const std::vector<HostValue> one{{row, kOwnValue}};
       expectUntouched(Script{&one, nullptr}, "MultiParameter " + std::to_string(row + 1) + " before the first block");
     }
+  }
+}
+
+// Every automatable row set while a block keeps the ProcessingLock past the save's wait (another
+// thread holds it here) reaches the VST2 chunk as the values would once a block applied them: an
+// instance that loads the chunk reads what one reads that loaded the chunk saved after that block.
+// The held instance's own values stay until a block applies them.
+TEST(CustomPluginHostParameterTest, EveryRowABlockKeepsFromBeingAppliedReachesTheChunkThreads) {
+  struct Instance {
+    CustomPlugin* plugin;
+    vst2::Effect* effect;
+  };
+  std::vector<float> in(kBlock, 0.0f), left(kBlock), right(kBlock);
+  const auto block = [&](vst2::Effect* effect) {
+    float* inputs[2] = {in.data(), in.data()};
+    float* outputs[2] = {left.data(), right.data()};
+    effect->processReplacing(effect, inputs, outputs, kBlock);
+  };
+  const auto open = [&] {
+    CustomPlugin* plugin = NewProduct();
+    auto* adapter = new YAudioPluginVSTAdapter(&TimeHost, plugin, 0x43727643);
+    adapter->StopInterfaceTick();
+    vst2::Effect* effect = adapter->GetEffect();
+    effect->dispatcher(effect, vst2::kEffectOpen, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, vst2::kEffectSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+    effect->dispatcher(effect, vst2::kEffectSetBlockSize, 0, kBlock, nullptr, 0.0f);
+    effect->dispatcher(effect, vst2::kEffectMainsChanged, 0, 1, nullptr, 0.0f);
+    SetTime(Transport::Rolling, 0);
+    block(effect);  // blocks run: host values wait for the next block start
+    return Instance{plugin, effect};
+  };
+  const auto chunk = [](vst2::Effect* effect) {
+    void* data = nullptr;
+    const intptr_t size = effect->dispatcher(effect, vst2::kEffectGetChunk, 0, 0, &data, 0.0f);
+    EXPECT_GT(size, 0);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return size > 0 && data != nullptr ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+  };
+  const auto readAfterLoading = [&](std::vector<uint8_t> bytes) {
+    const Instance loader = open();
+    EXPECT_EQ(loader.effect->dispatcher(loader.effect, vst2::kEffectSetChunk, 0, static_cast<intptr_t>(bytes.size()),
+                                        bytes.data(), 0.0f),
+              1);
+    std::vector<float> values;
+    for (int32_t row = 0; row < loader.effect->numParams; ++row) values.push_back(loader.effect->getParameter(loader.effect, row));
+    loader.effect->dispatcher(loader.effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+    return values;
+  };
+  const auto setAll = [](const Instance& instance) {
+    for (int32_t row = 0; row < instance.effect->numParams; ++row) {
+      const double inside = instance.plugin->GetMultiParameter(row)->GetValueParameter().GetNormalized();
+      instance.effect->setParameter(instance.effect, row, inside < 0.5 ? 1.0f : 0.0f);
+    }
+  };
+
+  const Instance held = open();
+  std::vector<double> before;
+  for (int32_t row = 0; row < held.effect->numParams; ++row) {
+    before.push_back(held.plugin->GetMultiParameter(row)->GetValueParameter().GetNormalized());
+  }
+  std::vector<uint8_t> heldChunk;
+  {
+    const YLockHolder running(held.plugin->GetProcessingLock());
+    setAll(held);
+    heldChunk = chunk(held.effect);
+    for (int32_t row = 0; row < held.effect->numParams; ++row) {
+      EXPECT_EQ(held.plugin->GetMultiParameter(row)->GetValueParameter().GetNormalized(), before[static_cast<size_t>(row)])
+          << "MultiParameter " << row + 1;
+    }
+  }
+  const Instance applied = open();
+  setAll(applied);
+  block(applied.effect);
+  const std::vector<uint8_t> appliedChunk = chunk(applied.effect);
+  const std::vector<float> fromHeld = readAfterLoading(heldChunk);
+  EXPECT_EQ(fromHeld, readAfterLoading(appliedChunk));
+  const Instance untouched = open();
+  EXPECT_NE(fromHeld, readAfterLoading(chunk(untouched.effect)));
+  for (const Instance& instance : {held, applied, untouched}) {
+    instance.effect->dispatcher(instance.effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
   }
 }
 

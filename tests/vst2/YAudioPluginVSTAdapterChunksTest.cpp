@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -102,6 +103,46 @@ TEST_F(YAudioPluginVSTAdapterChunksTest, ASaveHoldsTheValuesSetJustBeforeItWhile
   Set(0, 0.75f);
   EXPECT_EQ(Load(running), 1);
   EXPECT_FLOAT_EQ(Get(0), 0.5f);
+}
+
+// A block that keeps the ProcessingLock past the save's wait (here another thread holds it, as a
+// block held up in its processing would) keeps the host's values from being applied: the chunk
+// holds them all the same, as a read answers them, whichever kind of row they set.
+TEST_F(YAudioPluginVSTAdapterChunksTest, ASaveHoldsTheValuesABlockKeepsFromBeingAppliedThreads) {
+  ASSERT_NO_FATAL_FAILURE(Create());
+  host_.Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, 48000.0f);
+  host_.Dispatch(vst2::kEffectMainsChanged, 0, 1);
+  struct Case {
+    const char* name;
+    float gain;  // row 0, a range
+    float on;    // row 1, a switch
+  };
+  const Case cases[] = {{"both rows", 0.5f, 0.0f}, {"back again", 0.25f, 1.0f}, {"the range alone", 0.125f, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Blocks ran: host values wait for the next block start.
+    host_.Process(64, Vst2TestHost::Buffers::Separate);
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread block([&] {
+      const bool locked = hooks_->lockProcessing(effect_, true);
+      held.set_value();
+      release.get_future().wait();
+      if (locked) hooks_->lockProcessing(effect_, false);
+    });
+    held.get_future().wait();
+    Set(0, c.gain);
+    Set(1, c.on);
+    const std::vector<uint8_t> chunk = Save();
+    EXPECT_FLOAT_EQ(Get(0), c.gain);
+    release.set_value();
+    block.join();
+    Set(0, 0.75f);
+    Set(1, c.on < 0.5f ? 1.0f : 0.0f);
+    EXPECT_EQ(Load(chunk), 1);
+    EXPECT_FLOAT_EQ(Get(0), c.gain);
+    EXPECT_FLOAT_EQ(Get(1), c.on);
+  }
 }
 
 TEST_F(YAudioPluginVSTAdapterChunksTest, GarbageOrTruncatedChunkLeavesThePluginUntouched) {

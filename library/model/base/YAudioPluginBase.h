@@ -42,6 +42,7 @@
 #include "dsp/kit/YSignalKit.h"
 #include "model/parameters/YParameter.h"
 #include "model/parameters/YParameterIndex.h"
+#include "model/parameters/YPendingStoreValues.h"
 #include "model/parameters/YParameterProvider.h"
 #include "model/base/YPlaybackInfo.h"
 #include "model/base/YParameterProviderList.h"
@@ -955,7 +956,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   // BeforeSave: a save must hold every value set before it. The caller waits while blocks come
   // (one began less than kHostSetBlockDue ms ago) for the next to apply them, at most
   // kHostSetSaveWait ms; when no block is due it applies them itself as soon as the locks are free.
-  // The audio thread never waits: there it is WhenIdle.
+  // What a block still keeps from it past the wait the save writes as it waits
+  // (CollectWaitingHostSets). The audio thread never waits: there it is WhenIdle.
   // Now: the caller holds the ProcessingLock (a set-up, a load, a suspend) and no block can be
   // kept out; the values go in whenever the table is free of a writer.
   void SettleHostSets(YHostSetSettle when = YHostSetSettle::WhenIdle) noexcept;
@@ -963,8 +965,15 @@ class YAudioPluginBase : public YPluginComponentHost {
   static constexpr int32_t kHostSetBlockDue = 20;
   static constexpr int32_t kHostSetSaveWait = 100;
   // The row's queued value, when one waits: a host read answers it while a block keeps the set
-  // from being applied. The caller holds the table (shared is enough).
+  // from being applied. For a nested plug-in's row, the value waiting in that plug-in's queue (its
+  // table tried shared for the look). The caller holds the table (shared is enough).
   [[nodiscard]] bool PeekHostSet(int32_t index, double& value) const noexcept;
+  // Appends every host value that still waits for a block, with its row's parameter: also those of
+  // the plug-ins nested in this one whose rows are this one's. What a save writes in their place
+  // (YPendingStoreValues) once SettleHostSets(BeforeSave) could not have them applied (a block kept
+  // the ProcessingLock past the wait), as a host read answers them. Holds the tables shared for the
+  // look; a table a writer holds has no valid values. Not on the audio thread (it allocates).
+  void CollectWaitingHostSets(std::vector<YPendingStoreValues::Value>& values);
   // Applies now (offset 0 or less, sample-accurate events off, sleeping) or adds a point to the
   // row's ramp in the coming block (with step a jump at the point). Takes PluginLock.
   void SetParameterEdited(int32_t offset, int32_t index, double value, bool step = false) noexcept;

@@ -222,7 +222,8 @@ void YAudioPluginBase::SettleHostSetsBeforeSave() noexcept {
         });
         return;
       }
-      // A block runs now and applies them at the next start; past the wait the save goes on.
+      // A block runs now and applies them at the next start; past the wait the save goes on and
+      // writes them as they wait (CollectWaitingHostSets).
       if (waitedEnough) return;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -238,9 +239,33 @@ bool YAudioPluginBase::PeekHostSet(int32_t index, double& value) const noexcept 
   const HostSetTable* table = hostSets_.load(std::memory_order_acquire);
   if (table == nullptr || static_cast<uint32_t>(index) >= static_cast<uint32_t>(table->capacity)) return false;
   const HostSetCell& cell = table->cells[static_cast<size_t>(index)];
-  if (cell.stamp.load(std::memory_order_acquire) != HostSetStamp(parameterTableLock_.GetState())) return false;
-  value = cell.value.load(std::memory_order_relaxed);
-  return true;
+  if (cell.stamp.load(std::memory_order_acquire) == HostSetStamp(parameterTableLock_.GetState())) {
+    value = cell.value.load(std::memory_order_relaxed);
+    return true;
+  }
+  // A nested plug-in's row: the host's set went to that plug-in under its own row
+  // (HostSetParameter) and waits in its queue.
+  const YParameterInterface* parameter = GetHostParameter(index);
+  if (parameter == nullptr || parameter->GetOwner() == this) return false;
+  const auto* owner = dynamic_cast<const YAudioPluginBase*>(parameter->GetOwner());
+  if (owner == nullptr || owner == this || !owner->anyHostSetPending_.load(std::memory_order_acquire)) return false;
+  TriedLock nested(owner->GetParameterTableLock(), kSharedHold);
+  const int32_t row = parameter->GetHostIndex();
+  return nested.IsHeld() && owner->GetHostParameter(row) == parameter && owner->PeekHostSet(row, value);
+}
+
+void YAudioPluginBase::CollectWaitingHostSets(std::vector<YPendingStoreValues::Value>& values) {
+  TriedLock table(GetParameterTableLock(), kSharedHold);
+  if (!table.IsHeld()) return;
+  // The rows a host set reaches (HostSetParameterLocked).
+  const int32_t count = std::min(HasHostInterface() ? GetAutomatableParameterCount() : GetRowCount(), tableCount_);
+  for (int32_t i = 0; i < count; ++i) {
+    const YParameterInterface* parameter = GetHostParameter(i);
+    if (parameter == nullptr) continue;
+    // A nested plug-in's row too: its value waits in that plug-in's queue (PeekHostSet looks there).
+    double value = 0.0;
+    if (PeekHostSet(i, value)) values.push_back({parameter, value});
+  }
 }
 
 int32_t YAudioPluginBase::GetPendingHostSetCount() const noexcept {

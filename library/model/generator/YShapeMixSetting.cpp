@@ -45,6 +45,10 @@ void YShapeMixSetting::Clamp() {
   YValueSetting::Clamp();
 }
 
+double YShapeMixSetting::LimitedValue(double value) const {
+  return LimitToRange(std::isnan(value) ? GetDefault() : SnapToStep(value, quantizationStep_, inverseQuantizationStep_));
+}
+
 YString YShapeMixSetting::FormatValue() const { return ShapeMixText(LoadRelaxed(*value_)); }
 
 YString YShapeMixSetting::FormatValueOf(double value) const { return ShapeMixText(value); }

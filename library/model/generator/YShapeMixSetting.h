@@ -27,6 +27,7 @@ class YShapeMixSetting : public YValueSetting {
   // Snaps the value to the step (SnapToStep) and marks it changed, then limits it to 0..15; a value
   // that is not a number becomes the default.
   void Clamp() override;
+  double LimitedValue(double value) const override;
   YString FormatValue() const override;
   YString FormatNormalized(double position) const override;
   void UpdateSteps() override;

@@ -28,3 +28,7 @@ void YSteppedValueSetting::Clamp() {
   changed_ = true;
   YValueSetting::Clamp();
 }
+
+double YSteppedValueSetting::LimitedValue(double value) const {
+  return LimitToRange(SnapToStep(value, quantum_, inverseQuantum_));
+}

@@ -26,6 +26,7 @@ class YSteppedValueSetting : public YValueSetting {
   void LoadDefinition(const YXMLItem& item) override;
   // Snaps the value to the step and marks it changed, then limits it to the range.
   void Clamp() override;
+  double LimitedValue(double value) const override;
 
   double GetStepQuantum() const noexcept { return quantum_; }
   double GetInverseStepQuantum() const noexcept { return inverseQuantum_; }

@@ -95,6 +95,14 @@ bool YMultiParameterValue::SetNormalized(double position) {
   return YRangeParameterOf<YMultiParameterValueSetting>::SetNormalized(position);
 }
 
+double YMultiParameterValue::ValueAfterSet(double position) const {
+  const double stored = GetSetting()->GetValue();
+  if (!SanePosition(position) || std::fabs(stored - position) < kUnchanged) return stored;
+  const double shown = GetNormalized();
+  if (position == shown || position == static_cast<double>(static_cast<float>(shown))) return stored;
+  return YRangeParameterOf<YMultiParameterValueSetting>::ValueAfterSet(position);
+}
+
 bool YMultiParameterValue::HasName() const {
   const YMultiParameter* owner = GetMultiParameter();
   return owner != nullptr && !owner->name.IsEmpty();

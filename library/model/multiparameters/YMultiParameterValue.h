@@ -61,6 +61,8 @@ class YMultiParameterValue : public YRangeParameterOf<YMultiParameterValueSettin
   // without switch time jumps its transition to x, the stored value takes x (true when it moved)
   // and the edit is posted.
   bool SetNormalized(double position) override;
+  // What SetNormalized leaves: the stored value as it is where SetNormalized changes nothing.
+  double ValueAfterSet(double position) const override;
   // The MultiParameter's name is not empty.
   bool HasName() const override;
   // The MultiParameter's help text (YMultiParameter::GetHelpText).

@@ -10,6 +10,7 @@
 #include "dsp/kit/YSignalKit.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YParameterModulation.h"
+#include "model/parameters/YPendingStoreValues.h"
 
 // ---- YParameterInterface ----
 
@@ -197,6 +198,21 @@ bool YRangeParameter::SetNormalized(double position) {
   const bool changed = setting_->SetNormalized(position);
   NotifyEdited();
   return changed;
+}
+
+double YRangeParameter::ValueAfterSet(double position) const {
+  if (std::isnan(position)) return setting_->GetValue();
+  return setting_->ValueAfterNormalized(position);
+}
+
+double YRangeParameter::GetSavedValue() const {
+  const double* waiting = YPendingStoreValues::Find(*this);
+  return waiting != nullptr ? ValueAfterSet(*waiting) : setting_->GetValue();
+}
+
+double YRangeParameter::GetSavedCurrentValue() const {
+  const double* waiting = YPendingStoreValues::Find(*this);
+  return waiting != nullptr ? ValueAfterSet(*waiting) : GetCurrentValue();
 }
 
 

@@ -371,6 +371,15 @@ class YRangeParameter : public YModulatableParameter {
   YString GetValueText() const override { return setting_->FormatValue(); }
   YString ValueToText(double position) const override { return setting_->FormatNormalized(position); }
   double TextToValue(const YString& text) const override { return setting_->ParseNormalized(text); }
+  // The stored value a save writes: a host value that still waits for the next block
+  // (YPendingStoreValues) as SetNormalized would leave it, else the stored value as it is.
+  double GetSavedValue() const;
+  // The current value a save writes: for a host value that waits, where the block that applies it
+  // leaves the current value (on the stored value: the value ramps over that block); else the
+  // current value as it is.
+  double GetSavedCurrentValue() const;
+  // The stored value SetNormalized(position) would leave, changing nothing.
+  virtual double ValueAfterSet(double position) const;
   // The value as stored and back; the kinds with a stored form of their own override both.
   virtual double ToStoredForm(double value) const { return value; }
   virtual double FromStoredForm(double stored) const { return stored; }

@@ -5,6 +5,7 @@
 #include "core/system/YRandom.h"
 #include "core/text/YValueText.h"
 #include "model/parameters/YParameterControlBase.h"
+#include "model/parameters/YPendingStoreValues.h"
 
 // ---- YBoolParameter ----
 
@@ -16,6 +17,11 @@ bool YBoolParameter::SetNormalized(double position) {
   NotifyEdited();
   NotifyValueListeners();
   return true;
+}
+
+bool YBoolParameter::GetSavedValue() const noexcept {
+  const double* waiting = YPendingStoreValues::Find(*this);
+  return waiting != nullptr && !std::isnan(*waiting) ? *waiting >= 0.5 : GetValue();
 }
 
 YString YBoolParameter::GetValueText() const { return YString(LoadRelaxed(*value_) ? "On" : "Off"); }
@@ -70,13 +76,23 @@ double YIntParameter::PositionOfValue(int32_t value) const {
   return p < 0.0 ? 0.0 : (p > 1.0 ? 1.0 : p);
 }
 
-bool YIntParameter::SetNormalized(double position) {
-  if (!SanePosition(position)) return false;
+int32_t YIntParameter::ValueAtPosition(double position) const noexcept {
   const double minimum = setting_->GetMinimum();
   const double maximum = setting_->GetMaximum();
   double v = minimum + (maximum - minimum) * position;
   v = std::nearbyint(std::fmin(std::fmax(v, std::fmin(minimum, maximum)), std::fmax(minimum, maximum)));
-  const int32_t value = static_cast<int32_t>(v);
+  return static_cast<int32_t>(v);
+}
+
+int32_t YIntParameter::GetSavedValue() const noexcept {
+  const double* waiting = YPendingStoreValues::Find(*this);
+  double position = waiting != nullptr ? *waiting : 0.0;
+  return waiting != nullptr && SanePosition(position) ? ValueAtPosition(position) : setting_->GetValue();
+}
+
+bool YIntParameter::SetNormalized(double position) {
+  if (!SanePosition(position)) return false;
+  const int32_t value = ValueAtPosition(position);
   if (value == setting_->GetValue()) return false;
   setting_->SetValue(value);
   NotifyEdited();
@@ -116,6 +132,11 @@ bool YListParameter::SetNormalized(double position) {
   if (setting_.GetValue() == old) return false;
   NotifyEdited();
   return true;
+}
+
+int32_t YListParameter::GetSavedIndex() const noexcept {
+  const double* waiting = YPendingStoreValues::Find(*this);
+  return waiting != nullptr ? setting_.IndexAfterNormalized(*waiting) : setting_.GetValue();
 }
 
 double YListParameter::GetNormalizedDefault() const {

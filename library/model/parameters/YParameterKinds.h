@@ -55,6 +55,9 @@ class YBoolParameter : public YParameter {
                          bool byDefault);
 
   bool GetValue() const noexcept { return LoadRelaxed(*value_); }
+  // The value a save writes: a host value that still waits for the next block
+  // (YPendingStoreValues) as SetNormalized takes it (on from 0.5, NaN ignored), else the value.
+  bool GetSavedValue() const noexcept;
   // Writes the value directly (marked changed), without notification.
   void SetValue(bool value) noexcept {
     StoreRelaxed(*value_, value);
@@ -144,6 +147,9 @@ class YIntParameter : public YParameter {
   // value := minimum + (maximum - minimum) x position, rounded to nearest (ties to even) and
   // clamped; NotifyEdited and true when it changed.
   bool SetNormalized(double position) override;
+  // The value a save writes: a host value that still waits for the next block
+  // (YPendingStoreValues) as SetNormalized would leave it, else the value.
+  int32_t GetSavedValue() const noexcept;
   // 0 when minimum equals maximum.
   double GetNormalized() const override { return PositionOfValue(setting_->GetValue()); }
   double GetCurrentNormalized() const override { return GetNormalized(); }
@@ -174,6 +180,8 @@ class YIntParameter : public YParameter {
 
  private:
   double PositionOfValue(int32_t value) const;
+  // The value SetNormalized takes from a sane position: rounded to nearest and clamped.
+  int32_t ValueAtPosition(double position) const noexcept;
 
   YIntSetting* setting_;
   uint8_t options_ = 0;
@@ -212,6 +220,9 @@ class YListParameter : public YParameter {
   YEnumSetting* GetSetting() override { return &setting_; }
   const YEnumSetting* GetSetting() const noexcept { return &setting_; }
   bool SetNormalized(double position) override;
+  // The index a save writes: a host value that still waits for the next block
+  // (YPendingStoreValues) as SetNormalized would leave it, else the index.
+  int32_t GetSavedIndex() const noexcept;
   double GetNormalized() const override { return setting_.GetNormalized(); }
   double GetCurrentNormalized() const override { return GetNormalized(); }
   double GetNormalizedDefault() const override;

@@ -45,9 +45,8 @@ void SetAttribute(YXMLItem& item, const YString& key, const YVariant& value) { i
 void StoreRangeUnder(YRangeParameter& parameter, const YStoreContext& context, const YString& key, double reference,
                      bool writeAlways) {
   if (context.item == nullptr) return;
-  const YValueSetting* setting = static_cast<const YRangeParameter&>(parameter).GetSetting();
   if (context.IsSaving()) {
-    const double value = setting->GetValue();
+    const double value = parameter.GetSavedValue();
     if (!writeAlways && std::fabs(value - reference) < 1e-10) return;
     const double stored = parameter.ToStoredForm(value);
     // A value without a stored form (the logarithm of 0) is left out: it loads as the reference.
@@ -119,7 +118,8 @@ void YRangeParameter::StoreModulation(const YStoreContext& context, const YStrin
 void YBoolParameter::StoreDefinedValue(const YStoreContext& context, YStoreForm form) {
   const YString key = KeyFor(*this, context, form);
   if (context.IsSaving()) {
-    if (form == YStoreForm::Complete || GetValue() != default_) SetAttribute(*context.item, key, YVariant(GetValue()));
+    const bool value = GetSavedValue();
+    if (form == YStoreForm::Complete || value != default_) SetAttribute(*context.item, key, YVariant(value));
     return;
   }
   const YVariant* stored = StoredNumber(*context.item, key);
@@ -135,7 +135,8 @@ void YBoolParameter::StoreValue(YBoolParameter& parameter, const YStoreContext& 
                                 bool byDefault) {
   if (context.item == nullptr) return;
   if (context.IsSaving()) {
-    if (parameter.GetValue() != byDefault) SetAttribute(*context.item, key, YVariant(parameter.GetValue()));
+    const bool value = parameter.GetSavedValue();
+    if (value != byDefault) SetAttribute(*context.item, key, YVariant(value));
     return;
   }
   const YVariant* stored = StoredNumber(*context.item, key);
@@ -174,9 +175,8 @@ void YIntParameter::Store(const YStoreContext& context, YStoreForm form) {
   if (!TakesPart(*this, context)) return;
   const YString key = KeyFor(*this, context, form);
   if (context.IsSaving()) {
-    if (form == YStoreForm::Complete || setting_->GetValue() != setting_->GetDefault()) {
-      SetAttribute(*context.item, key, YVariant(setting_->GetValue()));
-    }
+    const int32_t value = GetSavedValue();
+    if (form == YStoreForm::Complete || value != setting_->GetDefault()) SetAttribute(*context.item, key, YVariant(value));
     return;
   }
   const YVariant* stored = StoredNumber(*context.item, key);
@@ -188,7 +188,8 @@ void YIntParameter::StoreValue(YIntParameter& parameter, const YStoreContext& co
   if (context.item == nullptr) return;
   YIntSetting* setting = parameter.setting_;
   if (context.IsSaving()) {
-    if (setting->GetValue() != byDefault) SetAttribute(*context.item, key, YVariant(setting->GetValue()));
+    const int32_t value = parameter.GetSavedValue();
+    if (value != byDefault) SetAttribute(*context.item, key, YVariant(value));
     return;
   }
   // Deliberately not clamped: the caller's key may hold values outside the parameter's range.
@@ -204,7 +205,7 @@ void YListParameter::Store(const YStoreContext& context, YStoreForm form) {
   const bool byName = (listOptions_ & kStoreByName) != 0;
   if (context.IsSaving()) {
     setting_.Clamp();
-    const int32_t index = setting_.GetValue();
+    const int32_t index = GetSavedIndex();
     if (form != YStoreForm::Complete && index == setting_.GetDefault()) return;
     SetAttribute(*context.item, key, byName ? YVariant(setting_.NameAt(index)) : YVariant(index));
     return;
@@ -230,7 +231,7 @@ void YListParameter::StoreValue(YListParameter& parameter, const YStoreContext& 
   YEnumSetting& setting = parameter.setting_;
   const bool byName = (parameter.listOptions_ & kStoreByName) != 0;
   if (context.IsSaving()) {
-    const int32_t index = setting.GetValue();
+    const int32_t index = parameter.GetSavedIndex();
     if (index == setting.GetDefault()) return;
     SetAttribute(*context.item, key, byName ? YVariant(setting.NameAt(index)) : YVariant(index));
     return;
@@ -256,7 +257,7 @@ void StoreFrequencyParameterValue(YRangeParameter& parameter, const YStoreContex
   if (context.item == nullptr) return;
   const YValueSetting& setting = *static_cast<const YRangeParameter&>(parameter).GetSetting();
   if (context.IsSaving()) {
-    const double value = setting.GetValue();
+    const double value = parameter.GetSavedValue();
     // A value of 0 Hz or less has no logarithm: it is left out and loads as the default.
     if (!(std::fabs(value - byDefault) < 1e-10) && value > 0.0) {
       SetAttribute(*context.item, key, YVariant(std::log10(value)));

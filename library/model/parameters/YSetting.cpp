@@ -170,6 +170,13 @@ bool YValueSetting::SetValue(double value) {
   return LoadRelaxed(*value_) != old;
 }
 
+double YValueSetting::ValueAfterNormalized(double position) const {
+  // SetNormalized's steps: SetValue(ValueAt(position)), which ignores a non-finite value, then Clamp.
+  if (!SanePosition(position)) return GetValue();
+  const double value = ValueAt(position);
+  return std::isfinite(value) ? LimitedValue(value) : GetValue();
+}
+
 bool YValueSetting::Step(int32_t n, int32_t shift) {
   return SetValue(LoadRelaxed(*value_) + n * std::min(std::ldexp(step_, shift), bigStep_));
 }

@@ -188,6 +188,10 @@ class YValueSetting : public YValueSettingBase {
   double GetValue() const noexcept { return LoadRelaxed(*value_); }
   // Writes the value (a non-finite one is ignored), clamps; true when it changed.
   bool SetValue(double value);
+  // The value SetNormalized(position) would leave, changing nothing.
+  double ValueAfterNormalized(double position) const;
+  // What Clamp leaves of a value (NaN stays NaN); a subclass that overrides Clamp overrides this too.
+  virtual double LimitedValue(double value) const { return LimitToRange(value); }
   // SetNormalized with this class's own steps called directly, not through the table: the same
   // result as SetNormalized for an object that is a YValueSetting itself (no subclass), which the
   // caller has made sure of. For a host's automation points, which take it per point: ValueAt,
@@ -388,6 +392,11 @@ class YEnumSetting : public YValueSettingBase {
   bool SetIndex(int32_t index) override;
 
   int32_t GetValue() const noexcept { return LoadRelaxed(*value_); }
+  // The index SetNormalized(position) would leave, changing nothing (its index is in the table
+  // already, so the Clamp after it keeps it).
+  int32_t IndexAfterNormalized(double position) const {
+    return SanePosition(position) ? IndexAt(position) : GetValue();
+  }
   int32_t GetDefault() const noexcept { return default_; }
   void SetDefault(int32_t index) noexcept { default_ = index; }
   // The name at index; empty outside 0 ... count - 1.

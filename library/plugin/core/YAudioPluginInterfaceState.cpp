@@ -3,6 +3,7 @@
 // fails half way all the same is undone by the plug-in, and the host is told it failed.
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "core/containers/YBuffer.h"
 #include "core/settings/YSettingsFile.h"
@@ -14,6 +15,7 @@
 #include "core/system/YPrompts.h"
 #include "core/text/YFormat.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
+#include "model/parameters/YPendingStoreValues.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
 
@@ -56,6 +58,11 @@ void YAudioPluginInterface::SaveStateForHost(YStream& output) {
   // Every value the host set before the save belongs in the state.
   plugin_->SettleHostSets(YHostSetSettle::BeforeSave);
   try {
+    // Values a block kept from being applied within the wait are written as the host set them: a
+    // host read answers them already, and the parameters take them at the next block start.
+    std::vector<YPendingStoreValues::Value> waiting;
+    plugin_->CollectWaitingHostSets(waiting);
+    const YPendingStoreValues written(std::move(waiting));
     YXMLItem tree(GetStateRootName());
     plugin_->StoreUnderLock(YStoreContext{YStoreContext::kSaving, &tree});
     if (YSettingsFile::IsYBXDisabled()) {

@@ -132,7 +132,7 @@ void YAudioPlugin::StoreMultiParameterPreset(const YStoreContext& context, bool 
   std::vector<uint8_t> bytes(static_cast<size_t>(count) * 8);
   if (store.IsSaving()) {
     for (int32_t k = 0; k < count; ++k) {
-      EncodeDouble(GetMultiParameter(k)->GetValueParameter().GetSetting()->GetValue(), &bytes[static_cast<size_t>(k) * 8]);
+      EncodeDouble(GetMultiParameter(k)->GetValueParameter().GetSavedValue(), &bytes[static_cast<size_t>(k) * 8]);
     }
     values.SetBinaryValue(bytes.data(), static_cast<int64_t>(bytes.size()), false);
     return;

@@ -21,9 +21,10 @@ void YCompareSlots::Store() {
   YSettingsBlock& block = *plugin_.GetSettingsBlock();
   std::vector<double>& values = block.SlotValues[static_cast<size_t>(block.CurrentSlot())];
   const int32_t count = PublicMultiParameterCount();
-  // Every public MultiParameter, whatever its flags: recall decides what comes back.
+  // Every public MultiParameter, whatever its flags: recall decides what comes back. A state save
+  // takes a host value still waiting for the next block as that block leaves it.
   for (int32_t i = 0; i < count; ++i) {
-    values[static_cast<size_t>(i)] = plugin_.GetMultiParameter(i)->GetValueParameter().GetCurrentValue();
+    values[static_cast<size_t>(i)] = plugin_.GetMultiParameter(i)->GetValueParameter().GetSavedCurrentValue();
   }
   if (!block.OtherSlotFilled) {
     block.SlotValues[static_cast<size_t>(block.OtherSlot())] = values;

@@ -24,6 +24,7 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YMultiParameterEditorFactory.h"
 #include "model/parameters/YParameterControlBase.h"
+#include "model/parameters/YPendingStoreValues.h"
 #include "model/multiparameters/YParameterLink.h"
 #include "support/YProgressWatchdog.h"
 
@@ -510,6 +511,36 @@ TEST_F(YMultiParameterValueTest, TheValueAHostReadsAndSendsBackChangesNothing) {
   ASSERT_EQ(steps.GetNormalized(), 0.75);
   EXPECT_FALSE(steps.SetNormalized(0.75));
   EXPECT_EQ(steps.GetSetting()->GetValue(), 0.7499935);
+}
+
+// A host value that waits for the next block is saved as SetNormalized would leave the stored value,
+// also where it changes nothing (a value read back, a tiny change, a NaN); the value stays as it is.
+TEST_F(YMultiParameterValueTest, AWaitingHostValueIsSavedAsSetNormalizedWouldLeaveIt) {
+  struct Case {
+    int32_t steps;
+    double stored;
+    double position;
+  };
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const double kInf = std::numeric_limits<double>::infinity();
+  const double third = 2.0 / 3.0;
+  const Case cases[] = {
+      {1, 0.5, 0.25},  {1, 0.5, 1.0},  {1, 0.5, 0.5 + 5e-9}, {1, third, static_cast<float>(third)},
+      {1, third, std::nextafter(static_cast<float>(third), 1.0f)}, {5, 0.7499935, 0.75}, {5, 0.7499935, 0.5},
+      {1, 0.5, kNaN}, {1, 0.5, -kInf}, {1, 0.5, kInf}, {1, 0.5, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("steps " + std::to_string(c.steps) + ", stored " + std::to_string(c.stored) + ", position " +
+                 std::to_string(c.position));
+    YMultiParameterValue& set = Make(Mode::Normal, 0, {}, false, c.steps)->GetValueParameter();
+    set.WriteLoaded(c.stored);
+    set.SetNormalized(c.position);
+    YMultiParameterValue& waiting = Make(Mode::Normal, 0, {}, false, c.steps)->GetValueParameter();
+    waiting.WriteLoaded(c.stored);
+    const YPendingStoreValues scope({{&waiting, c.position}});
+    EXPECT_EQ(waiting.GetSavedValue(), set.GetSetting()->GetValue());
+    EXPECT_EQ(waiting.GetSetting()->GetValue(), c.stored);
+  }
 }
 
 // A host asks for the default as it reads values: a stepped default on its step.

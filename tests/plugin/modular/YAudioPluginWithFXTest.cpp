@@ -19,6 +19,7 @@
 #include "dsp/runtime/YProcessorLevel.h"
 #include "plugin/modular/YModularTestSupport.h"
 #include "support/YAllocationCounter.h"
+#include "support/YLockHolder.h"
 
 namespace {
 
@@ -212,6 +213,43 @@ TEST_F(YAudioPluginWithFXTest, SlotRowsNeedTheMetersFlagAndModuleRowsLoseAutomat
     const bool hidden = (c.flags & YAudioPluginWithFX::kFXHideModuleAutomation) != 0;
     EXPECT_EQ(host.GetRow(gain).GetParameter()->HasFlag(YParameterFlag::Automatable), !hidden);
   }
+}
+
+// A host value for a module's row goes to the module's own queue while blocks run; a host read of
+// the row answers it, the host's list of values a save writes in their place has it, with the
+// module's parameter, and nothing changes until it is applied.
+TEST_F(YAudioPluginWithFXTest, AModulesWaitingHostValueIsAmongTheHostsWaitingValuesThreads) {
+  RecordingHost host;
+  TagModule& tag = AddTag(host, "t0");
+  host.ClearParameters();
+  host.RebuildParameterTable();
+  const int32_t gain = RowOf(host, "Tag 1 - Gain");
+  ASSERT_GE(gain, 0);
+  host.OpenHostSetQueue();
+  tag.OpenHostSetQueue();
+  const double before = tag.gain.GetNormalized();
+  std::vector<YPendingStoreValues::Value> waiting;
+  {
+    // A block runs.
+    const YLockHolder block(host.GetProcessingLock());
+    host.HostSetParameter(YAudioPluginBase::kEndOfBlock, gain, 0.8);
+    EXPECT_EQ(tag.GetPendingHostSetCount(), 1);
+    host.CollectWaitingHostSets(waiting);
+    // A host read answers it meanwhile.
+    double read = -1.0;
+    EXPECT_TRUE(host.PeekHostSet(gain, read));
+    EXPECT_EQ(read, 0.8);
+  }
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].parameter, &tag.gain);
+  EXPECT_EQ(waiting[0].position, 0.8);
+  EXPECT_EQ(tag.gain.GetNormalized(), before);
+  // Applied, it waits no more.
+  tag.SettleHostSets(YHostSetSettle::Now);
+  EXPECT_EQ(tag.gain.GetNormalized(), 0.8);
+  waiting.clear();
+  host.CollectWaitingHostSets(waiting);
+  EXPECT_TRUE(waiting.empty());
 }
 
 TEST_F(YAudioPluginWithFXTest, MeterRangesDefaultsAndIds) {

@@ -113,6 +113,9 @@ struct CorvaneTestHookTable {
   bool (*inspectVst3)(void* unknown, CorvaneTestInstanceInfo* info);
   // Plug-ins of this module destroyed so far.
   int32_t (*destroyedPlugins)();
+  // Takes (hold) or releases the plug-in's ProcessingLock on the calling thread, as a running block
+  // holds it.
+  bool (*lockProcessing)(vst2::Effect* effect, bool hold);
 };
 
 extern "C" const CorvaneTestHookTable CorvaneTestHooks;

@@ -197,6 +197,15 @@ bool LockParameters(vst2::Effect* effect, bool hold) {
   return true;
 }
 
+bool LockProcessing(vst2::Effect* effect, bool hold) {
+  YAudioPluginVSTAdapter* adapter = AdapterOf(effect);
+  if (adapter == nullptr || adapter->GetPlugin() == nullptr) return false;
+  YLockable& lock = adapter->GetPlugin()->GetProcessingLock();
+  if (hold) return lock.Lock();
+  lock.Unlock();
+  return true;
+}
+
 bool PerformEdit(vst2::Effect* effect, int32_t index, double value) {
   YAudioPluginVSTAdapter* adapter = AdapterOf(effect);
   if (adapter == nullptr) return false;
@@ -253,4 +262,4 @@ extern "C" __attribute__((visibility("default"))) const CorvaneTestHookTable Cor
     sizeof(CorvaneTestHookTable), &SetDataFolder, &InstallRecorders, &ClearRecords, &RecordCount,
     &RecordText,                  &SetShape,      &SetSurround,      &Inspect,      &CreateWithIdentity,
     &ModuleCount,                 &LockParameters, &PerformEdit,     &RebuildCounter, &AutomationState,
-    &InspectVst3,                 &DestroyedPlugins};
+    &InspectVst3,                 &DestroyedPlugins, &LockProcessing};
