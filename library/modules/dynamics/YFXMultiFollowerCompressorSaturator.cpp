@@ -132,9 +132,13 @@ void YFXMultiFollowerCompressor::ProcessSaturator(int32_t index, float* const* b
   }
 
   if (s.dcBlocker.GetValue()) {
-    for (int32_t c = 0; c < channels; ++c) {
-      dcBlockerStates[index][c].Process(dcBlocker, buffers[c], buffers[c], count);
+    // Two channels a call: their recursions run side by side, with the bits of one after the other.
+    int32_t c = 0;
+    for (; channels - c >= 2; c += 2) {
+      YAlignedSectionState::ProcessStereo(dcBlocker, dcBlockerStates[index][c], dcBlockerStates[index][c + 1],
+                                          buffers + c, buffers + c, count);
     }
+    if (c < channels) dcBlockerStates[index][c].Process(dcBlocker, buffers[c], buffers[c], count);
   }
 
   if (s.clip.GetValue()) {
