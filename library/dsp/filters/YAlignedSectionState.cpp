@@ -83,9 +83,9 @@ void YAlignedSectionState::Process(YFilterSection& section, const float* in, flo
   }
 }
 
-void YAlignedSectionState::ProcessStereo(YFilterSection& section, YAlignedSectionState& left,
-                                         YAlignedSectionState& right, const float* const* in, float* const* out,
-                                         int32_t count) noexcept {
+void YAlignedSectionState::ProcessSideBySide(YFilterSection& section, YAlignedSectionState& left,
+                                             YAlignedSectionState& right, const float* const* in,
+                                             float* const* out, int32_t count) noexcept {
   if (count <= 0) return;
   // Side by side, each channel's inputs are read before the other's outputs are written: only
   // channels apart from each other give the bits of one channel after the other.

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "dsp/filters/YFilterSection.h"
+#include "dsp/runtime/YProcessorLevel.h"
 
 class YAlignedSectionState {
  public:
@@ -38,13 +39,26 @@ class YAlignedSectionState {
   // with the same bits, the two channels' groups through the section side by side (one kernel call
   // for both, whose recursions fill each other's waits). out[c] may be in[c]; channels whose
   // buffers meet, or whose open groups differ, run one after the other as Process runs them.
+  // The wide tiers' section kernel keeps the units busy with one channel (slot 160 runs the channels
+  // in turn there), so on those tiers the pair goes straight to Process, at the cost of a test.
   static void ProcessStereo(YFilterSection& section, YAlignedSectionState& left, YAlignedSectionState& right,
-                            const float* const* in, float* const* out, int32_t count) noexcept;
+                            const float* const* in, float* const* out, int32_t count) noexcept {
+    if (GetInstructionSetLevel() >= kLevelAvx2) {
+      left.Process(section, in[0], out[0], count);
+      right.Process(section, in[1], out[1], count);
+    } else {
+      ProcessSideBySide(section, left, right, in, out, count);
+    }
+  }
   // count samples of digital silence passed over by a caller asleep on it: the history and the open
   // inputs become silence, and the open group moves on by count, so that the groups after waking
   // still begin where one long block's do. Exact once the history has died away to zero; nothing
   // for count <= 0.
   void SkipSilence(int32_t count) noexcept;
+
+  // ProcessStereo through the stereo kernel (slot 160), on any tier.
+  static void ProcessSideBySide(YFilterSection& section, YAlignedSectionState& left, YAlignedSectionState& right,
+                                const float* const* in, float* const* out, int32_t count) noexcept;
 
   // The history before the open group (after the last whole group).
   YFilterState History;
