@@ -253,7 +253,19 @@ void YSignalKit::MultiplyByConstant(float* dst, const float* src, float value, i
 }
 
 void YSignalKit::Multiply(float* dst, const float* a, const float* b, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) dst[i] = a[i] * b[i];
+  // As ScaleOnTier: the widest registers from 32 samples on, the plain loop below.
+  if (count < 32) {
+    for (int32_t i = 0; i < count; ++i) dst[i] = a[i] * b[i];
+    return;
+  }
+  const int32_t level = GetInstructionSetLevel();
+  if (level >= kLevelAvx512) {
+    tier_avx512::MultiplyArrays(dst, a, b, count);
+  } else if (level >= kLevelAvx2) {
+    tier_avx2::MultiplyArrays(dst, a, b, count);
+  } else {
+    tier_sse::MultiplyArrays(dst, a, b, count);
+  }
 }
 
 void YSignalKit::MultiplyComplex(float* dst, const float* a, const float* b, int32_t size) {

@@ -378,9 +378,10 @@ TEST_P(YSignalKitLimitInPlaceTest, TheMeasuringLimitReadsAWithinBlockOnceAndGive
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YSignalKitLimitInPlaceTest, testing::ValuesIn(kTierLevels), ::TierName);
 
-// The constant gain on each tier against the plain product, element by element and bit for bit:
-// counts 0, 1, 7, 8, 9, 15-17, 31-33, 63-65 and 512 (each tier's four-register steps, single
-// registers and tail), at an aligned and an unaligned start, apart and in place, with denormals,
+// The constant gain and the product of two arrays on each tier against the plain product, element
+// by element and bit for bit: counts 0, 1, 7, 8, 9, 15-17, 31-33, 63-65 and 512 (each tier's
+// four-register steps, single registers and tail), at an aligned and an unaligned start, apart and
+// in place, with denormals,
 // signed zeros, infinities and a NaN with a payload among the elements, gains of every kind (the
 // in-place form's exact 1 and 0 keep their own rules), and flush-to-zero off and on. Nothing outside
 // the array is written; the channel set's form gives each channel the in-place form's bits.
@@ -406,6 +407,23 @@ TEST_P(YSignalKitScaleTest, TheConstantGainIsThePlainProductOnEveryTier) {
           GuardedArray apart(std::vector<float>(in.size(), 9.0f), offset);
           GuardedArray inPlace(in, offset);
           YSignalKit::MultiplyByConstant(apart.data(), source.data(), gain, count);
+          // The product of two arrays: the gain's array times the elements, apart and in place of
+          // either factor.
+          const std::vector<float> gainArray(in.size(), gain);
+          GuardedArray factor(gainArray, offset);
+          GuardedArray product(std::vector<float>(in.size(), 9.0f), offset);
+          GuardedArray intoFirst(in, offset);
+          GuardedArray intoSecond(gainArray, offset);
+          YSignalKit::Multiply(product.data(), source.data(), factor.data(), count);
+          YSignalKit::Multiply(intoFirst.data(), intoFirst.data(), factor.data(), count);
+          YSignalKit::Multiply(intoSecond.data(), source.data(), intoSecond.data(), count);
+          ASSERT_TRUE(product.GuardsIntact() && intoFirst.GuardsIntact() && intoSecond.GuardsIntact()) << count;
+          for (const std::vector<float>& got : {product.Values(), intoFirst.Values(), intoSecond.Values()}) {
+            for (int32_t i = 0; i < count; ++i) {
+              const float want = in[static_cast<size_t>(i)] * gain;
+              ASSERT_EQ(BitsOf(got[static_cast<size_t>(i)]), BitsOf(want)) << "product, count " << count << " at " << i;
+            }
+          }
           YSignalKit::MultiplyByConstantInPlace(inPlace.data(), gain, count);
           // The channel set's form: the same on each of two channels.
           GuardedArray first(in, offset);
@@ -417,7 +435,10 @@ TEST_P(YSignalKitScaleTest, TheConstantGainIsThePlainProductOnEveryTier) {
           const std::vector<float> got = apart.Values();
           const std::vector<float> gotInPlace = inPlace.Values();
           for (const std::vector<float>& channel : {first.Values(), second.Values()}) {
-            ASSERT_EQ(std::memcmp(channel.data(), gotInPlace.data(), gotInPlace.size() * sizeof(float)), 0) << count;
+            for (int32_t i = 0; i < count; ++i) {
+              ASSERT_EQ(BitsOf(channel[static_cast<size_t>(i)]), BitsOf(gotInPlace[static_cast<size_t>(i)]))
+                  << "channel set, count " << count << " at " << i;
+            }
           }
           for (int32_t i = 0; i < count; ++i) {
             const float x = in[static_cast<size_t>(i)];
