@@ -83,6 +83,72 @@ void YAlignedSectionState::Process(YFilterSection& section, const float* in, flo
   }
 }
 
+void YAlignedSectionState::ProcessSideBySide(YFilterSection& section, YAlignedSectionState& left,
+                                             YAlignedSectionState& right, const float* const* in,
+                                             float* const* out, int32_t count) noexcept {
+  if (count <= 0) return;
+  // Side by side, each channel's inputs are read before the other's outputs are written: only
+  // channels apart from each other give the bits of one channel after the other.
+  const bool apart = out[0] != out[1] && out[0] != in[1] && out[1] != in[0];
+  if (!apart || left.OpenCount != right.OpenCount) {
+    left.Process(section, in[0], out[0], count);
+    right.Process(section, in[1], out[1], count);
+    return;
+  }
+  KeepBlockMatrix(section);
+  YAlignedSectionState* const states[2] = {&left, &right};
+  int32_t done = 0;
+  if (left.OpenCount > 0) {
+    // Process's open group, for both channels in one call.
+    const int32_t first = left.OpenCount;
+    const int32_t take = std::min(count, kGroup - first);
+    float group[2][kGroup] = {};
+    YFilterState history[2] = {left.History, right.History};
+    for (int32_t c = 0; c < 2; ++c) {
+      CopySamples(group[c], states[c]->Open, first);
+      CopySamples(group[c] + first, in[c], take);
+    }
+    YFilterState* const histories[2] = {&history[0], &history[1]};
+    float* const groups[2] = {group[0], group[1]};
+    YVectorKernelTable::ProcessFilterSectionStereo(&section, histories, groups, groups, kGroup);
+    for (int32_t c = 0; c < 2; ++c) {
+      YAlignedSectionState& state = *states[c];
+      if (first + take == kGroup) {
+        state.History = history[c];
+        state.OpenCount = 0;
+      } else {
+        CopySamples(state.Open + first, in[c], take);
+        state.OpenCount = first + take;
+      }
+      CopySamples(out[c], group[c] + first, take);
+    }
+    done = take;
+  }
+  const int32_t whole = (count - done) / kGroup * kGroup;
+  if (whole > 0) {
+    YFilterState* const histories[2] = {&left.History, &right.History};
+    const float* const from[2] = {in[0] + done, in[1] + done};
+    float* const to[2] = {out[0] + done, out[1] + done};
+    YVectorKernelTable::ProcessFilterSectionStereo(&section, histories, from, to, whole);
+  }
+  done += whole;
+  if (done < count) {
+    // Process's new open group, for both channels in one call.
+    const int32_t rest = count - done;
+    float group[2][kGroup] = {};
+    YFilterState history[2] = {left.History, right.History};
+    for (int32_t c = 0; c < 2; ++c) {
+      CopySamples(group[c], in[c] + done, rest);
+      CopySamples(states[c]->Open, in[c] + done, rest);
+      states[c]->OpenCount = rest;
+    }
+    YFilterState* const histories[2] = {&history[0], &history[1]};
+    float* const groups[2] = {group[0], group[1]};
+    YVectorKernelTable::ProcessFilterSectionStereo(&section, histories, groups, groups, kGroup);
+    for (int32_t c = 0; c < 2; ++c) CopySamples(out[c] + done, group[c], rest);
+  }
+}
+
 void YAlignedSectionState::SkipSilence(int32_t count) noexcept {
   if (count <= 0) return;
   History = YFilterState();

@@ -13,6 +13,7 @@
 //
 //   YAlignedSectionState state{};                        // silence; zeroed records are silence too
 //   state.Process(section, input, output, count);        // audio thread: out may be in
+//   YAlignedSectionState::ProcessStereo(section, left, right, inputs, outputs, count);  // two at once
 //
 // Outputs held at the kernels' limit are the exception: a group whose zeros after the block's
 // inputs would leave the range runs sample by sample, as the kernel does it, and its samples then
@@ -23,6 +24,7 @@
 #include <cstdint>
 
 #include "dsp/filters/YFilterSection.h"
+#include "dsp/runtime/YProcessorLevel.h"
 
 class YAlignedSectionState {
  public:
@@ -33,11 +35,30 @@ class YAlignedSectionState {
   // wide tiers it first builds the block matrix of a section that is not part of a fused pair and
   // has none for its current design (which clears Changed), as PrepareCascade would.
   void Process(YFilterSection& section, const float* in, float* out, int32_t count) noexcept;
+  // left.Process(section, in[0], out[0], count) and right.Process(section, in[1], out[1], count),
+  // with the same bits, the two channels' groups through the section side by side (one kernel call
+  // for both, whose recursions fill each other's waits). out[c] may be in[c]; channels whose
+  // buffers meet, or whose open groups differ, run one after the other as Process runs them.
+  // The wide tiers' section kernel keeps the units busy with one channel (slot 160 runs the channels
+  // in turn there), so on those tiers the pair goes straight to Process, at the cost of a test.
+  static void ProcessStereo(YFilterSection& section, YAlignedSectionState& left, YAlignedSectionState& right,
+                            const float* const* in, float* const* out, int32_t count) noexcept {
+    if (GetInstructionSetLevel() >= kLevelAvx2) {
+      left.Process(section, in[0], out[0], count);
+      right.Process(section, in[1], out[1], count);
+    } else {
+      ProcessSideBySide(section, left, right, in, out, count);
+    }
+  }
   // count samples of digital silence passed over by a caller asleep on it: the history and the open
   // inputs become silence, and the open group moves on by count, so that the groups after waking
   // still begin where one long block's do. Exact once the history has died away to zero; nothing
   // for count <= 0.
   void SkipSilence(int32_t count) noexcept;
+
+  // ProcessStereo through the stereo kernel (slot 160), on any tier.
+  static void ProcessSideBySide(YFilterSection& section, YAlignedSectionState& left, YAlignedSectionState& right,
+                                const float* const* in, float* const* out, int32_t count) noexcept;
 
   // The history before the open group (after the last whole group).
   YFilterState History;

@@ -9,6 +9,7 @@
 
 #include "dsp/runtime/YProcessorLevel.h"
 #include "dsp/tier/YLimitKernels.h"
+#include "dsp/tier/YScaleKernels.h"
 #include "dsp/tier/YSpectrumKernels.h"
 #include "platform/YBlockPath.h"
 
@@ -102,13 +103,46 @@ void YSignalKit::AddProduct(float* dst, const float* a, const float* b, int32_t 
   for (int32_t i = 0; i < count; ++i) dst[i] += a[i] * b[i];
 }
 
+namespace {
+
+// A gain over a block, a step of almost every module: on the widest registers the processor has.
+// Each product rounds as the plain loop's does, whatever the register's width. A block shorter than
+// two of the widest registers takes the plain loop here, where the call and the tier's choice cost
+// more than its products.
+void ScaleOnTier(float* dst, const float* src, float value, int32_t count) {
+  if (count < 32) {
+    for (int32_t i = 0; i < count; ++i) dst[i] = src[i] * value;
+    return;
+  }
+  const int32_t level = GetInstructionSetLevel();
+  if (level >= kLevelAvx512) {
+    tier_avx512::ScaleByConstant(dst, src, value, count);
+  } else if (level >= kLevelAvx2) {
+    tier_avx2::ScaleByConstant(dst, src, value, count);
+  } else {
+    tier_sse::ScaleByConstant(dst, src, value, count);
+  }
+}
+
+}  // namespace
+
 void YSignalKit::MultiplyByConstantInPlace(float* dst, float value, int32_t count) {
   if (value == 1.0f) return;
   if (value == 0.0f) {
     Zero(dst, count);
     return;
   }
-  for (int32_t i = 0; i < count; ++i) dst[i] *= value;
+  ScaleOnTier(dst, dst, value, count);
+}
+
+void YSignalKit::MultiplyChannelsByConstantInPlace(float* const* channels, int32_t channelCount, float value,
+                                                   int32_t count) {
+  if (value == 1.0f) return;
+  if (value == 0.0f) {
+    for (int32_t c = 0; c < channelCount; ++c) Zero(channels[c], count);
+    return;
+  }
+  for (int32_t c = 0; c < channelCount; ++c) ScaleOnTier(channels[c], channels[c], value, count);
 }
 
 float YSignalKit::SumAccurate(const float* src, int32_t count) {
@@ -215,11 +249,23 @@ void YSignalKit::Power(float* dst, const float* src, float exponent, int32_t cou
 }
 
 void YSignalKit::MultiplyByConstant(float* dst, const float* src, float value, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) dst[i] = src[i] * value;
+  ScaleOnTier(dst, src, value, count);
 }
 
 void YSignalKit::Multiply(float* dst, const float* a, const float* b, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) dst[i] = a[i] * b[i];
+  // As ScaleOnTier: the widest registers from 32 samples on, the plain loop below.
+  if (count < 32) {
+    for (int32_t i = 0; i < count; ++i) dst[i] = a[i] * b[i];
+    return;
+  }
+  const int32_t level = GetInstructionSetLevel();
+  if (level >= kLevelAvx512) {
+    tier_avx512::MultiplyArrays(dst, a, b, count);
+  } else if (level >= kLevelAvx2) {
+    tier_avx2::MultiplyArrays(dst, a, b, count);
+  } else {
+    tier_sse::MultiplyArrays(dst, a, b, count);
+  }
 }
 
 void YSignalKit::MultiplyComplex(float* dst, const float* a, const float* b, int32_t size) {

@@ -48,6 +48,9 @@ class YSignalKit {
   // dst[i] *= value, except that a value of exactly 1 leaves the array untouched and exactly 0 writes
   // zeros, infinite and NaN elements included.
   static void MultiplyByConstantInPlace(float* dst, float value, int32_t count);
+  // MultiplyByConstantInPlace on each of channelCount channels, its tests of the value taken once.
+  static void MultiplyChannelsByConstantInPlace(float* const* channels, int32_t channelCount, float value,
+                                                int32_t count);
   // The sum of src accumulated in double and rounded once to float; 0 for a count of 0 or less.
   static float SumAccurate(const float* src, int32_t count);
   // sum of a[i] * b[i], every product and the sum in double (0 for a count of 0 or less); the

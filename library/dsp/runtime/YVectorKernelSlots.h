@@ -1,4 +1,4 @@
-// The one list of the 160 slots of YVectorKernelTable: slot index, name, which tier kernels exist,
+// The one list of the 161 slots of YVectorKernelTable: slot index, name, which tier kernels exist,
 // result type, parameters and the argument names that a resolver forwards.
 //
 // X(index, Name, Kernels, Result, (parameters), (arguments))
@@ -33,7 +33,7 @@ struct YLogOnePoleRun;
 using YWaveshaperBlockKernel = void (*)(const void* waveshaper, void* state, const float* in, float* out,
                                         int32_t count);
 
-inline constexpr int32_t kVectorKernelSlotCount = 160;
+inline constexpr int32_t kVectorKernelSlotCount = 161;
 
 // clang-format off
 #define Y_VECTOR_KERNEL_SLOTS(X) \
@@ -196,5 +196,6 @@ inline constexpr int32_t kVectorKernelSlotCount = 160;
   X(156, ProcessFilterCascade, EACH, void, (YFilterSection* sections, YFilterState* states, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t fuse), (sections, states, sectionCount, in, out, count, fuse)) \
   X(157, ProcessFilterCascadeIndirect, EACH, void, (YFilterSection* const* sections, YFilterState* const* states, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t fuse), (sections, states, sectionCount, in, out, count, fuse)) \
   X(158, FollowLogOnePole, EACH, void, (YLogOnePoleRun* runs, float* const* levels, const float* const* logs, int32_t channels, int32_t count), (runs, levels, logs, channels, count)) \
-  X(159, SumMagnitudesByStep, EACH, void, (float* sums, const float* src, int32_t steps, int32_t step), (sums, src, steps, step))
+  X(159, SumMagnitudesByStep, EACH, void, (float* sums, const float* src, int32_t steps, int32_t step), (sums, src, steps, step)) \
+  X(160, ProcessFilterSectionStereo, EACH, void, (YFilterSection* section, YFilterState* const* states, const float* const* in, float* const* out, int32_t count), (section, states, in, out, count))
 // clang-format on

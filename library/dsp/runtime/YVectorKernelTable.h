@@ -1,4 +1,4 @@
-// YVectorKernelTable: the process-wide table of 160 kernel slots. Every inner loop of the signal
+// YVectorKernelTable: the process-wide table of 161 kernel slots. Every inner loop of the signal
 // processing exists in an SSE, an AVX2 and an AVX-512 build; callers never choose a tier, they call
 // through the slot:
 //
@@ -52,9 +52,9 @@ class YVectorKernelTable {
 #undef Y_SLOT_CALL
 
   // The address slot index holds now (its resolver until the first call, then a kernel); null for
-  // an index outside 0-159.
+  // an index outside 0-160.
   static YKernelAddress GetSlotAddress(int32_t index);
-  // The resolver of slot index (what the slot holds at load); null outside 0-159.
+  // The resolver of slot index (what the slot holds at load); null outside 0-160.
   static YKernelAddress GetResolverAddress(int32_t index);
   // Whether slot index has kernels yet (a call through a slot without kernels throws YException
   // with kErrorNotImplemented).

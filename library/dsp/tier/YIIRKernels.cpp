@@ -1,6 +1,6 @@
-// IIR filter kernels of slots 148-157, compiled once per tier: single sections (double and float
-// audio), the soft-saturated section, the one-pole smoother, the fused fourth-order pair, the
-// coefficient and block-matrix builders, and the two cascades.
+// IIR filter kernels of slots 148-157 and 160, compiled once per tier: single sections (double and
+// float audio, one or two channels), the soft-saturated section, the one-pole smoother, the fused
+// fourth-order pair, the coefficient and block-matrix builders, and the two cascades.
 //
 // History and arithmetic stay in double; audio enters and leaves as float. Every section, pair and
 // soft-saturated output is held within +-100000 before it is written and before it is fed back.
@@ -442,6 +442,96 @@ Y_TIER_INLINE void SectionTwoStep(const YFilterSection& s, SectionHistory& h, co
   if (i < count) out[i] = static_cast<Out>(SectionStep(s, h, static_cast<double>(in[i])));
 }
 
+// SectionTwoStep for two channels of one section, channel 0 in the lower lane of each vector and
+// channel 1 in the upper: the same products and sums, each lane rounded as the scalar chain rounds
+// it (this tier has no fused multiply-add), and a step that leaves the range runs the affected
+// channel sample by sample from the history before the step, as SectionTwoStep does.
+Y_TIER_INLINE void SectionTwoStepStereo(const YFilterSection& s, SectionHistory* h, const float* const* in,
+                                        float* const* out, int32_t count) {
+  const double b0 = s.B0, b1 = s.B1, b2 = s.B2, c1 = s.C1, c2 = s.C2;
+  const __m128d vB0 = _mm_set1_pd(b0), vB1 = _mm_set1_pd(b1), vB2 = _mm_set1_pd(b2);
+  const __m128d vC1 = _mm_set1_pd(c1), vC2 = _mm_set1_pd(c2);
+  const __m128d kX0 = _mm_set1_pd(b1 + c1 * b0);
+  const __m128d kX1 = _mm_set1_pd(b2 + c1 * b1);
+  const __m128d kX2 = _mm_set1_pd(c1 * b2);
+  const __m128d kY1 = _mm_set1_pd(c1 * c1 + c2);
+  const __m128d kY2 = _mm_set1_pd(c1 * c2);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d high = _mm_set1_pd(kLimit);
+  const __m128d low = _mm_set1_pd(-kLimit);
+  __m128d x1 = _mm_set_pd(h[1].x1, h[0].x1);
+  __m128d x2 = _mm_set_pd(h[1].x2, h[0].x2);
+  __m128d y1 = _mm_set_pd(h[1].y1, h[0].y1);
+  __m128d y2 = _mm_set_pd(h[1].y2, h[0].y2);
+  const float* const inA = in[0];
+  const float* const inB = in[1];
+  float* const outA = out[0];
+  float* const outB = out[1];
+  int32_t i = 0;
+  for (; count - i >= 2; i += 2) {
+    const __m128d x0 = _mm_set_pd(static_cast<double>(inB[i]), static_cast<double>(inA[i]));
+    const __m128d xa = _mm_set_pd(static_cast<double>(inB[i + 1]), static_cast<double>(inA[i + 1]));
+    __m128d r0 = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(zero, xa), _mm_mul_pd(vB0, x0)),
+                                       _mm_add_pd(_mm_mul_pd(vB1, x1), _mm_mul_pd(vB2, x2))),
+                            _mm_add_pd(_mm_mul_pd(vC1, y1), _mm_mul_pd(vC2, y2)));
+    __m128d ra = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(vB0, xa), _mm_mul_pd(kX0, x0)),
+                                       _mm_add_pd(_mm_mul_pd(kX1, x1), _mm_mul_pd(kX2, x2))),
+                            _mm_add_pd(_mm_mul_pd(kY1, y1), _mm_mul_pd(kY2, y2)));
+    const __m128d outside = _mm_or_pd(_mm_or_pd(_mm_cmpgt_pd(r0, high), _mm_cmplt_pd(r0, low)),
+                                      _mm_or_pd(_mm_cmpgt_pd(ra, high), _mm_cmplt_pd(ra, low)));
+    const int held = _mm_movemask_pd(outside);
+    if (held != 0) {
+      alignas(16) double t0[2], ta[2], hx1[2], hx2[2], hy1[2], hy2[2], v0[2], va[2];
+      _mm_store_pd(t0, r0);
+      _mm_store_pd(ta, ra);
+      _mm_store_pd(hx1, x1);
+      _mm_store_pd(hx2, x2);
+      _mm_store_pd(hy1, y1);
+      _mm_store_pd(hy2, y2);
+      _mm_store_pd(v0, x0);
+      _mm_store_pd(va, xa);
+      for (int c = 0; c < 2; ++c) {
+        SectionHistory t{hy1[c], hx1[c], hy2[c], hx2[c]};
+        if ((held & (1 << c)) != 0) {
+          t0[c] = SectionStep(s, t, v0[c]);
+          ta[c] = SectionStep(s, t, va[c]);
+        } else {
+          t = SectionHistory{ta[c], va[c], t0[c], v0[c]};
+        }
+        hy1[c] = t.y1;
+        hx1[c] = t.x1;
+        hy2[c] = t.y2;
+        hx2[c] = t.x2;
+      }
+      r0 = _mm_load_pd(t0);
+      ra = _mm_load_pd(ta);
+      x1 = _mm_load_pd(hx1);
+      x2 = _mm_load_pd(hx2);
+      y1 = _mm_load_pd(hy1);
+      y2 = _mm_load_pd(hy2);
+    } else {
+      y2 = r0;
+      y1 = ra;
+      x2 = x0;
+      x1 = xa;
+    }
+    // Each channel's two outputs, rounded to float as the scalar form rounds them.
+    const __m128 a = _mm_cvtpd_ps(_mm_unpacklo_pd(r0, ra));
+    const __m128 b = _mm_cvtpd_ps(_mm_unpackhi_pd(r0, ra));
+    _mm_storel_pi(reinterpret_cast<__m64*>(outA + i), a);
+    _mm_storel_pi(reinterpret_cast<__m64*>(outB + i), b);
+  }
+  alignas(16) double hx1[2], hx2[2], hy1[2], hy2[2];
+  _mm_store_pd(hx1, x1);
+  _mm_store_pd(hx2, x2);
+  _mm_store_pd(hy1, y1);
+  _mm_store_pd(hy2, y2);
+  for (int c = 0; c < 2; ++c) {
+    h[c] = SectionHistory{hy1[c], hx1[c], hy2[c], hx2[c]};
+    if (i < count) out[c][i] = static_cast<float>(SectionStep(s, h[c], static_cast<double>(in[c][i])));
+  }
+}
+
 #endif
 
 }  // namespace
@@ -502,6 +592,23 @@ void ProcessFilterSection(YFilterSection* section, YFilterState* state, const fl
   SectionTwoStep(*section, h, in, out, count);
 #endif
   StoreHistory(state, h);
+}
+
+// Slot 160: slot 149 for two channels of one section (states[c] with in[c] and out[c]), each channel
+// with the bits slot 149 gives it; out[c] may be in[c], but no channel's buffers may be the other's.
+void ProcessFilterSectionStereo(YFilterSection* section, YFilterState* const* states, const float* const* in,
+                                float* const* out, int32_t count) {
+  if (count <= 0) return;
+#if Y_IIR_WIDE
+  // Here each channel's block steps already keep the units busy (two channels side by side ran no
+  // faster), so the channels run one after the other through slot 149's code.
+  for (int c = 0; c < 2; ++c) ProcessFilterSection(section, states[c], in[c], out[c], count);
+#else
+  SectionHistory h[2] = {LoadHistory(states[0]), LoadHistory(states[1])};
+  SectionTwoStepStereo(*section, h, in, out, count);
+  StoreHistory(states[0], h[0]);
+  StoreHistory(states[1], h[1]);
+#endif
 }
 
 // Slot 150: the section with a soft saturation in its feedback path. The output is the linear

@@ -81,7 +81,7 @@ void YAudioPluginBase::ApplyGainRamp(YRangeParameter& gain, float* const* channe
 }
 
 void YAudioPluginBase::MultiplyChannelsInPlace(float* const* channels, int32_t n, float gain) {
-  for (int32_t c = 0; c < processedChannelsPerBus; ++c) YSignalKit::MultiplyByConstantInPlace(channels[c], gain, n);
+  YSignalKit::MultiplyChannelsByConstantInPlace(channels, processedChannelsPerBus, gain, n);
 }
 
 void YAudioPluginBase::ApplyRestingGainTo(const float* const* source, float* const* destination, int32_t n,

@@ -132,8 +132,15 @@ void YFXMultiFollowerCompressor::ProcessSaturator(int32_t index, float* const* b
   }
 
   if (s.dcBlocker.GetValue()) {
-    for (int32_t c = 0; c < channels; ++c) {
-      dcBlockerStates[index][c].Process(dcBlocker, buffers[c], buffers[c], count);
+    if (channels == 2) {
+      // A stereo block in one call: the channels' recursions side by side, with the bits of one after
+      // the other.
+      YAlignedSectionState::ProcessStereo(dcBlocker, dcBlockerStates[index][0], dcBlockerStates[index][1], buffers,
+                                          buffers, count);
+    } else {
+      for (int32_t c = 0; c < channels; ++c) {
+        dcBlockerStates[index][c].Process(dcBlocker, buffers[c], buffers[c], count);
+      }
     }
   }
 

@@ -201,4 +201,85 @@ TEST_P(YAlignedSectionStateTest, NoSamplesLeaveEverythingAsItWas) {
   EXPECT_EQ(state.OpenCount, 3);
 }
 
+// Two channels side by side (ProcessStereo, and its stereo-kernel road on every tier) against
+// Process on each channel in turn, bit for bit, outputs and records: every cut of the blocks above,
+// in place and apart, channels whose open groups differ (the right one started a few samples late),
+// and one buffer for both channels, which the channels then run through one after the other.
+TEST_P(YAlignedSectionStateTest, TwoChannelsSideBySideGiveTheBitsOfEachInTurn) {
+  YFilterSection section;
+  section.Design(YFilterType::HighPass, 0.0, 10.0, 48000.0, 0.7071067811865476);
+  const std::vector<float> left = Input(4099);
+  std::vector<float> right(left.size());
+  for (size_t i = 0; i < right.size(); ++i) {
+    right[i] = -0.5f * left[(i * 7) % left.size()] + (i == 2000 ? 0.75f : 0.0f);
+  }
+  enum class Layout { Apart, InPlace, RightLate, OneBuffer };
+  const std::vector<std::vector<int32_t>> cuts = {{4099}, {1},    {7},
+                                                  {511},  {8},    {3, 5},
+                                                  {1, 300, 17, 4096, 64, 511, 2, 1000}};
+  for (const bool road : {false, true}) {
+    for (const Layout layout : {Layout::Apart, Layout::InPlace, Layout::RightLate, Layout::OneBuffer}) {
+      for (const auto& sizes : cuts) {
+        SCOPED_TRACE(testing::Message() << (road ? "stereo kernel" : "ProcessStereo") << ", layout "
+                                        << static_cast<int>(layout) << ", blocks from " << sizes[0] << " ("
+                                        << sizes.size() << " sizes)");
+        YAlignedSectionState pair[2] = {};
+        YAlignedSectionState alone[2] = {};
+        std::vector<float> pairOut[2] = {std::vector<float>(left.size(), 7.0f), std::vector<float>(left.size(), 7.0f)};
+        std::vector<float> aloneOut[2] = {pairOut[0], pairOut[1]};
+        if (layout != Layout::Apart) {
+          pairOut[0] = aloneOut[0] = left;
+          pairOut[1] = aloneOut[1] = right;
+        }
+        const auto total = static_cast<int32_t>(left.size());
+        int32_t done = 0;
+        if (layout == Layout::RightLate) {
+          // Only the left channel's first three samples: its open group is three ahead from here on.
+          pair[0].Process(section, pairOut[0].data(), pairOut[0].data(), 3);
+          alone[0].Process(section, aloneOut[0].data(), aloneOut[0].data(), 3);
+          done = 3;
+        }
+        for (int32_t k = 0; done < total; ++k) {
+          const int32_t n = std::min(sizes[static_cast<size_t>(k) % sizes.size()], total - done);
+          const int32_t second = layout == Layout::OneBuffer ? 0 : 1;
+          const float* const pairIn[2] = {
+              (layout == Layout::Apart ? left.data() : pairOut[0].data()) + done,
+              (layout == Layout::Apart ? right.data() : pairOut[second].data()) + done};
+          float* const pairTo[2] = {pairOut[0].data() + done, pairOut[second].data() + done};
+          if (road) {
+            YAlignedSectionState::ProcessSideBySide(section, pair[0], pair[1], pairIn, pairTo, n);
+          } else {
+            YAlignedSectionState::ProcessStereo(section, pair[0], pair[1], pairIn, pairTo, n);
+          }
+          for (int32_t c = 0; c < 2; ++c) {
+            const int32_t to = c == 0 ? 0 : second;
+            const float* const from =
+                (layout == Layout::Apart ? (c == 0 ? left : right).data() : aloneOut[to].data()) + done;
+            alone[c].Process(section, from, aloneOut[to].data() + done, n);
+          }
+          done += n;
+        }
+        for (int32_t c = 0; c < 2; ++c) {
+          for (size_t i = 0; i < left.size(); ++i) {
+            ASSERT_EQ(BitsOf(pairOut[c][i]), BitsOf(aloneOut[c][i])) << "channel " << c << ", sample " << i;
+          }
+          EXPECT_EQ(std::memcmp(&pair[c], &alone[c], sizeof(YAlignedSectionState)), 0) << "channel " << c;
+        }
+      }
+    }
+  }
+  // Nothing for no samples.
+  YAlignedSectionState a{}, b{};
+  float untouched[2] = {9.0f, 9.0f};
+  const float* const in[2] = {untouched, untouched + 1};
+  float* const out[2] = {untouched, untouched + 1};
+  YAlignedSectionState::ProcessStereo(section, a, b, in, out, 0);
+  YAlignedSectionState::ProcessStereo(section, a, b, in, out, -3);
+  YAlignedSectionState::ProcessSideBySide(section, a, b, in, out, 0);
+  YAlignedSectionState::ProcessSideBySide(section, a, b, in, out, -3);
+  EXPECT_EQ(untouched[0], 9.0f);
+  EXPECT_EQ(untouched[1], 9.0f);
+  EXPECT_EQ(a.OpenCount + b.OpenCount, 0);
+}
+
 }  // namespace

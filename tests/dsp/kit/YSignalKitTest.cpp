@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <bit>
 #include <cfloat>
@@ -376,3 +377,84 @@ TEST_P(YSignalKitLimitInPlaceTest, TheMeasuringLimitReadsAWithinBlockOnceAndGive
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YSignalKitLimitInPlaceTest, testing::ValuesIn(kTierLevels), ::TierName);
+
+// The constant gain and the product of two arrays on each tier against the plain product, element
+// by element and bit for bit: counts 0, 1, 7, 8, 9, 15-17, 31-33, 63-65 and 512 (each tier's
+// four-register steps, single registers and tail), at an aligned and an unaligned start, apart and
+// in place, with denormals,
+// signed zeros, infinities and a NaN with a payload among the elements, gains of every kind (the
+// in-place form's exact 1 and 0 keep their own rules), and flush-to-zero off and on. Nothing outside
+// the array is written; the channel set's form gives each channel the in-place form's bits.
+class YSignalKitScaleTest : public YTierTest {};
+
+TEST_P(YSignalKitScaleTest, TheConstantGainIsThePlainProductOnEveryTier) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float payload = FloatFromBits(0x7FC01234u);
+  const float specials[] = {1e-40f, -1e-42f, -0.0f, 0.0f, inf, -inf, payload, 3.5f};
+  const float gains[] = {0.5f, -1.25f, 1e-39f, -0.0f, 0.0f, 1.0f, inf, payload, 2e38f};
+  const int32_t counts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 512};
+  for (const bool flush : {false, true}) {
+    const unsigned int mxcsr = _mm_getcsr();
+    if (flush) _mm_setcsr(mxcsr | 0x8040u);
+    for (const int32_t count : counts) {
+      std::vector<float> in(static_cast<size_t>(count));
+      for (int32_t i = 0; i < count; ++i) {
+        in[static_cast<size_t>(i)] = i % 5 == 2 ? specials[(i / 5) % 8] : 0.37f * static_cast<float>((i * 29) % 61 - 30);
+      }
+      for (const float gain : gains) {
+        for (const int32_t offset : kOffsets) {
+          GuardedArray source(in, offset);
+          GuardedArray apart(std::vector<float>(in.size(), 9.0f), offset);
+          GuardedArray inPlace(in, offset);
+          YSignalKit::MultiplyByConstant(apart.data(), source.data(), gain, count);
+          // The product of two arrays: the gain's array times the elements, apart and in place of
+          // either factor.
+          const std::vector<float> gainArray(in.size(), gain);
+          GuardedArray factor(gainArray, offset);
+          GuardedArray product(std::vector<float>(in.size(), 9.0f), offset);
+          GuardedArray intoFirst(in, offset);
+          GuardedArray intoSecond(gainArray, offset);
+          YSignalKit::Multiply(product.data(), source.data(), factor.data(), count);
+          YSignalKit::Multiply(intoFirst.data(), intoFirst.data(), factor.data(), count);
+          YSignalKit::Multiply(intoSecond.data(), source.data(), intoSecond.data(), count);
+          ASSERT_TRUE(product.GuardsIntact() && intoFirst.GuardsIntact() && intoSecond.GuardsIntact()) << count;
+          for (const std::vector<float>& got : {product.Values(), intoFirst.Values(), intoSecond.Values()}) {
+            for (int32_t i = 0; i < count; ++i) {
+              const float want = in[static_cast<size_t>(i)] * gain;
+              ASSERT_EQ(BitsOf(got[static_cast<size_t>(i)]), BitsOf(want)) << "product, count " << count << " at " << i;
+            }
+          }
+          YSignalKit::MultiplyByConstantInPlace(inPlace.data(), gain, count);
+          // The channel set's form: the same on each of two channels.
+          GuardedArray first(in, offset);
+          GuardedArray second(in, 1 - offset);
+          float* const pair[2] = {first.data(), second.data()};
+          YSignalKit::MultiplyChannelsByConstantInPlace(pair, 2, gain, count);
+          ASSERT_TRUE(apart.GuardsIntact() && inPlace.GuardsIntact() && first.GuardsIntact() && second.GuardsIntact())
+              << count;
+          const std::vector<float> got = apart.Values();
+          const std::vector<float> gotInPlace = inPlace.Values();
+          for (const std::vector<float>& channel : {first.Values(), second.Values()}) {
+            for (int32_t i = 0; i < count; ++i) {
+              ASSERT_EQ(BitsOf(channel[static_cast<size_t>(i)]), BitsOf(gotInPlace[static_cast<size_t>(i)]))
+                  << "channel set, count " << count << " at " << i;
+            }
+          }
+          for (int32_t i = 0; i < count; ++i) {
+            const float x = in[static_cast<size_t>(i)];
+            const float want = x * gain;
+            const float wantInPlace = gain == 1.0f ? x : (gain == 0.0f ? 0.0f : want);
+            ASSERT_EQ(BitsOf(got[static_cast<size_t>(i)]), BitsOf(want))
+                << "count " << count << " at " << i << " gain " << gain << " flush " << flush;
+            ASSERT_EQ(BitsOf(gotInPlace[static_cast<size_t>(i)]), BitsOf(wantInPlace))
+                << "in place, count " << count << " at " << i << " gain " << gain << " flush " << flush;
+          }
+        }
+      }
+    }
+    _mm_setcsr(mxcsr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YSignalKitScaleTest, testing::ValuesIn(kTierLevels), ::TierName);
+

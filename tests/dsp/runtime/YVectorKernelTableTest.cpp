@@ -29,7 +29,7 @@ std::vector<float> Ramp(int32_t n, float start, float step) {
 }  // namespace
 
 TEST(YVectorKernelTableTest, EverySlotStartsAtItsOwnResolver) {
-  EXPECT_EQ(YVectorKernelTable::kSlotCount, 160);
+  EXPECT_EQ(YVectorKernelTable::kSlotCount, 161);
   ForceInstructionSetLevelForTesting(-1);
   std::set<YKernelAddress> resolvers;
   for (int32_t i = 0; i < YVectorKernelTable::kSlotCount; ++i) {
@@ -38,18 +38,18 @@ TEST(YVectorKernelTableTest, EverySlotStartsAtItsOwnResolver) {
     EXPECT_EQ(YVectorKernelTable::GetSlotAddress(i), resolver) << i;
     resolvers.insert(resolver);
   }
-  EXPECT_EQ(resolvers.size(), 160u);
+  EXPECT_EQ(resolvers.size(), 161u);
   EXPECT_EQ(YVectorKernelTable::GetSlotAddress(-1), nullptr);
-  EXPECT_EQ(YVectorKernelTable::GetSlotAddress(160), nullptr);
-  EXPECT_EQ(YVectorKernelTable::GetResolverAddress(160), nullptr);
+  EXPECT_EQ(YVectorKernelTable::GetSlotAddress(161), nullptr);
+  EXPECT_EQ(YVectorKernelTable::GetResolverAddress(161), nullptr);
 }
 
 TEST(YVectorKernelTableTest, EverySlotIsBuilt) {
   EXPECT_FALSE(YVectorKernelTable::IsSlotBuilt(-1));
-  EXPECT_FALSE(YVectorKernelTable::IsSlotBuilt(160));
+  EXPECT_FALSE(YVectorKernelTable::IsSlotBuilt(161));
 
   // Every slot has its kernels now: none may fall back to the "not implemented" stand-in.
-  for (int32_t i = 0; i <= 159; ++i) EXPECT_TRUE(YVectorKernelTable::IsSlotBuilt(i)) << i;
+  for (int32_t i = 0; i <= 160; ++i) EXPECT_TRUE(YVectorKernelTable::IsSlotBuilt(i)) << i;
 }
 
 TEST(YVectorKernelTableTest, EveryLevelBelowEightChoosesTheSSEKernels) {

@@ -1,4 +1,4 @@
-// The IIR kernels of slots 148-157 against double-precision difference equations, in every processor
+// The IIR kernels of slots 148-157 and 160 against double-precision difference equations, in every processor
 // tier this machine runs.
 #include <emmintrin.h>
 #include <gtest/gtest.h>
@@ -954,6 +954,111 @@ TEST_P(YIIRKernelTest, SseSectionIsItsPackedTwoStepForm) {
         const double gotDouble[4] = {doubleState.Y1, doubleState.X1, doubleState.Y2, doubleState.X2};
         EXPECT_EQ(std::memcmp(want, gotFloat, sizeof want), 0) << "type " << static_cast<int32_t>(type);
         EXPECT_EQ(std::memcmp(want, gotDouble, sizeof want), 0) << "type " << static_cast<int32_t>(type);
+      }
+    }
+  }
+}
+
+// Slot 160 against slot 149 run on each channel in turn, bit for bit, outputs and histories: blocks
+// of 0, 1, 7, 8, 9, 512 and 600 in turn (one and two chunks, the per-sample rest), quiet, loud (held
+// in one channel or both), at rest, redesigned after every block, an unprepared section, inputs with
+// denormals, signed zeros, NaN and infinities (in one channel, at an even and an odd sample), in
+// place and apart.
+TEST_P(YIIRKernelTest, StereoSectionIsTheSectionOnEachChannel) {
+  const YKernelAddress kernels[3] = {reinterpret_cast<YKernelAddress>(&tier_sse::ProcessFilterSectionStereo),
+                                     reinterpret_cast<YKernelAddress>(&tier_avx2::ProcessFilterSectionStereo),
+                                     reinterpret_cast<YKernelAddress>(&tier_avx512::ProcessFilterSectionStereo)};
+  {
+    YFilterSection s = Designed(YFilterType::Peak, 3.0, 500.0, 1.0);
+    YFilterState st[2];
+    YFilterState* const sp[2] = {&st[0], &st[1]};
+    float a[8] = {1.0f}, b[8] = {};
+    const float* const in[2] = {a, b};
+    float* const out[2] = {a, b};
+    YVectorKernelTable::ProcessFilterSectionStereo(&s, sp, in, out, 8);
+    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(160),
+              kernels[GetParam().level == 2 ? 0 : (GetParam().level == kLevelAvx2 ? 1 : 2)]);
+  }
+  enum class Input { Quiet, LoudLeft, LoudBoth, Denormal, NonFinite, SignedZeros };
+  struct Case {
+    Input input;
+    double gainDb;
+    bool moving;
+    bool prepared;
+    bool inPlace;
+  };
+  const Case cases[] = {{Input::Quiet, 6.0, false, true, false},     {Input::Quiet, 0.0, false, true, true},
+                        {Input::Quiet, 9.0, true, true, true},       {Input::Quiet, 4.0, false, false, false},
+                        {Input::LoudLeft, 18.0, false, true, true},  {Input::LoudBoth, 18.0, true, false, false},
+                        {Input::Denormal, 6.0, true, true, true},    {Input::NonFinite, 6.0, false, true, false},
+                        {Input::NonFinite, 6.0, false, false, true}, {Input::SignedZeros, 6.0, false, true, true}};
+  const int32_t blocks[] = {0, 1, 7, 8, 9, 512, 600};
+  constexpr int32_t kBlocks = 7;
+  constexpr int32_t kLength = 2 * (0 + 1 + 7 + 8 + 9 + 512 + 600);
+  for (const Case& k : cases) {
+    const int32_t index = static_cast<int32_t>(&k - cases);
+    std::vector<float> left = ToFloat(Noise(kLength, 47, k.input == Input::LoudLeft || k.input == Input::LoudBoth ? 60000.0 : 0.5));
+    std::vector<float> right = ToFloat(Noise(kLength, 53, k.input == Input::LoudBoth ? 60000.0 : 0.5));
+    if (k.input == Input::Denormal) {
+      for (size_t i = 0; i < left.size(); ++i) {
+        left[i] *= i % 2 == 0 ? 1e-38f : 1e-44f;
+        right[i] *= i % 3 == 0 ? 1e-44f : 1e-39f;
+      }
+    } else if (k.input == Input::NonFinite) {
+      // A NaN or an infinity stays in its channel's history; the other channel runs on beside it.
+      const float specials[] = {-0.0f, INFINITY, -INFINITY, NAN};
+      for (int32_t j = 0; j < 4; ++j) left[static_cast<size_t>(30 + 260 * j)] = specials[j];
+      right[1201] = NAN;
+      right[1700] = INFINITY;
+    } else if (k.input == Input::SignedZeros) {
+      for (size_t i = 0; i < left.size(); ++i) {
+        left[i] = i % 3 == 0 ? -0.0f : (i % 3 == 1 ? 0.0f : -0.0f);
+        right[i] = i % 2 == 0 ? -0.0f : right[i];
+      }
+    }
+    for (const YFilterType type : {YFilterType::HighPass, YFilterType::Peak, YFilterType::LowShelf}) {
+      SCOPED_TRACE(testing::Message() << "case " << index << ", type " << static_cast<int32_t>(type));
+      YFilterSection stereo = Designed(type, k.gainDb, 900.0, 0.8);
+      YFilterSection single = Designed(type, k.gainDb, 900.0, 0.8);
+      if (k.prepared) {
+        YVectorKernelTable::BuildSectionBlockMatrix(&stereo);
+        YVectorKernelTable::BuildSectionBlockMatrix(&single);
+      }
+      YFilterState stereoStates[2] = {YFilterState{0.25, -0.5, 0.125, 0.75}, YFilterState{}};
+      YFilterState singleStates[2] = {stereoStates[0], stereoStates[1]};
+      std::vector<float> stereoOut[2] = {std::vector<float>(left.size(), 5.0f), std::vector<float>(left.size(), 5.0f)};
+      std::vector<float> singleOut[2] = {stereoOut[0], stereoOut[1]};
+      if (k.inPlace) {
+        stereoOut[0] = left;
+        stereoOut[1] = right;
+        singleOut[0] = left;
+        singleOut[1] = right;
+      }
+      int32_t done = 0;
+      for (int32_t b = 0; b < 2 * kBlocks; ++b) {
+        const int32_t count = blocks[b % kBlocks];
+        YFilterState* const states[2] = {&stereoStates[0], &stereoStates[1]};
+        const float* const in[2] = {(k.inPlace ? stereoOut[0].data() : left.data()) + done,
+                                    (k.inPlace ? stereoOut[1].data() : right.data()) + done};
+        float* const out[2] = {stereoOut[0].data() + done, stereoOut[1].data() + done};
+        YVectorKernelTable::ProcessFilterSectionStereo(&stereo, states, in, out, count);
+        for (int32_t c = 0; c < 2; ++c) {
+          const float* from = (k.inPlace ? singleOut[c].data() : (c == 0 ? left : right).data()) + done;
+          YVectorKernelTable::ProcessFilterSection(&single, &singleStates[c], from, singleOut[c].data() + done, count);
+        }
+        done += count;
+        if (k.moving) {
+          stereo.Design(type, (b % 2 == 0 ? -1.0 : 1.0) * (2.0 + b), 900.0 + 40.0 * b, kRate, 0.8);
+          single.Design(type, (b % 2 == 0 ? -1.0 : 1.0) * (2.0 + b), 900.0 + 40.0 * b, kRate, 0.8);
+        }
+      }
+      for (int32_t c = 0; c < 2; ++c) {
+        int32_t differing = 0;
+        for (size_t i = 0; i < left.size(); ++i) {
+          differing += std::memcmp(&stereoOut[c][i], &singleOut[c][i], sizeof(float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0) << "channel " << c;
+        EXPECT_EQ(std::memcmp(&stereoStates[c], &singleStates[c], sizeof(YFilterState)), 0) << "channel " << c;
       }
     }
   }
