@@ -439,9 +439,23 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // only by a step that wrote its buffer with limited samples; any write the step cannot name by
   // its bit clears the whole record. Knowing less only costs a limit pass, which leaves limited
   // samples as they are.
+  //
+  // With it, in a block long enough that a copy costs more than this bookkeeping, the numbered
+  // buffers known to hold the same samples, a mask of their bits per group: a run of settled bypass
+  // passes copies one block from buffer to buffer, so a pass whose output is in its input's group
+  // needs no copy (it would write the same bits). Only a settled pass joins an output to its
+  // input's group, where it copied without a limit; whatever else it writes leaves its group, and
+  // any other step forgets every group before it writes (Processor::Process), as does Clear.
   struct LimitedRecord {
+    static constexpr int32_t kGroups = 4;
     uint64_t bits = 0;
-    void Clear() noexcept { bits = 0; }
+    int32_t groups = 0;
+    int32_t groupFrames = 0;
+    std::array<uint64_t, kGroups> same{};
+    void Clear() noexcept {
+      bits = 0;
+      groups = 0;
+    }
   };
   LimitedRecord limited_;
   friend class Processor;
@@ -583,10 +597,11 @@ class YAudioPluginModular::Processor {
     std::array<float*, kChannels> outputs{};
     int32_t noted = 0;
     std::array<const float*, kChannels> notedOutputs{};
-    // The record's bits: of each input, of the noted outputs together, and of the step's first
-    // channels' inputs (the carried peak's buffers); unnamed: a noted output the routing did not
-    // number, peakNamed: every one of those inputs is numbered.
+    // The record's bits: of each input and output, of the noted outputs together, and of the
+    // step's first channels' inputs (the carried peak's buffers); unnamed: a noted output the
+    // routing did not number, peakNamed: every one of those inputs is numbered.
     std::array<uint64_t, kChannels> inputBits{};
+    std::array<uint64_t, kChannels> outputBits{};
     uint64_t notedBits = 0;
     bool unnamed = false;
     uint64_t peakBits = 0;
@@ -610,8 +625,13 @@ class YAudioPluginModular::Processor {
     SettledChannels kept;
     SettledChannels mapped;
   };
-  // The buffers of the pass as the step's pointers are now (no more than the proof found room for).
-  void CollectSettledChannels(const YModularProcessContext& context, SettledChannels& into) const noexcept;
+  // The copies and limits of a settled pass in a block long enough for the groups of buffers that
+  // hold the same samples (LimitedRecord): a copy into its input's group is left out.
+  [[gnu::noinline]] void PassGrouped(const SettledChannels& buffers, uint64_t known, int32_t frames) noexcept;
+  // The buffers of the pass as the step's pointers are now (no more than the proof found room for);
+  // the outputs' bits only with outputBits (a block too short for PassGrouped leaves them as they were).
+  void CollectSettledChannels(const YModularProcessContext& context, SettledChannels& into,
+                              bool outputBits) const noexcept;
   // What NoteLimitedOutputs writes for a step of kRoutedOutputs: the bits of every noted output and
   // of those the module's limit covers, for the block's channels and the module's channel counts
   // they were found with. Reset by IdentifyBuffers. Audio thread.

@@ -147,6 +147,10 @@ namespace {
 // The module's output limit (the core's dispatch and its settled bypass pass).
 constexpr float kSettledPassLimit = 100000.0f;
 
+// The shortest block whose settled passes keep the groups of buffers holding the same samples
+// (LimitedRecord): below it the copies they would save cost less than their bookkeeping.
+constexpr int32_t kSameSampleFrames = 256;
+
 }  // namespace
 
 void YAudioPluginModular::Processor::CompleteInputPointers(int32_t channelsPerBus) {
@@ -265,6 +269,8 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   const bool bypassed = module.GetBypassParameter().GetValue();
   if (bypassed && slot.DWB == 0 && settled_.armed && RunSettledPass(context, facts)) return;
   settled_.armed = false;
+  // Whatever this step writes, a later settled pass must not take for a copy of something.
+  Modular->limited_.groups = 0;
   if (bypassed && slot.DWB != 0) {
     // The module is skipped, its row is not: the delay record this processor carries for the whole
     // row still delays every bus, or a latent neighbour would leave the row out of step.
@@ -529,14 +535,14 @@ void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessConte
   pass.stride = stride;
   pass.buses = buses;
   pass.feedsCapture = module.Features.captureInput || module.ReportsGainReduction;
-  if (!MapsInputs && !MapsOutputs) CollectSettledChannels(context, pass.kept);
+  if (!MapsInputs && !MapsOutputs) CollectSettledChannels(context, pass.kept, true);
   pass.channels = context.Channels;
   pass.routing = Modular->RoutingGeneration.load(std::memory_order_relaxed);
   pass.setup = setup;
 }
 
 void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProcessContext& context,
-                                                            SettledChannels& into) const noexcept {
+                                                            SettledChannels& into, bool outputBits) const noexcept {
   int32_t count = 0;
   const int32_t stride = settled_.stride;
   for (int32_t bus = 0; bus < settled_.buses; ++bus) {
@@ -547,6 +553,7 @@ void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProces
       into.inputs[static_cast<size_t>(count)] = InputPointers[k];
       into.inputBits[static_cast<size_t>(count)] = InputBit(k, InputPointers[k], named);
       into.outputs[static_cast<size_t>(count)] = OutputPointers[k];
+      if (outputBits) into.outputBits[static_cast<size_t>(count)] = OutputBit(k, OutputPointers[k], named);
       ++count;
     }
   }
@@ -578,6 +585,52 @@ void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProces
   into.peakNamed = peakNamed;
 }
 
+void YAudioPluginModular::Processor::PassGrouped(const SettledChannels& buffers, uint64_t known,
+                                                  int32_t frames) noexcept {
+  LimitedRecord& limited = Modular->limited_;
+  if (limited.groupFrames != frames) {
+    limited.groups = 0;
+    limited.groupFrames = frames;
+  }
+  std::array<uint64_t, LimitedRecord::kGroups>& same = limited.same;
+  for (int32_t i = 0; i < buffers.count; ++i) {
+    const float* input = buffers.inputs[static_cast<size_t>(i)];
+    float* output = buffers.outputs[static_cast<size_t>(i)];
+    const uint64_t inputBit = buffers.inputBits[static_cast<size_t>(i)];
+    const uint64_t outputBit = buffers.outputBits[static_cast<size_t>(i)];
+    const bool copies = input != nullptr && input != output;
+    const bool limits = (known & inputBit) == 0;
+    if (copies) {
+      bool holds = false;
+      if (inputBit != 0 && outputBit != 0) {
+        const uint64_t both = inputBit | outputBit;
+        for (int32_t g = 0; g < limited.groups; ++g) holds = holds || (same[static_cast<size_t>(g)] & both) == both;
+      }
+      // The output holds its input's samples already: the copy would write the same bits.
+      if (!holds) std::memmove(output, input, static_cast<size_t>(frames) * sizeof(float));
+    }
+    if (limits) YSignalKit::LimitInPlace(output, -kSettledPassLimit, kSettledPassLimit, frames);
+    if (!copies && !limits) continue;
+    // The output now holds its input's samples (a copy without a limit), or samples of its own. An
+    // output the routing did not number may be any buffer.
+    if (outputBit == 0) {
+      limited.groups = 0;
+      continue;
+    }
+    int32_t joined = -1;
+    for (int32_t g = 0; g < limited.groups; ++g) {
+      same[static_cast<size_t>(g)] &= ~outputBit;
+      if ((same[static_cast<size_t>(g)] & inputBit) != 0) joined = g;
+    }
+    if (!copies || limits || inputBit == 0) continue;
+    if (joined >= 0) {
+      same[static_cast<size_t>(joined)] |= outputBit;
+    } else if (limited.groups < LimitedRecord::kGroups) {
+      same[static_cast<size_t>(limited.groups++)] = inputBit | outputBit;
+    }
+  }
+}
+
 bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept {
   const Slot& slot = *ModuleSlot;
   YAudioPlugin& module = *slot.Module;
@@ -596,7 +649,7 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
     if (MapsInputs) MapInputs(context, InputPointers.data(), static_cast<int32_t>(InputPointers.size()));
     if (MapsOutputs) MapOutputs(context, nullptr, OutputPointers.data(), static_cast<int32_t>(OutputPointers.size()));
     RepeatSideChain(context, facts);
-    CollectSettledChannels(context, settled_.mapped);
+    CollectSettledChannels(context, settled_.mapped, context.Frames >= kSameSampleFrames);
     buffers = &settled_.mapped;
   }
   const int32_t frames = context.Frames;
@@ -607,12 +660,18 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
   const uint64_t known = limited.bits;
   const bool peakKnown = buffers->peakNamed && (known & buffers->peakBits) == buffers->peakBits &&
                          measured.Matches(InputPointers.data(), channels, frames);
-  for (int32_t i = 0; i < buffers->count; ++i) {
-    const float* input = buffers->inputs[static_cast<size_t>(i)];
-    float* output = buffers->outputs[static_cast<size_t>(i)];
-    if (input != nullptr && input != output) std::memmove(output, input, static_cast<size_t>(frames) * sizeof(float));
-    if ((known & buffers->inputBits[static_cast<size_t>(i)]) == 0) {
-      YSignalKit::LimitInPlace(output, -kSettledPassLimit, kSettledPassLimit, frames);
+  // The groups of buffers holding the same samples (LimitedRecord) are kept only where the copies
+  // they save cost more than keeping them.
+  if (frames >= kSameSampleFrames) {
+    PassGrouped(*buffers, known, frames);
+  } else {
+    for (int32_t i = 0; i < buffers->count; ++i) {
+      const float* input = buffers->inputs[static_cast<size_t>(i)];
+      float* output = buffers->outputs[static_cast<size_t>(i)];
+      if (input != nullptr && input != output) std::memmove(output, input, static_cast<size_t>(frames) * sizeof(float));
+      if ((known & buffers->inputBits[static_cast<size_t>(i)]) == 0) {
+        YSignalKit::LimitInPlace(output, -kSettledPassLimit, kSettledPassLimit, frames);
+      }
     }
   }
   // Every noted output now holds limited samples; one the routing did not number may be any buffer.
