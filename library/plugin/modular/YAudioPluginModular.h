@@ -452,6 +452,13 @@ class YAudioPluginModular : public YModuleCatalogueHost {
     int32_t groups = 0;
     int32_t groupFrames = 0;
     std::array<uint64_t, kGroups> same{};
+    // Whether this block's settled passes keep the groups: where they left no copy out in the last
+    // block that kept them (a strip whose settled passes are not in runs), only every kProbe-th
+    // block tries again. Either way every copy gives the same bits; only the cost differs.
+    static constexpr uint32_t kProbe = 64;
+    bool grouping = true;
+    bool groupsPaid = false;
+    uint32_t blocksUngrouped = 0;
     void Clear() noexcept {
       bits = 0;
       groups = 0;
@@ -607,6 +614,18 @@ class YAudioPluginModular::Processor {
     uint64_t peakBits = 0;
     bool peakNamed = false;
   };
+  // The pointers a step that maps had when its settled pass last collected its buffers (mapped),
+  // their counts and the channels per bus; a host that hands the same buffers block after block has them
+  // collected once. Not valid after a proof, which may find other counts.
+  struct MappedPointers {
+    static constexpr size_t kPointers = 16;
+    bool valid = false;
+    int32_t channelsPerBus = 0;
+    size_t inputCount = 0;
+    size_t outputCount = 0;
+    std::array<float*, kPointers> inputs{};
+    std::array<float*, kPointers> outputs{};
+  };
   // What the last settled bypass pass of this step proved (ProveSettledPass). Audio thread only.
   struct SettledPass {
     bool armed = false;
@@ -624,14 +643,13 @@ class YAudioPluginModular::Processor {
     // maps collects them again in every block, into mapped.
     SettledChannels kept;
     SettledChannels mapped;
+    MappedPointers mappedFor;
   };
   // The copies and limits of a settled pass in a block long enough for the groups of buffers that
   // hold the same samples (LimitedRecord): a copy into its input's group is left out.
   [[gnu::noinline]] void PassGrouped(const SettledChannels& buffers, uint64_t known, int32_t frames) noexcept;
-  // The buffers of the pass as the step's pointers are now (no more than the proof found room for);
-  // the outputs' bits only with outputBits (a block too short for PassGrouped leaves them as they were).
-  void CollectSettledChannels(const YModularProcessContext& context, SettledChannels& into,
-                              bool outputBits) const noexcept;
+  // The buffers of the pass as the step's pointers are now (no more than the proof found room for).
+  void CollectSettledChannels(const YModularProcessContext& context, SettledChannels& into) const noexcept;
   // What NoteLimitedOutputs writes for a step of kRoutedOutputs: the bits of every noted output and
   // of those the module's limit covers, for the block's channels and the module's channel counts
   // they were found with. Reset by IdentifyBuffers. Audio thread.

@@ -117,6 +117,14 @@ void YAudioPluginModular::PassInputs(float* const* inputs, float* const* outputs
   }
   lastPeak_.valid = false;
   limited_.Clear();
+  LimitedRecord& record = limited_;
+  if (record.grouping) {
+    record.grouping = record.groupsPaid;
+    record.blocksUngrouped = 0;
+  } else {
+    record.grouping = ++record.blocksUngrouped >= LimitedRecord::kProbe;
+  }
+  record.groupsPaid = false;
 }
 
 void YAudioPluginModular::AddRoutes(float* const* outputs, int32_t sampleCount) noexcept {
@@ -503,6 +511,7 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
 void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessContext& context) noexcept {
   SettledPass& pass = settled_;
   pass.buses = -1;
+  pass.mappedFor.valid = false;
   if (!Modular->RunsSettledPasses) return;
   const Slot& slot = *ModuleSlot;
   const YAudioPlugin& module = *slot.Module;
@@ -535,14 +544,14 @@ void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessConte
   pass.stride = stride;
   pass.buses = buses;
   pass.feedsCapture = module.Features.captureInput || module.ReportsGainReduction;
-  if (!MapsInputs && !MapsOutputs) CollectSettledChannels(context, pass.kept, true);
+  if (!MapsInputs && !MapsOutputs) CollectSettledChannels(context, pass.kept);
   pass.channels = context.Channels;
   pass.routing = Modular->RoutingGeneration.load(std::memory_order_relaxed);
   pass.setup = setup;
 }
 
 void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProcessContext& context,
-                                                            SettledChannels& into, bool outputBits) const noexcept {
+                                                            SettledChannels& into) const noexcept {
   int32_t count = 0;
   const int32_t stride = settled_.stride;
   for (int32_t bus = 0; bus < settled_.buses; ++bus) {
@@ -553,7 +562,7 @@ void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProces
       into.inputs[static_cast<size_t>(count)] = InputPointers[k];
       into.inputBits[static_cast<size_t>(count)] = InputBit(k, InputPointers[k], named);
       into.outputs[static_cast<size_t>(count)] = OutputPointers[k];
-      if (outputBits) into.outputBits[static_cast<size_t>(count)] = OutputBit(k, OutputPointers[k], named);
+      into.outputBits[static_cast<size_t>(count)] = OutputBit(k, OutputPointers[k], named);
       ++count;
     }
   }
@@ -607,7 +616,11 @@ void YAudioPluginModular::Processor::PassGrouped(const SettledChannels& buffers,
         for (int32_t g = 0; g < limited.groups; ++g) holds = holds || (same[static_cast<size_t>(g)] & both) == both;
       }
       // The output holds its input's samples already: the copy would write the same bits.
-      if (!holds) std::memmove(output, input, static_cast<size_t>(frames) * sizeof(float));
+      if (holds) {
+        limited.groupsPaid = true;
+      } else {
+        std::memmove(output, input, static_cast<size_t>(frames) * sizeof(float));
+      }
     }
     if (limits) YSignalKit::LimitInPlace(output, -kSettledPassLimit, kSettledPassLimit, frames);
     if (!copies && !limits) continue;
@@ -649,7 +662,26 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
     if (MapsInputs) MapInputs(context, InputPointers.data(), static_cast<int32_t>(InputPointers.size()));
     if (MapsOutputs) MapOutputs(context, nullptr, OutputPointers.data(), static_cast<int32_t>(OutputPointers.size()));
     RepeatSideChain(context, facts);
-    CollectSettledChannels(context, settled_.mapped, context.Frames >= kSameSampleFrames);
+    // What the collection finds depends, beside the proof and the routing (both as they were when
+    // the last one ran, or the pass would not run), on these pointers and the channels per bus only.
+    MappedPointers& last = settled_.mappedFor;
+    const size_t inputCount = InputPointers.size();
+    const size_t outputCount = OutputPointers.size();
+    const bool fits = inputCount <= MappedPointers::kPointers && outputCount <= MappedPointers::kPointers;
+    if (!fits || !last.valid || last.channelsPerBus != context.ChannelsPerBus || last.inputCount != inputCount ||
+        last.outputCount != outputCount ||
+        !std::equal(InputPointers.begin(), InputPointers.end(), last.inputs.begin()) ||
+        !std::equal(OutputPointers.begin(), OutputPointers.end(), last.outputs.begin())) {
+      CollectSettledChannels(context, settled_.mapped);
+      last.valid = fits;
+      if (fits) {
+        last.channelsPerBus = context.ChannelsPerBus;
+        last.inputCount = inputCount;
+        last.outputCount = outputCount;
+        std::copy(InputPointers.begin(), InputPointers.end(), last.inputs.begin());
+        std::copy(OutputPointers.begin(), OutputPointers.end(), last.outputs.begin());
+      }
+    }
     buffers = &settled_.mapped;
   }
   const int32_t frames = context.Frames;
@@ -662,7 +694,7 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
                          measured.Matches(InputPointers.data(), channels, frames);
   // The groups of buffers holding the same samples (LimitedRecord) are kept only where the copies
   // they save cost more than keeping them.
-  if (frames >= kSameSampleFrames) {
+  if (frames >= kSameSampleFrames && limited.grouping) {
     PassGrouped(*buffers, known, frames);
   } else {
     for (int32_t i = 0; i < buffers->count; ++i) {

@@ -380,6 +380,8 @@ TEST_F(YModularPlanTest, RunsOfSettledBypassesGiveTheBlocksThePassesGiveAtEveryB
         {"processing", 0, -1, false, 2, "000000000"},
         {"two runs bypassed", 1, 3, true, 0, ""},
         {"", 5, 7, true, fade, "011101110"},
+        // Long enough for blocks that leave no copy out to try the groups again more than once.
+        {"settled", 0, -1, false, 136, "011101110"},
         {"the first step bypassed too", 0, 0, true, fade, "111101110"},
         {"every step bypassed", 0, 8, true, fade, "111111111"},
         {"the bypasses released", 0, 8, false, fade, "000000000"},
