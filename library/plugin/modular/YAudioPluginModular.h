@@ -452,12 +452,14 @@ class YAudioPluginModular : public YModuleCatalogueHost {
     int32_t groups = 0;
     int32_t groupFrames = 0;
     std::array<uint64_t, kGroups> same{};
-    // Whether this block's settled passes keep the groups: where they left no copy out in the last
-    // block that kept them (a strip whose settled passes are not in runs), only every kProbe-th
-    // block tries again. Either way every copy gives the same bits; only the cost differs.
+    // Whether this block's settled passes keep the groups: where they left out fewer copies than
+    // half the passes that kept them in the last block that did (a strip whose settled passes are
+    // not in long runs, where each pass's bookkeeping costs about half a copy), only every
+    // kProbe-th block tries again. Either way every copy gives the same bits; only the cost differs.
     static constexpr uint32_t kProbe = 64;
     bool grouping = true;
-    bool groupsPaid = false;
+    int32_t groupedPasses = 0;
+    int32_t copiesLeftOut = 0;
     uint32_t blocksUngrouped = 0;
     void Clear() noexcept {
       bits = 0;

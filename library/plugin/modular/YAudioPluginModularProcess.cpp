@@ -119,12 +119,13 @@ void YAudioPluginModular::PassInputs(float* const* inputs, float* const* outputs
   limited_.Clear();
   LimitedRecord& record = limited_;
   if (record.grouping) {
-    record.grouping = record.groupsPaid;
+    record.grouping = record.copiesLeftOut > 0 && 2 * record.copiesLeftOut >= record.groupedPasses;
     record.blocksUngrouped = 0;
   } else {
     record.grouping = ++record.blocksUngrouped >= LimitedRecord::kProbe;
   }
-  record.groupsPaid = false;
+  record.groupedPasses = 0;
+  record.copiesLeftOut = 0;
 }
 
 void YAudioPluginModular::AddRoutes(float* const* outputs, int32_t sampleCount) noexcept {
@@ -597,6 +598,7 @@ void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProces
 void YAudioPluginModular::Processor::PassGrouped(const SettledChannels& buffers, uint64_t known,
                                                   int32_t frames) noexcept {
   LimitedRecord& limited = Modular->limited_;
+  ++limited.groupedPasses;
   if (limited.groupFrames != frames) {
     limited.groups = 0;
     limited.groupFrames = frames;
@@ -617,7 +619,7 @@ void YAudioPluginModular::Processor::PassGrouped(const SettledChannels& buffers,
       }
       // The output holds its input's samples already: the copy would write the same bits.
       if (holds) {
-        limited.groupsPaid = true;
+        ++limited.copiesLeftOut;
       } else {
         std::memmove(output, input, static_cast<size_t>(frames) * sizeof(float));
       }
