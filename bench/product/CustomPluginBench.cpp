@@ -13,6 +13,8 @@
 // BM_RenderProductBlockOverhead/<frames>/<bypassed>: the tone in blocks of one frame, the strip at its
 // defaults (0) or with every slot of its chain bypassed (1): the fixed work of a block, which is
 // what a profile of instructions (valgrind's callgrind) of this row counts per ProcessDispatch.
+// Beside them the bypassed strip in blocks of 64 and 512 frames: YPeerBench's bypassed row without
+// its host, what the settled passes' copies, limits and meters cost with the fixed work.
 // BM_RenderPeerChain/<frames>: the tone through the chain as the cost comparison beside the peers
 // sets it (YPeerChainWork.h: the American equalizer into the British compressor), ns per frame:
 // YPeerBench's Corvane row without its host or the peers. BM_RenderPeerChainCold/<frames>: the
@@ -133,7 +135,11 @@ BENCHMARK(BM_RenderProduct)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 void BM_RenderProductBlockOverhead(benchmark::State& state) {
   RunProductBlocks(state, static_cast<int32_t>(state.range(0)), true, false, state.range(1) != 0);
 }
-BENCHMARK(BM_RenderProductBlockOverhead)->ArgsProduct({{1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderProductBlockOverhead)
+    ->ArgsProduct({{1}, {0, 1}})
+    ->Args({64, 1})
+    ->Args({512, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RenderPeerChain(benchmark::State& state) {
   RunProductBlocks(state, static_cast<int32_t>(state.range(0)), true, false, false, true);

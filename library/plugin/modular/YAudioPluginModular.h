@@ -450,9 +450,32 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // only by a step that wrote its buffer with limited samples; any write the step cannot name by
   // its bit clears the whole record. Knowing less only costs a limit pass, which leaves limited
   // samples as they are.
+  //
+  // With it, in a block long enough that a copy costs more than this bookkeeping, the numbered
+  // buffers known to hold the same samples, a mask of their bits per group: a run of settled bypass
+  // passes copies one block from buffer to buffer, so a pass whose output is in its input's group
+  // needs no copy (it would write the same bits). Only a settled pass joins an output to its
+  // input's group, where it copied without a limit; whatever else it writes leaves its group, and
+  // any other step forgets every group before it writes (Processor::Process), as does Clear.
   struct LimitedRecord {
+    static constexpr int32_t kGroups = 4;
     uint64_t bits = 0;
-    void Clear() noexcept { bits = 0; }
+    int32_t groups = 0;
+    int32_t groupFrames = 0;
+    std::array<uint64_t, kGroups> same{};
+    // Whether this block's settled passes keep the groups: where they left out fewer copies than
+    // half the passes that kept them in the last block that did (a strip whose settled passes are
+    // not in long runs, where each pass's bookkeeping costs about half a copy), only every
+    // kProbe-th block tries again. Either way every copy gives the same bits; only the cost differs.
+    static constexpr uint32_t kProbe = 64;
+    bool grouping = true;
+    int32_t groupedPasses = 0;
+    int32_t copiesLeftOut = 0;
+    uint32_t blocksUngrouped = 0;
+    void Clear() noexcept {
+      bits = 0;
+      groups = 0;
+    }
   };
   LimitedRecord limited_;
   friend class Processor;
@@ -598,14 +621,27 @@ class YAudioPluginModular::Processor {
     std::array<float*, kChannels> outputs{};
     int32_t noted = 0;
     std::array<const float*, kChannels> notedOutputs{};
-    // The record's bits: of each input, of the noted outputs together, and of the step's first
-    // channels' inputs (the carried peak's buffers); unnamed: a noted output the routing did not
-    // number, peakNamed: every one of those inputs is numbered.
+    // The record's bits: of each input and output, of the noted outputs together, and of the
+    // step's first channels' inputs (the carried peak's buffers); unnamed: a noted output the
+    // routing did not number, peakNamed: every one of those inputs is numbered.
     std::array<uint64_t, kChannels> inputBits{};
+    std::array<uint64_t, kChannels> outputBits{};
     uint64_t notedBits = 0;
     bool unnamed = false;
     uint64_t peakBits = 0;
     bool peakNamed = false;
+  };
+  // The pointers a step that maps had when its settled pass last collected its buffers (mapped),
+  // their counts and the channels per bus; a host that hands the same buffers block after block has them
+  // collected once. Not valid after a proof, which may find other counts.
+  struct MappedPointers {
+    static constexpr size_t kPointers = 16;
+    bool valid = false;
+    int32_t channelsPerBus = 0;
+    size_t inputCount = 0;
+    size_t outputCount = 0;
+    std::array<float*, kPointers> inputs{};
+    std::array<float*, kPointers> outputs{};
   };
   // What the last settled bypass pass of this step proved (ProveSettledPass). Audio thread only.
   struct SettledPass {
@@ -624,7 +660,11 @@ class YAudioPluginModular::Processor {
     // maps collects them again in every block, into mapped.
     SettledChannels kept;
     SettledChannels mapped;
+    MappedPointers mappedFor;
   };
+  // The copies and limits of a settled pass in a block long enough for the groups of buffers that
+  // hold the same samples (LimitedRecord): a copy into its input's group is left out.
+  [[gnu::noinline]] void PassGrouped(const SettledChannels& buffers, uint64_t known, int32_t frames) noexcept;
   // The buffers of the pass as the step's pointers are now (no more than the proof found room for).
   void CollectSettledChannels(const YModularProcessContext& context, SettledChannels& into) const noexcept;
   // What NoteLimitedOutputs writes for a step of kRoutedOutputs: the bits of every noted output and

@@ -117,6 +117,15 @@ void YAudioPluginModular::PassInputs(float* const* inputs, float* const* outputs
   }
   lastPeak_.valid = false;
   limited_.Clear();
+  LimitedRecord& record = limited_;
+  if (record.grouping) {
+    record.grouping = record.copiesLeftOut > 0 && 2 * record.copiesLeftOut >= record.groupedPasses;
+    record.blocksUngrouped = 0;
+  } else {
+    record.grouping = ++record.blocksUngrouped >= LimitedRecord::kProbe;
+  }
+  record.groupedPasses = 0;
+  record.copiesLeftOut = 0;
 }
 
 void YAudioPluginModular::AddRoutes(float* const* outputs, int32_t sampleCount) noexcept {
@@ -146,6 +155,10 @@ namespace {
 
 // The module's output limit (the core's dispatch and its settled bypass pass).
 constexpr float kSettledPassLimit = 100000.0f;
+
+// The shortest block whose settled passes keep the groups of buffers holding the same samples
+// (LimitedRecord): below it the copies they would save cost less than their bookkeeping.
+constexpr int32_t kSameSampleFrames = 256;
 
 }  // namespace
 
@@ -265,6 +278,8 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   const bool bypassed = module.GetBypassParameter().GetValue();
   if (bypassed && slot.DWB == 0 && settled_.armed && RunSettledPass(context, facts)) return;
   settled_.armed = false;
+  // Whatever this step writes, a later settled pass must not take for a copy of something.
+  Modular->limited_.groups = 0;
   if (bypassed && slot.DWB != 0) {
     // The module is skipped, its row is not: the delay record this processor carries for the whole
     // row still delays every bus, or a latent neighbour would leave the row out of step.
@@ -497,6 +512,7 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
 void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessContext& context) noexcept {
   SettledPass& pass = settled_;
   pass.buses = -1;
+  pass.mappedFor.valid = false;
   if (!Modular->RunsSettledPasses) return;
   const Slot& slot = *ModuleSlot;
   const YAudioPlugin& module = *slot.Module;
@@ -547,6 +563,7 @@ void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProces
       into.inputs[static_cast<size_t>(count)] = InputPointers[k];
       into.inputBits[static_cast<size_t>(count)] = InputBit(k, InputPointers[k], named);
       into.outputs[static_cast<size_t>(count)] = OutputPointers[k];
+      into.outputBits[static_cast<size_t>(count)] = OutputBit(k, OutputPointers[k], named);
       ++count;
     }
   }
@@ -578,6 +595,57 @@ void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProces
   into.peakNamed = peakNamed;
 }
 
+void YAudioPluginModular::Processor::PassGrouped(const SettledChannels& buffers, uint64_t known,
+                                                  int32_t frames) noexcept {
+  LimitedRecord& limited = Modular->limited_;
+  ++limited.groupedPasses;
+  if (limited.groupFrames != frames) {
+    limited.groups = 0;
+    limited.groupFrames = frames;
+  }
+  std::array<uint64_t, LimitedRecord::kGroups>& same = limited.same;
+  for (int32_t i = 0; i < buffers.count; ++i) {
+    const float* input = buffers.inputs[static_cast<size_t>(i)];
+    float* output = buffers.outputs[static_cast<size_t>(i)];
+    const uint64_t inputBit = buffers.inputBits[static_cast<size_t>(i)];
+    const uint64_t outputBit = buffers.outputBits[static_cast<size_t>(i)];
+    const bool copies = input != nullptr && input != output;
+    const bool limits = (known & inputBit) == 0;
+    if (copies) {
+      bool holds = false;
+      if (inputBit != 0 && outputBit != 0) {
+        const uint64_t both = inputBit | outputBit;
+        for (int32_t g = 0; g < limited.groups; ++g) holds = holds || (same[static_cast<size_t>(g)] & both) == both;
+      }
+      // The output holds its input's samples already: the copy would write the same bits.
+      if (holds) {
+        ++limited.copiesLeftOut;
+      } else {
+        std::memmove(output, input, static_cast<size_t>(frames) * sizeof(float));
+      }
+    }
+    if (limits) YSignalKit::LimitInPlace(output, -kSettledPassLimit, kSettledPassLimit, frames);
+    if (!copies && !limits) continue;
+    // The output now holds its input's samples (a copy without a limit), or samples of its own. An
+    // output the routing did not number may be any buffer.
+    if (outputBit == 0) {
+      limited.groups = 0;
+      continue;
+    }
+    int32_t joined = -1;
+    for (int32_t g = 0; g < limited.groups; ++g) {
+      same[static_cast<size_t>(g)] &= ~outputBit;
+      if ((same[static_cast<size_t>(g)] & inputBit) != 0) joined = g;
+    }
+    if (!copies || limits || inputBit == 0) continue;
+    if (joined >= 0) {
+      same[static_cast<size_t>(joined)] |= outputBit;
+    } else if (limited.groups < LimitedRecord::kGroups) {
+      same[static_cast<size_t>(limited.groups++)] = inputBit | outputBit;
+    }
+  }
+}
+
 bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept {
   const Slot& slot = *ModuleSlot;
   YAudioPlugin& module = *slot.Module;
@@ -596,7 +664,26 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
     if (MapsInputs) MapInputs(context, InputPointers.data(), static_cast<int32_t>(InputPointers.size()));
     if (MapsOutputs) MapOutputs(context, nullptr, OutputPointers.data(), static_cast<int32_t>(OutputPointers.size()));
     RepeatSideChain(context, facts);
-    CollectSettledChannels(context, settled_.mapped);
+    // What the collection finds depends, beside the proof and the routing (both as they were when
+    // the last one ran, or the pass would not run), on these pointers and the channels per bus only.
+    MappedPointers& last = settled_.mappedFor;
+    const size_t inputCount = InputPointers.size();
+    const size_t outputCount = OutputPointers.size();
+    const bool fits = inputCount <= MappedPointers::kPointers && outputCount <= MappedPointers::kPointers;
+    if (!fits || !last.valid || last.channelsPerBus != context.ChannelsPerBus || last.inputCount != inputCount ||
+        last.outputCount != outputCount ||
+        !std::equal(InputPointers.begin(), InputPointers.end(), last.inputs.begin()) ||
+        !std::equal(OutputPointers.begin(), OutputPointers.end(), last.outputs.begin())) {
+      CollectSettledChannels(context, settled_.mapped);
+      last.valid = fits;
+      if (fits) {
+        last.channelsPerBus = context.ChannelsPerBus;
+        last.inputCount = inputCount;
+        last.outputCount = outputCount;
+        std::copy(InputPointers.begin(), InputPointers.end(), last.inputs.begin());
+        std::copy(OutputPointers.begin(), OutputPointers.end(), last.outputs.begin());
+      }
+    }
     buffers = &settled_.mapped;
   }
   const int32_t frames = context.Frames;
@@ -607,12 +694,18 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
   const uint64_t known = limited.bits;
   const bool peakKnown = buffers->peakNamed && (known & buffers->peakBits) == buffers->peakBits &&
                          measured.Matches(InputPointers.data(), channels, frames);
-  for (int32_t i = 0; i < buffers->count; ++i) {
-    const float* input = buffers->inputs[static_cast<size_t>(i)];
-    float* output = buffers->outputs[static_cast<size_t>(i)];
-    if (input != nullptr && input != output) std::memmove(output, input, static_cast<size_t>(frames) * sizeof(float));
-    if ((known & buffers->inputBits[static_cast<size_t>(i)]) == 0) {
-      YSignalKit::LimitInPlace(output, -kSettledPassLimit, kSettledPassLimit, frames);
+  // The groups of buffers holding the same samples (LimitedRecord) are kept only where the copies
+  // they save cost more than keeping them.
+  if (frames >= kSameSampleFrames && limited.grouping) {
+    PassGrouped(*buffers, known, frames);
+  } else {
+    for (int32_t i = 0; i < buffers->count; ++i) {
+      const float* input = buffers->inputs[static_cast<size_t>(i)];
+      float* output = buffers->outputs[static_cast<size_t>(i)];
+      if (input != nullptr && input != output) std::memmove(output, input, static_cast<size_t>(frames) * sizeof(float));
+      if ((known & buffers->inputBits[static_cast<size_t>(i)]) == 0) {
+        YSignalKit::LimitInPlace(output, -kSettledPassLimit, kSettledPassLimit, frames);
+      }
     }
   }
   // Every noted output now holds limited samples; one the routing did not number may be any buffer.

@@ -332,6 +332,80 @@ TEST_F(YModularPlanTest, ASettledBypassRunWithoutTheModuleGivesTheBlockThePassGi
   }
 }
 
+// A chain of nine tags on two modulars, one that runs proven settled bypass passes without their
+// modules and one that always passes a block through the module, at block lengths on both sides of
+// the one from which a run of settled passes leaves out a copy into a buffer that holds its input's
+// samples already. Runs of three bypassed steps with a processing step between them (which rewrites
+// a buffer the run before it left holding the same samples as another, which the run after it
+// then writes), then the first step too
+// (which maps the host's input and limits it), then every step, then none: block by block both give
+// the same output bits and slot meters, and the table says which steps run without their modules.
+// Every fourth block goes far beyond the output limit, and the host's buffers alternate between
+// two sets.
+TEST_F(YModularPlanTest, RunsOfSettledBypassesGiveTheBlocksThePassesGiveAtEveryBlockLength) {
+  for (const int32_t frames : {1, 64, 255, 256, 480}) {
+    SCOPED_TRACE(frames);
+    SettledPair pair;
+    const std::vector<SettledPair::Row> rows{{1, 1}, {1, 0}, {1, 0}, {1, 0}, {2, 0.5f}, {1, 0}, {1, 0}, {1, 0}, {0.125f, 0}};
+    ASSERT_TRUE(pair.Build(rows, frames, 4));
+    std::vector<std::vector<float>> in(4, std::vector<float>(static_cast<size_t>(frames)));
+    int64_t position = 0;
+    int32_t index = 0;
+    const auto block = [&] {
+      const size_t set = 2 * static_cast<size_t>(index % 2);
+      for (int32_t i = 0; i < frames; ++i) {
+        const float x = static_cast<float>((position + i) % 37 - 18) / 18.0f * static_cast<float>(1 + index % 5);
+        in[set][static_cast<size_t>(i)] = index % 4 == 3 ? 3.0e5f * x : x;
+        in[set + 1][static_cast<size_t>(i)] = -0.5f * x;
+      }
+      YPlaybackInfo info;
+      info.Tempo = 120.0;
+      info.SamplePosition = position;
+      info.Flags = YPlaybackInfo::kPlaying;
+      position += frames;
+      pair.Dispatch(in[set].data(), in[set + 1].data(), set, frames, info);
+      ++index;
+    };
+    // Enough blocks for a bypass's crossfade to end at any of the lengths, and a few more.
+    const int32_t fade = 4800 / frames + 4;
+    struct Case {
+      const char* change;
+      int32_t first;
+      int32_t last;
+      bool on;
+      int32_t blocks;
+      const char* settledAfter;  // per step: 1 when its next block runs without its module
+    };
+    const std::vector<Case> cases{
+        {"processing", 0, -1, false, 2, "000000000"},
+        {"two runs bypassed", 1, 3, true, 0, ""},
+        {"", 5, 7, true, fade, "011101110"},
+        // Long enough for blocks that leave no copy out to try the groups again more than once.
+        {"settled", 0, -1, false, 136, "011101110"},
+        {"the first step bypassed too", 0, 0, true, fade, "111101110"},
+        {"every step bypassed", 0, 8, true, fade, "111111111"},
+        {"the bypasses released", 0, 8, false, fade, "000000000"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.change);
+      pair.Bypass(c.first, c.last, c.on);
+      GetDeferredCallQueue().Flush();
+      for (int32_t b = 0; b < c.blocks; ++b) {
+        SCOPED_TRACE(index);
+        block();
+        ASSERT_TRUE(pair.OutputsAgree(frames));
+        for (size_t s = 0; s < rows.size(); ++s) {
+          const Slot& p = *pair.plain.slots[s];
+          const Slot& q = *pair.settled.slots[s];
+          ASSERT_EQ(p.MeterIn.GetSetting()->GetValue(), q.MeterIn.GetSetting()->GetValue()) << s;
+          ASSERT_EQ(p.MeterOut.GetSetting()->GetValue(), q.MeterOut.GetSetting()->GetValue()) << s;
+        }
+      }
+      if (c.blocks > 0) pair.ExpectSettledSteps(c.settledAfter);
+    }
+  }
+}
+
 // A chain of three tags (x + 1, one in the middle that reports a gain and feeds capture buffers,
 // then x / 8) on two modulars, one that runs a proven settled bypass pass without the module and one
 // that always passes the block through the module. Block by block, across the bypass, its
