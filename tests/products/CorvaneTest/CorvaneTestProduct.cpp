@@ -188,22 +188,23 @@ YAudioPluginVSTAdapter* AdapterOf(vst2::Effect* effect) {
   return dynamic_cast<YAudioPluginVSTAdapter*>(YVST2EffectBase::FromEffect(effect));
 }
 
-bool LockParameters(vst2::Effect* effect, bool hold) {
+// Takes or gives back one of the plug-in's locks, chosen by which.
+template <typename Which>
+bool HoldPluginLock(vst2::Effect* effect, bool hold, Which which) {
   YAudioPluginVSTAdapter* adapter = AdapterOf(effect);
   if (adapter == nullptr || adapter->GetPlugin() == nullptr) return false;
-  YLockable& lock = adapter->GetPlugin()->GetParameterTableLock();
+  YLockable& lock = which(*adapter->GetPlugin());
   if (hold) return lock.Lock();
   lock.Unlock();
   return true;
 }
 
+bool LockParameters(vst2::Effect* effect, bool hold) {
+  return HoldPluginLock(effect, hold, [](auto& plugin) -> YLockable& { return plugin.GetParameterTableLock(); });
+}
+
 bool LockProcessing(vst2::Effect* effect, bool hold) {
-  YAudioPluginVSTAdapter* adapter = AdapterOf(effect);
-  if (adapter == nullptr || adapter->GetPlugin() == nullptr) return false;
-  YLockable& lock = adapter->GetPlugin()->GetProcessingLock();
-  if (hold) return lock.Lock();
-  lock.Unlock();
-  return true;
+  return HoldPluginLock(effect, hold, [](auto& plugin) -> YLockable& { return plugin.GetProcessingLock(); });
 }
 
 bool PerformEdit(vst2::Effect* effect, int32_t index, double value) {
