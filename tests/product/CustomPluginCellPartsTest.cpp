@@ -3,7 +3,9 @@
 // at the cell; a target module that takes no sample-accurate points has the slot the drift moves
 // run in the cells' parts, every other slot once over the whole block. Either way the sound, and
 // the moved parameter after each block, are those of blocks that are each one cell. A drift that
-// analyses audio leaves every slot in the parts; without the drift no block is cut.
+// analyses audio leaves every slot in the parts; without the drift no block is cut. A bypassed
+// preamp passes its block without running its modules, which have never run and sleep: the drift's
+// steps wait for the settle after the block, which gives the value the cell walk's writes leave.
 #include "product/CustomPlugin.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +34,7 @@ constexpr int32_t kBlock = 512;
 constexpr int32_t kCell = 256;
 
 // Running into a module that takes no sample-accurate points: the cells' parts instead of steps.
-enum class DriftCase { Running, RunningWithoutPoints, Analysing, Off };
+enum class DriftCase { Running, RunningWithoutPoints, Analysing, Off, IntoBypassedPreamp };
 
 struct CellCase {
   const char* name;
@@ -55,6 +57,18 @@ std::unique_ptr<YRenderHost> Strip(const CellCase& c, int32_t block) {
   if (c.drift == DriftCase::Off) drift.Enabled.SetValue(false);
   if (c.drift == DriftCase::Analysing) drift.Mode = YLFOMode::Follower;
   if (c.drift == DriftCase::RunningWithoutPoints) MovedModule(plugin).sampleAccurateEvents = false;
+  if (c.drift == DriftCase::IntoBypassedPreamp) {
+    // Before the set-up, which applies the bypass settled.
+    int32_t bypassed = 0;
+    auto& strip = dynamic_cast<YAudioPluginModular&>(plugin);
+    for (int32_t i = 0; i < strip.GetSlotCount(); ++i) {
+      auto* slot = static_cast<YAudioPluginModular::Slot*>(strip.GetSlot(i));
+      if (slot->FullName != YString("Preamp")) continue;
+      slot->Module->GetBypassParameter().SetValue(true);
+      ++bypassed;
+    }
+    if (bypassed != 1) throw std::runtime_error("the strip has no preamp slot");
+  }
   host->Prepare({kRate, block, 1});
   return host;
 }
@@ -137,9 +151,9 @@ TEST_P(CustomPluginCellPartsTest, TheMovedSlotRunsAsItsTargetNeedsAndSoundsAsBlo
   int32_t others = 0;
   for (const auto& processor : strip.Processors) {
     YAudioPlugin& module = *processor->ModuleSlot->Module;
-    // A bypassed slot (an unselected lane) passes its block without a dispatch of its own.
-    if (module.GetBypassParameter().GetValue()) continue;
     const bool isMoved = processor->ModuleSlot->FullName == YString("Preamp");
+    // A bypassed slot (an unselected lane) passes its block without a dispatch of its own.
+    if (module.GetBypassParameter().GetValue() && !(isMoved && c.drift == DriftCase::IntoBypassedPreamp)) continue;
     (isMoved ? moved : others)++;
     EXPECT_EQ(module.lastBlockLength, isMoved ? c.movedLength : c.otherLength)
         << processor->ModuleSlot->FullName.ToUTF8();
@@ -171,6 +185,11 @@ TEST_P(CustomPluginCellPartsTest, TheMovedSlotRunsAsItsTargetNeedsAndSoundsAsBlo
   }
   // A module has no ramps of the drift's left after a block.
   EXPECT_FALSE(MovedModule(*whole->GetPlugin()).HasScheduledAutomation());
+  // Behind the bypass the moved module never ran.
+  if (c.drift == DriftCase::IntoBypassedPreamp) {
+    EXPECT_EQ(MovedModule(*whole->GetPlugin()).lastBlockLength, 0);
+    EXPECT_TRUE(MovedModule(*whole->GetPlugin()).sleeping.load());
+  }
 }
 
 const CellCase kCases[] = {
@@ -180,6 +199,7 @@ const CellCase kCases[] = {
     {"DriftIntoAModuleWithoutPoints", YConsoleStyle::British, DriftCase::RunningWithoutPoints, kCell, kBlock},
     {"AnalysingDrift", YConsoleStyle::British, DriftCase::Analysing, kCell, kCell},
     {"NoDrift", YConsoleStyle::British, DriftCase::Off, kBlock, kBlock},
+    {"DriftIntoABypassedPreamp", YConsoleStyle::British, DriftCase::IntoBypassedPreamp, kBlock, kBlock},
 };
 std::string CaseName(const ::testing::TestParamInfo<CellCase>& info) { return info.param.name; }
 

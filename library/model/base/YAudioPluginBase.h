@@ -989,8 +989,14 @@ class YAudioPluginBase : public YPluginComponentHost {
   bool AddHeldStep(int32_t position, YParameterInterface& parameter, double value) noexcept;
   // Whether the coming block would walk held steps at the host's frames: awake, sample-accurate
   // events, no oversampling, a block since the set-up and no pending jump of every ramp, a spare
-  // record. False when the PluginLock is busy. Audio thread, before the block.
-  bool TakesHeldSteps() noexcept;
+  // record. False when the PluginLock is busy. Audio thread, before the block. passedBy: a plug-in
+  // round this one passes the coming block without running it (a settled bypass), so asleep, no
+  // block since the set-up and a pending jump do not count: the settle after the block gives the
+  // values.
+  bool TakesHeldSteps(bool passedBy = false) noexcept;
+  // Whether the coming block has no scheduled point and no host value waiting, which could switch
+  // a value inside it (the bypass, say). False when the PluginLock is busy. Audio thread.
+  bool HoldsNoSchedule() noexcept;
   // The held steps a block did not reach (the module did not run it: asleep, bypassed, its locks
   // busy): each row takes its last value now, as the cells' own writes would have left it, and the
   // records go to the free list. Nothing when the PluginLock is busy. Audio thread, after the block.

@@ -556,11 +556,17 @@ bool YAudioPluginBase::AddHeldStep(int32_t position, YParameterInterface& parame
   return true;
 }
 
-bool YAudioPluginBase::TakesHeldSteps() noexcept {
+bool YAudioPluginBase::TakesHeldSteps(bool passedBy) noexcept {
   const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&GetPluginLock());
   return hold && sampleAccurateEvents && appliedOversamplingFactor == 1 && oversamplerDelay == 0 &&
-         !sleeping.load(std::memory_order_relaxed) && !noBlockSinceSetup.load(std::memory_order_relaxed) &&
-         !applyPendingAutomation.load(std::memory_order_relaxed) && freeAutomation_.GetHead() != nullptr;
+         (passedBy || (!sleeping.load(std::memory_order_relaxed) && !noBlockSinceSetup.load(std::memory_order_relaxed) &&
+                       !applyPendingAutomation.load(std::memory_order_relaxed))) &&
+         freeAutomation_.GetHead() != nullptr;
+}
+
+bool YAudioPluginBase::HoldsNoSchedule() noexcept {
+  const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&GetPluginLock());
+  return hold && !HasScheduledAutomation() && !anyHostSetPending_.load(std::memory_order_relaxed);
 }
 
 void YAudioPluginBase::SettleHeldSteps() noexcept {

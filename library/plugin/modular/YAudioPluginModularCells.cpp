@@ -205,6 +205,8 @@ struct HeldStepOwners {
   static constexpr int32_t kCapacity = 8;
   const YAudioPluginModular* modular = nullptr;
   YAudioPlugin* owners[kCapacity] = {};
+  // A plug-in round the owner passes this block on its bypass road: the owner does not run.
+  bool passedBy[kCapacity] = {};
   int32_t count = 0;
   // Each target with its owner, for the modulators' writes (YAudioPlugin::WriteModulatorStep).
   YAudioPlugin::ModulatorStepTarget targets[kCapacity] = {};
@@ -236,19 +238,35 @@ bool YAudioPluginModular::ProcessCellSteps(float* const* inputs, float* const* o
     // A plug-in of its own locks: the block holds this one's, which a try of the owner's would
     // then find busy.
     if (owner->GetLockOwner() == h.modular->GetLockOwner()) return false;
-    // The owner walks its schedule in this block: it and every plug-in round it up to this one
-    // run (awake, not bypassed); TakesHeldSteps asks the rest under the owner's lock.
+    // The owner walks its schedule in this block, or does not run at all: either it and every
+    // plug-in round it up to this one run (awake, not bypassed), or one round it passes the block
+    // on its bypass road (applied and settled, nothing scheduled or pending that could switch it
+    // inside the block), which runs nothing it holds, asleep or not. Those steps the settle after
+    // the block gives their last values: what the cell walk's writes leave, written once instead
+    // of at each cell, with no run of the owner in between to read the others. TakesHeldSteps
+    // asks the rest under the owner's lock.
     YAudioPlugin* p = owner;
+    bool runs = true;
+    bool passedBy = false;
     while (p != nullptr && p != h.modular) {
-      if (p->sleeping.load(std::memory_order_relaxed) || p->GetBypassParameter().GetValue()) return false;
+      const bool bypassed = p->GetBypassParameter().GetValue();
+      if (p != owner && bypassed && p->bypassApplied &&
+          (!p->PluginSwitches.SmartBypass ||
+           (p->GetBypassDelays().Count() == 0 && p->bypassCrossfade >= YAudioPlugin::kCrossfadeSettled)) &&
+          p->HoldsNoSchedule()) {
+        passedBy = true;
+      } else if (bypassed || p->sleeping.load(std::memory_order_relaxed)) {
+        runs = false;
+      }
       p = p->GetParent();
     }
-    if (p == nullptr) return false;
+    if (p == nullptr || !(runs || passedBy)) return false;
     if (h.targetCount >= HeldStepOwners::kCapacity) return false;
     h.targets[h.targetCount++] = YAudioPlugin::ModulatorStepTarget{target, owner};
     for (int32_t i = 0; i < h.count; ++i) {
-      if (h.owners[i] == owner) return true;
+      if (h.owners[i] == owner) return h.passedBy[i] == passedBy;
     }
+    h.passedBy[h.count] = passedBy;
     h.owners[h.count++] = owner;
     return true;
   };
@@ -258,7 +276,7 @@ bool YAudioPluginModular::ProcessCellSteps(float* const* inputs, float* const* o
     return false;
   }
   for (int32_t i = 0; i < held.count; ++i) {
-    if (!held.owners[i]->TakesHeldSteps()) return false;
+    if (!held.owners[i]->TakesHeldSteps(held.passedBy[i])) return false;
   }
 
   // The later cells' modulator steps, each at its cell's clock and transport as the parts would
