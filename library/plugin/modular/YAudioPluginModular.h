@@ -491,6 +491,8 @@ class YAudioPluginModular : public YModuleCatalogueHost {
     YAudioPlugin* owner = nullptr;
   };
   std::vector<CellReachRow> cellReach_;
+  // The table's row of a parameter, or null; a binary search (the audio thread's look-up).
+  const CellReachRow* FindCellReachRow(const YParameterInterface* parameter) const noexcept;
   // Set by UpdateCellReach: the plan allows parts for some processors.
   bool cellPartsReady_ = false;
 

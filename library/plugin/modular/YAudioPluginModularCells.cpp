@@ -64,6 +64,16 @@ void YAudioPluginModular::UpdateCellReach() {
 // ---- the block (audio thread) ----
 
 Y_BLOCK_PATH
+const YAudioPluginModular::CellReachRow* YAudioPluginModular::FindCellReachRow(
+    const YParameterInterface* parameter) const noexcept {
+  const auto found = std::lower_bound(cellReach_.begin(), cellReach_.end(), parameter,
+                                      [](const CellReachRow& entry, const YParameterInterface* p) {
+                                        return std::less<const YParameterInterface*>()(entry.parameter, p);
+                                      });
+  return found != cellReach_.end() && found->parameter == parameter ? &*found : nullptr;
+}
+
+Y_BLOCK_PATH
 bool YAudioPluginModular::FindCellReach(int32_t& first, int32_t& last) const noexcept {
   struct Reach {
     const YAudioPluginModular* modular;
@@ -72,12 +82,8 @@ bool YAudioPluginModular::FindCellReach(int32_t& first, int32_t& last) const noe
   } reach{this};
   const auto visit = [](void* context, const YParameterInterface* target) -> bool {
     Reach& r = *static_cast<Reach*>(context);
-    const auto& table = r.modular->cellReach_;
-    const auto found =
-        std::lower_bound(table.begin(), table.end(), target, [](const CellReachRow& entry, const YParameterInterface* p) {
-          return std::less<const YParameterInterface*>()(entry.parameter, p);
-        });
-    if (found == table.end() || found->parameter != target) return false;
+    const CellReachRow* found = r.modular->FindCellReachRow(target);
+    if (found == nullptr) return false;
     if (found->processor == nullptr) return true;
     // The table's place, unless the processors changed since it was made.
     const auto& processors = r.modular->Processors;
@@ -226,12 +232,8 @@ bool YAudioPluginModular::ProcessCellSteps(float* const* inputs, float* const* o
   const auto visit = [](void* context, const YParameterInterface* target) -> bool {
     HeldStepOwners& h = *static_cast<HeldStepOwners*>(context);
     // A row of one of the processors' modules (not a modulator's own, not the strip's).
-    const auto& table = h.modular->cellReach_;
-    const auto found =
-        std::lower_bound(table.begin(), table.end(), target, [](const CellReachRow& entry, const YParameterInterface* p) {
-          return std::less<const YParameterInterface*>()(entry.parameter, p);
-        });
-    if (found == table.end() || found->parameter != target || found->processor == nullptr) return false;
+    const CellReachRow* found = h.modular->FindCellReachRow(target);
+    if (found == nullptr || found->processor == nullptr) return false;
     // A continuous value: a discrete row's stored value would switch at the step, not its current.
     YAudioPlugin* owner = found->owner;
     if (owner == nullptr || target->HasFlag(YParameterFlag::Discrete)) return false;
