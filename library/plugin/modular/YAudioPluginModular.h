@@ -360,9 +360,8 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
   // A block only the modulators' cells split: where every target can take them, the later cells'
   // values reach the targets as held steps and the block runs whole (ProcessCellSteps); otherwise
-  // the processors from the first to the last one whose
-  // module the running modulators move run in the parts, each part after the cell's modulator
-  // step; those before and after them run over the whole block, which gives the same samples (a
+  // the processors from the first to the last one whose module the running modulators move run in
+  // the parts, each part after the cell's modulator step; those before and after them run over the whole block, which gives the same samples (a
   // module's sound does not depend on how its blocks are cut). False, and nothing done, when a
   // running modulator analyses audio or moves a parameter no processor's module owns (the slots'
   // own rows, MultiParameters), when a processor sends feedback or one in the parts carries delay
