@@ -12,6 +12,7 @@
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "model/parameters/YSettingDetail.h"
 #include "model/parameters/YParameterModulation.h"
+#include "model/parameters/YPendingStoreValues.h"
 #include "model/parameters/YStoreDetail.h"
 
 namespace {
@@ -90,9 +91,7 @@ bool YFloatSetting::ParseText(const YString& text) {
 }
 
 void YFloatSetting::Clamp() {
-  float clamped = LoadRelaxed(*value_);
-  if (clamped > maximum_) clamped = maximum_;
-  if (clamped < minimum_) clamped = minimum_;
+  const float clamped = LimitedValue(LoadRelaxed(*value_));
   if (clamped != LoadRelaxed(*value_)) {
     StoreRelaxed(*value_, clamped);
     changed_ = true;
@@ -106,6 +105,13 @@ bool YFloatSetting::SetValue(float value) {
   changed_ = true;
   Clamp();
   return LoadRelaxed(*value_) != old;
+}
+
+float YFloatSetting::ValueAfterNormalized(double position) const {
+  // SetNormalized's steps: SetValue(ValueAt(position)), which ignores a non-finite value, then Clamp.
+  if (!SanePosition(position)) return GetValue();
+  const float value = ValueAt(position);
+  return std::isfinite(value) ? LimitedValue(value) : GetValue();
 }
 
 bool YFloatSetting::Step(int32_t n, int32_t shift) {
@@ -187,6 +193,11 @@ bool YFloatParameter::SetNormalized(double position) {
   return changed;
 }
 
+float YFloatParameter::GetSavedValue() const {
+  const double* waiting = YPendingStoreValues::Find(*this);
+  return waiting != nullptr ? setting_.ValueAfterNormalized(*waiting) : setting_.GetValue();
+}
+
 double YFloatParameter::GetCurrentNormalized() const {
   if (setting_.GetMaximum() == setting_.GetMinimum()) return 0.0;
   return setting_.PositionOf(LoadRelaxed(*current_));
@@ -215,7 +226,7 @@ void YFloatParameter::Store(const YStoreContext& context, YStoreForm form) {
   const YKeyForm keyForm = context.IsSaving() || context.UsesCurrentKeys() ? YKeyForm::Current : YKeyForm::Older;
   const YHashedName key(GetStorageKey(keyForm, trim));
   if (context.IsSaving()) {
-    const float value = setting_.GetValue();
+    const float value = GetSavedValue();
     if (form == YStoreForm::Complete || std::fabs(static_cast<double>(value) - setting_.GetDefault()) >= 1e-10) {
       context.item->SetAttribute(key, YVariant(static_cast<double>(value)));
     }

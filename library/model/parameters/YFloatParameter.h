@@ -62,6 +62,8 @@ class YFloatSetting : public YValueSettingBase {
   float GetValue() const noexcept { return LoadRelaxed(*value_); }
   // Writes the value (a non-finite one is ignored), clamps; true when it changed.
   bool SetValue(float value);
+  // The value SetNormalized(position) would leave, changing nothing.
+  float ValueAfterNormalized(double position) const;
   float GetMinimum() const noexcept { return minimum_; }
   float GetMaximum() const noexcept { return maximum_; }
   void SetRange(float minimum, float maximum);
@@ -79,6 +81,12 @@ class YFloatSetting : public YValueSettingBase {
  protected:
   bool ReadText(const YString& text, double& value) const;
   YString FormatValueOf(double value) const;
+  // What Clamp leaves of a value.
+  float LimitedValue(float value) const noexcept {
+    if (value > maximum_) value = maximum_;
+    if (value < minimum_) value = minimum_;
+    return value;
+  }
 
  private:
   float local_ = 0.0f;
@@ -107,6 +115,9 @@ class YFloatParameter : public YModulatableParameter {
   bool SetCurrentNormalized(double position) override;
   // stored := the setting's value at the position, clamped; NotifyEdited; true when it moved.
   bool SetNormalized(double position) override;
+  // The stored value a save writes: a host value that still waits for the next block
+  // (YPendingStoreValues) as SetNormalized would leave it, else the stored value as it is.
+  float GetSavedValue() const;
   double GetCurrentNormalized() const override;
   double GetNormalized() const override { return setting_.GetNormalized(); }
   void CommitValue() override;
@@ -116,10 +127,10 @@ class YFloatParameter : public YModulatableParameter {
   YString ValueToText(double position) const override;
   // A number read as percent: "25" is the value 0.25.
   double TextToValue(const YString& text) const override;
-  // The range rule in single precision: saving leaves out a value within 1e-10 of the default
-  // (Complete writes it always, as a double); loading limits the number (a missing or non-finite
-  // one: the default) into the range and sets the stored and the current value. Then the
-  // modulation object under "MOD" + key.
+  // The range rule in single precision: saving writes the value GetSavedValue gives, leaving out
+  // one within 1e-10 of the default (Complete writes it always, as a double); loading limits the
+  // number (a missing or non-finite one: the default) into the range and sets the stored and the
+  // current value. Then the modulation object under "MOD" + key.
   void Store(const YStoreContext& context, YStoreForm form) override;
 
   float GetCurrentValue() const noexcept { return LoadRelaxed(*current_); }

@@ -13,6 +13,7 @@
 #include "core/settings/YXMLItem.h"
 #include "model/YModelTestSupport.h"
 #include "model/base/YPluginComponentHost.h"
+#include "model/parameters/YFloatParameter.h"
 #include "model/parameters/YParameterKinds.h"
 
 using namespace settings_test;
@@ -34,6 +35,7 @@ struct WaitingOwner : YPluginComponentHost {
   YListParameter named{&gWaitingModeNames, 4};
   YBoolParameter on;
   YSwitchParameter module;
+  YFloatParameter weight;
 
   WaitingOwner() {
     gain.GetSetting()->SetRange(-24.0, 24.0);
@@ -55,8 +57,12 @@ struct WaitingOwner : YPluginComponentHost {
     mode.GetSetting()->SetIndex(1);
     named.GetSetting()->SetIndex(2);
     on.SetValue(true);
+    weight.GetSetting()->SetRange(-2.0f, 2.0f);
+    weight.GetSetting()->SetDefault(0.5f);
+    weight.Register(this, YString("Weight"), YString("weight"), YTinyString());
+    weight.GetSetting()->SetValue(1.25f);
   }
-  std::vector<YParameterInterface*> All() { return {&gain, &frequency, &count, &mode, &named, &on, &module}; }
+  std::vector<YParameterInterface*> All() { return {&gain, &frequency, &count, &mode, &named, &on, &module, &weight}; }
 };
 
 class YPendingStoreValuesTest : public model_test::YSystemTest {
