@@ -200,7 +200,8 @@ class YMultiParameter : public YPluginComponent {
   void ProcessMeter();
   // The preset randomizer: a new value (Small: within 0.1 of the current one), propagated at once.
   void Randomize(RandomizeRange range);
-  // The Value as attribute Index + 1 ("0.2500000000"); nothing unless storable in that scope.
+  // The Value as attribute Index + 1 ("0.2500000000"); nothing unless storable in that scope. A host
+  // value that waits for the next block (YPendingStoreValues) is written as it leaves the Value.
   void StorePresetValue(YXMLItem& item, ValueScope scope) const;
   // Reads it back (a missing attribute: DefaultValue) and propagates at once, also while Enabled is
   // off (PropagateRecalledValue); nothing while the ExternalLock is engaged. values, when given,

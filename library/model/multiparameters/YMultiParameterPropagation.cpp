@@ -401,7 +401,7 @@ void YMultiParameter::Randomize(RandomizeRange range) {
 void YMultiParameter::StorePresetValue(YXMLItem& item, ValueScope scope) const {
   if (!IsStorableIn(scope)) return;
   char digits[32];
-  const double normalized = value_.GetNormalized();  // already on the step positions
+  const double normalized = value_.GetSavedNormalized();  // already on the step positions
   const auto result = std::to_chars(digits, digits + sizeof digits, normalized, std::chars_format::fixed, 10);
   const YString name = YString::FromUTF8(std::to_string(index_ + 1));
   item.SetAttribute(YHashedName(name), YVariant(YString::FromUTF8(std::string_view(digits, static_cast<size_t>(result.ptr - digits)))));

@@ -5,6 +5,7 @@
 
 #include "model/base/YAudioPluginBase.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "model/parameters/YPendingStoreValues.h"
 
 namespace {
 
@@ -68,18 +69,21 @@ int32_t YMultiParameterValue::GetValueCount() const {
   return n >= 3 ? n : 0;
 }
 
-double YMultiParameterValue::GetNormalized() const {
-  double position = GetSetting()->GetNormalized();
+double YMultiParameterValue::GetNormalized() const { return OnStep(GetSetting()->GetNormalized()); }
+
+double YMultiParameterValue::GetSavedNormalized() const {
+  if (YPendingStoreValues::Find(*this) == nullptr) return GetNormalized();
+  return OnStep(GetSetting()->NormalizedOf(GetSavedValue()));
+}
+
+double YMultiParameterValue::OnStep(double position) const {
   const int32_t n = GetValueCount();
   if (n >= 3) position = std::nearbyint(position * (n - 1)) / (n - 1);
   return position;
 }
 
 double YMultiParameterValue::GetNormalizedDefault() const {
-  double position = YRangeParameterOf<YMultiParameterValueSetting>::GetNormalizedDefault();
-  const int32_t n = GetValueCount();
-  if (n >= 3) position = std::nearbyint(position * (n - 1)) / (n - 1);
-  return position;
+  return OnStep(YRangeParameterOf<YMultiParameterValueSetting>::GetNormalizedDefault());
 }
 
 bool YMultiParameterValue::SetNormalized(double position) {

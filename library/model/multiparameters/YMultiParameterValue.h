@@ -50,6 +50,8 @@ class YMultiParameterValue : public YRangeParameterOf<YMultiParameterValueSettin
  public:
   // With n = GetValueCount() >= 3 the position snaps to the nearest of 0, 1 / (n - 1), ..., 1.
   double GetNormalized() const override;
+  // GetNormalized as a save writes it: of the stored value GetSavedValue gives.
+  double GetSavedNormalized() const;
   // 2 for Switch and Trigger; a Banks MultiParameter shown as a choice control: its bank count (one
   // more when cyclic); otherwise 0 (continuous) when stepped values may be continuous, else the
   // step count from 3 up and 0 below.
@@ -75,4 +77,8 @@ class YMultiParameterValue : public YRangeParameterOf<YMultiParameterValueSettin
   YMultiParameter* GetOwnerComponent() const noexcept { return GetSetting()->GetMultiParameter(); }
   YMultiParameter* GetMultiParameter() const noexcept { return GetSetting()->GetMultiParameter(); }
   void SetMultiParameter(YMultiParameter* owner) noexcept { GetSetting()->SetMultiParameter(owner); }
+
+ private:
+  // The position on its step, as GetNormalized reads it.
+  double OnStep(double position) const;
 };

@@ -188,7 +188,7 @@ double YValueSetting::PositionOf(double value) const {
   return InverseShape(Clamp01((value - minimum_) / (maximum_ - minimum_)));
 }
 
-double YValueSetting::GetNormalized() const { return maximum_ == minimum_ ? 0.0 : PositionOf(LoadRelaxed(*value_)); }
+double YValueSetting::GetNormalized() const { return NormalizedOf(LoadRelaxed(*value_)); }
 
 double YValueSetting::GetNormalizedQuantized() const {
   return ysetting_detail::QuantizedPosition(GetNormalized(), stepCount_);

@@ -190,6 +190,8 @@ class YValueSetting : public YValueSettingBase {
   bool SetValue(double value);
   // The value SetNormalized(position) would leave, changing nothing.
   double ValueAfterNormalized(double position) const;
+  // GetNormalized of another value: its position, 0 for an empty range.
+  double NormalizedOf(double value) const { return maximum_ == minimum_ ? 0.0 : PositionOf(value); }
   // What Clamp leaves of a value (NaN stays NaN); a subclass that overrides Clamp overrides this too.
   virtual double LimitedValue(double value) const { return LimitToRange(value); }
   // SetNormalized with this class's own steps called directly, not through the table: the same

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/YModelTestSupport.h"
+#include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/text/YNumberText.h"
 #include "core/threads/YLock.h"
@@ -539,6 +540,16 @@ TEST_F(YMultiParameterValueTest, AWaitingHostValueIsSavedAsSetNormalizedWouldLea
     waiting.WriteLoaded(c.stored);
     const YPendingStoreValues scope({{&waiting, c.position}});
     EXPECT_EQ(waiting.GetSavedValue(), set.GetSetting()->GetValue());
+    EXPECT_EQ(waiting.GetSetting()->GetValue(), c.stored);
+    // A preset, a settings file and the clipboard write the MultiParameter's position too.
+    EXPECT_EQ(waiting.GetSavedNormalized(), set.GetNormalized());
+    const auto preset = [](const YMultiParameter& multiParameter) {
+      YXMLItem item(YString("preset"));
+      multiParameter.StorePresetValue(item, YMultiParameter::ValueScope::Preset);
+      const YString key = YString::FromUTF8(std::to_string(multiParameter.GetIndex() + 1));
+      return item.GetAttributeText(YHashedName(key), YString("-")).ToUTF8();
+    };
+    EXPECT_EQ(preset(*waiting.GetMultiParameter()), preset(*set.GetMultiParameter()));
     EXPECT_EQ(waiting.GetSetting()->GetValue(), c.stored);
   }
 }
