@@ -10,12 +10,19 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
+#include "core/files/YFile.h"
+#include "core/settings/YXMLItem.h"
 #include "hosts/Vst3TestHost.h"
 #include "hosts/Vst3TestHostProcess.h"
 #include "model/base/YPluginCreateInfo.h"
@@ -529,6 +536,130 @@ TEST(CustomPluginHostParameterTest, EveryRowABlockKeepsFromBeingAppliedReachesTh
   EXPECT_NE(fromHeld, readAfterLoading(chunk(untouched.effect)));
   for (const Instance& instance : {held, applied, untouched}) {
     instance.effect->dispatcher(instance.effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+  }
+}
+
+// The editor's saves of values (the whole plug-in's preset file; the capture a settings file and the
+// clipboard write) hold every automatable row the host set just before them, as the host's state
+// does: values no block applies (the host stopped calling) the save applies itself, and values a
+// block keeps from being applied past the save's wait (another thread holds the ProcessingLock) it
+// writes as that block would leave them, the held instance's own values untouched until then. Each
+// save's MultiParameter values are those of an instance that ran a block after the sets.
+TEST(CustomPluginHostParameterTest, EveryRowTheHostSetBeforeAnEditorSaveReachesItThreads) {
+  struct Instance {
+    CustomPlugin* plugin;
+    vst2::Effect* effect;
+  };
+  std::vector<float> in(kBlock, 0.0f), left(kBlock), right(kBlock);
+  const auto block = [&](vst2::Effect* effect) {
+    float* inputs[2] = {in.data(), in.data()};
+    float* outputs[2] = {left.data(), right.data()};
+    effect->processReplacing(effect, inputs, outputs, kBlock);
+  };
+  const auto open = [&] {
+    CustomPlugin* plugin = NewProduct();
+    auto* adapter = new YAudioPluginVSTAdapter(&TimeHost, plugin, 0x43727643);
+    adapter->StopInterfaceTick();
+    vst2::Effect* effect = adapter->GetEffect();
+    effect->dispatcher(effect, vst2::kEffectOpen, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, vst2::kEffectSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+    effect->dispatcher(effect, vst2::kEffectSetBlockSize, 0, kBlock, nullptr, 0.0f);
+    effect->dispatcher(effect, vst2::kEffectMainsChanged, 0, 1, nullptr, 0.0f);
+    SetTime(Transport::Rolling, 0);
+    block(effect);  // blocks run: host values wait for the next block start
+    return Instance{plugin, effect};
+  };
+  const auto close = [](const Instance& instance) {
+    instance.effect->dispatcher(instance.effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+  };
+  const auto setAll = [](const Instance& instance) {
+    for (int32_t row = 0; row < instance.effect->numParams; ++row) {
+      const double inside = instance.plugin->GetMultiParameter(row)->GetValueParameter().GetNormalized();
+      instance.effect->setParameter(instance.effect, row, inside < 0.5 ? 1.0f : 0.0f);
+    }
+  };
+  const auto rowsOf = [](const YXMLItem& preset, int32_t rows) {
+    std::vector<std::string> values;
+    for (int32_t row = 0; row < rows; ++row) {
+      values.push_back(preset.GetAttributeText(YHashedName(YString::FromUTF8(std::to_string(row + 1))), YString("-")).ToUTF8());
+    }
+    return values;
+  };
+  const auto values = [](const Instance& instance) {
+    std::vector<double> normalized;
+    for (int32_t row = 0; row < instance.effect->numParams; ++row) {
+      normalized.push_back(instance.plugin->GetMultiParameter(row)->GetValueParameter().GetNormalized());
+    }
+    return normalized;
+  };
+
+  // The preset files go to a Documents folder of the test's own, given back however the test ends.
+  struct Documents {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("corvane-editor-saves-" + std::to_string(::getpid()));
+    YFile::SpecialFolderTable folders;
+    Documents() {
+      std::filesystem::create_directories(path);
+      folders.entries[YFile::kFolderDocuments] = YString::FromUTF8(path.string());
+      folders.entries[YFile::kFolderCommonDocuments] = YString::FromUTF8(path.string());
+      YFile::OverrideSpecialFolders(&folders);
+    }
+    ~Documents() {
+      YFile::OverrideSpecialFolders(nullptr);
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } documents;
+
+  struct Road {
+    const char* name;
+    std::function<void(CustomPlugin&, YXMLItem&)> save;
+  };
+  const Road roads[] = {
+      {"the capture of a settings file and the clipboard",
+       [](CustomPlugin& plugin, YXMLItem& preset) { plugin.CapturePreset(preset, YString()); }},
+      {"the whole plug-in's preset file",
+       [](CustomPlugin& plugin, YXMLItem& preset) {
+         plugin.SaveGroupPresetFile(YString(), YString("Held"), YString());
+         const YString path = plugin.GetPresetFilePath(YString(), YString("Held"), YString());
+         ASSERT_TRUE(preset.LoadFromFile(path).IsComplete());
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const Instance applied = open();
+    setAll(applied);
+    block(applied.effect);
+    YXMLItem appliedPreset(YString("preset"));
+    road.save(*applied.plugin, appliedPreset);
+    const int32_t rows = applied.effect->numParams;
+    const std::vector<std::string> expected = rowsOf(appliedPreset, rows);
+
+    const Instance untouched = open();
+    YXMLItem untouchedPreset(YString("preset"));
+    road.save(*untouched.plugin, untouchedPreset);
+    EXPECT_NE(rowsOf(untouchedPreset, rows), expected);
+
+    // No block comes after the sets: the save applies them.
+    const Instance idle = open();
+    setAll(idle);
+    YXMLItem idlePreset(YString("preset"));
+    road.save(*idle.plugin, idlePreset);
+    EXPECT_EQ(rowsOf(idlePreset, rows), expected);
+    EXPECT_EQ(values(idle), values(applied));
+
+    // A block keeps them from being applied past the wait.
+    const Instance held = open();
+    const std::vector<double> before = values(held);
+    YXMLItem heldPreset(YString("preset"));
+    {
+      const YLockHolder running(held.plugin->GetProcessingLock());
+      setAll(held);
+      road.save(*held.plugin, heldPreset);
+      EXPECT_EQ(values(held), before);
+    }
+    EXPECT_EQ(rowsOf(heldPreset, rows), expected);
+    for (const Instance& instance : {applied, untouched, idle, held}) close(instance);
   }
 }
 

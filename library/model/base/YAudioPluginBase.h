@@ -974,6 +974,14 @@ class YAudioPluginBase : public YPluginComponentHost {
   // the ProcessingLock past the wait), as a host read answers them. Holds the tables shared for the
   // look; a table a writer holds has no valid values. Not on the audio thread (it allocates).
   void CollectWaitingHostSets(std::vector<YPendingStoreValues::Value>& values);
+  // The road every save of values takes (the host's state, the editor's preset files, group and
+  // panel presets, settings files, the clipboard): the host's values set before the save are
+  // settled (SettleHostSets(BeforeSave)) in the plug-in the host's rows belong to (the root of the
+  // nesting), and what a running block still keeps from them is returned, for the save to open a
+  // YPendingStoreValues with:
+  //   const YPendingStoreValues written(plugin.SettleHostSetsForSave());
+  // Not on the audio thread (it waits and allocates).
+  [[nodiscard]] std::vector<YPendingStoreValues::Value> SettleHostSetsForSave();
   // Applies now (offset 0 or less, sample-accurate events off, sleeping) or adds a point to the
   // row's ramp in the coming block (with step a jump at the point). Takes PluginLock.
   void SetParameterEdited(int32_t offset, int32_t index, double value, bool step = false) noexcept;

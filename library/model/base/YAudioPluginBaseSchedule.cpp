@@ -268,6 +268,17 @@ void YAudioPluginBase::CollectWaitingHostSets(std::vector<YPendingStoreValues::V
   }
 }
 
+std::vector<YPendingStoreValues::Value> YAudioPluginBase::SettleHostSetsForSave() {
+  // A host set goes to the root's queue (a nested plug-in's row is the root's row too), so the
+  // root settles and collects, whichever plug-in's values the save writes.
+  YAudioPluginBase* root = this;
+  while (root->parent_ != nullptr) root = root->parent_;
+  root->SettleHostSets(YHostSetSettle::BeforeSave);
+  std::vector<YPendingStoreValues::Value> waiting;
+  root->CollectWaitingHostSets(waiting);
+  return waiting;
+}
+
 int32_t YAudioPluginBase::GetPendingHostSetCount() const noexcept {
   const HostSetTable* table = hostSets_.load(std::memory_order_acquire);
   if (table == nullptr) return 0;

@@ -1,11 +1,14 @@
 #include "model/presets/YPresetManagerPluginGroupBase.h"
 
 #include <memory>
+#include <vector>
 
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
-#include "model/parameters/YParameterKinds.h"
+#include "model/base/YAudioPluginBase.h"
 #include "model/base/YPluginComponentHost.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/parameters/YPendingStoreValues.h"
 #include "model/parameters/YSetting.h"
 
 YPresetManagerPluginGroupBase::YPresetManagerPluginGroupBase(YSwitchParameter& heading, const YString& presetName,
@@ -27,6 +30,11 @@ bool YPresetManagerPluginGroupBase::Target::SavePreset(YXMLItem& element, int32_
   YPluginComponentHost* owner = heading_.GetOwner();
   if (owner == nullptr) return false;
   if (!YPresetableObject::SavePreset(element, presetCount, parent, skipAsking, proposedName)) return false;
+  // The panel's values as the host's values set before the save leave them, as every save of
+  // values takes them (YAudioPluginBase::SettleHostSetsForSave).
+  auto* plugin = dynamic_cast<YAudioPluginBase*>(owner);
+  const YPendingStoreValues written(plugin != nullptr ? plugin->SettleHostSetsForSave()
+                                                      : std::vector<YPendingStoreValues::Value>());
   YStoreContext context{YStoreContext::kSaving, &element};
   return owner->StoreComponent(&heading_, context);
 }

@@ -30,7 +30,8 @@ class YPresetManagerPluginGroupBase : public YPresetManager {
    public:
     Target(YSwitchParameter& heading, int32_t kind) noexcept : heading_(heading), kind_(kind) {}
 
-    // The name dialog (unless skipAsking), then the group into element with the saving flag.
+    // The name dialog (unless skipAsking), then the group into element with the saving flag, as
+    // the host's values set before it leave it (YAudioPluginBase::SettleHostSetsForSave).
     // False when the switch has no owner, the dialog is cancelled or the owner does not store it.
     bool SavePreset(YXMLItem& element, int32_t presetCount, void* parent, bool skipAsking,
                     const YString& proposedName) override;

@@ -3,7 +3,6 @@
 // fails half way all the same is undone by the plug-in, and the host is told it failed.
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "core/containers/YBuffer.h"
 #include "core/settings/YSettingsFile.h"
@@ -55,14 +54,11 @@ YString YAudioPluginInterface::GetStateRootName() const {
 
 void YAudioPluginInterface::SaveStateForHost(YStream& output) {
   if (plugin_ == nullptr) return;
-  // Every value the host set before the save belongs in the state.
-  plugin_->SettleHostSets(YHostSetSettle::BeforeSave);
   try {
-    // Values a block kept from being applied within the wait are written as the host set them: a
-    // host read answers them already, and the parameters take them at the next block start.
-    std::vector<YPendingStoreValues::Value> waiting;
-    plugin_->CollectWaitingHostSets(waiting);
-    const YPendingStoreValues written(std::move(waiting));
+    // Every value the host set before the save belongs in the state. Values a block kept from
+    // being applied within the wait are written as the host set them: a host read answers them
+    // already, and the parameters take them at the next block start.
+    const YPendingStoreValues written(plugin_->SettleHostSetsForSave());
     YXMLItem tree(GetStateRootName());
     plugin_->StoreUnderLock(YStoreContext{YStoreContext::kSaving, &tree});
     if (YSettingsFile::IsYBXDisabled()) {

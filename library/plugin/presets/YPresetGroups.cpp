@@ -15,6 +15,7 @@
 #include "core/text/YNumberText.h"
 #include "core/threads/YLock.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "model/parameters/YPendingStoreValues.h"
 #include "model/presets/YPresetManager.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
@@ -195,6 +196,9 @@ void YPresetGroups::Apply(YXMLItem& item, const YString& id) {
 void YPresetGroups::Capture(YXMLItem& item, const YString& id) {
   YSettingsBlock& block = *plugin_.GetSettingsBlock();
   const int32_t g = GetIndex(id);
+  // A preset file, a settings file or the clipboard holds the values the host set before it, as the
+  // host's own state save does: the same settling, and what a block still keeps written as it waits.
+  const YPendingStoreValues written(plugin_.SettleHostSetsForSave());
   const auto save = [&](int32_t position) {
     if (const YMultiParameter* multiParameter = plugin_.GetMultiParameter(position))
       multiParameter->StorePresetValue(item, YMultiParameter::ValueScope::Preset);

@@ -54,9 +54,11 @@ class YPresetGroups {
   // it is released, and a plug-in that is not nested tells its host the preset changed. A missing
   // child of a module is created on the item.
   void Apply(YXMLItem& item, const YString& id);
-  // Saves the group's MultiParameters, then its modules, into item. Group 0 also writes "Presets":
-  // per named group, a child keyed by its id's ASCII letters and digits holding the current
-  // folder as value and the current name as "name".
+  // Saves the group's MultiParameters, then its modules, into item, after the host's values set
+  // before it are settled (YAudioPluginBase::SettleHostSetsForSave: a MultiParameter whose host
+  // value a running block keeps past the wait is written as that value leaves it). Group 0 also
+  // writes "Presets": per named group, a child keyed by its id's ASCII letters and digits holding
+  // the current folder as value and the current name as "name".
   void Capture(YXMLItem& item, const YString& id);
   // Each entry's module stores itself in the child Key of the context's item, with the context's
   // flags; an entry not in presets is skipped when the tree's root carries the preset flag.

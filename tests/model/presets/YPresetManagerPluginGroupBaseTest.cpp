@@ -13,9 +13,11 @@
 #include "model/YModelTestSupport.h"
 #include "model/parameters/YParameterControlBase.h"
 #include "model/parameters/YParameterKinds.h"
+#include "model/base/YAudioPluginBase.h"
 #include "model/base/YPluginComponentHost.h"
 #include "model/presets/YPresetManagerPluginGroupBase.h"
 #include "model/presets/YPresetTestSupport.h"
+#include "support/YLockHolder.h"
 
 namespace preset_test {
 namespace {
@@ -288,6 +290,55 @@ TEST_F(YPresetManagerPluginGroupBaseTest, RandomizeAndRefreshReachTheGroupStore)
   YSwitchParameter plain;
   plain.Randomize();  // without a store: nothing
   plain.RefreshControl();
+}
+
+// A plug-in whose group (the switch "EQ" heading "Gain") the host reaches: "Gain" is its row 0.
+struct HostGroupPlugin : YAudioPluginBase {
+  YSwitchParameter eq;
+  YRangeParameterOf<> gain;
+
+  HostGroupPlugin() {
+    DefineSwitchParameter(eq, this, YString("EQ"), YString("eq"), YTinyString(), 0, false);
+    eq.SetFlag(YParameterFlag::GroupStart, true);
+    DefineRangeParameter(gain, this, YString("Gain"), YString("gain"), YTinyString());
+    for (YParameter* p : std::vector<YParameter*>{&eq, &gain}) p->SetFlag(YParameterFlag::StoreAlways, true);
+    gain.WriteLoaded(0.25);
+    gain.SetFlag(YParameterFlag::Automatable, true);
+    YString prefix;
+    AddParameter(&gain, prefix);
+    RebuildParameterTable();
+    MarkBlockProcessed();
+    OpenHostSetQueue();  // blocks run: host values wait for the next block start
+  }
+  bool HasHostInterface() const override { return true; }
+};
+
+// A group preset holds the value the host set just before it, as the host's state does: a value no
+// block applies (the host stopped calling) the save applies itself; one a block keeps from being
+// applied past the save's wait (another thread holds the ProcessingLock) it writes as it waits, and
+// the parameter keeps its value until a block applies it.
+TEST_F(YPresetManagerPluginGroupBaseTest, AGroupPresetHoldsTheValueTheHostSetJustBeforeItThreads) {
+  struct Case {
+    const char* name;
+    bool blockRuns;
+    double after;  // the parameter's value once the save returns
+  };
+  const Case cases[] = {{"no block comes", false, 0.75}, {"a block holds the lock", true, 0.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostGroupPlugin plugin;
+    YPresetManagerPluginGroupBase& store = YPresetManagerPluginGroupBase::Create(plugin.eq, YString("EQ"), 28);
+    YXMLItem preset(Text("preset"));
+    {
+      std::unique_ptr<YLockHolder> running;
+      if (c.blockRuns) running = std::make_unique<YLockHolder>(plugin.GetProcessingLock());
+      plugin.HostSetParameter(YAudioPluginBase::kEndOfBlock, 0, 0.75);
+      EXPECT_EQ(plugin.GetPendingHostSetCount(), 1);
+      EXPECT_TRUE(store.PresetTarget.SavePreset(preset, 0, nullptr, true, Text("Warm")));
+      EXPECT_EQ(plugin.gain.GetNormalized(), c.after);
+    }
+    EXPECT_EQ(AttributeOf(preset, "#gain"), "0.75");
+  }
 }
 
 }  // namespace
