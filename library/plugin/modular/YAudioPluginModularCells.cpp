@@ -246,7 +246,13 @@ bool YAudioPluginModular::ProcessCellSteps(float* const* inputs, float* const* o
     // inside the block), which runs nothing it holds, asleep or not. Those steps the settle after
     // the block gives their last values: what the cell walk's writes leave, written once instead
     // of at each cell, with no run of the owner in between to read the others. TakesHeldSteps
-    // asks the rest under the owner's lock.
+    // asks the rest under the owner's lock. A sleeping plug-in keeps the cell walk: it wakes in
+    // the first part whose input is loud, and while asleep each part advances its meters and
+    // MultiParameter steps by the part, so an uncut block could wake it earlier and step them
+    // differently. So does one fading toward its bypass: its fade starts each cut from 1 minus
+    // where it stood (1 - (1 - g) need not give g back), so the gains of an uncut block would
+    // differ in their last bits; a fade back toward processing starts from where it stood, and
+    // runs uncut.
     YAudioPlugin* p = owner;
     bool runs = true;
     bool passedBy = false;
