@@ -11,6 +11,7 @@
 #include "gui/controls/base/YControlEvents.h"
 #include "gui/controls/text/YEdit.h"
 #include "gui/dialogs/YFileList.h"
+#include "model/parameters/YPendingStoreValues.h"
 #include "plugin/parameters/YPathDirectoryPanel.h"
 #include "plugin/parameters/YPathFileEdit.h"
 #include "plugin/parameters/YPathParameterEdit.h"
@@ -130,22 +131,39 @@ bool YPathParameter::SetNormalized(double position) {
   {
     YScopedLock hold(pathLock_);
     RefreshLocked();
-    if (folderFiles_.Count() > 0) {
-      const int32_t index = IndexAt(position);
-      if (index != currentFileIndex_) {
-        currentFileIndex_ = index;
-        pathText_ = YFile::CombinePath(YFile::GetParentPath(pathText_), folderFiles_[index]);
-        // Same folder, same files: the list stays valid for the new path, so the next query does
-        // not list the folder again.
-        listedPath_ = AbsolutePathLocked();
-        changed = true;
-      }
+    const int32_t index = MovedIndexLocked(position);
+    if (index >= 0) {
+      currentFileIndex_ = index;
+      pathText_ = PathOfIndexLocked(index);
+      // Same folder, same files: the list stays valid for the new path, so the next query does
+      // not list the folder again.
+      listedPath_ = AbsolutePathLocked();
+      changed = true;
     }
   }
   // Posted outside the path lock (the post takes the global lock); changed or not, so the editor
   // always catches up with what the host asked.
   NotifyEdited();
   return changed;
+}
+
+int32_t YPathParameter::MovedIndexLocked(double position) const noexcept {
+  if (folderFiles_.Count() == 0) return -1;
+  const int32_t index = IndexAt(position);
+  return index != currentFileIndex_ ? index : -1;
+}
+
+YString YPathParameter::PathOfIndexLocked(int32_t index) const {
+  return YFile::CombinePath(YFile::GetParentPath(pathText_), folderFiles_[index]);
+}
+
+YString YPathParameter::SavedPathLocked() const {
+  const double* waiting = YPendingStoreValues::Find(*this);
+  if (waiting == nullptr || GetKind() != 2 || std::isnan(*waiting)) return pathText_;
+  // SetNormalized's steps, changing nothing.
+  RefreshLocked();
+  const int32_t index = MovedIndexLocked(*waiting);
+  return index >= 0 ? PathOfIndexLocked(index) : pathText_;
 }
 
 double YPathParameter::GetNormalized() const {
@@ -196,7 +214,7 @@ void YPathParameter::Store(const YStoreContext& context, YStoreForm form) {
 
   YScopedLock hold(pathLock_);
   if (context.IsSaving()) {
-    context.item->SetAttribute(YHashedName(key), YVariant(pathText_));
+    context.item->SetAttribute(YHashedName(key), YVariant(SavedPathLocked()));
     if (selector && customPath_) context.item->SetAttribute(YHashedName(customKey), YVariant(static_cast<int8_t>(1)));
     return;
   }

@@ -71,8 +71,9 @@ class YPathParameter : public YParameter {
   // Kind 2: the name without extension of the file at that position, "Undefined" without files.
   // Else the empty text.
   YString ValueToText(double position) const override;
-  // The path under the storage key (written even when empty), and for kind 2 with a custom path the
-  // key + "CustomPath" = 1. Loading takes both back: a missing key gives the empty path, a missing
+  // The path under the storage key (written even when empty; for kind 2 a host position that still
+  // waits for the next block (YPendingStoreValues) as SetNormalized would leave the path), and for
+  // kind 2 with a custom path the key + "CustomPath" = 1. Loading takes both back: a missing key gives the empty path, a missing
   // mark (kind 2) clears the custom path. Nothing happens unless Storable is set, nor for a tree
   // marked as a preset unless StoreAlways (stored in presets) is set. Nothing is notified.
   void Store(const YStoreContext& context, YStoreForm form) override;
@@ -141,6 +142,13 @@ class YPathParameter : public YParameter {
   void RefreshLocked() const;
   YString AbsolutePathLocked() const;
   int32_t IndexAt(double position) const noexcept;
+  // The file index SetNormalized(position) moves to, or -1 where it changes nothing; the list
+  // refreshed.
+  int32_t MovedIndexLocked(double position) const noexcept;
+  // The path of the folder's file at index.
+  YString PathOfIndexLocked(int32_t index) const;
+  // The path a save writes (Store).
+  YString SavedPathLocked() const;
 
   void ApplyEditedPath();
   void OnBoundControlDestroyed(const YControlArgs& args);

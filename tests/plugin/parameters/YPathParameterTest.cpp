@@ -16,6 +16,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YModelTestSupport.h"
+#include "model/parameters/YPendingStoreValues.h"
 #include "model/presets/YPresetManager.h"
 #include "support/YProgressWatchdog.h"
 
@@ -261,6 +262,38 @@ TEST_F(YPathParameterTest, StoreWritesThePathAndTheCustomMark) {
     EXPECT_EQ(loaded.GetPathText().ToUTF8(), c.path);
     // Kind 2 takes the mark back (cleared when missing); the edit kinds keep theirs.
     EXPECT_EQ(loaded.IsCustomPath(), c.kind == 2 ? c.custom : !c.custom) << c.kind << " " << c.path;
+  }
+}
+
+// A host position that still waits for the next block is saved as SetNormalized would leave the
+// path, for every position and the edit kinds, which take none; the path itself stays.
+TEST_F(YPathParameterTest, AWaitingHostPositionIsSavedAsSetNormalizedWouldLeaveThePath) {
+  MakeFiles("kit", {"a.wav", "b.wav", "c.wav"});
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const double kInf = std::numeric_limits<double>::infinity();
+  const auto saved = [](YPathParameter& p) {
+    YXMLItem item;
+    p.Store(YStoreContext{YStoreContext::kSaving, &item}, YStoreForm::Values);
+    return item.GetAttributeText(YHashedName(Text("#ir")), Text("-")).ToUTF8();
+  };
+  for (const int32_t kind : {2, 1}) {
+    bool moved = false;  // some position saves another path than the parameter's own
+    for (const double position : {0.0, 0.5, 0.6, 1.0, 0.25, kNaN, kInf, -kInf}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + ", position " + std::to_string(position));
+      YPathParameter set;
+      DefineSelector(set, "kit/c.wav", kind);
+      set.SetNormalized(position);
+      YPathParameter waiting;
+      DefineSelector(waiting, "kit/c.wav", kind);
+      {
+        const YPendingStoreValues scope({{&waiting, position}});
+        EXPECT_EQ(saved(waiting), saved(set));
+      }
+      moved = moved || saved(set) != "kit/c.wav";
+      EXPECT_EQ(waiting.GetPathText().ToUTF8(), "kit/c.wav");
+      EXPECT_EQ(saved(waiting), "kit/c.wav");
+    }
+    EXPECT_EQ(moved, kind == 2);
   }
 }
 
