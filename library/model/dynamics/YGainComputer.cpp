@@ -175,6 +175,7 @@ void YGainComputer::ProcessGainWith(YLevelFollowerState& state, float* q, float*
 
 void YGainComputer::ProcessGain(YLevelFollowerState& state, float* q, int32_t n) {
   if (n <= 0) return;
+  FirstChannelTakers = 0;
   float stack[2 * kStackBlock];
   const Scratch work(stack, n <= kStackBlock ? 2 * kStackBlock : 0, 2 * n);
   ProcessGainWith(state, q, work.Get(), n);
@@ -220,6 +221,7 @@ void YGainComputer::LinkedInto(const float* const* d, const float* const* source
   // Powers (c d)^2 while the follower runs, levels c d when the values are levels already.
   const bool powers = FollowerActive;
   const double scale = powers ? c * c : c;
+  FirstChannelTakers = 0;
   if (std::fabs(link - 1.0) < kTolerance) {
     const float w = static_cast<float>(scale / count);
     if (powers) {
@@ -267,6 +269,7 @@ void YGainComputer::LinkedInto(const float* const* d, const float* const* source
     float* m = mix + static_cast<int64_t>(ch) * n;
     if (ch < kMaxSharedChannels && same[ch]) {
       TakeFirstChannelsGains(states[0], states[ch], n);
+      FirstChannelTakers |= 1u << ch;
       ApplyGains(sources, outputs, mix, n, ch, ch + 1, output);
       continue;
     }
@@ -289,6 +292,7 @@ void YGainComputer::TakeFirstChannelsGains(const YLevelFollowerState& first, YLe
 
 void YGainComputer::ProcessSilence(YLevelFollowerState& state, int32_t n) {
   if (n <= 0) return;
+  FirstChannelTakers = 0;
   if (KeepEnvelope) FitStore(state.EnvelopeStore(), n);
   if (FollowerActive) {
     // The follower runs sample by sample, so pieces of the block give what the whole block would.
@@ -311,6 +315,7 @@ void YGainComputer::ProcessSilence(YLevelFollowerState& state, int32_t n) {
 
 void YGainComputer::PrepareStores(YLevelFollowerState& state, int32_t n) {
   ProcessedChannels = 1;
+  FirstChannelTakers = 0;
   n = std::max(n, 0);
   if (KeepEnvelope) {
     FitStore(state.EnvelopeStore(), n);

@@ -63,6 +63,13 @@ class YGainComputer : public YLevelFollower {
   double GainFunction(double x) noexcept;
   double SecondGainFunction(double x) noexcept;
 
+  // The record whose envelope or gain store holds channel r's of the last block bit for bit: 0 for
+  // a channel that took the first channel's results (the first channel's kept store copied, see
+  // TakeFirstChannelsGains), else r. A report may read the first record's buffer for such a
+  // channel, and a reader that meets one buffer twice reads it once.
+  int32_t EnvelopeRecordOf(int32_t r) const noexcept { return KeepEnvelope && TookFirstChannels(r) ? 0 : r; }
+  int32_t GainRecordOf(int32_t r) const noexcept { return KeepGain && TookFirstChannels(r) ? 0 : r; }
+
   double Mix = 1.0;
   double Dry = 0.0;
   double DetectorGain = 1.0;
@@ -72,6 +79,9 @@ class YGainComputer : public YLevelFollower {
   bool KeepEnvelope = false;  // set by the owner (meters)
   bool KeepGain = false;
   int32_t ProcessedChannels = 1;  // follower channels that ran in the last block
+  // Bit r: channel r took the first channel's results in the last block (channels 1 to 7 only).
+  // Cleared by every road that writes the stores otherwise.
+  uint32_t FirstChannelTakers = 0;
   int32_t TransferMode = 0;       // YTransferMode
   YEnvelopeSegmentTable Curve;
   YEnvelopeSegmentTable SecondCurve;
@@ -79,6 +89,9 @@ class YGainComputer : public YLevelFollower {
 
  private:
   double CurveGain(YEnvelopeSegmentTable& curve, double x) const noexcept;
+  bool TookFirstChannels(int32_t r) const noexcept {
+    return r > 0 && r < 32 && ((FirstChannelTakers >> r) & 1u) != 0;
+  }
   // q (1e-15 added) becomes curve(q) / q; work holds 2 n floats.
   void MapThroughCurve(float* q, float* work, int32_t n) noexcept;
   void ProcessGainWith(YLevelFollowerState& state, float* q, float* work, int32_t n);

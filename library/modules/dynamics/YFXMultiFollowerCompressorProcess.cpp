@@ -182,8 +182,11 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
   const int32_t used = detector.DetectorOff ? 1 : std::clamp(detector.ProcessedChannels, 1, channels);
   const float* signals[YDynamicsDetector::kMaxChannels];
   if (ReportsDetectorLevel) {
-    YDynamicsDetector::RepeatChannels(signals, channels, used,
-                                      [this](int32_t r) { return detectorStates[r].EnvelopeStore().GetData(); });
+    // A record that holds the first record's envelopes reports the first's buffer: the same samples,
+    // which the parent then reads once.
+    YDynamicsDetector::RepeatChannels(signals, channels, used, [this](int32_t r) {
+      return detectorStates[detector.EnvelopeRecordOf(r)].EnvelopeStore().GetData();
+    });
     ForwardToParentLocked(this, reinterpret_cast<intptr_t>(signals), n, channels);
   }
   const double offset = gainReductionOffset.Of(grOffset.GetCurrentValue());
@@ -192,8 +195,10 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
       YSignalKit::MultiplyByConstantInPlace(detectorStates[c].GainStore().GetData(), static_cast<float>(offset), n);
     }
   }
-  YDynamicsDetector::RepeatChannels(signals, channels, used,
-                                    [this](int32_t r) { return detectorStates[r].GainStore().GetData(); });
+  // As the envelopes: the offset above scaled a copied record's gains as it scaled the first's.
+  YDynamicsDetector::RepeatChannels(signals, channels, used, [this](int32_t r) {
+    return detectorStates[detector.GainRecordOf(r)].GainStore().GetData();
+  });
   {
     const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&GetEditorLock());
     if (hold && ProcMeterActive(gainReductionMeter)) {

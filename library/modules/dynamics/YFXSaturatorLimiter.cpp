@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+#include <xmmintrin.h>
+
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YDecibels.h"
@@ -99,6 +101,23 @@ float SatLimGainOf(float output, float input, float limit) noexcept {
   const float a = input < kSatLimMeanFloor ? kSatLimMeanFloor : input;
   const float g = b / a;
   return g > limit ? limit : (g < 0.0f ? 0.0f : g);
+}
+
+// value in dst[0 ... count): a whole step (kStep samples, every piece but a block's first and last)
+// as four stores of a register of four, a shorter piece one sample at a time. Plain stores of one
+// value: the samples std::fill would leave, without its loop's set-up for every step, and in less
+// code than its loop (a cold block loads it).
+void SatLimHold(float* dst, int32_t count, float value) noexcept {
+  static_assert(YSteppedAverage::kStep == 16, "a step is four registers of four");
+  if (count == YSteppedAverage::kStep) {
+    const __m128 v = _mm_set1_ps(value);
+    _mm_storeu_ps(dst, v);
+    _mm_storeu_ps(dst + 4, v);
+    _mm_storeu_ps(dst + 8, v);
+    _mm_storeu_ps(dst + 12, v);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) dst[i] = value;
 }
 
 // out / g, and 0 where the gain is 0 or below (the compressed sample is 0 there too).
@@ -484,10 +503,10 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
       int32_t from = 0;
       int32_t end = pendingBefore[c] > 0 ? kStep - pendingBefore[c] : kStep;
       for (int32_t j = 0; j < k; ++j, end += kStep) {
-        std::fill(g + from, g + end, j == 0 ? std::min(held, ratios[0]) : ratios[j]);
+        SatLimHold(g + from, end - from, j == 0 ? std::min(held, ratios[0]) : ratios[j]);
         from = end;
       }
-      std::fill(g + from, g + n, k > 0 ? ratios[k - 1] : held);
+      SatLimHold(g + from, n - from, k > 0 ? ratios[k - 1] : held);
     } else {
       float* b = scratch(c, 2);
       SatLimAbsolute(b, out[c], n, 1.0f);

@@ -193,6 +193,10 @@ void YAudioPluginWithFX::CaptureInputBlock(YAudioPlugin* reporter, const float* 
     const int32_t count = reporter->processedChannelsPerBus;
     for (int32_t c = 0; c < count; ++c) {
       if (channels[c] == nullptr) continue;
+      // A channel that repeats the buffer before it (a linked detector reports one record for all)
+      // is skipped: the fold already holds that buffer's minimum, and min(min(g, m), m) is min(g, m)
+      // bit for bit, a NaN included.
+      if (c > 0 && channels[c] == channels[c - 1]) continue;
       const float minimum = SmallestGainSample(channels[c], length);
       // A first buffer above unity (a module that adds gain) still counts: it starts from there.
       gain = c == 0 ? minimum : std::min(gain, minimum);
@@ -216,7 +220,9 @@ void YAudioPluginWithFX::ForwardToParentLocked(YAudioPlugin* source, intptr_t a,
   float level = 0.0f;
   if (levels != nullptr && frames > 0) {
     for (int32_t channel = 0; channel < channels; ++channel) {
-      if (levels[channel] != nullptr) level = std::max(level, YSignalKit::MaximumAbsolute(levels[channel], frames));
+      // A repeated buffer adds nothing: max(max(l, m), m) is max(l, m) bit for bit, a NaN included.
+      if (levels[channel] == nullptr || (channel > 0 && levels[channel] == levels[channel - 1])) continue;
+      level = std::max(level, YSignalKit::MaximumAbsolute(levels[channel], frames));
     }
   }
   SetFallingFrom(slot->MeterLevelDetector, level, slot->FallOver(slot->reportFall_, std::max(frames, 0)));

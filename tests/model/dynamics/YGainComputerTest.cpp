@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -448,6 +449,88 @@ TEST_P(YGainComputerTierTest, StoresKeepTheEnvelopeAndTheMixedGain) {
   g.ProcessSilence(state, 10);
   EXPECT_EQ(state.Envelope, 0.0);
   EXPECT_EQ(state.EnvelopeStore()[9], 0.0f);
+}
+
+// A channel named as taking the first channel's results holds the first channel's kept stores bit
+// for bit, so a report may read the first record for it; every other channel, and every channel
+// after a road that writes the stores otherwise, is its own record.
+TEST_P(YGainComputerTierTest, ARecordNamedForAChannelHoldsThatChannelsStores) {
+  constexpr int32_t kN = 70;
+  struct Case {
+    const char* name;
+    bool follower;
+    double link;
+    bool sameDetection;
+    bool keepEnvelope;
+    bool keepGain;
+    int32_t firstRecord;  // the record named for channel 1 after the block
+  };
+  const Case cases[] = {
+      {"levels, the same detection, both kept", false, 0.0, true, true, true, 0},
+      {"levels, the same detection, half linked", false, 0.5, true, true, true, 0},
+      {"levels, other detections", false, 0.0, false, true, true, 1},
+      {"follower, the same detection", true, 0.0, true, true, true, 1},
+      {"levels, the same detection, linked", false, 1.0, true, true, true, 1},
+      {"levels, the same detection, gains only", false, 0.0, true, false, true, 0},
+      {"levels, the same detection, envelopes only", false, 0.0, true, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    YTransferSettings s;
+    Prepare(s, kKnee);
+    YGainComputer g;
+    g.FollowerActive = c.follower;
+    g.KeepEnvelope = c.keepEnvelope;
+    g.KeepGain = c.keepGain;
+    g.SetupWithTransfer(s);
+    YLevelFollowerState states[3];
+    for (YLevelFollowerState& state : states) {
+      state.Prepare();
+      g.InitFollowerState(state);
+      g.PrepareStores(state, kN);
+    }
+    std::vector<float> first = Signal(kN, 31, 0.8f);
+    std::vector<float> other = Signal(kN, 32, 0.6f);
+    for (std::vector<float>* v : {&first, &other}) {
+      for (float& x : *v) x = std::fabs(x);
+    }
+    const float* detection[3] = {first.data(), c.sameDetection ? first.data() : other.data(), other.data()};
+    std::vector<std::vector<float>> audio(3, Signal(kN, 33, 1.0f));
+    float* outputs[3] = {audio[0].data(), audio[1].data(), audio[2].data()};
+    g.ProcessLinked(detection, outputs, kN, 3, states, c.link, YGainOutput::Multiply);
+
+    const int32_t envelopeRecord = c.keepEnvelope ? c.firstRecord : 1;
+    const int32_t gainRecord = c.keepGain ? c.firstRecord : 1;
+    EXPECT_EQ(g.EnvelopeRecordOf(0), 0);
+    EXPECT_EQ(g.GainRecordOf(0), 0);
+    EXPECT_EQ(g.EnvelopeRecordOf(1), envelopeRecord);
+    EXPECT_EQ(g.GainRecordOf(1), gainRecord);
+    // Channel 2 hears other levels whenever channel 1 hears the first channel's.
+    EXPECT_EQ(g.EnvelopeRecordOf(2), 2);
+    EXPECT_EQ(g.GainRecordOf(2), 2);
+    EXPECT_EQ(g.GainRecordOf(40), 40);
+    const auto same = [](const YAlignedArray<float>& a, const YAlignedArray<float>& b) {
+      return a.GetLength() == b.GetLength() &&
+             std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(a.GetLength()) * sizeof(float)) == 0;
+    };
+    if (envelopeRecord == 0) {
+      EXPECT_TRUE(same(states[1].EnvelopeStore(), states[0].EnvelopeStore()));
+    }
+    if (gainRecord == 0) {
+      EXPECT_TRUE(same(states[1].GainStore(), states[0].GainStore()));
+    }
+
+    // The roads that write the stores otherwise name every channel's own record again.
+    for (int32_t road = 0; road < 3 && c.firstRecord == 0; ++road) {
+      g.ProcessLinked(detection, outputs, kN, 3, states, c.link, YGainOutput::Multiply);
+      std::vector<float> q = first;
+      if (road == 0) g.PrepareStores(states[0], kN);
+      if (road == 1) g.ProcessGain(states[0], q.data(), kN);
+      if (road == 2) g.ProcessSilence(states[0], kN);
+      EXPECT_EQ(g.EnvelopeRecordOf(1), 1) << "road " << road;
+      EXPECT_EQ(g.GainRecordOf(1), 1) << "road " << road;
+    }
+  }
 }
 
 TEST_P(YGainComputerTierTest, ScratchComesFromTheStackUpTo1024SamplesAndFromThePoolAbove) {

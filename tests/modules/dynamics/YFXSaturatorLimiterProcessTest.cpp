@@ -503,6 +503,74 @@ TEST_P(YFXSaturatorLimiterTierTest, TheBlockReadingOfTheSteppedEstimateFollowsTh
   }
 }
 
+// The reported gains hold each 16-sample step's estimate over exactly that step's samples: in blocks
+// of every length against the steps (shorter than one, ending on a step end or just before or after
+// one, many steps long), every sample of a block reports, and each piece between step ends is one
+// value: the piece before the block's first step end, each step, and the samples after the last step
+// end, which hold the last step's value on.
+TEST_P(YFXSaturatorLimiterTierTest, TheGainReportHoldsEachStepOverItsSamples) {
+  constexpr int32_t kStep = 16;
+  const int32_t lengths[] = {1, 3, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100, 512, 5, 2, 48, 47};
+  GainHost host;
+  std::unique_ptr<YFXSaturatorLimiter> module = YFXSaturatorLimiter::CreateModule(Info("Saturator"));
+  host.AttachSubPlugin(*module, false);
+  SetUpModule(*module, 2);
+  module->mode.GetSetting()->SetIndex(1);
+  Hold(module->inputGain, 9.0);
+  Hold(module->threshold, 0.2);
+  module->UpdateProcessing();
+  uint32_t state = 5u;
+  int64_t position = 0;
+  int32_t reductions = 0;
+  for (int32_t round = 0; round < 6; ++round) {
+    for (const int32_t n : lengths) {
+      Channels block(2, std::vector<float>(static_cast<size_t>(n)));
+      for (int32_t i = 0; i < n; ++i) {
+        for (size_t c = 0; c < 2; ++c) {
+          state = state * 1664525u + 1013904223u;
+          const double noise = static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+          const double envelope = std::exp(-static_cast<double>((position + i) % 3000) / 400.0);
+          block[c][static_cast<size_t>(i)] = static_cast<float>(1.2 * noise * envelope);
+        }
+      }
+      float* pointers[2] = {block[0].data(), block[1].data()};
+      // Marks that a sample the report leaves unwritten would show.
+      host.gains.assign(2, std::vector<float>(static_cast<size_t>(n), -1.0f));
+      module->ProcessBasicPlugin(pointers, pointers, n);
+      ASSERT_EQ(host.gains.size(), 2u);
+      const int32_t firstEnd = kStep - static_cast<int32_t>(position % kStep);
+      for (size_t c = 0; c < 2; ++c) {
+        const std::vector<float>& g = host.gains[c];
+        ASSERT_EQ(static_cast<int32_t>(g.size()), n);
+        SCOPED_TRACE("block of " + std::to_string(n) + " at " + std::to_string(position) + ", channel " +
+                     std::to_string(c));
+        int32_t from = 0;
+        float last = 0.0f;
+        int32_t pieces = 0;
+        for (int32_t end = firstEnd; from < n; end += kStep) {
+          const int32_t to = std::min(end, n);
+          // The samples after the last step end hold its value: one piece with the step before them.
+          const bool tail = end > n && pieces > 1;
+          for (int32_t i = from; i < to; ++i) {
+            ASSERT_GE(g[static_cast<size_t>(i)], 0.0f) << "sample " << i;
+            ASSERT_LE(g[static_cast<size_t>(i)], 1.0f) << "sample " << i;
+            ASSERT_EQ(g[static_cast<size_t>(i)], g[static_cast<size_t>(from)]) << "sample " << i;
+          }
+          if (tail) {
+            ASSERT_EQ(g[static_cast<size_t>(from)], last) << "the samples after the last step end";
+          }
+          last = g[static_cast<size_t>(from)];
+          if (last < 0.9f) ++reductions;
+          ++pieces;
+          from = to;
+        }
+      }
+      position += n;
+    }
+  }
+  EXPECT_GT(reductions, 20) << "the program reduces in many pieces";
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, YFXSaturatorLimiterTierTest, testing::ValuesIn(kTierLevels), TierName);
 
 TEST(YFXSaturatorLimiterTest, GainEstimateOfSilenceIsOneAndALoudPeakLimitsIt) {

@@ -419,6 +419,57 @@ TEST_F(YAudioPluginWithFXMeterTest, LevelReportTakesTheLargestAbsoluteSample) {
   EXPECT_NEAR(slot->MeterLevelDetector.GetCurrentValue(), 0.7 * std::exp(-480.0 / 48000.0), 1e-7);
 }
 
+// A report that names one buffer for two channels (a linked detector's one record) moves the meters
+// bit for bit as the same samples in two buffers do: ordinary gains and levels, NaN, infinity,
+// denormals and zeros of both signs, in the first or the second place, over 1 to 512 frames.
+TEST_F(YAudioPluginWithFXMeterTest, AReportOfOneBufferTwiceMovesTheMetersAsTwoCopiesDo) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float tiny = std::numeric_limits<float>::denorm_min() * 3.0f;
+  const std::vector<std::vector<float>> contents = {
+      {0.5f, 0.9f, 0.7f}, {1.5f, 1.2f, 1.1f}, {nan, 0.3f, 0.8f}, {0.6f, nan, nan},
+      {inf, 0.5f, -inf}, {tiny, -tiny, 0.0f}, {-0.0f, 0.0f, -0.0f}, {0.25f, -0.75f, 1e-30f},
+  };
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (size_t a = 0; a < contents.size(); ++a) {
+    for (const int32_t frames : {1, 7, 8, 9, 64, 512}) {
+      std::vector<float> shared(static_cast<size_t>(frames)), copy(static_cast<size_t>(frames)),
+          third(static_cast<size_t>(frames), 0.8f);
+      for (int32_t i = 0; i < frames; ++i) shared[static_cast<size_t>(i)] = contents[a][static_cast<size_t>(i) % 3];
+      copy = shared;
+      struct Layout {
+        const char* name;
+        std::vector<const float*> once;
+        std::vector<const float*> twice;
+      };
+      const Layout layouts[] = {
+          {"both", {shared.data(), copy.data()}, {shared.data(), shared.data()}},
+          {"after another", {third.data(), shared.data(), copy.data()}, {third.data(), shared.data(), shared.data()}},
+          {"after a missing one", {nullptr, shared.data(), copy.data()}, {nullptr, shared.data(), shared.data()}},
+      };
+      for (const Layout& layout : layouts) {
+        SCOPED_TRACE(std::string(layout.name) + ", contents " + std::to_string(a) + ", frames " +
+                     std::to_string(frames));
+        tag->processedChannelsPerBus = static_cast<int32_t>(layout.once.size());
+        double reduction[2];
+        double level[2];
+        for (int32_t form = 0; form < 2; ++form) {
+          const std::vector<const float*>& buffers = form == 0 ? layout.once : layout.twice;
+          slot->MeterGainReduction.WriteLoaded(-3.0);
+          slot->MeterLevelDetector.WriteLoaded(0.4);
+          tag->CaptureInputBlock(buffers.data(), frames);
+          tag->ForwardToParentLocked(nullptr, reinterpret_cast<intptr_t>(buffers.data()), frames,
+                                     static_cast<intptr_t>(buffers.size()));
+          reduction[form] = slot->MeterGainReduction.GetCurrentValue();
+          level[form] = slot->MeterLevelDetector.GetCurrentValue();
+        }
+        EXPECT_EQ(bits(reduction[1]), bits(reduction[0])) << reduction[0] << " " << reduction[1];
+        EXPECT_EQ(bits(level[1]), bits(level[0])) << level[0] << " " << level[1];
+      }
+    }
+  }
+}
+
 TEST_F(YAudioPluginWithFXMeterTest, ReportsWithoutASlotOfThisHostDoNothing) {
   RecordingHost empty;
   TagModule stranger(TagSpec{});
