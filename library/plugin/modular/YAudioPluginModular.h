@@ -620,10 +620,11 @@ class YAudioPluginModular::Processor {
   // none. known: false when the pointer is not the one the routing set there (a map, a part).
   uint64_t InputBit(size_t index, const float* pointer, bool& known) const noexcept;
   uint64_t OutputBit(size_t index, const float* pointer, bool& known) const noexcept;
-  // Before a settled bypass pass: whether the pass is nothing but maps, copies, limits and the
-  // unity gain report onto the block's and the modular's buffers (no mute, send, delay row or cleared bus),
-  // so that a later block with the same facts may do just those; settled_ is filled but not armed.
-  void ProveSettledPass(const YModularProcessContext& context) noexcept;
+  // After a whole settled bypass pass: whether the pass is nothing but maps, copies, limits and the
+  // unity gain report onto the block's and the modular's buffers (no mute, send, delay row or cleared
+  // bus), so that a later block with the same facts may do just those; settled_ is filled but not
+  // armed. setup: the module's set-up generation, loaded before the pass.
+  void ProveSettledPass(const YModularProcessContext& context, uint32_t setup) noexcept;
   // Audio thread: the step's settled bypass pass without the module, armed by the last block's pass
   // while the routing, the module's set-up, its bypass, latency check and sleep are as they were:
   // the maps, copies and limits PassBypassedBlock's step makes, the limited set and the carried

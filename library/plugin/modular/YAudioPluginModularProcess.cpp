@@ -485,7 +485,11 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
     const uint64_t bit = InputBit(k, InputPointers[k], named);
     if ((limitedBits & bit) != 0) known.Add(InputPointers[k]);
   }
-  ProveSettledPass(context);
+  // Loaded before the pass and the fields the proof reads: a set-up under way meanwhile counts again
+  // when it ends. The pass changes none of those fields, so the proof may wait for a pass that was
+  // whole (a module that takes its block itself, as a bypassed one whose meters or modulators run,
+  // is never proved).
+  const uint32_t setup = module.GetSetupGeneration();
   bool whole = true;
   try {
     if (!module.PassBypassedBlock(inputs, OutputPointers.data(), frames, known)) return false;
@@ -496,6 +500,7 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
     whole = false;
     ReportForeignException("YAudioPluginModular::Processor::PassBypassed plugin");
   }
+  if (whole) ProveSettledPass(context, setup);
   settled_.armed = whole && settled_.buses >= 0;
   const bool recorded = whole && slot.Mute == 0 && static_cast<int32_t>(OutputPointers.size()) >= channels;
   // The pass limits every output it does not know to be within the limit, and a mute clears.
@@ -526,7 +531,7 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
   return true;
 }
 
-void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessContext& context) noexcept {
+void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessContext& context, uint32_t setup) noexcept {
   SettledPass& pass = settled_;
   pass.proof = ++Modular->settledProofs_;
   pass.buses = -1;
@@ -534,8 +539,6 @@ void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessConte
   if (!Modular->RunsSettledPasses) return;
   const Slot& slot = *ModuleSlot;
   const YAudioPlugin& module = *slot.Module;
-  // Loaded before the module's fields: a set-up under way meanwhile counts again when it ends.
-  const uint32_t setup = module.GetSetupGeneration();
   // A mono block writes into scratch; a mute, a send or a delay row does work of its own.
   if (context.Channels < 2 || slot.Mute != 0 || slot.FeedbackChannel >= 0 || DelayCompensation != nullptr ||
       InputPointers.empty()) {
