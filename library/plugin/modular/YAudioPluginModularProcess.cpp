@@ -86,22 +86,21 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
   PassInputs(inputs, outputs, sampleCount);
   const YModularProcessContext context{this, inputs, outputs, sampleCount, processedChannelsPerBus, channelPointerCount};
   if (plan != nullptr) {
-    const YModularPlan::Step* steps = plan->Steps.data();
-    const size_t count = plan->Steps.size();
-    for (size_t i = 0; i < count; ++i) {
-      const YModularPlan::Step& step = steps[i];
-      Processor& processor = *step.Processor;
+    const YModularPlan::Step* const first = plan->Steps.data();
+    const YModularPlan::Step* const end = first + plan->Steps.size();
+    for (const YModularPlan::Step* step = first; step != end; ++step) {
+      Processor& processor = *step->Processor;
       if (processor.HasSettledPass()) {
         // A chain's road needs two settled passes in a row at least.
-        if (step.Chain > 1 && steps[i + 1].Processor->HasSettledPass()) {
-          if (const size_t ran = processor.RunSettledChain(*plan, i, context)) {
-            i += ran - 1;
+        if (step->Chain > 1 && step[1].Processor->HasSettledPass()) {
+          if (const size_t ran = processor.RunSettledChain(*plan, static_cast<size_t>(step - first), context)) {
+            step += ran - 1;
             continue;
           }
         }
-        if (processor.RunArmedSettledPass(context, step.Facts)) continue;
+        if (processor.RunArmedSettledPass(context, step->Facts)) continue;
       }
-      processor.Process(context, step.Facts);
+      processor.Process(context, step->Facts);
     }
   } else {
     for (const std::unique_ptr<Processor>& processor : Processors) RunStep(YModularPlan::Step{processor.get()}, context);
