@@ -104,7 +104,7 @@ TEST(CustomPluginBypassedStripTest, EveryBlockAndMeterIsTheOneTheModulesGive) {
     };
     const std::vector<Case> cases{
         {"every slot bypassed", -1, true, 4},
-        {"the second equalizer released", 3, false, 2},
+        {"the second equalizer released", 3, false, 0},
         {"the second equalizer bypassed again", 3, true, 4},
     };
     for (const Case& c : cases) {
@@ -122,7 +122,8 @@ TEST(CustomPluginBypassedStripTest, EveryBlockAndMeterIsTheOneTheModulesGive) {
         ASSERT_EQ(plain.Meters(), settled.Meters());
       }
       // The four bypassed slots from the first equalizer to the first compressor's input stage form
-      // the strip's chain; the second equalizer's crossfade (and its running) splits it.
+      // the strip's chain; the second equalizer's crossfade (and its running) splits it into runs
+      // too short for the chain's road.
       EXPECT_EQ(ChainedSteps(*settled.plugin), c.chained);
       EXPECT_EQ(ChainedSteps(*plain.plugin), 0);
     }

@@ -560,12 +560,12 @@ class YAudioPluginModular::Processor {
   // but the pass disarmed (false; Process then takes the block).
   bool RunArmedSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept;
   // Audio thread, a step of a chain of the plan (YModularPlan::Step::Chain) at index first: when
-  // this step and the next ones of the chain, two or more, would run their settled passes this
-  // block and those passes form one chain of copies (each step's channels read the ones before
-  // wrote), the chain's input is limited where its first pass would limit it and copied once into
-  // each buffer the passes write, so every buffer, the limited record, the carried peak and the
-  // gain reports end as the passes leave them. The steps it ran (the longest such run), or 0 with
-  // nothing done: the step then takes the block itself.
+  // this step and the next ones of the chain, YModularPlan::kShortestChain or more, would run their
+  // settled passes this block and those passes form one chain of copies (each step's channels read
+  // the ones before wrote), the chain's input is limited where its first pass would limit it and
+  // copied once into each buffer the passes write, so every buffer, the limited record, the
+  // carried peak and the gain reports end as the passes leave them. The steps it ran (the longest
+  // such run), or 0 with nothing done: the step then takes the block itself.
   size_t RunSettledChain(const YModularPlan& plan, size_t first, const YModularProcessContext& context) noexcept;
   // Off the audio thread, for the plan's chains: the step maps, sends and delays nothing and has
   // buffers on both sides; and it reads, channel for channel, the buffers the step before writes.

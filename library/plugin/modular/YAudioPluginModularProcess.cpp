@@ -91,8 +91,9 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
     for (const YModularPlan::Step* step = first; step != end; ++step) {
       Processor& processor = *step->Processor;
       if (processor.HasSettledPass()) {
-        // A chain's road needs two settled passes in a row at least.
-        if (step->Chain > 1 && step[1].Processor->HasSettledPass()) {
+        // A chain's road pays from three settled passes in a row on (YModularPlan::kShortestChain).
+        if (step->Chain >= YModularPlan::kShortestChain && step[1].Processor->HasSettledPass() &&
+            step[2].Processor->HasSettledPass()) {
           if (const size_t ran = processor.RunSettledChain(*plan, static_cast<size_t>(step - first), context)) {
             step += ran - 1;
             continue;
@@ -935,7 +936,7 @@ size_t YAudioPluginModular::Processor::RunSettledChain(const YModularPlan& plan,
     }
     newest = std::max(newest, step.settled_.proof);
   }
-  if (length < 2) return 0;
+  if (length < YModularPlan::kShortestChain) return 0;
   // The road is made from the passes' buffers as their proofs left them: the same plan and no
   // proof since keep every one of them.
   SettledChain& chain = chain_;

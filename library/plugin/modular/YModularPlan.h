@@ -37,8 +37,10 @@ class YModularPlan {
   // The steps of the modular's processors as its routing pass left them, with their chains.
   // Allocates; the caller holds the locks the routing pass holds.
   static std::unique_ptr<const YModularPlan> Compile(const YAudioPluginModular& modular, uint64_t generation);
-  // The longest chain a step starts (Step::Chain).
+  // The longest chain a step starts (Step::Chain), and the fewest settled passes in a row a block
+  // passes on a chain's road: two passes cost less one by one than the road's tests.
   static constexpr uint16_t kMaxChain = 32;
+  static constexpr uint16_t kShortestChain = 3;
 
   // Counted by the publisher from 1; every plan a publisher hands out has a higher one than the last.
   uint64_t Generation = 0;

@@ -410,7 +410,8 @@ TEST_F(YModularPlanTest, RunsOfSettledBypassesGiveTheBlocksThePassesGiveAtEveryB
       int32_t blocks;
       const char* settledAfter;  // per step: 1 when its next block runs without its module
       // Steps the first and the last block pass on their chains' roads: steps 1 to 7 form the
-      // plan's chain (the first step reads the plug-in's input, the last writes its output).
+      // plan's chain (the first step reads the plug-in's input, the last writes its output), and
+      // three settled passes in a row or more take its road.
       int32_t chainedFirst = 0;
       int32_t chainedLast = 0;
     };
@@ -420,6 +421,9 @@ TEST_F(YModularPlanTest, RunsOfSettledBypassesGiveTheBlocksThePassesGiveAtEveryB
         {"", 5, 7, true, fade, "011101110", 0, 6},
         // Long enough for blocks that leave no copy out to try the groups again more than once.
         {"settled", 0, -1, false, 136, "011101110", 6, 6},
+        // Two settled passes in a row run one by one (kShortestChain).
+        {"the third step released", 3, 3, false, fade, "011001110", 3, 3},
+        {"the third step bypassed again", 3, 3, true, fade, "011101110", 3, 6},
         {"the first step bypassed too", 0, 0, true, fade, "111101110", 6, 6},
         {"every step bypassed", 0, 8, true, fade, "111111111", 6, 7},
         // A step in its crossfade splits the chain; the steps on either side keep their roads.
