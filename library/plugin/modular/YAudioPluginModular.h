@@ -571,6 +571,9 @@ class YAudioPluginModular::Processor {
   // buffers on both sides; and it reads, channel for channel, the buffers the step before writes.
   bool CanStartChain() const noexcept;
   bool ContinuesChainOf(const Processor& before) const noexcept;
+  // Off the audio thread, for a step of the plan that may start a chain's road: the road's record.
+  // Allocates once.
+  void PrepareChainRoad();
   // Set by the routing pass: no delay rows and no feedback send (both keep buffers or channels of
   // their own that a part would address from their start), and pointers that fit the stack.
   bool CellSafe = false;
@@ -670,9 +673,6 @@ class YAudioPluginModular::Processor {
   // What the last settled bypass pass of this step proved (ProveSettledPass). Audio thread only.
   struct SettledPass {
     bool armed = false;
-    // The modular's count of proofs when this one was made (YAudioPluginModular::settledProofs_):
-    // a chain's road made from the passes' buffers holds while none of them was proved again.
-    uint64_t proof = 0;
     int32_t channels = 0;
     int32_t routing = 0;
     uint32_t setup = 0;
@@ -688,6 +688,10 @@ class YAudioPluginModular::Processor {
     SettledChannels kept;
     SettledChannels mapped;
     MappedPointers mappedFor;
+    // The modular's count of proofs when this one was made (YAudioPluginModular::settledProofs_):
+    // a chain's road made from the passes' buffers holds while none of them was proved again. Last,
+    // so the fields every settled pass reads keep their lines.
+    uint64_t proof = 0;
   };
   // The copies and limits of a settled pass in a block long enough for the groups of buffers that
   // hold the same samples (LimitedRecord): a copy into its input's group is left out.
@@ -764,7 +768,9 @@ class YAudioPluginModular::Processor {
   // into a buffer of its source's group is left out, and the written buffers form a group, as the
   // passes' PassGrouped leaves them.
   [[gnu::noinline]] void PassChainGrouped(uint64_t known, int32_t frames, int32_t passes) noexcept;
-  SettledChain chain_;
+  // Made off the audio thread for a step that may start a chain's road (PrepareChainRoad), so the
+  // other processors keep their size.
+  std::unique_ptr<SettledChain> chain_;
 };
 
 // A modular layer's slot. The settings below are kept for the routing, the processing step, the

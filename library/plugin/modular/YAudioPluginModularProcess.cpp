@@ -762,6 +762,10 @@ bool YAudioPluginModular::Processor::CanStartChain() const noexcept {
          !InputPointers.empty() && !OutputPointers.empty() && OutputPointers[0] != nullptr;
 }
 
+void YAudioPluginModular::Processor::PrepareChainRoad() {
+  if (chain_ == nullptr) chain_ = std::make_unique<SettledChain>();
+}
+
 bool YAudioPluginModular::Processor::ContinuesChainOf(const Processor& before) const noexcept {
   if (!CanStartChain()) return false;
   const size_t shared = std::min(before.OutputPointers.size(), InputPointers.size());
@@ -773,7 +777,7 @@ bool YAudioPluginModular::Processor::ContinuesChainOf(const Processor& before) c
 
 void YAudioPluginModular::Processor::ProveSettledChain(const YModularPlan& plan, size_t first, size_t length,
                                                        const YModularProcessContext& context) noexcept {
-  SettledChain& chain = chain_;
+  SettledChain& chain = *chain_;
   const YModularPlan::Step* steps = plan.Steps.data() + first;
   chain.generation = plan.Generation;
   chain.length = length;
@@ -863,7 +867,7 @@ void YAudioPluginModular::Processor::ProveSettledChain(const YModularPlan& plan,
 }
 
 void YAudioPluginModular::Processor::PassChainGrouped(uint64_t known, int32_t frames, int32_t passes) noexcept {
-  const SettledChain& chain = chain_;
+  const SettledChain& chain = *chain_;
   LimitedRecord& limited = Modular->limited_;
   const size_t bytes = static_cast<size_t>(frames) * sizeof(float);
   if (limited.groupFrames != frames) {
@@ -937,9 +941,10 @@ size_t YAudioPluginModular::Processor::RunSettledChain(const YModularPlan& plan,
     newest = std::max(newest, step.settled_.proof);
   }
   if (length < YModularPlan::kShortestChain) return 0;
+  if (chain_ == nullptr) return 0;
   // The road is made from the passes' buffers as their proofs left them: the same plan and no
   // proof since keep every one of them.
-  SettledChain& chain = chain_;
+  SettledChain& chain = *chain_;
   if (chain.generation != plan.Generation || chain.length != length || chain.madeAt < newest) {
     ProveSettledChain(plan, first, length, context);
   }

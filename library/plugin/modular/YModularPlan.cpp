@@ -20,7 +20,10 @@ std::unique_ptr<const YModularPlan> YModularPlan::Compile(const YAudioPluginModu
       }
     }
     if (last > first) {
-      for (size_t k = first; k <= last; ++k) plan->Steps[k].Chain = static_cast<uint16_t>(last - k + 1);
+      for (size_t k = first; k <= last; ++k) {
+        plan->Steps[k].Chain = static_cast<uint16_t>(last - k + 1);
+        if (plan->Steps[k].Chain >= kShortestChain) plan->Steps[k].Processor->PrepareChainRoad();
+      }
     }
     first = last + 1;
   }
