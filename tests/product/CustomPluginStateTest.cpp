@@ -104,7 +104,7 @@ std::unique_ptr<YXMLItem> Saved(CustomPlugin& plugin) {
 
 void Load(CustomPlugin& plugin, YXMLItem& tree) { plugin.Store(YStoreContext{0, &tree}); }
 
-std::string Attribute(const YXMLItem& item, const char* key) {
+std::string StoredAttribute(const YXMLItem& item, const char* key) {
   const YXMLAttribute* found = item.FindAttribute(YHashedName(YString(key)));
   return found != nullptr ? found->GetValue().ToString().ToUTF8() : std::string("<missing>");
 }
@@ -331,11 +331,11 @@ TEST_F(CustomPluginStateTest, AFreshSaveWritesOnlyTheNamesAndBothSlots) {
   const std::unique_ptr<YXMLItem> treeTree = Saved(*plugin);
   YXMLItem& tree = *treeTree;
   for (const char* key : {"Bypass", "Oversampling", "AB", "PresetFolderA", "PresetFolderB"}) {
-    EXPECT_EQ(Attribute(tree, key), "<missing>") << key;
+    EXPECT_EQ(StoredAttribute(tree, key), "<missing>") << key;
   }
-  EXPECT_EQ(Attribute(tree, "PresetNameA"), "INIT");
-  EXPECT_EQ(Attribute(tree, "PresetNameB"), "INIT");
-  EXPECT_EQ(Attribute(tree, "EditorSize2"), "0,0");
+  EXPECT_EQ(StoredAttribute(tree, "PresetNameA"), "INIT");
+  EXPECT_EQ(StoredAttribute(tree, "PresetNameB"), "INIT");
+  EXPECT_EQ(StoredAttribute(tree, "EditorSize2"), "0,0");
   for (const char* slot : {"a", "b"}) {
     const YXMLItem* values = tree.FindSubitem(YString(slot));
     ASSERT_NE(values, nullptr);
@@ -361,7 +361,7 @@ TEST_F(CustomPluginStateTest, StateRoundTrips) {
        },
        [](YXMLItem&) {},
        [](CustomPlugin& p, const YXMLItem& tree) {
-         EXPECT_EQ(Attribute(tree, "AB"), "1");
+         EXPECT_EQ(StoredAttribute(tree, "AB"), "1");
          EXPECT_EQ(p.GetSettingsBlock()->CurrentSlot(), YSettingsBlock::kSlotB);
          EXPECT_EQ(p.GetSettingsBlock()->CompareSwitchB.GetValue(), 1);
          EXPECT_EQ(p.GetSettingsBlock()->CompareSwitchA.GetValue(), 0);
@@ -376,9 +376,9 @@ TEST_F(CustomPluginStateTest, StateRoundTrips) {
        },
        [](YXMLItem&) {},
        [](CustomPlugin& p, const YXMLItem& tree) {
-         EXPECT_EQ(Attribute(tree, "Bypass"), "1");
-         EXPECT_EQ(Attribute(tree, "Oversampling"), "2");
-         EXPECT_EQ(Attribute(tree, "PresetFolderB"), "Drums");
+         EXPECT_EQ(StoredAttribute(tree, "Bypass"), "1");
+         EXPECT_EQ(StoredAttribute(tree, "Oversampling"), "2");
+         EXPECT_EQ(StoredAttribute(tree, "PresetFolderB"), "Drums");
          EXPECT_TRUE(p.GetBypassParameter().GetValue());
          EXPECT_EQ(p.GetSettingsBlock()->Oversampling.GetValue(), 2);
          EXPECT_EQ(OversamplingFactor(p), 4);
@@ -402,19 +402,19 @@ TEST_F(CustomPluginStateTest, StateRoundTrips) {
          p.GetSettingsBlock()->CurrentNames[0].Items()[0] = YString("Warm");
        },
        [](YXMLItem& tree) {
-         EXPECT_EQ(Attribute(tree, "PresetFolderA"), "<missing>");
+         EXPECT_EQ(StoredAttribute(tree, "PresetFolderA"), "<missing>");
          tree.SetAttribute(YHashedName(YString("PresetFolderB")), YVariant("Ignored"));
        },
        [](CustomPlugin& p, const YXMLItem& tree) {
-         EXPECT_EQ(Attribute(tree, "PresetNameA"), "Warm");
+         EXPECT_EQ(StoredAttribute(tree, "PresetNameA"), "Warm");
          EXPECT_TRUE(p.GetSettingsBlock()->CurrentFolders[1][0].IsEmpty());
          EXPECT_EQ(p.GetSettingsBlock()->CurrentNames[0][0].ToUTF8(), "Warm");
        }},
       {"named group", R"(<plugin multi="2" publicmulti="2"><presetid name="Low">1</presetid></plugin>)",
        [](CustomPlugin& p) { p.GetSettingsBlock()->CurrentNames[0].Items()[1] = YString("Deep"); }, [](YXMLItem&) {},
        [](CustomPlugin& p, const YXMLItem& tree) {
-         EXPECT_EQ(Attribute(tree, "PresetNameALow"), "Deep");
-         EXPECT_EQ(Attribute(tree, "PresetNameBLow"), "INIT");
+         EXPECT_EQ(StoredAttribute(tree, "PresetNameALow"), "Deep");
+         EXPECT_EQ(StoredAttribute(tree, "PresetNameBLow"), "INIT");
          EXPECT_EQ(p.GetSettingsBlock()->CurrentNames[0][1].ToUTF8(), "Deep");
        }},
   };

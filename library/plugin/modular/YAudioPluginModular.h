@@ -187,6 +187,9 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // above, which tests may set after a pass. A hand-built plan is never compiled: its blocks walk
   // Processors themselves.
   const YModularPlanPublisher& GetPlans() const noexcept { return plans_; }
+  // The steps the last block passed on the roads of their plan's chains (Processor::RunSettledChain),
+  // for tools and tests.
+  int32_t GetChainedSteps() const noexcept { return chainedSteps_; }
   // Made by every routing pass for the editor; nothing else reads it.
   std::vector<YModularConnection> Connections;
   YRouteBufferTable RouteBuffers;
@@ -477,6 +480,9 @@ class YAudioPluginModular : public YModuleCatalogueHost {
     }
   };
   LimitedRecord limited_;
+  // Counts every settled pass's proof (Processor::ProveSettledPass). Audio thread.
+  uint64_t settledProofs_ = 0;
+  int32_t chainedSteps_ = 0;
   friend class Processor;
   // Which processor a parameter belongs to, sorted by parameter; the processor is null (index -1) for
   // a modulator's own row. The index is the processor's place in Processors when the table was made.
@@ -553,6 +559,21 @@ class YAudioPluginModular::Processor {
   // Audio thread, a step whose pass is armed: the pass as Process runs it (true), or nothing done
   // but the pass disarmed (false; Process then takes the block).
   bool RunArmedSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept;
+  // Audio thread, a step of a chain of the plan (YModularPlan::Step::Chain) at index first: when
+  // this step and the next ones of the chain, YModularPlan::kShortestChain or more, would run their
+  // settled passes this block and those passes form one chain of copies (each step's channels read
+  // the ones before wrote), the chain's input is limited where its first pass would limit it and
+  // copied once into each buffer the passes write, so every buffer, the limited record, the
+  // carried peak and the gain reports end as the passes leave them. The steps it ran (the longest
+  // such run), or 0 with nothing done: the step then takes the block itself.
+  size_t RunSettledChain(const YModularPlan& plan, size_t first, const YModularProcessContext& context) noexcept;
+  // Off the audio thread, for the plan's chains: the step maps, sends and delays nothing and has
+  // buffers on both sides; and it reads, channel for channel, the buffers the step before writes.
+  bool CanStartChain() const noexcept;
+  bool ContinuesChainOf(const Processor& before) const noexcept;
+  // Off the audio thread, for a step of the plan that may start a chain's road: the road's record.
+  // Allocates once.
+  void PrepareChainRoad();
   // Set by the routing pass: no delay rows and no feedback send (both keep buffers or channels of
   // their own that a part would address from their start), and pointers that fit the stack.
   bool CellSafe = false;
@@ -602,15 +623,20 @@ class YAudioPluginModular::Processor {
   // none. known: false when the pointer is not the one the routing set there (a map, a part).
   uint64_t InputBit(size_t index, const float* pointer, bool& known) const noexcept;
   uint64_t OutputBit(size_t index, const float* pointer, bool& known) const noexcept;
-  // Before a settled bypass pass: whether the pass is nothing but maps, copies, limits and the
-  // unity gain report onto the block's and the modular's buffers (no mute, send, delay row or cleared bus),
-  // so that a later block with the same facts may do just those; settled_ is filled but not armed.
-  void ProveSettledPass(const YModularProcessContext& context) noexcept;
+  // After a whole settled bypass pass: whether the pass is nothing but maps, copies, limits and the
+  // unity gain report onto the block's and the modular's buffers (no mute, send, delay row or cleared
+  // bus), so that a later block with the same facts may do just those; settled_ is filled but not
+  // armed. setup: the module's set-up generation, loaded before the pass.
+  void ProveSettledPass(const YModularProcessContext& context, uint32_t setup) noexcept;
   // Audio thread: the step's settled bypass pass without the module, armed by the last block's pass
   // while the routing, the module's set-up, its bypass, latency check and sleep are as they were:
   // the maps, copies and limits PassBypassedBlock's step makes, the limited set and the carried
   // peak as the step keeps them. False, with nothing done, when any of that moved.
   bool RunSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept;
+  // RunSettledPass's test of what decides the module's pass beyond the proof.
+  bool SettledPassHolds(const YModularProcessContext& context) const noexcept;
+  // The unity gain report and the analysis feed of a settled pass that feeds them.
+  void FeedSettledCapture(int32_t frames) noexcept;
 
   // The buffers of one settled pass: the module's channels in its pass order, each output copied
   // from its input where they differ and limited unless its input is known to lie within the limit,
@@ -662,6 +688,10 @@ class YAudioPluginModular::Processor {
     SettledChannels kept;
     SettledChannels mapped;
     MappedPointers mappedFor;
+    // The modular's count of proofs when this one was made (YAudioPluginModular::settledProofs_):
+    // a chain's road made from the passes' buffers holds while none of them was proved again. Last,
+    // so the fields every settled pass reads keep their lines.
+    uint64_t proof = 0;
   };
   // The copies and limits of a settled pass in a block long enough for the groups of buffers that
   // hold the same samples (LimitedRecord): a copy into its input's group is left out.
@@ -706,6 +736,41 @@ class YAudioPluginModular::Processor {
   std::vector<int32_t> InputBufferHalf;
   std::vector<int32_t> OutputBufferEntry;
   std::vector<int32_t> OutputBufferHalf;
+
+ private:
+  // The road of a chain this step starts (RunSettledChain), made from the chain's settled passes for
+  // one plan: per channel of the passes, the chain's input (source), its bit in the limited record
+  // and the buffers the passes write beside it (targets[first[i] ... first[i + 1]]); sourceWritten:
+  // a pass writes the input's own buffer, so it is limited in place and copied from there. Exact
+  // while it is the same plan, no pass of the chain was proved since madeAt (each proof takes a new
+  // count) and every pass holds (the block tests that first). usable false: the passes do not form
+  // one chain of copies, and the steps run one by one.
+  struct SettledChain {
+    static constexpr int32_t kTargets = 32;
+    uint64_t generation = 0;
+    uint64_t madeAt = 0;
+    size_t length = 0;
+    bool usable = false;
+    int32_t count = 0;
+    std::array<float*, SettledChannels::kChannels> sources{};
+    std::array<uint64_t, SettledChannels::kChannels> sourceBits{};
+    std::array<uint8_t, SettledChannels::kChannels> sourceWritten{};
+    std::array<int32_t, SettledChannels::kChannels + 1> first{};
+    std::array<float*, kTargets> targets{};
+    std::array<uint64_t, kTargets> targetBits{};
+    // Every pass's noted outputs together, the first pass's carried peak's buffers.
+    uint64_t notedBits = 0;
+    uint64_t peakBits = 0;
+  };
+  [[gnu::noinline]] void ProveSettledChain(const YModularPlan& plan, size_t first, size_t length,
+                                           const YModularProcessContext& context) noexcept;
+  // The chain's copies and limits in a block that keeps the groups of same-sample buffers: a copy
+  // into a buffer of its source's group is left out, and the written buffers form a group, as the
+  // passes' PassGrouped leaves them.
+  [[gnu::noinline]] void PassChainGrouped(uint64_t known, int32_t frames, int32_t passes) noexcept;
+  // Made off the audio thread for a step that may start a chain's road (PrepareChainRoad), so the
+  // other processors keep their size.
+  std::unique_ptr<SettledChain> chain_;
 };
 
 // A modular layer's slot. The settings below are kept for the routing, the processing step, the

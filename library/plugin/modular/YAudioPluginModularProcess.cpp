@@ -86,7 +86,23 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
   PassInputs(inputs, outputs, sampleCount);
   const YModularProcessContext context{this, inputs, outputs, sampleCount, processedChannelsPerBus, channelPointerCount};
   if (plan != nullptr) {
-    for (const YModularPlan::Step& step : plan->Steps) RunStep(step, context);
+    const YModularPlan::Step* const first = plan->Steps.data();
+    const YModularPlan::Step* const end = first + plan->Steps.size();
+    for (const YModularPlan::Step* step = first; step != end; ++step) {
+      Processor& processor = *step->Processor;
+      if (processor.HasSettledPass()) {
+        // A chain's road pays from three settled passes in a row on (YModularPlan::kShortestChain).
+        if (step->Chain >= YModularPlan::kShortestChain && step[1].Processor->HasSettledPass() &&
+            step[2].Processor->HasSettledPass()) {
+          if (const size_t ran = processor.RunSettledChain(*plan, static_cast<size_t>(step - first), context)) {
+            step += ran - 1;
+            continue;
+          }
+        }
+        if (processor.RunArmedSettledPass(context, step->Facts)) continue;
+      }
+      processor.Process(context, step->Facts);
+    }
   } else {
     for (const std::unique_ptr<Processor>& processor : Processors) RunStep(YModularPlan::Step{processor.get()}, context);
   }
@@ -117,6 +133,7 @@ void YAudioPluginModular::PassInputs(float* const* inputs, float* const* outputs
   }
   lastPeak_.valid = false;
   limited_.Clear();
+  chainedSteps_ = 0;
   LimitedRecord& record = limited_;
   if (record.grouping) {
     record.grouping = record.copiesLeftOut > 0 && 2 * record.copiesLeftOut >= record.groupedPasses;
@@ -468,7 +485,11 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
     const uint64_t bit = InputBit(k, InputPointers[k], named);
     if ((limitedBits & bit) != 0) known.Add(InputPointers[k]);
   }
-  ProveSettledPass(context);
+  // Loaded before the pass and the fields the proof reads: a set-up under way meanwhile counts again
+  // when it ends. The pass changes none of those fields, so the proof may wait for a pass that was
+  // whole (a module that takes its block itself, as a bypassed one whose meters or modulators run,
+  // is never proved).
+  const uint32_t setup = module.GetSetupGeneration();
   bool whole = true;
   try {
     if (!module.PassBypassedBlock(inputs, OutputPointers.data(), frames, known)) return false;
@@ -479,6 +500,7 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
     whole = false;
     ReportForeignException("YAudioPluginModular::Processor::PassBypassed plugin");
   }
+  if (whole) ProveSettledPass(context, setup);
   settled_.armed = whole && settled_.buses >= 0;
   const bool recorded = whole && slot.Mute == 0 && static_cast<int32_t>(OutputPointers.size()) >= channels;
   // The pass limits every output it does not know to be within the limit, and a mute clears.
@@ -509,15 +531,14 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
   return true;
 }
 
-void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessContext& context) noexcept {
+void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessContext& context, uint32_t setup) noexcept {
   SettledPass& pass = settled_;
+  pass.proof = ++Modular->settledProofs_;
   pass.buses = -1;
   pass.mappedFor.valid = false;
   if (!Modular->RunsSettledPasses) return;
   const Slot& slot = *ModuleSlot;
   const YAudioPlugin& module = *slot.Module;
-  // Loaded before the module's fields: a set-up under way meanwhile counts again when it ends.
-  const uint32_t setup = module.GetSetupGeneration();
   // A mono block writes into scratch; a mute, a send or a delay row does work of its own.
   if (context.Channels < 2 || slot.Mute != 0 || slot.FeedbackChannel >= 0 || DelayCompensation != nullptr ||
       InputPointers.empty()) {
@@ -646,17 +667,33 @@ void YAudioPluginModular::Processor::PassGrouped(const SettledChannels& buffers,
   }
 }
 
-bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept {
+inline bool YAudioPluginModular::Processor::SettledPassHolds(const YModularProcessContext& context) const noexcept {
   const Slot& slot = *ModuleSlot;
-  YAudioPlugin& module = *slot.Module;
+  const YAudioPlugin& module = *slot.Module;
   // What decides the module's own pass (PassBypassedBlock) beyond its set-up, and what this step
   // does around it.
-  if (context.Channels != settled_.channels ||
-      Modular->RoutingGeneration.load(std::memory_order_relaxed) != settled_.routing ||
-      module.GetSetupGeneration() != settled_.setup || module.GetLatencyCheckCountdown() >= 0 || module.IsSleepAllowed() ||
-      slot.Mute != 0 || slot.FeedbackChannel >= 0 || DelayCompensation != nullptr) {
-    return false;
+  return context.Channels == settled_.channels &&
+         Modular->RoutingGeneration.load(std::memory_order_relaxed) == settled_.routing &&
+         module.GetSetupGeneration() == settled_.setup && module.GetLatencyCheckCountdown() < 0 && !module.IsSleepAllowed() &&
+         slot.Mute == 0 && slot.FeedbackChannel < 0 && DelayCompensation == nullptr;
+}
+
+inline void YAudioPluginModular::Processor::FeedSettledCapture(int32_t frames) noexcept {
+  // The gain report of a passed block (unity) and the analysis feed, as the module's pass makes
+  // them. Its capture buffers are the audio thread's own (sized by its processed blocks), and its
+  // parent's meters are the strip's, which this block holds.
+  try {
+    ModuleSlot->Module->CaptureInputBlock(static_cast<const float* const*>(nullptr), frames);
+  } catch (const YException&) {
+    settled_.armed = false;
+  } catch (...) {
+    settled_.armed = false;
+    ReportForeignException("YAudioPluginModular::Processor::RunSettledPass plugin");
   }
+}
+
+bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept {
+  if (!SettledPassHolds(context)) return false;
   // The step's own work before the pass (PassBypassed), a block of two channels or more; without
   // maps the pointers and the side chain's repeat of them are as the last pass left them.
   const SettledChannels* buffers = &settled_.kept;
@@ -716,20 +753,245 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
     measured.Record(OutputPointers.data(), channels, frames);
     measured.peak = peak;
   }
-  if (settled_.feedsCapture) {
-    // The gain report of a passed block (unity) and the analysis feed, as the module's pass makes
-    // them. Its capture buffers are the audio thread's own (sized by its processed blocks), and its
-    // parent's meters are the strip's, which this block holds.
-    try {
-      module.CaptureInputBlock(static_cast<const float* const*>(nullptr), frames);
-    } catch (const YException&) {
-      settled_.armed = false;
-    } catch (...) {
-      settled_.armed = false;
-      ReportForeignException("YAudioPluginModular::Processor::RunSettledPass plugin");
+  if (settled_.feedsCapture) FeedSettledCapture(frames);
+  return true;
+}
+
+bool YAudioPluginModular::Processor::CanStartChain() const noexcept {
+  return !MapsInputs && !MapsOutputs && DelayCompensation == nullptr && ModuleSlot->FeedbackChannel < 0 &&
+         !InputPointers.empty() && !OutputPointers.empty() && OutputPointers[0] != nullptr;
+}
+
+void YAudioPluginModular::Processor::PrepareChainRoad() {
+  if (chain_ == nullptr) chain_ = std::make_unique<SettledChain>();
+}
+
+bool YAudioPluginModular::Processor::ContinuesChainOf(const Processor& before) const noexcept {
+  if (!CanStartChain()) return false;
+  const size_t shared = std::min(before.OutputPointers.size(), InputPointers.size());
+  for (size_t k = 0; k < shared; ++k) {
+    if (before.OutputPointers[k] != nullptr && InputPointers[k] != before.OutputPointers[k]) return false;
+  }
+  return InputPointers[0] == before.OutputPointers[0];
+}
+
+void YAudioPluginModular::Processor::ProveSettledChain(const YModularPlan& plan, size_t first, size_t length,
+                                                       const YModularProcessContext& context) noexcept {
+  SettledChain& chain = *chain_;
+  const YModularPlan::Step* steps = plan.Steps.data() + first;
+  chain.generation = plan.Generation;
+  chain.length = length;
+  chain.madeAt = Modular->settledProofs_;
+  chain.usable = false;
+  const SettledChannels& head = settled_.kept;
+  const int32_t count = head.count;
+  const int32_t channels = context.Channels;
+  if (count <= 0 || !head.peakNamed) return;
+  // Each pass copies every channel from the buffer the pass before wrote, numbered alike, and notes
+  // exactly what it writes; the carried peak follows the same buffers. Then every pass after the
+  // first finds its input limited, and each buffer a pass writes ends with the first pass's output.
+  uint64_t noted = 0;
+  for (size_t k = 0; k < length; ++k) {
+    const Processor& step = *steps[k].Processor;
+    const SettledChannels& kept = step.settled_.kept;
+    if (kept.count != count || kept.noted != count || kept.unnamed || !kept.peakNamed ||
+        static_cast<int32_t>(step.InputPointers.size()) < channels || static_cast<int32_t>(step.OutputPointers.size()) < channels) {
+      return;
+    }
+    uint64_t written = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const size_t c = static_cast<size_t>(i);
+      if (kept.inputs[c] == nullptr || kept.outputs[c] == nullptr || kept.outputBits[c] == 0 ||
+          kept.notedOutputs[c] != kept.outputs[c]) {
+        return;
+      }
+      written |= kept.outputBits[c];
+    }
+    if (written != kept.notedBits) return;
+    if (k > 0) {
+      const Processor& before = *steps[k - 1].Processor;
+      const SettledChannels& last = before.settled_.kept;
+      for (int32_t i = 0; i < count; ++i) {
+        const size_t c = static_cast<size_t>(i);
+        if (kept.inputs[c] != last.outputs[c] || kept.inputBits[c] != last.outputBits[c]) return;
+      }
+      if ((kept.peakBits & last.notedBits) != kept.peakBits) return;
+      for (int32_t c = 0; c < channels; ++c) {
+        if (step.InputPointers[static_cast<size_t>(c)] != before.OutputPointers[static_cast<size_t>(c)]) return;
+      }
+    }
+    noted |= written;
+  }
+  // Per channel the input and the buffers written beside it, no buffer in two channels' sets.
+  int32_t targets = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const size_t c = static_cast<size_t>(i);
+    chain.sources[c] = const_cast<float*>(head.inputs[c]);
+    chain.sourceBits[c] = head.inputBits[c];
+    chain.sourceWritten[c] = 0;
+    chain.first[c] = targets;
+    for (size_t k = 0; k < length; ++k) {
+      float* output = steps[k].Processor->settled_.kept.outputs[c];
+      if (output == chain.sources[c]) {
+        chain.sourceWritten[c] = 1;
+        continue;
+      }
+      if (std::find(chain.targets.begin() + chain.first[c], chain.targets.begin() + targets, output) !=
+          chain.targets.begin() + targets) {
+        continue;
+      }
+      if (targets == SettledChain::kTargets) return;
+      chain.targetBits[static_cast<size_t>(targets)] = steps[k].Processor->settled_.kept.outputBits[c];
+      chain.targets[static_cast<size_t>(targets++)] = output;
+    }
+    if (chain.sourceWritten[c] == 0 && targets == chain.first[c]) return;
+  }
+  chain.first[static_cast<size_t>(count)] = targets;
+  for (int32_t i = 0; i < count; ++i) {
+    for (int32_t j = 0; j < count; ++j) {
+      if (i == j) continue;
+      const float* source = chain.sources[static_cast<size_t>(j)];
+      const auto begin = chain.targets.begin() + chain.first[static_cast<size_t>(i)];
+      const auto end = chain.targets.begin() + chain.first[static_cast<size_t>(i) + 1];
+      if (source == chain.sources[static_cast<size_t>(i)] || std::find(begin, end, source) != end) return;
+      for (auto t = chain.targets.begin() + chain.first[static_cast<size_t>(j)];
+           t != chain.targets.begin() + chain.first[static_cast<size_t>(j) + 1]; ++t) {
+        if (std::find(begin, end, *t) != end) return;
+      }
     }
   }
-  return true;
+  chain.count = count;
+  chain.notedBits = noted;
+  chain.peakBits = head.peakBits;
+  chain.usable = true;
+}
+
+void YAudioPluginModular::Processor::PassChainGrouped(uint64_t known, int32_t frames, int32_t passes) noexcept {
+  const SettledChain& chain = *chain_;
+  LimitedRecord& limited = Modular->limited_;
+  const size_t bytes = static_cast<size_t>(frames) * sizeof(float);
+  if (limited.groupFrames != frames) {
+    limited.groups = 0;
+    limited.groupFrames = frames;
+  }
+  limited.groupedPasses += passes;
+  std::array<uint64_t, LimitedRecord::kGroups>& same = limited.same;
+  for (int32_t i = 0; i < chain.count; ++i) {
+    const size_t c = static_cast<size_t>(i);
+    // The first pass limits what its input does not know to be limited; every later one copies.
+    const uint64_t sourceBit = chain.sourceBits[c];
+    const bool limits = (known & sourceBit) == 0;
+    const int32_t from = chain.first[c];
+    const int32_t to = chain.first[c + 1];
+    // The buffers holding the source's samples now, where the source keeps them.
+    int32_t group = -1;
+    uint64_t holding = 0;
+    if (!limits && sourceBit != 0) {
+      for (int32_t g = 0; g < limited.groups; ++g) {
+        if ((same[static_cast<size_t>(g)] & sourceBit) != 0) group = g;
+      }
+      if (group >= 0) holding = same[static_cast<size_t>(group)];
+    }
+    const float* source = chain.sources[c];
+    int32_t t = from;
+    if (chain.sourceWritten[c] != 0) {
+      if (limits) YSignalKit::LimitInPlace(chain.sources[c], -kSettledPassLimit, kSettledPassLimit, frames);
+    } else if (limits) {
+      float* value = chain.targets[static_cast<size_t>(t++)];
+      std::memmove(value, source, bytes);
+      YSignalKit::LimitInPlace(value, -kSettledPassLimit, kSettledPassLimit, frames);
+      source = value;
+    }
+    for (; t < to; ++t) {
+      // A buffer of the source's group holds its samples: the copy would write the same bits.
+      if ((holding & chain.targetBits[static_cast<size_t>(t)]) != 0) {
+        ++limited.copiesLeftOut;
+        continue;
+      }
+      std::memmove(chain.targets[static_cast<size_t>(t)], source, bytes);
+    }
+    // Every written buffer leaves its group; they now hold one set of samples, the source's too
+    // where it kept its own or was limited in place.
+    uint64_t written = chain.sourceWritten[c] != 0 ? sourceBit : 0;
+    for (int32_t k = from; k < to; ++k) written |= chain.targetBits[static_cast<size_t>(k)];
+    for (int32_t g = 0; g < limited.groups; ++g) same[static_cast<size_t>(g)] &= ~written;
+    const uint64_t members = written | (limits && chain.sourceWritten[c] == 0 ? 0 : sourceBit);
+    if (group >= 0) {
+      same[static_cast<size_t>(group)] |= members;
+    } else if (limited.groups < LimitedRecord::kGroups) {
+      same[static_cast<size_t>(limited.groups++)] = members;
+    }
+  }
+}
+
+size_t YAudioPluginModular::Processor::RunSettledChain(const YModularPlan& plan, size_t first,
+                                                       const YModularProcessContext& context) noexcept {
+  const YModularPlan::Step* steps = plan.Steps.data() + first;
+  const size_t most = steps[0].Chain;
+  uint64_t newest = 0;
+  size_t length = 0;
+  for (; length < most; ++length) {
+    const Processor& step = *steps[length].Processor;
+    const Slot& slot = *step.ModuleSlot;
+    // RunArmedSettledPass's test: the step would run its settled pass.
+    if (!step.settled_.armed || !slot.Module->GetBypassParameter().GetValue() || slot.DWB != 0 ||
+        !step.SettledPassHolds(context)) {
+      break;
+    }
+    newest = std::max(newest, step.settled_.proof);
+  }
+  if (length < YModularPlan::kShortestChain) return 0;
+  if (chain_ == nullptr) return 0;
+  // The road is made from the passes' buffers as their proofs left them: the same plan and no
+  // proof since keep every one of them.
+  SettledChain& chain = *chain_;
+  if (chain.generation != plan.Generation || chain.length != length || chain.madeAt < newest) {
+    ProveSettledChain(plan, first, length, context);
+  }
+  if (!chain.usable) return 0;
+  const int32_t frames = context.Frames;
+  const int32_t channels = context.Channels;
+  const size_t bytes = static_cast<size_t>(frames) * sizeof(float);
+  LimitedRecord& limited = Modular->limited_;
+  MeasuredPeak& measured = Modular->lastPeak_;
+  const uint64_t known = limited.bits;
+  const bool peakKnown =
+      (known & chain.peakBits) == chain.peakBits && measured.Matches(InputPointers.data(), channels, frames);
+  // In a block long enough for the groups of buffers holding the same samples (LimitedRecord), the
+  // chain keeps them as the passes' grouped road does.
+  if (frames >= kSameSampleFrames && limited.grouping) {
+    PassChainGrouped(known, frames, static_cast<int32_t>(length));
+  } else {
+    for (int32_t i = 0; i < chain.count; ++i) {
+      const size_t c = static_cast<size_t>(i);
+      // The first pass limits what its input does not know to be limited; every later one copies.
+      const bool limits = (known & chain.sourceBits[c]) == 0;
+      float* const* target = chain.targets.data() + chain.first[c];
+      float* const* end = chain.targets.data() + chain.first[c + 1];
+      const float* source = chain.sources[c];
+      if (chain.sourceWritten[c] != 0) {
+        if (limits) YSignalKit::LimitInPlace(chain.sources[c], -kSettledPassLimit, kSettledPassLimit, frames);
+      } else if (limits) {
+        std::memmove(*target, source, bytes);
+        YSignalKit::LimitInPlace(*target, -kSettledPassLimit, kSettledPassLimit, frames);
+        source = *target++;
+      }
+      for (; target != end; ++target) std::memmove(*target, source, bytes);
+    }
+  }
+  limited.bits = known | chain.notedBits;
+  const float peak = measured.peak;
+  measured.valid = false;
+  if (peakKnown) {
+    measured.Record(steps[length - 1].Processor->OutputPointers.data(), channels, frames);
+    measured.peak = peak;
+  }
+  for (size_t k = 0; k < length; ++k) {
+    Processor& step = *steps[k].Processor;
+    if (step.settled_.feedsCapture) step.FeedSettledCapture(frames);
+  }
+  Modular->chainedSteps_ += static_cast<int32_t>(length);
+  return length;
 }
 
 void YAudioPluginModular::Processor::SendFeedback(const YModularProcessContext& context) noexcept {

@@ -27,11 +27,20 @@ class YModularPlan {
     YAudioPluginModular::Processor* Processor = nullptr;
     // What the routing pass proved of the step (YAudioPluginModular::Processor::StepFacts).
     uint8_t Facts = YAudioPluginModular::Processor::kNoStepFacts;
+    // Steps from this one on (this one included) that form a chain of bypass candidates (each reads,
+    // channel for channel, the buffers the one before writes; none maps, sends or delays): the
+    // steps of a chain that run their settled passes in a block, kShortestChain or more in a row,
+    // pass their input on once (Processor::RunSettledChain). 0 or 1: no chain goes on from here.
+    uint16_t Chain = 0;
   };
 
-  // The steps of the modular's processors as its routing pass left them. Allocates; the caller
-  // holds the locks the routing pass holds.
+  // The steps of the modular's processors as its routing pass left them, with their chains.
+  // Allocates; the caller holds the locks the routing pass holds.
   static std::unique_ptr<const YModularPlan> Compile(const YAudioPluginModular& modular, uint64_t generation);
+  // The longest chain a step starts (Step::Chain), and the fewest settled passes in a row a block
+  // passes on a chain's road: two passes cost less one by one than the road's tests.
+  static constexpr uint16_t kMaxChain = 32;
+  static constexpr uint16_t kShortestChain = 3;
 
   // Counted by the publisher from 1; every plan a publisher hands out has a higher one than the last.
   uint64_t Generation = 0;

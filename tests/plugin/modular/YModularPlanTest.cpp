@@ -212,6 +212,40 @@ TEST_F(YModularPlanTest, EveryRoutingPassPublishesItsProcessorsAndOtherChangesLe
   }
 }
 
+// The plan's chains of bypass candidates: the steps between the one that reads the plug-in's input
+// and the one that writes its output, broken by a step that sends feedback (it does work of its
+// own after its pass) and rejoined when it stops; a slot switched off leaves the chain shorter.
+TEST_F(YModularPlanTest, ChainsOfBypassCandidatesRunBetweenTheStepsThatMapAndBreakAtASend) {
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  std::vector<Slot*> slots;
+  for (int32_t row = 0; row < 5; ++row) slots.push_back(&At(row, 1, 1));
+  ASSERT_TRUE(modular.Setup());
+  modular.processedChannelsPerBus = 2;
+  modular.SetInputBusCount(1);
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    const char* chains;  // per step: the steps of its chain from it on
+  };
+  const std::vector<Case> cases{
+      {"five steps", [] {}, "03210"},
+      {"the middle slot sends feedback", [&] { slots[2]->FeedbackChannel = 1; }, "00000"},
+      {"the send gone", [&] { slots[2]->FeedbackChannel = -1; }, "03210"},
+      {"the second slot switched off", [&] { slots[1]->Enabled.SetValue(false); }, "0210"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.apply();
+    GetDeferredCallQueue().Flush();
+    modular.UpdateRouting();
+    ASSERT_TRUE(modular.GetPlans().IsCurrent());
+    const YModularPlan& plan = *modular.GetPlans().Published();
+    ASSERT_EQ(plan.Steps.size(), std::strlen(c.chains));
+    for (size_t i = 0; i < plan.Steps.size(); ++i) EXPECT_EQ(plan.Steps[i].Chain, c.chains[i] - '0') << i;
+  }
+}
+
 // A one-bus module that reads a side chain at S reads its own input there. The plan proves that
 // for a step whose input comes from another step (its pointers fixed by the routing), so stereo
 // blocks leave the copy out, and not for a step that reads the plug-in's input through a map; mono
@@ -375,16 +409,27 @@ TEST_F(YModularPlanTest, RunsOfSettledBypassesGiveTheBlocksThePassesGiveAtEveryB
       bool on;
       int32_t blocks;
       const char* settledAfter;  // per step: 1 when its next block runs without its module
+      // Steps the first and the last block pass on their chains' roads: steps 1 to 7 form the
+      // plan's chain (the first step reads the plug-in's input, the last writes its output), and
+      // three settled passes in a row or more take its road.
+      int32_t chainedFirst = 0;
+      int32_t chainedLast = 0;
     };
     const std::vector<Case> cases{
         {"processing", 0, -1, false, 2, "000000000"},
         {"two runs bypassed", 1, 3, true, 0, ""},
-        {"", 5, 7, true, fade, "011101110"},
+        {"", 5, 7, true, fade, "011101110", 0, 6},
         // Long enough for blocks that leave no copy out to try the groups again more than once.
-        {"settled", 0, -1, false, 136, "011101110"},
-        {"the first step bypassed too", 0, 0, true, fade, "111101110"},
-        {"every step bypassed", 0, 8, true, fade, "111111111"},
-        {"the bypasses released", 0, 8, false, fade, "000000000"},
+        {"settled", 0, -1, false, 136, "011101110", 6, 6},
+        // Two settled passes in a row run one by one (kShortestChain).
+        {"the third step released", 3, 3, false, fade, "011001110", 3, 3},
+        {"the third step bypassed again", 3, 3, true, fade, "011101110", 3, 6},
+        {"the first step bypassed too", 0, 0, true, fade, "111101110", 6, 6},
+        {"every step bypassed", 0, 8, true, fade, "111111111", 6, 7},
+        // A step in its crossfade splits the chain; the steps on either side keep their roads.
+        {"the middle step released", 4, 4, false, fade, "111101111", 6, 6},
+        {"the middle step bypassed again", 4, 4, true, fade, "111111111", 6, 7},
+        {"the bypasses released", 0, 8, false, fade, "000000000", 0, 0},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.change);
@@ -394,6 +439,10 @@ TEST_F(YModularPlanTest, RunsOfSettledBypassesGiveTheBlocksThePassesGiveAtEveryB
         SCOPED_TRACE(index);
         block();
         ASSERT_TRUE(pair.OutputsAgree(frames));
+        if (b == 0 || b + 1 == c.blocks) {
+          ASSERT_EQ(pair.settled.modular.GetChainedSteps(), b == 0 ? c.chainedFirst : c.chainedLast);
+          ASSERT_EQ(pair.plain.modular.GetChainedSteps(), 0);
+        }
         for (size_t s = 0; s < rows.size(); ++s) {
           const Slot& p = *pair.plain.slots[s];
           const Slot& q = *pair.settled.slots[s];
