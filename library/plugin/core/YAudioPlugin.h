@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,7 @@ class YControl;
 class YMenuEntryArray;
 class YPluginPresetWindow;
 class YPluginWindowBase;
+class YScopedTempBuffer;
 class YMIDIController;
 class YNoteController;
 class YParameterLock;
@@ -487,6 +489,22 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // Set by the module catalogue's factories: the channel set-up makes no MultiParameters and no
   // modulators, and multiParameterCountOverride is not taken.
   bool IsCatalogueModule = false;
+  // Set by a module whose block (its ProcessAudio and its modulated block) gives the same outputs
+  // when each output channel is the very buffer of its input channel, side chain included: every
+  // sample is read before its place is written and nothing reads the input after. A modular's
+  // routing may then give the module one buffer for both, which leaves the copy between them out.
+  bool MayProcessInPlace = false;
+  // Under the locks, for a block whose first output is its first input: whether this block runs on
+  // the shared buffers as it would on separate ones (false: the plain road works from a copy of
+  // the input, as for any in-place block). A module whose in-place safety hangs on its settings
+  // answers for them here.
+  virtual bool ProcessesInPlace() const noexcept { return MayProcessInPlace; }
+  // For a module that may process in place: inputs, or where read and the block is written in place
+  // (its first output is its first input), a copy of the first channels made in kept before anything
+  // is written, so that the block's readers of its input after its output is written (an analyzer,
+  // a detector on the side chain) read what came in. Allocates nothing (the scratch pool).
+  static float* const* KeepInPlaceInput(float* const* inputs, float* const* outputs, int32_t frames, int32_t channels,
+                                        bool read, std::optional<YScopedTempBuffer>& kept);
   // The module's phase-synchronisation index, stored with its slot in a modular network; -1: none.
   int32_t SynchronizePhaseIndex = -1;
   // Set on the band modules of a multiband form.
@@ -1491,6 +1509,15 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // (false); silence counts the hold, then the tail, down. True when asleep after the block.
   [[gnu::visibility("hidden")]] bool FinishSleepState(const float* const* inputs, const float* const* outputs,
                                                       int32_t n);
+  // FinishSleepState with the loudness of the block already known: a module routed in place has
+  // its input written over by its output, so its look at the input is taken before the block.
+  [[gnu::visibility("hidden")]] bool SettleSleepState(bool loud, int32_t n);
+  // Whether the block's input will be gone when FinishSleepState would read it (a module that may
+  // run in place, given one buffer per channel), and then the input's loudness before the block.
+  [[gnu::visibility("hidden")]] bool IsInputOverwritten(const float* const* inputs,
+                                                        const float* const* outputs) const noexcept {
+    return MayProcessInPlace && inputs != nullptr && outputs != nullptr && inputs[0] != nullptr && inputs[0] == outputs[0];
+  }
   // The modular host's entry for this nested plug-in: ProcessNested under this plug-in's locks (the
   // ProcessingLock only tried; busy: the processed outputs are cleared and 0 returned). A
   // YException of ProcessNested gives 0 with the locks released. priority only counts for

@@ -3,9 +3,11 @@
 // the sub-blocks, the output clip level and limiter, and the bypass crossfade or history with its
 // meters.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "core/system/YException.h"
+#include "dsp/kit/YSignalKit.h"
 #include "dsp/memory/YTempBufferPool.h"
 #include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
@@ -100,6 +102,24 @@ void YAudioPlugin::WithInputCopy(float* const* inputs, int32_t n, int32_t p, The
     }
   }
   then(working);
+}
+
+float* const* YAudioPlugin::KeepInPlaceInput(float* const* inputs, float* const* outputs, int32_t frames,
+                                                        int32_t channels, bool read,
+                                                        std::optional<YScopedTempBuffer>& kept) {
+  if (!read || channels <= 0 || inputs[0] != outputs[0]) return inputs;
+  // The channels' copies, then their pointers (at an even float count, so pointer-aligned).
+  const int64_t floats = (static_cast<int64_t>(frames) * channels + 1) & ~int64_t{1};
+  const int64_t bytes = floats * static_cast<int64_t>(sizeof(float)) + channels * static_cast<int64_t>(sizeof(float*));
+  if (bytes > INT32_MAX) throw YException("Block too large for the scratch memory.", kErrorInvalidArgument);
+  kept.emplace(static_cast<int32_t>(bytes));
+  float* copy = kept->As<float>();
+  auto** pointers = reinterpret_cast<float**>(copy + floats);
+  for (int32_t c = 0; c < channels; ++c) {
+    pointers[c] = copy + static_cast<int64_t>(c) * frames;
+    if (inputs[c] != nullptr) YSignalKit::Copy(pointers[c], inputs[c], frames);
+  }
+  return pointers;
 }
 
 [[gnu::noinline]] void YAudioPlugin::ProcessFromInputCopy(float* const* inputs, float* const* outputs, int32_t n,
