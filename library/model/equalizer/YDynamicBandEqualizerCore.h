@@ -102,7 +102,9 @@ class YDynamicBandEqualizerCore : public YEqualizer {
   // (YLevelFollower::InitFollowerState). Allocates only when followers or windows grow.
   void SyncState(YBandChannelState& state);
   // Whether a cache of the last update hears the side chain (its detector or its listen mode), so
-  // that a block reads its side chain after writing its output. Under lock, as the block reads.
+  // that a block reads its side chain after writing its output. Where lock is the owner's
+  // PluginLock, a block holds it throughout and an update takes it whole, so the answer holds for
+  // the block's bands.
   bool HearsSideChain() const noexcept {
     for (int32_t i = 0; i < sectionCount && i < caches.Count(); ++i) {
       if (caches[i].SideChain) return true;

@@ -201,7 +201,8 @@ void YFXDynamicBandEqualizer::ProcessBasicPlugin(float* const* inputs, float* co
   float* const* sideChain = GetInputBusCount() >= 2 ? inputs + GetFirstSideChainChannel() : inputs;
   std::optional<YScopedTempBuffer> kept;
   std::optional<YScopedTempBuffer> keptSideChain;
-  const bool sideChainRead = fed || analysing || equalizer.HearsSideChain();
+  // The bands are read under the PluginLock the block holds, which an update takes whole.
+  const bool sideChainRead = inputs[0] == outputs[0] && (fed || analysing || equalizer.HearsSideChain());
   if (GetInputBusCount() < 2) {
     inputs = KeepInPlaceInput(inputs, outputs, sampleCount, channels, sideChainRead, kept);
     sideChain = inputs;
@@ -336,11 +337,12 @@ int32_t YFXDynamicBandEqualizer::ProcessModulatedBlock(const YModulationNote&, Y
   std::optional<YScopedTempBuffer> kept;
   std::optional<YScopedTempBuffer> keptSideChain;
   const bool analysing = fed && autoEqualizer.analysisRunning.load(std::memory_order_relaxed);
+  const bool sideChainRead = inputs[0] == outputs[0] && (fed || equalizer.HearsSideChain());
   if (GetInputBusCount() < 2) {
-    inputs = KeepInPlaceInput(inputs, outputs, frames, channels, fed || equalizer.HearsSideChain(), kept);
+    inputs = KeepInPlaceInput(inputs, outputs, frames, channels, sideChainRead, kept);
     sideChain = inputs;
   } else {
-    sideChain = KeepInPlaceInput(sideChain, outputs, frames, channels, fed || equalizer.HearsSideChain(), keptSideChain);
+    sideChain = KeepInPlaceInput(sideChain, outputs, frames, channels, sideChainRead, keptSideChain);
     inputs = KeepInPlaceInput(inputs, outputs, frames, channels, fed, kept);
   }
   equalizer.Process(inputs, sideChain, outputs, frames, channels, &own.processors);
