@@ -492,13 +492,10 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // Set by a module whose block (its ProcessAudio and its modulated block) gives the same outputs
   // when each output channel is the very buffer of its input channel, side chain included: every
   // sample is read before its place is written and nothing reads the input after. A modular's
-  // routing may then give the module one buffer for both, which leaves the copy between them out.
+  // routing may then give the module one buffer for both, which leaves the copy between them out,
+  // and the plain road runs such a block without its working copy of the input. A module whose
+  // late readers of the input hang on its settings keeps a copy for them (KeepInPlaceInput).
   bool MayProcessInPlace = false;
-  // Under the locks, for a block whose first output is its first input: whether this block runs on
-  // the shared buffers as it would on separate ones (false: the plain road works from a copy of
-  // the input, as for any in-place block). A module whose in-place safety hangs on its settings
-  // answers for them here.
-  virtual bool ProcessesInPlace() const noexcept { return MayProcessInPlace; }
   // For a module that may process in place: inputs, or where read and the block is written in place
   // (its first output is its first input), a copy of the first channels made in kept before anything
   // is written, so that the block's readers of its input after its output is written (an analyzer,

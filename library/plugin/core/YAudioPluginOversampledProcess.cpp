@@ -105,8 +105,7 @@ void YAudioPlugin::WithInputCopy(float* const* inputs, int32_t n, int32_t p, The
 }
 
 float* const* YAudioPlugin::KeepInPlaceInput(float* const* inputs, float* const* outputs, int32_t frames,
-                                                        int32_t channels, bool read,
-                                                        std::optional<YScopedTempBuffer>& kept) {
+                                             int32_t channels, bool read, std::optional<YScopedTempBuffer>& kept) {
   if (!read || channels <= 0 || inputs[0] != outputs[0]) return inputs;
   // The channels' copies, then their pointers (at an even float count, so pointer-aligned).
   const int64_t floats = (static_cast<int64_t>(frames) * channels + 1) & ~int64_t{1};
@@ -116,7 +115,8 @@ float* const* YAudioPlugin::KeepInPlaceInput(float* const* inputs, float* const*
   float* copy = kept->As<float>();
   auto** pointers = reinterpret_cast<float**>(copy + floats);
   for (int32_t c = 0; c < channels; ++c) {
-    pointers[c] = copy + static_cast<int64_t>(c) * frames;
+    // A channel the block has not stays without one.
+    pointers[c] = inputs[c] != nullptr ? copy + static_cast<int64_t>(c) * frames : nullptr;
     if (inputs[c] != nullptr) YSignalKit::Copy(pointers[c], inputs[c], frames);
   }
   return pointers;

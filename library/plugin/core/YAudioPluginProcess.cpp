@@ -235,7 +235,7 @@ bool YAudioPlugin::ProcessPlainBlock(float* const* inputs, float* const* outputs
     UpdateModulatorBlockSize(n);
     const bool overwritten = sleepAllowed && IsInputOverwritten(inputs, outputs);
     const bool inputLoud = overwritten && AnyChannelLoud(inputs, GetInputBusCount(), processedChannels, n);
-    if (inputs[0] == outputs[0] && !ProcessesInPlace()) {
+    if (inputs[0] == outputs[0] && !MayProcessInPlace) {
       ProcessPlainFromInputCopy(inputs, outputs, n);
     } else {
       ProcessPlainSubBlocks(inputs, outputs, n);
