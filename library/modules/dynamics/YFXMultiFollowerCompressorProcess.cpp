@@ -99,7 +99,7 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
     for (int32_t i = 0; i < kFollowerCount && !heard; ++i) {
       heard = followerActive[i] && followerParameters[i].sideChain.GetValue();
     }
-    sideChain = KeepInPlaceInput(const_cast<float* const*>(sideChain), outputs, n, channels, heard, kept);
+    sideChain = KeepInPlaceInput(const_cast<float* const*>(sideChain), outputs, n, channels, heard, 1, kept);
   }
 
   // 2. Input gain; the side chain takes its current value only.

@@ -204,11 +204,11 @@ void YFXDynamicBandEqualizer::ProcessBasicPlugin(float* const* inputs, float* co
   // The bands are read under the PluginLock the block holds, which an update takes whole.
   const bool sideChainRead = inputs[0] == outputs[0] && (fed || analysing || equalizer.HearsSideChain());
   if (GetInputBusCount() < 2) {
-    inputs = KeepInPlaceInput(inputs, outputs, sampleCount, channels, sideChainRead, kept);
+    inputs = KeepInPlaceInput(inputs, outputs, sampleCount, channels, sideChainRead, 0, kept);
     sideChain = inputs;
   } else {
-    sideChain = KeepInPlaceInput(sideChain, outputs, sampleCount, channels, sideChainRead, keptSideChain);
-    inputs = KeepInPlaceInput(inputs, outputs, sampleCount, channels, fed || analysing, kept);
+    sideChain = KeepInPlaceInput(sideChain, outputs, sampleCount, channels, sideChainRead, 1, keptSideChain);
+    inputs = KeepInPlaceInput(inputs, outputs, sampleCount, channels, fed || analysing, 0, kept);
   }
   equalizer.Process(inputs, sideChain, outputs, sampleCount, channels);
   YSpectrumAnalyzer& analyzer = autoEqualizer.analyzer;
@@ -339,11 +339,11 @@ int32_t YFXDynamicBandEqualizer::ProcessModulatedBlock(const YModulationNote&, Y
   const bool analysing = fed && autoEqualizer.analysisRunning.load(std::memory_order_relaxed);
   const bool sideChainRead = inputs[0] == outputs[0] && (fed || equalizer.HearsSideChain());
   if (GetInputBusCount() < 2) {
-    inputs = KeepInPlaceInput(inputs, outputs, frames, channels, sideChainRead, kept);
+    inputs = KeepInPlaceInput(inputs, outputs, frames, channels, sideChainRead, -1, kept);
     sideChain = inputs;
   } else {
-    sideChain = KeepInPlaceInput(sideChain, outputs, frames, channels, sideChainRead, keptSideChain);
-    inputs = KeepInPlaceInput(inputs, outputs, frames, channels, fed, kept);
+    sideChain = KeepInPlaceInput(sideChain, outputs, frames, channels, sideChainRead, -1, keptSideChain);
+    inputs = KeepInPlaceInput(inputs, outputs, frames, channels, fed, -1, kept);
   }
   equalizer.Process(inputs, sideChain, outputs, frames, channels, &own.processors);
   if (fed) {

@@ -497,11 +497,13 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // late readers of the input hang on its settings keeps a copy for them (KeepInPlaceInput).
   bool MayProcessInPlace = false;
   // For a module that may process in place: inputs, or where read and the block is written in place
-  // (its first output is its first input), a copy of the first channels made in kept before anything
-  // is written, so that the block's readers of its input after its output is written (an analyzer,
-  // a detector on the side chain) read what came in. Allocates nothing (the scratch pool).
-  static float* const* KeepInPlaceInput(float* const* inputs, float* const* outputs, int32_t frames, int32_t channels,
-                                        bool read, std::optional<YScopedTempBuffer>& kept);
+  // (its first output is its first input), a copy of the first channels made before anything is
+  // written, so that the block's readers of its input after its output is written (an analyzer, a
+  // detector on the side chain) read what came in. The copy goes into room 0 or 1 of the room the
+  // set-up made (a block within the largest block), else (room -1: a modulation context, which may
+  // run beside others) into kept from the scratch pool.
+  float* const* KeepInPlaceInput(float* const* inputs, float* const* outputs, int32_t frames, int32_t channels,
+                                 bool read, int32_t room, std::optional<YScopedTempBuffer>& kept);
   // The module's phase-synchronisation index, stored with its slot in a modular network; -1: none.
   int32_t SynchronizePhaseIndex = -1;
   // Set on the band modules of a multiband form.
@@ -1644,6 +1646,15 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // bus point into the copy (YAudioPluginOversampledProcess.cpp only).
   template <typename Then>
   void WithInputCopy(float* const* inputs, int32_t n, int32_t p, Then&& then);
+  // Set-up, for a module that may process in place: room for two buses of the processed channels
+  // of the largest block and their pointers, where a block written in place makes its copy of the
+  // input (the working copy, or the late readers' copy), so that it takes no new block from the
+  // scratch pool on the audio thread. Allocates.
+  void PrepareInPlaceRoom();
+  YAlignedArray<float> inPlaceRoom_;
+  std::vector<float*> inPlacePointers_;
+  int32_t inPlaceRoomFrames_ = 0;
+  int32_t inPlaceRoomChannels_ = 0;
   // ProcessSubBlocks of the plain road: every stage idle, no queued MIDI.
   [[gnu::visibility("hidden")]] void ProcessPlainSubBlocks(float* const* inputs, float* const* outputs, int32_t n);
   // The oversampler or the sub-blocks, the automatic gain, the limiter and the bypass paths; p is
