@@ -1511,8 +1511,13 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // FinishSleepState with the loudness of the block already known: a module routed in place has
   // its input written over by its output, so its look at the input is taken before the block.
   [[gnu::visibility("hidden")]] bool SettleSleepState(bool loud, int32_t n);
+  // The two halves of FinishSleepState for such a block, out of the plain road's line (a block in
+  // place is the routing's choice, not every block's): the input's loudness before the block, and
+  // the rest after it.
+  [[gnu::noinline]] bool IsInputLoudBeforeInPlace(const float* const* inputs, int32_t n) const noexcept;
+  [[gnu::noinline]] void FinishSleepStateInPlace(const float* const* outputs, int32_t n, bool inputLoud);
   // Whether the block's input will be gone when FinishSleepState would read it (a module that may
-  // run in place, given one buffer per channel), and then the input's loudness before the block.
+  // run in place, given one buffer per channel).
   [[gnu::visibility("hidden")]] bool IsInputOverwritten(const float* const* inputs,
                                                         const float* const* outputs) const noexcept {
     return MayProcessInPlace && inputs != nullptr && outputs != nullptr && inputs[0] != nullptr && inputs[0] == outputs[0];

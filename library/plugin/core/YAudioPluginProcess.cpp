@@ -186,13 +186,13 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
   }
   const YPluginLockHold plugin(GetPluginLock(), true, kShared);
   const bool overwritten = sleepAllowed && IsInputOverwritten(inputs, outputs);
-  const bool inputLoud = overwritten && AnyChannelLoud(inputs, inputBuses, processedChannels, n);
+  const bool inputLoud = overwritten && IsInputLoudBeforeInPlace(inputs, n);
   ProcessOversampled(inputs, outputs, n, info);
   lastOutputPeak = LimitAndMeasureBusChannels(outputs, outputBuses, processed, n, kOutputLimit);
   lastOutputPeakChannels = outputs != nullptr && n > 0 ? std::min(processed, channelPointerCount) : -1;
   lastBlockLimited = true;
   if (overwritten) {
-    SettleSleepState(AnyChannelLoud(outputs, outputBuses, processedChannels, n) || inputLoud, n);
+    FinishSleepStateInPlace(outputs, n, inputLoud);
   } else if (sleepAllowed) {
     FinishSleepState(inputs, outputs, n);
   }
@@ -234,7 +234,7 @@ bool YAudioPlugin::ProcessPlainBlock(float* const* inputs, float* const* outputs
     if (!PluginSwitches.SmartBypass) bypassCrossfade = YBlockConstant(1.0);
     UpdateModulatorBlockSize(n);
     const bool overwritten = sleepAllowed && IsInputOverwritten(inputs, outputs);
-    const bool inputLoud = overwritten && AnyChannelLoud(inputs, GetInputBusCount(), processedChannels, n);
+    const bool inputLoud = overwritten && IsInputLoudBeforeInPlace(inputs, n);
     if (inputs[0] == outputs[0] && !MayProcessInPlace) {
       ProcessPlainFromInputCopy(inputs, outputs, n);
     } else {
@@ -246,7 +246,7 @@ bool YAudioPlugin::ProcessPlainBlock(float* const* inputs, float* const* outputs
     lastOutputPeakChannels = n > 0 ? std::min(processedChannels, channelPointerCount) : -1;
     lastBlockLimited = true;
     if (overwritten) {
-      SettleSleepState(AnyChannelLoud(outputs, GetOutputBusCount(), processedChannels, n) || inputLoud, n);
+      FinishSleepStateInPlace(outputs, n, inputLoud);
     } else if (sleepAllowed) {
       FinishSleepState(inputs, outputs, n);
     }
@@ -286,6 +286,14 @@ bool YAudioPlugin::FinishSleepState(const float* const* inputs, const float* con
   return SettleSleepState(AnyChannelLoud(outputs, GetOutputBusCount(), processedChannels, n) ||
                               AnyChannelLoud(inputs, inputBuses, processedChannels, n),
                           n);
+}
+
+bool YAudioPlugin::IsInputLoudBeforeInPlace(const float* const* inputs, int32_t n) const noexcept {
+  return AnyChannelLoud(inputs, GetInputBusCount(), processedChannels, n);
+}
+
+void YAudioPlugin::FinishSleepStateInPlace(const float* const* outputs, int32_t n, bool inputLoud) {
+  SettleSleepState(AnyChannelLoud(outputs, GetOutputBusCount(), processedChannels, n) || inputLoud, n);
 }
 
 Y_BLOCK_PATH
