@@ -101,6 +101,16 @@ class YDynamicBandEqualizerCore : public YEqualizer {
   // One follower state per follower, each given its follower's settings
   // (YLevelFollower::InitFollowerState). Allocates only when followers or windows grow.
   void SyncState(YBandChannelState& state);
+  // Whether a cache of the last update hears the side chain (its detector or its listen mode), so
+  // that a block reads its side chain after writing its output. Where lock is the owner's
+  // PluginLock, a block holds it throughout and an update takes it whole, so the answer holds for
+  // the block's bands.
+  bool HearsSideChain() const noexcept {
+    for (int32_t i = 0; i < sectionCount && i < caches.Count(); ++i) {
+      if (caches[i].SideChain) return true;
+    }
+    return false;
+  }
 
   YFrequencyResponseCacheList caches;  // one per band copy of the last update, in set-up order
   YLevelFollowerList followers;        // follower i for cache i, when its copy carries gain

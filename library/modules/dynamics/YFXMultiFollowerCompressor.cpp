@@ -246,6 +246,9 @@ YFXMultiFollowerCompressor::SaturatorParameters::SaturatorParameters()
 
 YFXMultiFollowerCompressor::YFXMultiFollowerCompressor(const YPluginCreateInfo& info)
     : YAudioPlugin(info), shapeMode(&gMFCShapeModes, MFCCountOf(kMFCShapeModes)) {
+  // The block reads its input in its meters and its first gain, before writing; a side chain heard
+  // on the main input is kept apart where the buffers are one (ProcessBasicPlugin).
+  MayProcessInPlace = true;
   for (YGainParameter& gain : gains) gain.SetCentredRange(24.0);
   grOffset.SetCentredRange(24.0);
   lookAhead.GetSetting()->SetSpecialText(YString::FromStaticText("Off"));

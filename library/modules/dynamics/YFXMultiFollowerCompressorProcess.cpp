@@ -74,12 +74,14 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
   if (n <= 0 || channels <= 0 || inputs == nullptr || outputs == nullptr) return;
   const bool hasSideChain = GetInputBusCount() >= 2 && inputs[GetFirstSideChainChannel()] != nullptr;
   const float* const* sideChain = hasSideChain ? inputs + GetFirstSideChainChannel() : inputs;
+  const bool equalizerOn = equalizerEnabled.GetValue();
+  const bool equalizerFirst = equalizerPre.GetValue();
+  // The equalizer's pending update is taken before the block writes anything, so that what it
+  // hears is known before the output is written over the input.
+  if (equalizerOn && equalizer.updatePending.exchange(false)) equalizer.Update();
 
-  // 1. Input gain; the side chain takes its current value only.
-  ApplyGainRampTo(gains[kInputGain], inputs, outputs, n, 1.0, YChannelWrite::Replace);
-  const double sideChainGain = sideChainInputGain.Of(gains[kInputGain].GetCurrentValue());
-
-  // 2. Input meters, skipped for the block while the editor holds its lock.
+  // 1. Input meters (they read the input as it came), skipped for the block while the editor
+  // holds its lock.
   {
     const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&GetEditorLock());
     if (hold) {
@@ -88,6 +90,21 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
       if (hasSideChain && ProcMeterActive(sideChainMeter)) sideChainMeter.ProcessBlock(sideChain, n, m);
     }
   }
+  // Written in place, a side chain on the output's buffers (the main input, or a side-chain bus
+  // routed onto the same bus) is read after the output is written: a follower or the equalizer
+  // that hears it reads a copy.
+  std::optional<YScopedTempBuffer> kept;
+  if (sideChain[0] == outputs[0]) {
+    bool heard = equalizerOn && equalizer.HearsSideChain();
+    for (int32_t i = 0; i < kFollowerCount && !heard; ++i) {
+      heard = followerActive[i] && followerParameters[i].sideChain.GetValue();
+    }
+    sideChain = KeepInPlaceInput(const_cast<float* const*>(sideChain), outputs, n, channels, heard, 1, kept);
+  }
+
+  // 2. Input gain; the side chain takes its current value only.
+  ApplyGainRampTo(gains[kInputGain], inputs, outputs, n, 1.0, YChannelWrite::Replace);
+  const double sideChainGain = sideChainInputGain.Of(gains[kInputGain].GetCurrentValue());
 
   // 3. Scratch: A the combined level, B the current follower's work.
   YBlockScratch<kProcStackFloats> scratch(2 * channels * n);
@@ -98,12 +115,7 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
     b[c] = scratch.Get() + static_cast<size_t>(channels + c) * n;
   }
 
-  const bool equalizerOn = equalizerEnabled.GetValue();
-  const bool equalizerFirst = equalizerPre.GetValue();
-  const auto runEqualizer = [&] {
-    if (equalizer.updatePending.exchange(false)) equalizer.Update();
-    equalizer.Process(outputs, sideChain, outputs, n, channels);
-  };
+  const auto runEqualizer = [&] { equalizer.Process(outputs, sideChain, outputs, n, channels); };
 
   // 4-5. Equalizer before the saturator, input saturator.
   if (equalizerOn && equalizerFirst) runEqualizer();

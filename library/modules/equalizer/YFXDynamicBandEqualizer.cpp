@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
+#include "dsp/memory/YTempBufferPool.h"
 #include "model/parameters/YValueStore.h"
 #include "plugin/modular/YModuleCatalogueIds.h"
 
@@ -60,6 +62,9 @@ void StorePanelFlag(const YStoreContext& context, const char* key, bool& flag, b
 YFXDynamicBandEqualizer::YFXDynamicBandEqualizer(const YPluginCreateInfo& info) : YAudioPlugin(info) {
   SetModuleName(Text(YModuleCatalogueIds::kDynamicEqualizer), Text(kEqualizerCategory));
   SetInputBusCount(2);
+  // The engine works in place already (it keeps the input a band measures); the readers of the
+  // input after it take a copy of their own where the buffers are one (KeepInPlaceInput).
+  MayProcessInPlace = true;
   bandCount = kBaseBandCount;
   multiParameterCountOverride = kMultiParameterCount;
   SetModulatorCount(kModulatorCount);
@@ -183,17 +188,32 @@ bool YFXDynamicBandEqualizer::IsAnalyzerFed() const noexcept {
 void YFXDynamicBandEqualizer::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) {
   const int32_t channels = processedChannels;
   if (sampleCount <= 0 || channels <= 0 || inputs == nullptr) return;
-  // A module of one bus has no side-chain pointers of its own: its side chain reads the main input.
-  float* const* sideChain = GetInputBusCount() >= 2 ? inputs + GetFirstSideChainChannel() : inputs;
   // A plain load first: nearly every block finds nothing pending, and the exchange that takes a
   // pending update (and orders its writes before the update) is a locked operation.
   if (equalizer.updatePending.load(std::memory_order_relaxed) && equalizer.updatePending.exchange(false)) {
     equalizer.Update();
   }
+  // The block's readers of its input, taken once: where the output is written over the input, they
+  // read a copy of it (a module of one bus has its side chain on its main input).
+  const bool fed = IsAnalyzerFed();
+  const bool analysing = autoEqualizer.analysisRunning.load(std::memory_order_relaxed);
+  // A module of one bus has no side-chain pointers of its own: its side chain reads the main input.
+  float* const* sideChain = GetInputBusCount() >= 2 ? inputs + GetFirstSideChainChannel() : inputs;
+  std::optional<YScopedTempBuffer> kept;
+  std::optional<YScopedTempBuffer> keptSideChain;
+  // The bands are read under the PluginLock the block holds, which an update takes whole.
+  const bool sideChainRead = inputs[0] == outputs[0] && (fed || analysing || equalizer.HearsSideChain());
+  if (GetInputBusCount() < 2) {
+    inputs = KeepInPlaceInput(inputs, outputs, sampleCount, channels, sideChainRead, 0, kept);
+    sideChain = inputs;
+  } else {
+    sideChain = KeepInPlaceInput(sideChain, outputs, sampleCount, channels, sideChainRead, 1, keptSideChain);
+    inputs = KeepInPlaceInput(inputs, outputs, sampleCount, channels, fed || analysing, 0, kept);
+  }
   equalizer.Process(inputs, sideChain, outputs, sampleCount, channels);
   YSpectrumAnalyzer& analyzer = autoEqualizer.analyzer;
-  if (IsAnalyzerFed()) analyzer.FeedBlock(inputs, sideChain, outputs, sampleCount, channels);
-  if (autoEqualizer.analysisRunning.load(std::memory_order_relaxed)) {
+  if (fed) analyzer.FeedBlock(inputs, sideChain, outputs, sampleCount, channels);
+  if (analysing) {
     const bool fromSideChain = autoEqualizer.fromSideChain.load(std::memory_order_relaxed);
     analyzer.AccumulateBlock(fromSideChain ? sideChain : inputs, sampleCount, channels, autoEqualizer.accumulator,
                              true);
@@ -312,12 +332,24 @@ int32_t YFXDynamicBandEqualizer::ProcessModulatedBlock(const YModulationNote&, Y
     }
   }
   const int32_t channels = std::min(processedChannels, own.processors.Count());
+  const bool fed = GetPluginWindow() != nullptr && kInputCaptureEnabled && mainView != nullptr;
   float* const* sideChain = GetInputBusCount() >= 2 ? inputs + GetFirstSideChainChannel() : inputs;
+  std::optional<YScopedTempBuffer> kept;
+  std::optional<YScopedTempBuffer> keptSideChain;
+  const bool analysing = fed && autoEqualizer.analysisRunning.load(std::memory_order_relaxed);
+  const bool sideChainRead = inputs[0] == outputs[0] && (fed || equalizer.HearsSideChain());
+  if (GetInputBusCount() < 2) {
+    inputs = KeepInPlaceInput(inputs, outputs, frames, channels, sideChainRead, -1, kept);
+    sideChain = inputs;
+  } else {
+    sideChain = KeepInPlaceInput(sideChain, outputs, frames, channels, sideChainRead, -1, keptSideChain);
+    inputs = KeepInPlaceInput(inputs, outputs, frames, channels, fed, -1, kept);
+  }
   equalizer.Process(inputs, sideChain, outputs, frames, channels, &own.processors);
-  if (GetPluginWindow() != nullptr && kInputCaptureEnabled && mainView != nullptr) {
+  if (fed) {
     YSpectrumAnalyzer& analyzer = autoEqualizer.analyzer;
     analyzer.FeedBlock(inputs, sideChain, outputs, frames, channels);
-    if (autoEqualizer.analysisRunning.load(std::memory_order_relaxed)) {
+    if (analysing) {
       const bool fromSideChain = autoEqualizer.fromSideChain.load(std::memory_order_relaxed);
       analyzer.AccumulateBlock(fromSideChain ? sideChain : inputs, frames, channels, autoEqualizer.accumulator, true);
     }

@@ -6,6 +6,8 @@
 #include "plugin/modular/YModuleCatalogueIds.h"
 
 YFXVolumeAndPan::YFXVolumeAndPan(const YPluginCreateInfo& info) : YAudioPlugin(info) {
+  // Each stage reads a sample of its channel and writes it back; the first reads the input alone.
+  MayProcessInPlace = true;
   volume.GetSetting()->SetValue(1.0);
   volume.GetSetting()->SetDefault(1.0);
   for (YGainParameter* gain : {&outputGain, &panLaw, &gainLeft, &gainRight}) gain->SetCentredRange(24.0);

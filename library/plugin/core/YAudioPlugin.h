@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,7 @@ class YControl;
 class YMenuEntryArray;
 class YPluginPresetWindow;
 class YPluginWindowBase;
+class YScopedTempBuffer;
 class YMIDIController;
 class YNoteController;
 class YParameterLock;
@@ -487,6 +489,21 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // Set by the module catalogue's factories: the channel set-up makes no MultiParameters and no
   // modulators, and multiParameterCountOverride is not taken.
   bool IsCatalogueModule = false;
+  // Set by a module whose block (its ProcessAudio and its modulated block) gives the same outputs
+  // when each output channel is the very buffer of its input channel, side chain included: every
+  // sample is read before its place is written and nothing reads the input after. A modular's
+  // routing may then give the module one buffer for both, which leaves the copy between them out,
+  // and the plain road runs such a block without its working copy of the input. A module whose
+  // late readers of the input hang on its settings keeps a copy for them (KeepInPlaceInput).
+  bool MayProcessInPlace = false;
+  // For a module that may process in place: inputs, or where read and the block is written in place
+  // (its first output is its first input), a copy of the first channels made before anything is
+  // written, so that the block's readers of its input after its output is written (an analyzer, a
+  // detector on the side chain) read what came in. The copy goes into room 0 or 1 of the room the
+  // set-up made (a block within the largest block), else (room -1: a modulation context, which may
+  // run beside others) into kept from the scratch pool.
+  float* const* KeepInPlaceInput(float* const* inputs, float* const* outputs, int32_t frames, int32_t channels,
+                                 bool read, int32_t room, std::optional<YScopedTempBuffer>& kept);
   // The module's phase-synchronisation index, stored with its slot in a modular network; -1: none.
   int32_t SynchronizePhaseIndex = -1;
   // Set on the band modules of a multiband form.
@@ -1491,6 +1508,20 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // (false); silence counts the hold, then the tail, down. True when asleep after the block.
   [[gnu::visibility("hidden")]] bool FinishSleepState(const float* const* inputs, const float* const* outputs,
                                                       int32_t n);
+  // FinishSleepState with the loudness of the block already known: a module routed in place has
+  // its input written over by its output, so its look at the input is taken before the block.
+  [[gnu::visibility("hidden")]] bool SettleSleepState(bool loud, int32_t n);
+  // The two halves of FinishSleepState for such a block, out of the plain road's line (a block in
+  // place is the routing's choice, not every block's): the input's loudness before the block, and
+  // the rest after it.
+  [[gnu::noinline]] bool IsInputLoudBeforeInPlace(const float* const* inputs, int32_t n) const noexcept;
+  [[gnu::noinline]] void FinishSleepStateInPlace(const float* const* outputs, int32_t n, bool inputLoud);
+  // Whether the block's input will be gone when FinishSleepState would read it (a module that may
+  // run in place, given one buffer per channel).
+  [[gnu::visibility("hidden")]] bool IsInputOverwritten(const float* const* inputs,
+                                                        const float* const* outputs) const noexcept {
+    return MayProcessInPlace && inputs != nullptr && outputs != nullptr && inputs[0] != nullptr && inputs[0] == outputs[0];
+  }
   // The modular host's entry for this nested plug-in: ProcessNested under this plug-in's locks (the
   // ProcessingLock only tried; busy: the processed outputs are cleared and 0 returned). A
   // YException of ProcessNested gives 0 with the locks released. priority only counts for
@@ -1620,6 +1651,15 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // bus point into the copy (YAudioPluginOversampledProcess.cpp only).
   template <typename Then>
   void WithInputCopy(float* const* inputs, int32_t n, int32_t p, Then&& then);
+  // Set-up, for a module that may process in place: room for two buses of the processed channels
+  // of the largest block and their pointers, where a block written in place makes its copy of the
+  // input (the working copy, or the late readers' copy), so that it takes no new block from the
+  // scratch pool on the audio thread. Allocates.
+  void PrepareInPlaceRoom();
+  YAlignedArray<float> inPlaceRoom_;
+  std::vector<float*> inPlacePointers_;
+  int32_t inPlaceRoomFrames_ = 0;
+  int32_t inPlaceRoomChannels_ = 0;
   // ProcessSubBlocks of the plain road: every stage idle, no queued MIDI.
   [[gnu::visibility("hidden")]] void ProcessPlainSubBlocks(float* const* inputs, float* const* outputs, int32_t n);
   // The oversampler or the sub-blocks, the automatic gain, the limiter and the bypass paths; p is

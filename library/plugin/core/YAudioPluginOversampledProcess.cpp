@@ -3,9 +3,11 @@
 // the sub-blocks, the output clip level and limiter, and the bypass crossfade or history with its
 // meters.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "core/system/YException.h"
+#include "dsp/kit/YSignalKit.h"
 #include "dsp/memory/YTempBufferPool.h"
 #include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
@@ -88,7 +90,9 @@ void YAudioPlugin::WithInputCopy(float* const* inputs, int32_t n, int32_t p, The
   const int32_t inputBuses = GetInputBusCount();
   float* working[kMaxStackChannels];
   ScratchBlock scratch;
-  float* copy = scratch.Take(static_cast<int64_t>(n) * p * inputBuses);
+  // A module that may process in place has its own room for the copy (PrepareInPlaceRoom).
+  const int64_t floats = static_cast<int64_t>(n) * p * inputBuses;
+  float* copy = MayProcessInPlace && floats <= inPlaceRoom_.GetCapacity() ? inPlaceRoom_.GetData() : scratch.Take(floats);
   std::copy_n(inputs, inputBuses * stride, working);
   for (int32_t bus = 0; bus < inputBuses; ++bus) {
     for (int32_t c = 0; c < p; ++c) {
@@ -100,6 +104,42 @@ void YAudioPlugin::WithInputCopy(float* const* inputs, int32_t n, int32_t p, The
     }
   }
   then(working);
+}
+
+void YAudioPlugin::PrepareInPlaceRoom() {
+  const int32_t frames = std::max(GetEffectiveMaxBlockSize(), 1);
+  const int32_t channels = std::max(std::min(processedChannels, channelPointerCount), 1);
+  const int64_t floats = static_cast<int64_t>(frames) * channels * 2;
+  if (inPlaceRoom_.GetCapacity() < floats) inPlaceRoom_.Resize(floats);
+  inPlacePointers_.assign(static_cast<size_t>(2 * channels), nullptr);
+  inPlaceRoomFrames_ = frames;
+  inPlaceRoomChannels_ = channels;
+}
+
+float* const* YAudioPlugin::KeepInPlaceInput(float* const* inputs, float* const* outputs, int32_t frames,
+                                             int32_t channels, bool read, int32_t room,
+                                             std::optional<YScopedTempBuffer>& kept) {
+  if (!read || channels <= 0 || inputs[0] != outputs[0]) return inputs;
+  float* copy = nullptr;
+  float** pointers = nullptr;
+  if (room >= 0 && room < 2 && frames <= inPlaceRoomFrames_ && channels <= inPlaceRoomChannels_) {
+    copy = inPlaceRoom_.GetData() + static_cast<int64_t>(room) * inPlaceRoomFrames_ * inPlaceRoomChannels_;
+    pointers = inPlacePointers_.data() + static_cast<ptrdiff_t>(room) * inPlaceRoomChannels_;
+  } else {
+    // The channels' copies, then their pointers (at an even float count, so pointer-aligned).
+    const int64_t floats = (static_cast<int64_t>(frames) * channels + 1) & ~int64_t{1};
+    const int64_t bytes = floats * static_cast<int64_t>(sizeof(float)) + channels * static_cast<int64_t>(sizeof(float*));
+    if (bytes > INT32_MAX) throw YException("Block too large for the scratch memory.", kErrorInvalidArgument);
+    kept.emplace(static_cast<int32_t>(bytes));
+    copy = kept->As<float>();
+    pointers = reinterpret_cast<float**>(copy + floats);
+  }
+  for (int32_t c = 0; c < channels; ++c) {
+    // A channel the block has not stays without one.
+    pointers[c] = inputs[c] != nullptr ? copy + static_cast<int64_t>(c) * frames : nullptr;
+    if (inputs[c] != nullptr) YSignalKit::Copy(pointers[c], inputs[c], frames);
+  }
+  return pointers;
 }
 
 [[gnu::noinline]] void YAudioPlugin::ProcessFromInputCopy(float* const* inputs, float* const* outputs, int32_t n,

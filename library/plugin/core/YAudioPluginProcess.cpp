@@ -185,11 +185,17 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
     return true;
   }
   const YPluginLockHold plugin(GetPluginLock(), true, kShared);
+  const bool overwritten = sleepAllowed && IsInputOverwritten(inputs, outputs);
+  const bool inputLoud = overwritten && IsInputLoudBeforeInPlace(inputs, n);
   ProcessOversampled(inputs, outputs, n, info);
   lastOutputPeak = LimitAndMeasureBusChannels(outputs, outputBuses, processed, n, kOutputLimit);
   lastOutputPeakChannels = outputs != nullptr && n > 0 ? std::min(processed, channelPointerCount) : -1;
   lastBlockLimited = true;
-  if (sleepAllowed) FinishSleepState(inputs, outputs, n);
+  if (overwritten) {
+    FinishSleepStateInPlace(outputs, n, inputLoud);
+  } else if (sleepAllowed) {
+    FinishSleepState(inputs, outputs, n);
+  }
   return true;
 }
 
@@ -227,7 +233,9 @@ bool YAudioPlugin::ProcessPlainBlock(float* const* inputs, float* const* outputs
     lastBlockLength = n;
     if (!PluginSwitches.SmartBypass) bypassCrossfade = YBlockConstant(1.0);
     UpdateModulatorBlockSize(n);
-    if (inputs[0] == outputs[0]) {
+    const bool overwritten = sleepAllowed && IsInputOverwritten(inputs, outputs);
+    const bool inputLoud = overwritten && IsInputLoudBeforeInPlace(inputs, n);
+    if (inputs[0] == outputs[0] && !MayProcessInPlace) {
       ProcessPlainFromInputCopy(inputs, outputs, n);
     } else {
       ProcessPlainSubBlocks(inputs, outputs, n);
@@ -237,7 +245,11 @@ bool YAudioPlugin::ProcessPlainBlock(float* const* inputs, float* const* outputs
     lastOutputPeak = LimitAndMeasureBusChannels(outputs, GetOutputBusCount(), processedChannels, n, YBlockConstant(kOutputLimit));
     lastOutputPeakChannels = n > 0 ? std::min(processedChannels, channelPointerCount) : -1;
     lastBlockLimited = true;
-    if (sleepAllowed) FinishSleepState(inputs, outputs, n);
+    if (overwritten) {
+      FinishSleepStateInPlace(outputs, n, inputLoud);
+    } else if (sleepAllowed) {
+      FinishSleepState(inputs, outputs, n);
+    }
   } catch (const YException&) {
     // As in the dispatch: the locks went with their holders; the countdown below still runs.
   }
@@ -271,8 +283,22 @@ void YAudioPlugin::ProcessPlainSubBlocks(float* const* inputs, float* const* out
 Y_BLOCK_PATH
 bool YAudioPlugin::FinishSleepState(const float* const* inputs, const float* const* outputs, int32_t n) {
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
-  if (AnyChannelLoud(outputs, GetOutputBusCount(), processedChannels, n) ||
-      AnyChannelLoud(inputs, inputBuses, processedChannels, n)) {
+  return SettleSleepState(AnyChannelLoud(outputs, GetOutputBusCount(), processedChannels, n) ||
+                              AnyChannelLoud(inputs, inputBuses, processedChannels, n),
+                          n);
+}
+
+bool YAudioPlugin::IsInputLoudBeforeInPlace(const float* const* inputs, int32_t n) const noexcept {
+  return AnyChannelLoud(inputs, GetInputBusCount(), processedChannels, n);
+}
+
+void YAudioPlugin::FinishSleepStateInPlace(const float* const* outputs, int32_t n, bool inputLoud) {
+  SettleSleepState(AnyChannelLoud(outputs, GetOutputBusCount(), processedChannels, n) || inputLoud, n);
+}
+
+Y_BLOCK_PATH
+bool YAudioPlugin::SettleSleepState(bool loud, int32_t n) {
+  if (loud) {
     WakeFromSleep();
     return false;
   }

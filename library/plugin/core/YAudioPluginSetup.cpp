@@ -170,6 +170,7 @@ void YAudioPlugin::Setup_Locked() {
 
   // 16-17. Block limits and the base set-up, whose processing update runs here at once.
   UpdateMaxBlockSize();
+  if (MayProcessInPlace) PrepareInPlaceRoom();
   YAudioPluginBase::Setup_Locked();
   if (IsProcessingUpdatePending()) {
     SetProcessingUpdatePending(false);

@@ -313,6 +313,16 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
   const auto buffer = [&](int32_t bus, int32_t channel, int32_t which) {
     return RouteBuffers.GetBuffer(bus * RouteBuffers.Stride + channel, which);
   };
+  // Whether the slot at (column, row) takes part in the row (the tests the row's walk below makes).
+  const auto takesPart = [&](const Slot* slot, size_t row) {
+    if (slot == nullptr || slot->Routed == 0 || !slot->Module) return false;
+    const bool declaresInputs = slot->Entry == nullptr || slot->Entry->InputCount != 0;
+    if ((slot->MaskOut & RowNeedMask[row + 1]) == 0) return false;
+    return !declaresInputs || (slot->MaskIn & RowNeedMask[row]) != 0;
+  };
+  const auto outputBusOf = [&](const Slot& slot, int32_t o, int32_t column) {
+    return slot.OutputIndex[o] >= 0 && slot.OutputIndex[o] < buses ? slot.OutputIndex[o] : column;
+  };
   int32_t latency = 0;
   for (int32_t r = 0; r < rows; ++r) {
     const size_t row = static_cast<size_t>(r);
@@ -320,12 +330,31 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
     RowWriteMask[row] = 0;
     int32_t rowMax = 0;
     Processor* last = nullptr;
+    // The buses each of the row's modules reads and writes: a module may work in place on a bus
+    // that no other module of its row touches.
+    std::array<uint64_t, kMaxBusCount> touches{};
+    if (RoutesInPlace) {
+      for (int32_t c = 0; c < buses; ++c) {
+        const Slot* slot = cell(c, r);
+        if (!takesPart(slot, row)) continue;
+        uint64_t& touched = touches[static_cast<size_t>(c)];
+        touched = slot->MaskIn | slot->MaskOut;
+        const int32_t inputs = std::clamp(slot->InputCount, 0, buses);
+        for (int32_t i = 0; i < inputs; ++i) touched |= BusBit(ResolveInputBus(*slot, i, c));
+        const int32_t outputs = std::clamp(slot->OutputCount, 0, std::min(buses, slot->OutputIndex.Count()));
+        for (int32_t o = 0; o < outputs; ++o) touched |= BusBit(outputBusOf(*slot, o, c));
+      }
+    }
+    const auto touchedByOthers = [&](int32_t column, int32_t bus) {
+      for (int32_t c = 0; c < buses; ++c) {
+        if (c != column && (touches[static_cast<size_t>(c)] & BusBit(bus)) != 0) return true;
+      }
+      return false;
+    };
+    uint64_t inPlaceMask = 0;
     for (int32_t c = 0; c < buses; ++c) {
       Slot* slot = cell(c, r);
-      if (slot == nullptr || slot->Routed == 0 || !slot->Module) continue;
-      const bool declaresInputs = slot->Entry == nullptr || slot->Entry->InputCount != 0;
-      if ((slot->MaskOut & RowNeedMask[row + 1]) == 0) continue;
-      if (declaresInputs && (slot->MaskIn & RowNeedMask[row]) == 0) continue;
+      if (!takesPart(slot, row)) continue;
       RowWriteMask[row] |= slot->MaskOut;
       Processors.push_back(std::make_unique<Processor>(*this, *slot));
       Processor& processor = *Processors.back();
@@ -360,15 +389,30 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
       slot->Module->SetInputBusCount(inputs);
       processor.CompleteInputPointers(s);
       const int32_t outputs = std::clamp(slot->OutputCount, 0, std::min(buses, slot->OutputIndex.Count()));
+      // One buffer per channel for the module's input and output bus where nothing can tell it from
+      // two: the module declares its block the same on one buffer, every input it reads (its side
+      // chain too) is the bus it writes, no other module of the row reads or writes that bus (a
+      // later reader would find the module's output, an earlier one has read it already), and the
+      // step has no feedback send or skipped block that would leave the output unwritten. A mono
+      // block feeds the module's second channel from its first input, which the first output would
+      // overwrite.
+      const int32_t inPlaceBus = outputs == 1 ? outputBusOf(*slot, 0, c) : -1;
+      bool inputsOnBus = inputs >= 1;
+      for (int32_t i = 0; i < inputs; ++i) inputsOnBus = inputsOnBus && ResolveInputBus(*slot, i, c) == inPlaceBus;
+      const bool inPlace = RoutesInPlace && slot->Module->MayProcessInPlace && inputsOnBus && channels >= 2 &&
+                           fromInput[static_cast<size_t>(inPlaceBus)] == 0 && slot->DWB == 0 && slot->FeedbackChannel < 0 &&
+                           !touchedByOthers(c, inPlaceBus);
+      if (inPlace) inPlaceMask |= BusBit(inPlaceBus);
       processor.OutputPointers.assign(static_cast<size_t>(outputs * s), nullptr);
       processor.OutputMap.assign(static_cast<size_t>(outputs * s), -1);
       processor.OutputBufferEntry.assign(static_cast<size_t>(outputs), -1);
       processor.OutputBufferHalf.assign(static_cast<size_t>(outputs), 0);
       for (int32_t o = 0; o < outputs; ++o) {
-        const int32_t bus = slot->OutputIndex[o] >= 0 && slot->OutputIndex[o] < buses ? slot->OutputIndex[o] : c;
+        const int32_t bus = outputBusOf(*slot, o, c);
         const size_t b = static_cast<size_t>(bus);
+        const int32_t written = inPlace ? half[b] : 1 - half[b];
         processor.OutputBufferEntry[static_cast<size_t>(o)] = bus * RouteBuffers.Stride;
-        processor.OutputBufferHalf[static_cast<size_t>(o)] = 1 - half[b];
+        processor.OutputBufferHalf[static_cast<size_t>(o)] = written;
         writer[b] = &processor;
         writerOutput[b] = o;
         writerColumn[b] = c;
@@ -377,7 +421,7 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
         rowLatency[b] = moduleLatency;
         readAfterWrite[b] = 0;
         for (int32_t ch = 0; ch < channels; ++ch) {
-          processor.OutputPointers[static_cast<size_t>(o * s + ch)] = buffer(bus, ch, 1 - half[b]);
+          processor.OutputPointers[static_cast<size_t>(o * s + ch)] = buffer(bus, ch, written);
         }
       }
       slot->RoutedOutputCount = outputs;
@@ -386,10 +430,10 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
       // of the modular's part, once (its Shutdown leaves it again).
       if (!HasChild(slot->Module.get())) AddChild(slot->Module.get());
     }
-    // The row ends: what it wrote becomes the buses' current half.
+    // The row ends: what it wrote becomes the buses' current half (a bus written in place keeps it).
     for (int32_t b = 0; b < buses; ++b) {
       if ((RowWriteMask[row] & BusBit(b)) == 0) continue;
-      half[static_cast<size_t>(b)] ^= 1;
+      if ((inPlaceMask & BusBit(b)) == 0) half[static_cast<size_t>(b)] ^= 1;
       fromInput[static_cast<size_t>(b)] = 0;
     }
     if (rowMax > 0 && last != nullptr) {

@@ -172,6 +172,10 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // feeds a unity gain report and capture) does that itself from the next block on, without the
   // module (Processor::RunSettledPass). Off (tools and tests): every block passes through the module.
   bool RunsSettledPasses = true;
+  // The routing pass gives a module that declares it may process in place one buffer per channel
+  // for its input and output bus where no other step can tell (see BuildPlan). Off (tools and
+  // tests, before a routing pass): every module writes the other buffer of its bus.
+  bool RoutesInPlace = true;
   // Output bus 0 is cleared after the processors, before the routes are added.
   bool ClearOutputBeforeRoutes = false;
   // Per plug-in output bus (entry 0 repeats ClearOutputBeforeRoutes): cleared after the processors,

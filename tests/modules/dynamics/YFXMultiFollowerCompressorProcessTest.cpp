@@ -306,6 +306,60 @@ TEST_F(YFXMultiFollowerCompressorProcessTest, FollowerSourcesInversionAndDelay) 
   EXPECT_NEAR(Level(0)[148], 0.5, 1e-6);
 }
 
+// The module routed in place (one buffer per channel for its input, its side chain on the same
+// bus and its output, as a modular gives it) against a twin with separate buffers: the same
+// output and detector level bits block by block, whether the follower hears the main input or the
+// side chain, with an input gain that makes the written output differ from the input the side
+// chain must still hear, and with the equalizer on.
+TEST_F(YFXMultiFollowerCompressorProcessTest, ABlockWrittenInPlaceGivesTheBlockOfSeparateBuffers) {
+  struct Case {
+    const char* name;
+    bool sideChain;
+    double inputGain;
+    bool equalizer;
+  };
+  const Case cases[] = {{"main input", false, 0.0, false},
+                        {"side chain", true, 0.0, false},
+                        {"side chain under an input gain", true, -6.0206, false},
+                        {"side chain and the equalizer", true, 4.0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<Module> twins[2] = {Make(), Make()};
+    for (std::unique_ptr<Module>& m : twins) {
+      m->followerParameters[0].sideChain.SetValue(c.sideChain);
+      Settle(m->gains[Module::kInputGain], c.inputGain);
+      m->equalizerEnabled.SetValue(c.equalizer);
+      m->UpdateProcessing();
+    }
+    ASSERT_TRUE(twins[1]->MayProcessInPlace);
+    const Signal in = Noise(0.8, 4 * kBlock, 11);
+    Signal apart(2, std::vector<float>(in[0].size()));
+    Signal shared = in;
+    for (int32_t start = 0; start < 4 * kBlock; start += kBlock) {
+      float* inputs[4];
+      float* outputs[2];
+      float* channels[4];
+      for (int32_t c2 = 0; c2 < 2; ++c2) {
+        inputs[c2] = const_cast<float*>(in[static_cast<size_t>(c2)].data()) + start;
+        inputs[2 + c2] = inputs[c2];
+        outputs[c2] = apart[static_cast<size_t>(c2)].data() + start;
+        channels[c2] = shared[static_cast<size_t>(c2)].data() + start;
+        channels[2 + c2] = channels[c2];
+      }
+      twins[0]->ProcessBasicPlugin(inputs, outputs, kBlock);
+      twins[1]->ProcessBasicPlugin(channels, channels, kBlock);
+      for (int32_t c2 = 0; c2 < 2; ++c2) {
+        ASSERT_EQ(std::memcmp(outputs[c2], channels[c2], kBlock * sizeof(float)), 0) << "block at " << start;
+        ASSERT_EQ(std::memcmp(twins[0]->detectorStates[c2].EnvelopeStore().GetData(),
+                              twins[1]->detectorStates[c2].EnvelopeStore().GetData(), kBlock * sizeof(float)),
+                  0)
+            << "level at " << start;
+      }
+    }
+    for (std::unique_ptr<Module>& m : twins) m->Shutdown();
+  }
+}
+
 TEST_F(YFXMultiFollowerCompressorProcessTest, TransformationCurveIsWalkedAsItsTableEvaluates) {
   YEnvelope& shape = module->transformationShapes[0];
   shape.ClearToPoint(0.0, 0.0);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <new>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -457,6 +458,59 @@ TEST(YFXDynamicBandEqualizerTest, AnalysisReadsTheChosenInput) {
       for (float v : module->autoEqualizer.referenceAnalysis) peak = std::max(peak, v);
       const bool hearsTone = entry == Entry::Extended && sideChain;
       EXPECT_EQ(peak > 0.1f, hearsTone) << static_cast<int>(entry) << " " << sideChain << " " << peak;
+    }
+  }
+}
+
+// The module routed in place (one buffer per channel for its input, its side chain on the same
+// bus and its output, as a modular gives it) against a twin with separate buffers: block by block
+// the same output bits, and the same analysis at the end, with nothing that reads the input late,
+// with a dynamic band on the side chain and during an analysis of the input, for the one-bus
+// console form and the two-bus extended form.
+TEST(YFXDynamicBandEqualizerTest, ABlockWrittenInPlaceGivesTheBlockOfSeparateBuffers) {
+  enum class Late { Nothing, SideChainBand, Analysis };
+  for (const Entry entry : {Entry::Console, Entry::Extended}) {
+    for (const Late late : {Late::Nothing, Late::SideChainBand, Late::Analysis}) {
+      SCOPED_TRACE(static_cast<int>(entry) * 10 + static_cast<int>(late));
+      std::unique_ptr<EQ> twins[2] = {Make(entry), Make(entry)};
+      for (std::unique_ptr<EQ>& module : twins) {
+        Shape(*module);
+        if (late == Late::SideChainBand) {
+          YEqualizerBand& band = module->equalizer.bands[1];
+          StoreBandField(band.Dynamics.Depth, 6.0);
+          StoreBandField(band.Dynamics.SideChain, true);
+          band.TakeOverSettings();
+        }
+        if (late == Late::Analysis) {
+          module->commands[YEqualizerCommandCallbacks::kAnalyseSource].SetNormalized(1.0);
+          ASSERT_TRUE(module->autoEqualizer.analysisRunning.load());
+        }
+      }
+      ASSERT_TRUE(twins[1]->MayProcessInPlace);
+      for (int32_t block = 0; block < 16; ++block) {
+        Signal in(kBlock, 23u + block);
+        Signal apart(kBlock, 0u);
+        Signal shared = in;
+        // Both forms hear the main input on the side chain's pointers, as one routed bus gives it.
+        std::vector<float*> inputs{in.data[0].data(), in.data[1].data(), in.data[0].data(), in.data[1].data()};
+        std::vector<float*> outputs{apart.data[0].data(), apart.data[1].data()};
+        std::vector<float*> channels{shared.data[0].data(), shared.data[1].data(), shared.data[0].data(),
+                                     shared.data[1].data()};
+        twins[0]->ProcessBasicPlugin(inputs.data(), outputs.data(), kBlock);
+        twins[1]->ProcessBasicPlugin(channels.data(), channels.data(), kBlock);
+        for (int32_t c = 0; c < 2; ++c) {
+          ASSERT_EQ(std::memcmp(apart.data[c].data(), shared.data[c].data(), kBlock * sizeof(float)), 0) << "block " << block;
+        }
+      }
+      if (late == Late::Analysis) {
+        for (std::unique_ptr<EQ>& module : twins) {
+          module->commands[YEqualizerCommandCallbacks::kAnalyseSource].SetNormalized(0.0);
+          ASSERT_TRUE(module->autoEqualizer.referenceAnalysisDefined);
+        }
+        const auto& heard = twins[0]->autoEqualizer.referenceAnalysis;
+        ASSERT_TRUE(std::any_of(heard.begin(), heard.end(), [](float v) { return v > 0.0f; }));
+        EXPECT_EQ(heard, twins[1]->autoEqualizer.referenceAnalysis);
+      }
     }
   }
 }

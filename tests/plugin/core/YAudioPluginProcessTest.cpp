@@ -352,6 +352,34 @@ TEST_F(YAudioPluginProcessTest, SilenceAfterTwoSecondsPutsThePluginToSleep) {
   EXPECT_EQ(plugin_->GetScheduledMIDIEventCount(), 0);
 }
 
+// A plug-in that may process in place, given one buffer per channel, silences its output while
+// its input sounds: the sleep test hears the input as it came, as with separate buffers, on the
+// plain road and the dispatch alike. Once the input is silent too it sleeps after two seconds.
+TEST_F(YAudioPluginProcessTest, APluginThatMayProcessInPlaceJudgesItsSleepByTheInputAsItCame) {
+  for (const bool plain : {true, false}) {
+    SCOPED_TRACE(plain ? "plain road" : "dispatch");
+    plugin_->PluginSwitches.SleepOnSilence = true;
+    plugin_->MayProcessInPlace = true;
+    plugin_->gain = 0.0f;
+    plugin_->ResetSleepState();
+    YPlaybackInfo info;
+    const auto block = [&](float level) {
+      for (auto& channel : in_) std::fill(channel.begin(), channel.end(), level);
+      float* channels[2] = {in_[0].data(), in_[1].data()};
+      if (!plain || !plugin_->ProcessPlainBlock(channels, channels, kBlock, info)) {
+        plugin_->ProcessDispatch(channels, channels, kBlock, info);
+      }
+      EXPECT_EQ(in_[0][kBlock - 1], 0.0f);
+    };
+    for (int32_t b = 0; b < 250; ++b) block(0.5f);
+    EXPECT_FALSE(plugin_->sleeping.load()) << "a sounding input";
+    for (int32_t b = 0; b < 199; ++b) block(0.0f);
+    EXPECT_FALSE(plugin_->sleeping.load()) << "95520 silent samples";
+    block(0.0f);
+    EXPECT_TRUE(plugin_->sleeping.load()) << "96000 silent samples";
+  }
+}
+
 TEST_F(YAudioPluginProcessTest, AsleepMultiParametersStillAdvance) {
   // A Switch MultiParameter with 0.5 s of switch time drives a row: 0.02 per block of 480.
   target_.Register(nullptr, YString("Target"), YString(), YTinyString());

@@ -455,6 +455,150 @@ TEST_F(YModularPlanTest, RunsOfSettledBypassesGiveTheBlocksThePassesGiveAtEveryB
   }
 }
 
+// One network of tags built twice, once routed in place where the routing allows it and once with
+// every module writing the other buffer of its bus; blocks are compared between the two.
+struct InPlacePair {
+  struct Cell {
+    int32_t bus;
+    int32_t row;
+    int32_t inputs = 1;
+    std::vector<int32_t> index{};
+    float h = 0.0f;
+    bool inPlace = true;
+    int32_t latency = 0;
+    bool dwb = false;
+  };
+  struct Network {
+    TestModular modular;
+    std::vector<std::unique_ptr<YModuleCatalogueEntry>> entries;
+    std::vector<Slot*> slots;
+    std::vector<std::vector<float>> out = std::vector<std::vector<float>>(2);
+  };
+  Network separate, shared;
+
+  ::testing::AssertionResult Build(const std::vector<Cell>& cells, int32_t channels, bool routesInPlace) {
+    separate.modular.RoutesInPlace = false;
+    shared.modular.RoutesInPlace = routesInPlace;
+    for (Network* network : {&separate, &shared}) {
+      YAudioPluginModular& m = network->modular;
+      m.HandBuiltPlan = false;
+      m.Initialize();
+      m.processedChannelsPerBus = channels;
+      m.FXFlags |= YAudioPluginWithFX::kFXSlotMeters;
+      for (const Cell& cell : cells) {
+        TagSpec spec;
+        spec.name = std::to_string(cell.bus) + "," + std::to_string(cell.row);
+        // Gains and offsets that differ per cell, so that a step reading the wrong buffer shows.
+        spec.g = 0.5f + 0.25f * static_cast<float>(cell.row + cell.bus);
+        spec.h = cell.h;
+        spec.k = 0.125f * static_cast<float>(cell.row + 1);
+        spec.inPlace = cell.inPlace;
+        spec.latency = cell.latency;
+        spec.delaysAndFillsOutputs = cell.latency > 0;
+        modular_test::gNextTag = spec;
+        network->entries.push_back(std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(cell.inputs)));
+        Slot& slot = m.CreateModuleAt(cell.bus, cell.row, *network->entries.back(), false);
+        for (size_t i = 0; i < cell.index.size(); ++i) slot.InputIndex[static_cast<int32_t>(i)] = cell.index[i];
+        slot.DWB = cell.dwb ? 1 : 0;
+        network->slots.push_back(&slot);
+      }
+      if (!m.Setup()) return ::testing::AssertionFailure() << "set-up";
+      m.processedChannelsPerBus = channels;
+      m.SetInputBusCount(1);
+      m.UpdateRouting();
+      if (m.Processors.size() != cells.size()) return ::testing::AssertionFailure() << m.Processors.size() << " processors";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // Per step: 1 where the routing gave the module one buffer per channel for its input and output.
+  std::string InPlaceSteps() const {
+    std::string steps;
+    for (const std::unique_ptr<YAudioPluginModular::Processor>& p : shared.modular.Processors) {
+      const bool one = !p->InputPointers.empty() && !p->OutputPointers.empty() && p->InputPointers[0] != nullptr &&
+                       p->InputPointers[0] == p->OutputPointers[0];
+      steps += one ? '1' : '0';
+    }
+    return steps;
+  }
+  ::testing::AssertionResult Block(int32_t index, int32_t frames) {
+    std::vector<std::vector<float>> in(2, std::vector<float>(static_cast<size_t>(frames)));
+    for (int32_t i = 0; i < frames; ++i) {
+      const float x = static_cast<float>((index * frames + i) % 29 - 14) / 14.0f;
+      in[0][static_cast<size_t>(i)] = x;
+      in[1][static_cast<size_t>(i)] = -0.75f * x;
+    }
+    YPlaybackInfo info;
+    info.Tempo = 120.0;
+    info.SamplePosition = static_cast<int64_t>(index) * frames;
+    info.Flags = YPlaybackInfo::kPlaying;
+    for (Network* network : {&separate, &shared}) {
+      for (std::vector<float>& channel : network->out) channel.assign(static_cast<size_t>(frames), 9.0f);
+      float* inputs[2] = {in[0].data(), in[1].data()};
+      float* outputs[2] = {network->out[0].data(), network->out[1].data()};
+      network->modular.ProcessDispatch(inputs, outputs, frames, info);
+    }
+    for (size_t ch = 0; ch < 2; ++ch) {
+      if (std::memcmp(separate.out[ch].data(), shared.out[ch].data(), static_cast<size_t>(frames) * sizeof(float)) != 0) {
+        return ::testing::AssertionFailure() << "channel " << ch;
+      }
+    }
+    for (size_t s = 0; s < separate.slots.size(); ++s) {
+      const Slot& p = *separate.slots[s];
+      const Slot& q = *shared.slots[s];
+      if (p.MeterIn.GetSetting()->GetValue() != q.MeterIn.GetSetting()->GetValue() ||
+          p.MeterOut.GetSetting()->GetValue() != q.MeterOut.GetSetting()->GetValue()) {
+        return ::testing::AssertionFailure() << "slot " << s << "'s meters";
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+  void Bypass(size_t slot, bool on) {
+    for (Network* network : {&separate, &shared}) network->slots[slot]->Module->GetBypassParameter().SetValue(on);
+  }
+};
+
+// Which steps the routing gives one buffer per channel, and that the blocks, slot meters included,
+// are the blocks of the same network routed apart, through a bypass of an in-place step (its
+// crossfade needs the dry input), its settled pass and the release. Refused: the first row (it
+// reads the plug-in's input), a module that does not declare it, a bus another module of the row
+// reads, a side chain on another bus, a module skipped when bypassed, a mono network, the switch off.
+TEST_F(YModularPlanTest, AModuleThatMayProcessInPlaceGetsOneBufferWhereNoOtherStepCanTell) {
+  using Cell = InPlacePair::Cell;
+  struct Case {
+    const char* name;
+    std::vector<Cell> cells;
+    const char* inPlace;  // per step (row-major order)
+    size_t bypassed;      // the step bypassed and released during the run
+    int32_t channels = 2;
+    bool routesInPlace = true;
+  };
+  const std::vector<Case> cases{
+      {"a chain on bus 0", {{0, 0}, {0, 1}, {0, 2}}, "011", 1},
+      {"a module that does not declare it", {{0, 0}, {0, 1, 1, {}, 0.0f, false}, {0, 2}}, "001", 2},
+      {"a neighbour reads the bus", {{0, 0}, {0, 1}, {1, 1, 1, {0}}, {0, 2, 2, {0, 1}, 0.5f}}, "0000", 1},
+      {"a side chain on the same bus", {{0, 0}, {0, 1, 2, {0, 0}, 0.25f}, {0, 2}}, "011", 1},
+      {"a side chain on another bus", {{0, 0}, {1, 0, 1, {0}}, {0, 1, 2, {0, 1}, 0.25f}}, "000", 2},
+      {"a latent row", {{0, 0}, {0, 1, 1, {}, 0.0f, true, 32}, {0, 2}}, "011", 1},
+      {"skipped when bypassed", {{0, 0}, {0, 1, 1, {}, 0.0f, true, 0, true}, {0, 2}}, "001", 2},
+      {"a mono network", {{0, 0}, {0, 1}}, "00", 1, 1},
+      {"switched off", {{0, 0}, {0, 1}, {0, 2}}, "000", 1, 2, false},
+  };
+  constexpr int32_t kFrames = 64;
+  const int32_t fade = 4800 / kFrames + 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InPlacePair pair;
+    ASSERT_TRUE(pair.Build(c.cells, c.channels, c.routesInPlace));
+    EXPECT_EQ(pair.InPlaceSteps(), c.inPlace);
+    int32_t index = 0;
+    for (const bool bypass : {false, true, false}) {
+      pair.Bypass(c.bypassed, bypass);
+      GetDeferredCallQueue().Flush();
+      for (int32_t b = 0; b < fade; ++b, ++index) ASSERT_TRUE(pair.Block(index, kFrames)) << "block " << index;
+    }
+  }
+}
+
 // A chain of three tags (x + 1, one in the middle that reports a gain and feeds capture buffers,
 // then x / 8) on two modulars, one that runs a proven settled bypass pass without the module and one
 // that always passes the block through the module. Block by block, across the bypass, its

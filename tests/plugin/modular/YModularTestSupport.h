@@ -45,6 +45,8 @@ struct TagSpec {
   // The module reads a side chain at index S whatever its bus count (as an analysis might).
   bool readsSideChain = false;
   int32_t minimumChannels = 1;
+  // The module declares it may process in place (each sample is read before its place is written).
+  bool inPlace = false;
   // The block really delays its outputs by latency samples (each from silence), and writes every
   // output bus the routing gives it: output bus o gets the value of bus 0 times 1 / (o + 1).
   bool delaysAndFillsOutputs = false;
@@ -90,6 +92,7 @@ class TagModule : public YAudioPlugin {
     blockSizes[0] = spec.blockLimit;
     SleepSetup.keepSleepState = spec.keepsSleepState;
     minimumChannels = spec.minimumChannels;
+    MayProcessInPlace = spec.inPlace;
   }
 
   void CreateParameters() override {
