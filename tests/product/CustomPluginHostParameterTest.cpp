@@ -459,34 +459,47 @@ TEST(CustomPluginHostParameterTest, EveryParameterSetToItsOwnValueLeavesTheSound
   }
 }
 
+// A product behind the VST2 adapter that has run a block: from then on host values wait in the
+// queue for the next block start.
+struct Instance {
+  CustomPlugin* plugin;
+  vst2::Effect* effect;
+};
+
+void RunSilentBlock(vst2::Effect* effect) {
+  std::vector<float> in(kBlock, 0.0f), left(kBlock), right(kBlock);
+  float* inputs[2] = {in.data(), in.data()};
+  float* outputs[2] = {left.data(), right.data()};
+  effect->processReplacing(effect, inputs, outputs, kBlock);
+}
+
+Instance OpenRunning() {
+  CustomPlugin* plugin = NewProduct();
+  auto* adapter = new YAudioPluginVSTAdapter(&TimeHost, plugin, 0x43727643);
+  adapter->StopInterfaceTick();
+  vst2::Effect* effect = adapter->GetEffect();
+  effect->dispatcher(effect, vst2::kEffectOpen, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, vst2::kEffectSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+  effect->dispatcher(effect, vst2::kEffectSetBlockSize, 0, kBlock, nullptr, 0.0f);
+  effect->dispatcher(effect, vst2::kEffectMainsChanged, 0, 1, nullptr, 0.0f);
+  SetTime(Transport::Rolling, 0);
+  RunSilentBlock(effect);
+  return Instance{plugin, effect};
+}
+
+// Sets every row through the host to the far end from its value inside.
+void SetEveryRowAway(const Instance& instance) {
+  for (int32_t row = 0; row < instance.effect->numParams; ++row) {
+    const double inside = instance.plugin->GetMultiParameter(row)->GetValueParameter().GetNormalized();
+    instance.effect->setParameter(instance.effect, row, inside < 0.5 ? 1.0f : 0.0f);
+  }
+}
+
 // Every automatable row set while a block keeps the ProcessingLock past the save's wait (another
 // thread holds it here) reaches the VST2 chunk as the values would once a block applied them: an
 // instance that loads the chunk reads what one reads that loaded the chunk saved after that block.
 // The held instance's own values stay until a block applies them.
 TEST(CustomPluginHostParameterTest, EveryRowABlockKeepsFromBeingAppliedReachesTheChunkThreads) {
-  struct Instance {
-    CustomPlugin* plugin;
-    vst2::Effect* effect;
-  };
-  std::vector<float> in(kBlock, 0.0f), left(kBlock), right(kBlock);
-  const auto block = [&](vst2::Effect* effect) {
-    float* inputs[2] = {in.data(), in.data()};
-    float* outputs[2] = {left.data(), right.data()};
-    effect->processReplacing(effect, inputs, outputs, kBlock);
-  };
-  const auto open = [&] {
-    CustomPlugin* plugin = NewProduct();
-    auto* adapter = new YAudioPluginVSTAdapter(&TimeHost, plugin, 0x43727643);
-    adapter->StopInterfaceTick();
-    vst2::Effect* effect = adapter->GetEffect();
-    effect->dispatcher(effect, vst2::kEffectOpen, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, vst2::kEffectSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
-    effect->dispatcher(effect, vst2::kEffectSetBlockSize, 0, kBlock, nullptr, 0.0f);
-    effect->dispatcher(effect, vst2::kEffectMainsChanged, 0, 1, nullptr, 0.0f);
-    SetTime(Transport::Rolling, 0);
-    block(effect);  // blocks run: host values wait for the next block start
-    return Instance{plugin, effect};
-  };
   const auto chunk = [](vst2::Effect* effect) {
     void* data = nullptr;
     const intptr_t size = effect->dispatcher(effect, vst2::kEffectGetChunk, 0, 0, &data, 0.0f);
@@ -495,7 +508,7 @@ TEST(CustomPluginHostParameterTest, EveryRowABlockKeepsFromBeingAppliedReachesTh
     return size > 0 && data != nullptr ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
   };
   const auto readAfterLoading = [&](std::vector<uint8_t> bytes) {
-    const Instance loader = open();
+    const Instance loader = OpenRunning();
     EXPECT_EQ(loader.effect->dispatcher(loader.effect, vst2::kEffectSetChunk, 0, static_cast<intptr_t>(bytes.size()),
                                         bytes.data(), 0.0f),
               1);
@@ -504,14 +517,8 @@ TEST(CustomPluginHostParameterTest, EveryRowABlockKeepsFromBeingAppliedReachesTh
     loader.effect->dispatcher(loader.effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
     return values;
   };
-  const auto setAll = [](const Instance& instance) {
-    for (int32_t row = 0; row < instance.effect->numParams; ++row) {
-      const double inside = instance.plugin->GetMultiParameter(row)->GetValueParameter().GetNormalized();
-      instance.effect->setParameter(instance.effect, row, inside < 0.5 ? 1.0f : 0.0f);
-    }
-  };
 
-  const Instance held = open();
+  const Instance held = OpenRunning();
   std::vector<double> before;
   for (int32_t row = 0; row < held.effect->numParams; ++row) {
     before.push_back(held.plugin->GetMultiParameter(row)->GetValueParameter().GetNormalized());
@@ -519,20 +526,20 @@ TEST(CustomPluginHostParameterTest, EveryRowABlockKeepsFromBeingAppliedReachesTh
   std::vector<uint8_t> heldChunk;
   {
     const YLockHolder running(held.plugin->GetProcessingLock());
-    setAll(held);
+    SetEveryRowAway(held);
     heldChunk = chunk(held.effect);
     for (int32_t row = 0; row < held.effect->numParams; ++row) {
       EXPECT_EQ(held.plugin->GetMultiParameter(row)->GetValueParameter().GetNormalized(), before[static_cast<size_t>(row)])
           << "MultiParameter " << row + 1;
     }
   }
-  const Instance applied = open();
-  setAll(applied);
-  block(applied.effect);
+  const Instance applied = OpenRunning();
+  SetEveryRowAway(applied);
+  RunSilentBlock(applied.effect);
   const std::vector<uint8_t> appliedChunk = chunk(applied.effect);
   const std::vector<float> fromHeld = readAfterLoading(heldChunk);
   EXPECT_EQ(fromHeld, readAfterLoading(appliedChunk));
-  const Instance untouched = open();
+  const Instance untouched = OpenRunning();
   EXPECT_NE(fromHeld, readAfterLoading(chunk(untouched.effect)));
   for (const Instance& instance : {held, applied, untouched}) {
     instance.effect->dispatcher(instance.effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
@@ -546,37 +553,8 @@ TEST(CustomPluginHostParameterTest, EveryRowABlockKeepsFromBeingAppliedReachesTh
 // writes as that block would leave them, the held instance's own values untouched until then. Each
 // save's MultiParameter values are those of an instance that ran a block after the sets.
 TEST(CustomPluginHostParameterTest, EveryRowTheHostSetBeforeAnEditorSaveReachesItThreads) {
-  struct Instance {
-    CustomPlugin* plugin;
-    vst2::Effect* effect;
-  };
-  std::vector<float> in(kBlock, 0.0f), left(kBlock), right(kBlock);
-  const auto block = [&](vst2::Effect* effect) {
-    float* inputs[2] = {in.data(), in.data()};
-    float* outputs[2] = {left.data(), right.data()};
-    effect->processReplacing(effect, inputs, outputs, kBlock);
-  };
-  const auto open = [&] {
-    CustomPlugin* plugin = NewProduct();
-    auto* adapter = new YAudioPluginVSTAdapter(&TimeHost, plugin, 0x43727643);
-    adapter->StopInterfaceTick();
-    vst2::Effect* effect = adapter->GetEffect();
-    effect->dispatcher(effect, vst2::kEffectOpen, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, vst2::kEffectSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
-    effect->dispatcher(effect, vst2::kEffectSetBlockSize, 0, kBlock, nullptr, 0.0f);
-    effect->dispatcher(effect, vst2::kEffectMainsChanged, 0, 1, nullptr, 0.0f);
-    SetTime(Transport::Rolling, 0);
-    block(effect);  // blocks run: host values wait for the next block start
-    return Instance{plugin, effect};
-  };
   const auto close = [](const Instance& instance) {
     instance.effect->dispatcher(instance.effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
-  };
-  const auto setAll = [](const Instance& instance) {
-    for (int32_t row = 0; row < instance.effect->numParams; ++row) {
-      const double inside = instance.plugin->GetMultiParameter(row)->GetValueParameter().GetNormalized();
-      instance.effect->setParameter(instance.effect, row, inside < 0.5 ? 1.0f : 0.0f);
-    }
   };
   const auto rowsOf = [](const YXMLItem& preset, int32_t rows) {
     std::vector<std::string> values;
@@ -627,34 +605,34 @@ TEST(CustomPluginHostParameterTest, EveryRowTheHostSetBeforeAnEditorSaveReachesI
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    const Instance applied = open();
-    setAll(applied);
-    block(applied.effect);
+    const Instance applied = OpenRunning();
+    SetEveryRowAway(applied);
+    RunSilentBlock(applied.effect);
     YXMLItem appliedPreset(YString("preset"));
     road.save(*applied.plugin, appliedPreset);
     const int32_t rows = applied.effect->numParams;
     const std::vector<std::string> expected = rowsOf(appliedPreset, rows);
 
-    const Instance untouched = open();
+    const Instance untouched = OpenRunning();
     YXMLItem untouchedPreset(YString("preset"));
     road.save(*untouched.plugin, untouchedPreset);
     EXPECT_NE(rowsOf(untouchedPreset, rows), expected);
 
     // No block comes after the sets: the save applies them.
-    const Instance idle = open();
-    setAll(idle);
+    const Instance idle = OpenRunning();
+    SetEveryRowAway(idle);
     YXMLItem idlePreset(YString("preset"));
     road.save(*idle.plugin, idlePreset);
     EXPECT_EQ(rowsOf(idlePreset, rows), expected);
     EXPECT_EQ(values(idle), values(applied));
 
     // A block keeps them from being applied past the wait.
-    const Instance held = open();
+    const Instance held = OpenRunning();
     const std::vector<double> before = values(held);
     YXMLItem heldPreset(YString("preset"));
     {
       const YLockHolder running(held.plugin->GetProcessingLock());
-      setAll(held);
+      SetEveryRowAway(held);
       road.save(*held.plugin, heldPreset);
       EXPECT_EQ(values(held), before);
     }
