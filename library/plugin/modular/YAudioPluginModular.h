@@ -765,6 +765,10 @@ class YAudioPluginModular::Processor {
     // Every pass's noted outputs together, the first pass's carried peak's buffers.
     uint64_t notedBits = 0;
     uint64_t peakBits = 0;
+    // Channel c's first pass: it limits what its input does not know to be limited (limits), in
+    // place where a pass writes the source itself, else into the channel's first target. Gives the
+    // buffer every later pass copies from, and the first target (index) left to copy into.
+    const float* PassHead(size_t c, bool limits, int32_t frames, int32_t& target) const noexcept;
   };
   [[gnu::noinline]] void ProveSettledChain(const YModularPlan& plan, size_t first, size_t length,
                                            const YModularProcessContext& context) noexcept;

@@ -866,6 +866,19 @@ void YAudioPluginModular::Processor::ProveSettledChain(const YModularPlan& plan,
   chain.usable = true;
 }
 
+inline const float* YAudioPluginModular::Processor::SettledChain::PassHead(size_t c, bool limits, int32_t frames,
+                                                                          int32_t& target) const noexcept {
+  if (!limits) return sources[c];
+  if (sourceWritten[c] != 0) {
+    YSignalKit::LimitInPlace(sources[c], -kSettledPassLimit, kSettledPassLimit, frames);
+    return sources[c];
+  }
+  float* value = targets[static_cast<size_t>(target++)];
+  std::memmove(value, sources[c], static_cast<size_t>(frames) * sizeof(float));
+  YSignalKit::LimitInPlace(value, -kSettledPassLimit, kSettledPassLimit, frames);
+  return value;
+}
+
 void YAudioPluginModular::Processor::PassChainGrouped(uint64_t known, int32_t frames, int32_t passes) noexcept {
   const SettledChain& chain = *chain_;
   LimitedRecord& limited = Modular->limited_;
@@ -892,16 +905,8 @@ void YAudioPluginModular::Processor::PassChainGrouped(uint64_t known, int32_t fr
       }
       if (group >= 0) holding = same[static_cast<size_t>(group)];
     }
-    const float* source = chain.sources[c];
     int32_t t = from;
-    if (chain.sourceWritten[c] != 0) {
-      if (limits) YSignalKit::LimitInPlace(chain.sources[c], -kSettledPassLimit, kSettledPassLimit, frames);
-    } else if (limits) {
-      float* value = chain.targets[static_cast<size_t>(t++)];
-      std::memmove(value, source, bytes);
-      YSignalKit::LimitInPlace(value, -kSettledPassLimit, kSettledPassLimit, frames);
-      source = value;
-    }
+    const float* source = chain.PassHead(c, limits, frames, t);
     for (; t < to; ++t) {
       // A buffer of the source's group holds its samples: the copy would write the same bits.
       if ((holding & chain.targetBits[static_cast<size_t>(t)]) != 0) {
@@ -927,6 +932,7 @@ void YAudioPluginModular::Processor::PassChainGrouped(uint64_t known, int32_t fr
 size_t YAudioPluginModular::Processor::RunSettledChain(const YModularPlan& plan, size_t first,
                                                        const YModularProcessContext& context) noexcept {
   const YModularPlan::Step* steps = plan.Steps.data() + first;
+  if (chain_ == nullptr) return 0;
   const size_t most = steps[0].Chain;
   uint64_t newest = 0;
   size_t length = 0;
@@ -941,7 +947,6 @@ size_t YAudioPluginModular::Processor::RunSettledChain(const YModularPlan& plan,
     newest = std::max(newest, step.settled_.proof);
   }
   if (length < YModularPlan::kShortestChain) return 0;
-  if (chain_ == nullptr) return 0;
   // The road is made from the passes' buffers as their proofs left them: the same plan and no
   // proof since keep every one of them.
   SettledChain& chain = *chain_;
@@ -966,17 +971,9 @@ size_t YAudioPluginModular::Processor::RunSettledChain(const YModularPlan& plan,
       const size_t c = static_cast<size_t>(i);
       // The first pass limits what its input does not know to be limited; every later one copies.
       const bool limits = (known & chain.sourceBits[c]) == 0;
-      float* const* target = chain.targets.data() + chain.first[c];
-      float* const* end = chain.targets.data() + chain.first[c + 1];
-      const float* source = chain.sources[c];
-      if (chain.sourceWritten[c] != 0) {
-        if (limits) YSignalKit::LimitInPlace(chain.sources[c], -kSettledPassLimit, kSettledPassLimit, frames);
-      } else if (limits) {
-        std::memmove(*target, source, bytes);
-        YSignalKit::LimitInPlace(*target, -kSettledPassLimit, kSettledPassLimit, frames);
-        source = *target++;
-      }
-      for (; target != end; ++target) std::memmove(*target, source, bytes);
+      int32_t t = chain.first[c];
+      const float* source = chain.PassHead(c, limits, frames, t);
+      for (; t < chain.first[c + 1]; ++t) std::memmove(chain.targets[static_cast<size_t>(t)], source, bytes);
     }
   }
   limited.bits = known | chain.notedBits;
