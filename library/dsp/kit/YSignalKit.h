@@ -119,6 +119,10 @@ class YSignalKit {
   // LimitInPlace, and the largest magnitude of the limited block (0 for none): the output limit and
   // a peak meter in one read of the block. The same on every tier.
   static float LimitAndMeasure(float* dst, float lo, float hi, int32_t count);
+  // LimitAndMeasure of each non-null one of channelCount channels of count elements, in turn, and
+  // the largest of their peaks (0 for none): a bus's output limit, the tier chosen once for it.
+  static float LimitAndMeasureChannels(float* const* channels, int32_t channelCount, float lo, float hi,
+                                       int32_t count);
   static void Divide(float* dst, const float* a, const float* b, int32_t count);
 
   // Flush-to-zero (MXCSR bit 15) and denormals-are-zero (bit 6) for the calling thread. Enable

@@ -38,6 +38,15 @@ float YSignalKit::LimitAndMeasure(float* dst, float lo, float hi, int32_t count)
 }
 
 Y_BLOCK_PATH
+float YSignalKit::LimitAndMeasureChannels(float* const* channels, int32_t channelCount, float lo, float hi,
+                                          int32_t count) {
+  const int32_t level = GetInstructionSetLevel();
+  if (level >= kLevelAvx512) return tier_avx512::LimitAndMeasureChannels(channels, channelCount, lo, hi, count);
+  if (level >= kLevelAvx2) return tier_avx2::LimitAndMeasureChannels(channels, channelCount, lo, hi, count);
+  return tier_sse::LimitAndMeasureChannels(channels, channelCount, lo, hi, count);
+}
+
+Y_BLOCK_PATH
 void YSignalKit::LimitInPlace(float* dst, float lo, float hi, int32_t count) {
   const int32_t level = GetInstructionSetLevel();
   if (level >= kLevelAvx512) {

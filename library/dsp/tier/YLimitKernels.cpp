@@ -23,6 +23,19 @@ Y_TIER_INLINE float LimitScalar(float x, float lo, float hi) {
   return u > lo ? u : lo;
 }
 
+// The measuring limit's scalar elements: the tail of the runs, and the whole of a block shorter than
+// one register, whose runs have nothing to fold and would only set up their registers.
+Y_TIER_INLINE float LimitAndMeasureScalars(float* dst, float lo, float hi, float largest, int32_t i,
+                                           int32_t count) {
+  for (; i < count; ++i) {
+    const float v = LimitScalar(dst[i], lo, hi);
+    if (!(v == dst[i])) dst[i] = v;
+    const float m = __builtin_fabsf(v);
+    largest = m > largest ? m : largest;
+  }
+  return largest;
+}
+
 // Lanes where a and b differ, a NaN in either counting as a difference.
 #if defined(Y_TIER_avx512)
 Y_TIER_INLINE MF LimitNotEqual(VF a, VF b) { return _mm512_cmp_ps_mask(a, b, _CMP_NEQ_UQ); }
@@ -217,6 +230,8 @@ float LimitAndMeasureByRuns(float* dst, float lo, float hi, int32_t count);
 }  // namespace
 
 float LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
+  // A block shorter than a register is all tail: what the runs would give it, without their set-up.
+  if (count < kLanes) return LimitAndMeasureScalars(dst, lo, hi, 0.0f, 0, count);
   if (count >= kWholeReadLanes * kLanes && lo == YBlockNegate(hi)) {
     // A block of four runs or more first reads its largest magnitude's bits alone (no per-run
     // test, no second running maximum): at most hi's bits, every element is within the bounds and
@@ -242,6 +257,7 @@ namespace {
 #else
 // SSE2 runs the runs alone.
 float LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
+  if (count < kLanes) return LimitAndMeasureScalars(dst, lo, hi, 0.0f, 0, count);
 #endif
   // As LimitInPlace, with the magnitudes' maximum taken on the way: bounds centred on zero first test
   // a run of four registers by its magnitudes' bits ORed together (see the head of this file), and a
@@ -302,19 +318,23 @@ float LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
   // The lanes are maxima taken from 0 and never NaN (max answers its second operand, the peak): the
   // folded largest lane is what a pass over them gives. A block shorter than a register (a short
   // host block, a part) has no lane to fold.
-  float largest = i > 0 ? LimitLargestLane(peak) : 0.0f;
-  for (; i < count; ++i) {
-    const float v = LimitScalar(dst[i], lo, hi);
-    if (!(v == dst[i])) dst[i] = v;
-    const float m = __builtin_fabsf(v);
-    largest = m > largest ? m : largest;
-  }
-  return largest;
+  return LimitAndMeasureScalars(dst, lo, hi, i > 0 ? LimitLargestLane(peak) : 0.0f, i, count);
 }
 
 #if defined(Y_TIER_avx512) || defined(Y_TIER_avx2)
 }  // namespace
 #endif
+
+float LimitAndMeasureChannels(float* const* channels, int32_t channelCount, float lo, float hi, int32_t count) {
+  float peak = 0.0f;
+  for (int32_t c = 0; c < channelCount; ++c) {
+    if (float* channel = channels[c]) {
+      const float p = LimitAndMeasure(channel, lo, hi, count);
+      peak = p > peak ? p : peak;
+    }
+  }
+  return peak;
+}
 
 float MaximumAbsolute(const float* src, int32_t count) {
   // Four running maxima over long blocks: one would make every comparison wait for the one before.

@@ -90,21 +90,11 @@ void YAudioPlugin::LimitBusChannels(float* const* channels, int32_t buses, int32
 Y_BLOCK_PATH
 float YAudioPlugin::LimitAndMeasureBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n,
                                                float level) const noexcept {
-  if (channels == nullptr || n <= 0) return 0.0f;
+  if (channels == nullptr || n <= 0 || buses <= 0) return 0.0f;
   const int32_t stride = channelPointerCount;
-  count = std::min(count, stride);
-  float peak = 0.0f;
-  for (int32_t bus = 0; bus < buses; ++bus) {
-    for (int32_t c = 0; c < count; ++c) {
-      float* channel = channels[bus * stride + c];
-      if (channel == nullptr) continue;
-      if (bus == 0) {
-        peak = std::max(peak, YSignalKit::LimitAndMeasure(channel, YBlockNegate(level), level, n));
-      } else {
-        YSignalKit::LimitInPlace(channel, YBlockNegate(level), level, n);
-      }
-    }
-  }
+  // Bus 0 in one call of the kit, which picks the tier once for all its channels.
+  const float peak = YSignalKit::LimitAndMeasureChannels(channels, std::min(count, stride), YBlockNegate(level), level, n);
+  if (buses > 1) LimitBusChannels(channels + stride, buses - 1, count, n, level);
   return peak;
 }
 

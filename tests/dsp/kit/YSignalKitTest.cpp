@@ -376,6 +376,51 @@ TEST_P(YSignalKitLimitInPlaceTest, TheMeasuringLimitReadsAWithinBlockOnceAndGive
   }
 }
 
+// A bus limited and measured in one call leaves each channel as the single form does and answers the
+// largest of their peaks: null channels passed over, none at all 0; blocks shorter than a register
+// on every tier, one register, the whole read and the runs; a channel over the bounds, one holding a
+// NaN, one of negative zeros.
+TEST_P(YSignalKitLimitInPlaceTest, TheChannelFormIsTheSingleFormOverEachChannel) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* name;
+    float fills[3];   // one per channel, alternating in sign; NaN: that channel is null
+    float stray;      // put at the middle of channel 1, 0 for none
+  } cases[] = {
+      {"within", {0.25f, -0.5f, 0.125f}, 0.0f},
+      {"a null channel", {0.25f, nan, 0.75f}, 0.0f},
+      {"over the bounds", {0.25f, -0.5f, 0.125f}, 3e5f},
+      {"a NaN", {0.25f, 0.5f, 0.125f}, nan},
+      {"negative zeros", {-0.0f, -0.0f, -0.0f}, 0.0f},
+  };
+  for (const auto& c : cases) {
+    for (const int32_t count : {1, 2, 3, 5, 8, 15, 64, 200}) {
+      for (const int32_t channels : {0, 1, 3}) {
+        std::vector<std::vector<float>> single(3), joint(3);
+        float* pointers[3] = {};
+        float want = 0.0f;
+        for (int32_t k = 0; k < channels; ++k) {
+          if (std::isnan(c.fills[k])) continue;
+          std::vector<float> in(static_cast<size_t>(count));
+          for (int32_t i = 0; i < count; ++i) in[static_cast<size_t>(i)] = i % 2 == 0 ? c.fills[k] : -c.fills[k];
+          if (k == 1 && c.stray != 0.0f) in[static_cast<size_t>(count / 2)] = c.stray;
+          single[k] = in;
+          joint[k] = in;
+          pointers[k] = joint[k].data();
+          want = std::max(want, YSignalKit::LimitAndMeasure(single[k].data(), -1e5f, 1e5f, count));
+        }
+        const float got = YSignalKit::LimitAndMeasureChannels(pointers, channels, -1e5f, 1e5f, count);
+        EXPECT_EQ(BitsOf(got), BitsOf(want)) << c.name << " " << count << " x" << channels;
+        for (int32_t k = 0; k < channels; ++k) {
+          for (size_t i = 0; i < joint[k].size(); ++i) {
+            ASSERT_EQ(BitsOf(joint[k][i]), BitsOf(single[k][i])) << c.name << " " << count << " channel " << k;
+          }
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, YSignalKitLimitInPlaceTest, testing::ValuesIn(kTierLevels), ::TierName);
 
 // The constant gain and the product of two arrays on each tier against the plain product, element
