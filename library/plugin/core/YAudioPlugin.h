@@ -611,6 +611,13 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // Host samples of the last block and its transport position, for what the host leaves out.
   int32_t lastBlockLength = 0;
   double previousPosition = 0.0;
+  // The transport a parent hands on to its nested plug-ins (UpdatePlaybackInfo): the results this
+  // plug-in's transport has had (a set-up counts as one), whether playbackInfo still is the last of
+  // them, known in every field, and the parent's count whose result continues the one this plug-in
+  // took last (0: none does). Audio thread, and the set-up under the locks.
+  uint64_t transportResults = 1;
+  uint64_t parentResultNext = 0;
+  bool transportHandedOn = false;
   // Set by every dispatched block, the plain road's too: whether its outputs went through the
   // output limit (or were cleared); false after a busy block's pass-through, which copies the input
   // as it came.
@@ -1502,8 +1509,12 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // with nothing done, for any other block or while the ProcessingLock is busy. Audio thread.
   bool PassBypassedBlock(float* const* inputs, float* const* outputs, int32_t n, const YLimitedBuffers& limited);
   // The host's transport into the plug-in's own (playbackInfo and the MIDI processor's fields):
-  // what the host leaves out (-1) is carried on from the last block.
+  // what the host leaves out (-1) is carried on from the last block. A nested plug-in given its
+  // parent's playbackInfo, as its parent worked it out for this block, takes it whole with its flags
+  // when it took the parent's result of the block before too: its own checks would answer the same.
   [[gnu::visibility("hidden")]] void UpdatePlaybackInfo(const YPlaybackInfo& info);
+  // playbackInfo into the MIDI processor's copy of the transport.
+  [[gnu::visibility("hidden")]] void TakeOwnTransportIntoMIDI() noexcept;
   // After a processed block while sleep is allowed: a loud output or input wakes the plug-in
   // (false); silence counts the hold, then the tail, down. True when asleep after the block.
   [[gnu::visibility("hidden")]] bool FinishSleepState(const float* const* inputs, const float* const* outputs,

@@ -336,9 +336,28 @@ bool YAudioPlugin::CheckLatencyChange(bool withLocks, bool force) {
 Y_BLOCK_PATH
 void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
   YPlaybackInfo& own = playbackInfo;
+  const YAudioPlugin* parent = parentPlugin_;
+  // The parent's playbackInfo as it worked it out for this block, known in every field, is what the
+  // test below takes whole. When this plug-in took the parent's result of the block before as well,
+  // its last position and play state are the ones the parent's flags were worked out against, so
+  // the flags below would come out as the parent's: a jump or play change of the parent's is one of
+  // this plug-in's, and there is no other.
+  const bool handed = parent != nullptr && &host == &parent->playbackInfo && parent->transportHandedOn;
+  if (handed && parent->transportResults == parentResultNext) {
+    const uint8_t flags = own.Flags;
+    own = host;
+    own.Flags = static_cast<uint8_t>((flags & ~0x07u) | (host.Flags & 0x07u));
+    previousPosition = own.SongPosition;
+    parentResultNext = parent->transportResults + 1;
+    transportHandedOn = true;
+    ++transportResults;
+    TakeOwnTransportIntoMIDI();
+    return;
+  }
   const double zero = YBlockConstant(0.0);
   // A transport known in every field (a strip hands its modules the one it resolved) is taken as it
   // is: each test below would take the host's value. The flags are worked out as for any other.
+  bool known = true;
   if (host.Tempo >= zero && host.SamplePosition >= 0 && (host.SongPosition >= zero || host.HeardLatency > 0) &&
       host.TimeSignatureNumerator > 0 && host.TimeSignatureDenominator > 0 && host.BarStart >= zero) {
     const uint8_t flags = own.Flags;
@@ -370,6 +389,8 @@ void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
     }
     own.CycleStart = host.CycleStart;
     own.CycleEnd = host.CycleEnd;
+    known = own.Tempo >= zero && own.SamplePosition >= 0 && (own.SongPosition >= zero || own.HeardLatency > 0) &&
+            own.TimeSignatureNumerator > 0 && own.TimeSignatureDenominator > 0 && own.BarStart >= zero;
   }
   const bool playing = (host.Flags & 0x01) != 0;
   const bool playChanged = (host.Flags & 0x04) != 0 || playing != ((own.Flags & 0x01) != 0);
@@ -377,7 +398,16 @@ void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
   own.Flags = static_cast<uint8_t>((own.Flags & ~0x07u) | (playing ? 0x01u : 0u) | (jumped ? 0x02u : 0u) |
                                    (playChanged ? 0x04u : 0u));
   previousPosition = own.SongPosition;
+  // A handed transport is known in every field, so it was taken whole: the next block's may continue it.
+  parentResultNext = handed ? parent->transportResults + 1 : 0;
+  transportHandedOn = known;
+  ++transportResults;
+  TakeOwnTransportIntoMIDI();
+}
 
+Y_BLOCK_PATH
+void YAudioPlugin::TakeOwnTransportIntoMIDI() noexcept {
+  const YPlaybackInfo& own = playbackInfo;
   // The MIDI processor times its events from its own copy.
   Tempo = own.Tempo;
   Position = own.SongPosition;
@@ -602,10 +632,13 @@ void YAudioPlugin::UpdateModulatorBlockSize(int32_t length) {
   }
   modulatorsRunning = running;
   // Without Animate the flags only fall to false: nothing to write when they are there already.
-  if (GetMultiParametersAnimate() || GetMultiParametersMoving() || GetMultiParametersMetering()) {
+  // They are this thread's to write, so a flag read once stands until UpdateMultiParameterFlags.
+  bool moving = GetMultiParametersMoving();
+  if (GetMultiParametersAnimate() || moving || GetMultiParametersMetering()) {
     UpdateMultiParameterFlags();
+    moving = GetMultiParametersMoving();
   }
-  const bool active = running || GetMultiParametersMoving();
+  const bool active = running || moving;
   YPluginEngineSettings& settings = GetEngineSettings();
   int32_t most = settings.MaxLFOBlockSize;
   if (offline) most = std::min(most, settings.MaxLFOBlockSizeOffline);
@@ -626,6 +659,8 @@ int32_t YAudioPlugin::ModulatorCellRoom() const noexcept {
 
 Y_BLOCK_PATH
 void YAudioPlugin::AdvancePartTransport(int32_t part) noexcept {
+  // No longer the block's result: a nested plug-in works the moved transport out for itself.
+  transportHandedOn = false;
   playbackInfo.SamplePosition += part;
   subBlockStart += part;
   if (GetSampleRate() > 0.0) playbackInfo.SongPosition += part * playbackInfo.Tempo / 60.0 / GetSampleRate();

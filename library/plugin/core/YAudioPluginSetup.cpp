@@ -121,6 +121,10 @@ void YAudioPlugin::Setup_Locked() {
   // offline rendering sets up again) is the first, not the one after the last block played.
   lastBlockLength = 0;
   previousPosition = 0.0;
+  // A result of its own: no nested plug-in's last one continues into the parent's next.
+  ++transportResults;
+  parentResultNext = 0;
+  transportHandedOn = false;
   playbackInfo.CycleStart = -1.0;
   playbackInfo.CycleEnd = -1.0;
   Tempo = 120.0;

@@ -689,6 +689,107 @@ TEST_F(YAudioPluginProcessTest, AKnownTransportIsTakenWholeWithTheFlagsWorkedOut
   }
 }
 
+// Whether two plug-ins keep the same transport: every field and flag, the last position the next
+// block's jump is measured from, and the MIDI processor's copy.
+::testing::AssertionResult SameTransport(const YAudioPlugin& a, const YAudioPlugin& b) {
+  const YPlaybackInfo& x = a.playbackInfo;
+  const YPlaybackInfo& y = b.playbackInfo;
+  const YMIDIProcessor& m = a;
+  const YMIDIProcessor& n = b;
+  const bool same = x.Tempo == y.Tempo && x.SongPosition == y.SongPosition && x.BarStart == y.BarStart &&
+                    x.SamplePosition == y.SamplePosition && x.HeardLatency == y.HeardLatency &&
+                    x.TimeSignatureNumerator == y.TimeSignatureNumerator &&
+                    x.TimeSignatureDenominator == y.TimeSignatureDenominator && x.CycleStart == y.CycleStart &&
+                    x.CycleEnd == y.CycleEnd && x.Flags == y.Flags && a.previousPosition == b.previousPosition &&
+                    m.Tempo == n.Tempo && m.Position == n.Position && m.BarPosition == n.BarPosition &&
+                    m.TimeSignatureNumerator == n.TimeSignatureNumerator &&
+                    m.TimeSignatureDenominator == n.TimeSignatureDenominator && m.CycleStart == n.CycleStart &&
+                    m.CycleEnd == n.CycleEnd && m.TransportFlags == n.TransportFlags;
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "song " << x.SongPosition << " / " << y.SongPosition << ", tempo "
+                                       << x.Tempo << " / " << y.Tempo << ", flags " << int{x.Flags} << " / "
+                                       << int{y.Flags} << ", previous " << a.previousPosition << " / "
+                                       << b.previousPosition;
+}
+
+// A nested plug-in given its parent's transport keeps what it would work out from a copy of it, block
+// after block: through jumps either way, a stop and a start, a tempo change, a host that leaves the
+// position out or says it jumped, a position before the song's start, a block the nested plug-in
+// does not run (the parent's move over both blocks is a jump only for it), the parent's transport
+// moved on by a part, and set-ups of either.
+TEST_F(YAudioPluginProcessTest, ANestedPluginTakesItsParentsTransportAsItWouldWorkItOut) {
+  struct Step {
+    double song;       // the host's; -1: left out
+    double tempo;      // the host's; -1: left out
+    uint8_t flags;     // the host's
+    int32_t latency;   // the host's HeardLatency
+    char event;        // ' ' none; 's': the nested plug-in skips this block; 'p': the parent moves a part
+                       // on first; 'P': the parent is set up first; 'N': the nested plug-ins are
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"playing on", {{0.0, 120, 1, 0, ' '}, {0.5, 120, 1, 0, ' '}, {1.0, 120, 1, 0, ' '}, {1.5, 120, 1, 0, ' '}}},
+      {"a jump forward", {{0.0, 120, 1, 0, ' '}, {0.5, 120, 1, 0, ' '}, {8.0, 120, 1, 0, ' '}, {8.5, 120, 1, 0, ' '}}},
+      {"a jump back", {{16.0, 120, 1, 0, ' '}, {16.5, 120, 1, 0, ' '}, {2.0, 120, 1, 0, ' '}, {2.5, 120, 1, 0, ' '}}},
+      {"a stop and a start", {{4.0, 120, 1, 0, ' '}, {4.5, 120, 0, 0, ' '}, {4.5, 120, 0, 0, ' '}, {4.5, 120, 1, 0, ' '},
+                              {5.0, 120, 1, 0, ' '}}},
+      {"a tempo change", {{4.0, 120, 1, 0, ' '}, {4.5, 90, 1, 0, ' '}, {5.0, 90, 1, 0, ' '}, {5.5, 140, 1, 0, ' '}}},
+      {"the host's own flags", {{4.0, 120, 1, 0, ' '}, {4.5, 120, 3, 0, ' '}, {5.0, 120, 5, 0, ' '}, {5.5, 120, 1, 0, ' '}}},
+      {"positions left out", {{4.0, 120, 1, 0, ' '}, {-1.0, -1.0, 1, 0, ' '}, {-1.0, 100, 1, 0, ' '}, {6.0, 100, 1, 0, ' '}}},
+      {"before the song's start", {{-3.5, 120, 1, 256, ' '}, {-3.0, 120, 1, 256, ' '}, {-2.5, 120, 1, 256, ' '}}},
+      {"a skipped block", {{0.0, 120, 1, 0, ' '}, {1.5, 120, 1, 0, 's'}, {3.0, 120, 1, 0, ' '}, {3.5, 120, 1, 0, ' '}}},
+      {"a skipped stop", {{0.0, 120, 1, 0, ' '}, {0.5, 120, 0, 0, 's'}, {0.5, 120, 1, 0, ' '}, {1.0, 120, 1, 0, ' '}}},
+      {"a part moved on", {{0.0, 120, 1, 0, ' '}, {0.5, 120, 1, 0, 'p'}, {1.0, 120, 1, 0, ' '}, {1.5, 120, 1, 0, ' '}}},
+      {"a set-up of the parent", {{9.0, 120, 1, 0, ' '}, {9.5, 120, 1, 0, 'P'}, {10.0, 120, 1, 0, ' '}, {-1.0, 120, 1, 0, ' '}}},
+      {"a set-up of the nested", {{9.0, 120, 1, 0, ' '}, {9.5, 120, 1, 0, 'N'}, {10.0, 120, 1, 0, ' '}, {10.5, 120, 1, 0, ' '}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingPlugin parent(YPluginCreateInfo{&module_, YString("Parent"), YString()});
+    std::unique_ptr<RecordingPlugin> handed = std::make_unique<RecordingPlugin>(YPluginCreateInfo{&module_, YString("Handed"), YString()});
+    std::unique_ptr<RecordingPlugin> copied = std::make_unique<RecordingPlugin>(YPluginCreateInfo{&module_, YString("Copied"), YString()});
+    parent.Initialize();
+    parent.AttachSubPlugin(*handed, false);
+    parent.AttachSubPlugin(*copied, false);
+    ASSERT_TRUE(parent.Setup());
+    ASSERT_TRUE(handed->Setup());
+    ASSERT_TRUE(copied->Setup());
+    int32_t block = 0;
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(block++);
+      if (step.event == 'P') {
+        ASSERT_TRUE(parent.Setup());
+      }
+      if (step.event == 'N') {
+        ASSERT_TRUE(handed->Setup());
+        ASSERT_TRUE(copied->Setup());
+      }
+      YPlaybackInfo host;
+      host.ResetToUnknown();
+      host.Tempo = step.tempo;
+      host.SongPosition = step.song;
+      host.SamplePosition = step.song >= 0.0 ? static_cast<int64_t>(step.song * 24000.0) : -1;
+      host.HeardLatency = step.latency;
+      host.BarStart = 0.0;
+      host.Flags = step.flags;
+      parent.lastBlockLength = kBlock;
+      parent.UpdatePlaybackInfo(host);
+      if (step.event == 'p') parent.AdvancePartTransport(kBlock / 2);
+      if (step.event == 's') continue;
+      // The strip's call and a copy that is no parent's: the plug-in works that one out itself.
+      handed->UpdatePlaybackInfo(parent.playbackInfo);
+      const YPlaybackInfo copy = parent.playbackInfo;
+      copied->UpdatePlaybackInfo(copy);
+      EXPECT_TRUE(SameTransport(*handed, *copied));
+    }
+    // The blocks since the last event of each case were taken whole.
+    EXPECT_TRUE(handed->transportHandedOn);
+    EXPECT_EQ(handed->parentResultNext, parent.transportResults + 1);
+  }
+}
+
 TEST_F(YAudioPluginProcessTest, TheReportedLatencyMovesThePositionOnlyWithATempoAndARate) {
   adapter_->SetLatency(480);
   const struct {
