@@ -329,7 +329,9 @@ float LimitAndMeasureChannels(float* const* channels, int32_t channelCount, floa
   float peak = 0.0f;
   for (int32_t c = 0; c < channelCount; ++c) {
     if (float* channel = channels[c]) {
-      const float p = LimitAndMeasure(channel, lo, hi, count);
+      // A short block's channels are read here, as the single form reads them.
+      const float p = count < kLanes ? LimitAndMeasureScalars(channel, lo, hi, 0.0f, 0, count)
+                                     : LimitAndMeasure(channel, lo, hi, count);
       peak = p > peak ? p : peak;
     }
   }

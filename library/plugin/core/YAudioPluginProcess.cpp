@@ -333,6 +333,20 @@ bool YAudioPlugin::CheckLatencyChange(bool withLocks, bool force) {
 
 // ---- transport ----
 
+// Laid into both of UpdatePlaybackInfo's ways out, so the block's transport stays one stretch of code.
+[[gnu::always_inline]] inline void YAudioPlugin::TakeOwnTransportIntoMIDI() noexcept {
+  const YPlaybackInfo& own = playbackInfo;
+  // The MIDI processor times its events from its own copy.
+  Tempo = own.Tempo;
+  Position = own.SongPosition;
+  BarPosition = own.BarStart;
+  TimeSignatureNumerator = own.TimeSignatureNumerator;
+  TimeSignatureDenominator = own.TimeSignatureDenominator;
+  CycleStart = own.CycleStart;
+  CycleEnd = own.CycleEnd;
+  TransportFlags = own.Flags;
+}
+
 Y_BLOCK_PATH
 void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
   YPlaybackInfo& own = playbackInfo;
@@ -405,19 +419,6 @@ void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
   TakeOwnTransportIntoMIDI();
 }
 
-Y_BLOCK_PATH
-void YAudioPlugin::TakeOwnTransportIntoMIDI() noexcept {
-  const YPlaybackInfo& own = playbackInfo;
-  // The MIDI processor times its events from its own copy.
-  Tempo = own.Tempo;
-  Position = own.SongPosition;
-  BarPosition = own.BarStart;
-  TimeSignatureNumerator = own.TimeSignatureNumerator;
-  TimeSignatureDenominator = own.TimeSignatureDenominator;
-  CycleStart = own.CycleStart;
-  CycleEnd = own.CycleEnd;
-  TransportFlags = own.Flags;
-}
 
 // ---- nested entry ----
 
