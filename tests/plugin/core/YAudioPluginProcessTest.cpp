@@ -723,8 +723,8 @@ TEST_F(YAudioPluginProcessTest, ANestedPluginTakesItsParentsTransportAsItWouldWo
     double tempo;      // the host's; -1: left out
     uint8_t flags;     // the host's
     int32_t latency;   // the host's HeardLatency
-    char event;        // ' ' none; 's': the nested plug-in skips this block; 'p': the parent moves a part
-                       // on first; 'P': the parent is set up first; 'N': the nested plug-ins are
+    char event;        // ' ' none; 's': the nested plug-ins skip this block; 'p': the parent moves a part
+                       // on before them; 'P': the parent is set up first; 'N': the nested plug-ins are
   };
   const struct {
     const char* name;
@@ -742,7 +742,8 @@ TEST_F(YAudioPluginProcessTest, ANestedPluginTakesItsParentsTransportAsItWouldWo
       {"a skipped block", {{0.0, 120, 1, 0, ' '}, {1.5, 120, 1, 0, 's'}, {3.0, 120, 1, 0, ' '}, {3.5, 120, 1, 0, ' '}}},
       {"a skipped stop", {{0.0, 120, 1, 0, ' '}, {0.5, 120, 0, 0, 's'}, {0.5, 120, 1, 0, ' '}, {1.0, 120, 1, 0, ' '}}},
       {"a part moved on", {{0.0, 120, 1, 0, ' '}, {0.5, 120, 1, 0, 'p'}, {1.0, 120, 1, 0, ' '}, {1.5, 120, 1, 0, ' '}}},
-      {"a set-up of the parent", {{9.0, 120, 1, 0, ' '}, {9.5, 120, 1, 0, 'P'}, {10.0, 120, 1, 0, ' '}, {-1.0, 120, 1, 0, ' '}}},
+      // After its set-up the parent measures from 0, stopped: no jump nor stop of its own here.
+      {"a set-up of the parent", {{9.0, 120, 1, 0, ' '}, {1.0, 120, 0, 0, 'P'}, {1.5, 120, 0, 0, ' '}, {-1.0, 120, 1, 0, ' '}}},
       {"a set-up of the nested", {{9.0, 120, 1, 0, ' '}, {9.5, 120, 1, 0, 'N'}, {10.0, 120, 1, 0, ' '}, {10.5, 120, 1, 0, ' '}}},
   };
   for (const auto& c : cases) {
@@ -776,7 +777,8 @@ TEST_F(YAudioPluginProcessTest, ANestedPluginTakesItsParentsTransportAsItWouldWo
       host.Flags = step.flags;
       parent.lastBlockLength = kBlock;
       parent.UpdatePlaybackInfo(host);
-      if (step.event == 'p') parent.AdvancePartTransport(kBlock / 2);
+      // Two and a half quarter notes: a jump from the nested plug-ins' last position, none from the parent's.
+      if (step.event == 'p') parent.AdvancePartTransport(60000);
       if (step.event == 's') continue;
       // The strip's call and a copy that is no parent's: the plug-in works that one out itself.
       handed->UpdatePlaybackInfo(parent.playbackInfo);
