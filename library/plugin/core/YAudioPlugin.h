@@ -1513,8 +1513,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // parent's playbackInfo, as its parent worked it out for this block, takes it whole with its flags
   // when it took the parent's result of the block before too: its own checks would answer the same.
   [[gnu::visibility("hidden")]] void UpdatePlaybackInfo(const YPlaybackInfo& info);
-  // playbackInfo into the MIDI processor's copy of the transport.
-  [[gnu::visibility("hidden")]] void TakeOwnTransportIntoMIDI() noexcept;
   // After a processed block while sleep is allowed: a loud output or input wakes the plug-in
   // (false); silence counts the hold, then the tail, down. True when asleep after the block.
   [[gnu::visibility("hidden")]] bool FinishSleepState(const float* const* inputs, const float* const* outputs,
@@ -1573,6 +1571,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void WakeFromSleep() noexcept;
 
  private:
+  // playbackInfo into the MIDI processor's copy of the transport (UpdatePlaybackInfo's, laid into it).
+  void TakeOwnTransportIntoMIDI() noexcept;
   // The out-of-line parts of ProcessAudio_Prepare and ProcessAudio_Finish, for a block with some of
   // their work to do.
   void PrepareAudioBlock(const float* const* inputs, int32_t n);

@@ -419,7 +419,6 @@ void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
   TakeOwnTransportIntoMIDI();
 }
 
-
 // ---- nested entry ----
 
 int32_t YAudioPlugin::ProcessNested(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
