@@ -782,8 +782,9 @@ class YAudioPluginModular::Processor {
   [[gnu::noinline]] void ProveSettledChain(const YModularPlan& plan, size_t first, size_t length,
                                            const YModularProcessContext& context) noexcept;
   // The chain's copies and limits in a block that keeps the groups of same-sample buffers: a copy
-  // into a buffer of its source's group is left out, and the written buffers form a group, as the
-  // passes' PassGrouped leaves them.
+  // into a buffer of its source's group is left out, and each lane's written buffers form a group,
+  // as the passes' PassGrouped leaves them (where a lane that fans out is limited by several
+  // passes, theirs may hold those same buffers in more than one group; one says no less).
   [[gnu::noinline]] void PassChainGrouped(uint64_t known, int32_t frames, int32_t passes) noexcept;
   // Made off the audio thread for a step that may start a chain's road (PrepareChainRoad), so the
   // other processors keep their size.
