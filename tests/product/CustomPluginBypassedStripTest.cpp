@@ -3,7 +3,7 @@
 // networks pass every block through their modules: block by block, at block lengths on both sides
 // of the length where the passes keep groups of same-sample buffers, the output bits, every slot
 // meter and every MultiParameter value agree, across a slot released from its bypass in the middle
-// of the chain and bypassed again (its crossfade splits the run).
+// of the run and bypassed again (its crossfade splits the run).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,9 +103,9 @@ TEST(CustomPluginBypassedStripTest, EveryBlockAndMeterIsTheOneTheModulesGive) {
       int32_t chained;  // steps of the root network passed on its chain's road in the last block
     };
     const std::vector<Case> cases{
-        {"every slot bypassed", -1, true, 4},
-        {"the second equalizer released", 3, false, 0},
-        {"the second equalizer bypassed again", 3, true, 4},
+        {"every slot bypassed", -1, true, 14},
+        {"the second equalizer released", 3, false, 12},
+        {"the second equalizer bypassed again", 3, true, 14},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.change);
@@ -121,9 +121,10 @@ TEST(CustomPluginBypassedStripTest, EveryBlockAndMeterIsTheOneTheModulesGive) {
         }
         ASSERT_EQ(plain.Meters(), settled.Meters());
       }
-      // The four bypassed slots from the first equalizer to the first compressor's input stage form
-      // the strip's chain; the second equalizer's crossfade (and its running) splits it into runs
-      // too short for the chain's road.
+      // The bypassed slots from the first equalizer to the compressor's mix form the strip's run:
+      // the compressor's three lanes fan out from the equalizers' bus and its select and mix read
+      // them back. The second equalizer's crossfade (and its running) splits off the first
+      // equalizer, too short a run for the chain's road, and the rest from the third one on.
       EXPECT_EQ(ChainedSteps(*settled.plugin), c.chained);
       EXPECT_EQ(ChainedSteps(*plain.plugin), 0);
     }

@@ -565,16 +565,20 @@ class YAudioPluginModular::Processor {
   bool RunArmedSettledPass(const YModularProcessContext& context, uint8_t facts) noexcept;
   // Audio thread, a step of a chain of the plan (YModularPlan::Step::Chain) at index first: when
   // this step and the next ones of the chain, YModularPlan::kShortestChain or more, would run their
-  // settled passes this block and those passes form one chain of copies (each step's channels read
-  // the ones before wrote), the chain's input is limited where its first pass would limit it and
-  // copied once into each buffer the passes write, so every buffer, the limited record, the
-  // carried peak and the gain reports end as the passes leave them. The steps it ran (the longest
-  // such run), or 0 with nothing done: the step then takes the block itself.
+  // settled passes this block and those passes form one run of copies that may fan out (every
+  // channel a pass reads is one that already holds a lane's samples in the run: an input of the
+  // first pass, or a buffer an earlier pass wrote from that lane), each lane is limited where its
+  // first pass would limit it and copied once into each buffer the passes write from it, so every
+  // buffer, the limited record, the carried peak and the gain reports end as the passes leave them.
+  // The steps it ran (the longest such run), or 0 with nothing done: the step then takes the block
+  // itself.
   size_t RunSettledChain(const YModularPlan& plan, size_t first, const YModularProcessContext& context) noexcept;
   // Off the audio thread, for the plan's chains: the step maps, sends and delays nothing and has
-  // buffers on both sides; and it reads, channel for channel, the buffers the step before writes.
+  // buffers on both sides; and its first input is a buffer the run so far (steps run[0] ...
+  // run[steps - 1]) holds: one of the first step's inputs or one a step of the run writes. Only
+  // what the block's proof needs at least; the proof decides from the passes themselves.
   bool CanStartChain() const noexcept;
-  bool ContinuesChainOf(const Processor& before) const noexcept;
+  bool ContinuesChainOf(const Processor* const* run, size_t steps) const noexcept;
   // Off the audio thread, for a step of the plan that may start a chain's road: the road's record.
   // Allocates once.
   void PrepareChainRoad();
@@ -743,18 +747,23 @@ class YAudioPluginModular::Processor {
 
  private:
   // The road of a chain this step starts (RunSettledChain), made from the chain's settled passes for
-  // one plan: per channel of the passes, the chain's input (source), its bit in the limited record
-  // and the buffers the passes write beside it (targets[first[i] ... first[i + 1]]); sourceWritten:
-  // a pass writes the input's own buffer, so it is limited in place and copied from there. Exact
-  // while it is the same plan, no pass of the chain was proved since madeAt (each proof takes a new
-  // count) and every pass holds (the block tests that first). usable false: the passes do not form
-  // one chain of copies, and the steps run one by one.
+  // one plan: per lane (each distinct input of the first pass), that input (source), its bit in the
+  // limited record and the buffers the passes write from it (targets[first[i] ... first[i + 1]]);
+  // sourceWritten: a pass writes the input's own buffer, so it is limited in place and copied from
+  // there. Exact while it is the same plan, no pass of the chain was proved since madeAt (each
+  // proof takes a new count) and every pass holds (the block tests that first). length: the
+  // settled passes in a row the proof was asked for; passes: the first of them that form one run
+  // of copies. usable false: fewer than kShortestChain do, and the steps run one by one.
   struct SettledChain {
     static constexpr int32_t kTargets = 32;
     uint64_t generation = 0;
     uint64_t madeAt = 0;
     size_t length = 0;
+    size_t passes = 0;
     bool usable = false;
+    // The first pass's carried peak, where it has one, is every pass's in turn: each pass reads
+    // the channels the pass before wrote, in order, so the run's last pass records it.
+    bool peakCarries = false;
     int32_t count = 0;
     std::array<float*, SettledChannels::kChannels> sources{};
     std::array<uint64_t, SettledChannels::kChannels> sourceBits{};
@@ -773,8 +782,9 @@ class YAudioPluginModular::Processor {
   [[gnu::noinline]] void ProveSettledChain(const YModularPlan& plan, size_t first, size_t length,
                                            const YModularProcessContext& context) noexcept;
   // The chain's copies and limits in a block that keeps the groups of same-sample buffers: a copy
-  // into a buffer of its source's group is left out, and the written buffers form a group, as the
-  // passes' PassGrouped leaves them.
+  // into a buffer of its source's group is left out, and each lane's written buffers form a group,
+  // as the passes' PassGrouped leaves them (where a lane that fans out is limited by several
+  // passes, theirs may hold those same buffers in more than one group; one says no less).
   [[gnu::noinline]] void PassChainGrouped(uint64_t known, int32_t frames, int32_t passes) noexcept;
   // Made off the audio thread for a step that may start a chain's road (PrepareChainRoad), so the
   // other processors keep their size.

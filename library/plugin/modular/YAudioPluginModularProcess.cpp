@@ -766,13 +766,19 @@ void YAudioPluginModular::Processor::PrepareChainRoad() {
   if (chain_ == nullptr) chain_ = std::make_unique<SettledChain>();
 }
 
-bool YAudioPluginModular::Processor::ContinuesChainOf(const Processor& before) const noexcept {
-  if (!CanStartChain()) return false;
-  const size_t shared = std::min(before.OutputPointers.size(), InputPointers.size());
-  for (size_t k = 0; k < shared; ++k) {
-    if (before.OutputPointers[k] != nullptr && InputPointers[k] != before.OutputPointers[k]) return false;
+bool YAudioPluginModular::Processor::ContinuesChainOf(const Processor* const* run, size_t steps) const noexcept {
+  if (!CanStartChain() || steps == 0 || InputPointers[0] == nullptr) return false;
+  // A settled pass reads its first channel first; a step whose first channel holds nothing of the
+  // run's cannot join it, whatever else it reads.
+  const float* reads = InputPointers[0];
+  const auto holds = [reads](const std::vector<float*>& pointers) {
+    return std::find(pointers.begin(), pointers.end(), reads) != pointers.end();
+  };
+  if (holds(run[0]->InputPointers)) return true;
+  for (size_t k = 0; k < steps; ++k) {
+    if (holds(run[k]->OutputPointers)) return true;
   }
-  return InputPointers[0] == before.OutputPointers[0];
+  return false;
 }
 
 void YAudioPluginModular::Processor::ProveSettledChain(const YModularPlan& plan, size_t first, size_t length,
@@ -783,86 +789,123 @@ void YAudioPluginModular::Processor::ProveSettledChain(const YModularPlan& plan,
   chain.length = length;
   chain.madeAt = Modular->settledProofs_;
   chain.usable = false;
+  chain.passes = 0;
   const SettledChannels& head = settled_.kept;
-  const int32_t count = head.count;
   const int32_t channels = context.Channels;
-  if (count <= 0 || !head.peakNamed) return;
-  // Each pass copies every channel from the buffer the pass before wrote, numbered alike, and notes
-  // exactly what it writes; the carried peak follows the same buffers. Then every pass after the
-  // first finds its input limited, and each buffer a pass writes ends with the first pass's output.
-  uint64_t noted = 0;
-  for (size_t k = 0; k < length; ++k) {
-    const Processor& step = *steps[k].Processor;
-    const SettledChannels& kept = step.settled_.kept;
-    if (kept.count != count || kept.noted != count || kept.unnamed || !kept.peakNamed ||
-        static_cast<int32_t>(step.InputPointers.size()) < channels || static_cast<int32_t>(step.OutputPointers.size()) < channels) {
-      return;
+  if (head.count <= 0) return;
+  // Every buffer that holds a lane's samples in the run, with its bit and lane: first the lanes'
+  // sources (each distinct input of the first pass), then each buffer a pass writes, in the order
+  // the passes first write it. A buffer belongs to one lane only, so every write into it in the
+  // run gives the same samples: the source, limited where the source is not known to be.
+  struct Held {
+    const float* buffer = nullptr;
+    uint64_t bit = 0;
+    int32_t lane = 0;
+  };
+  std::array<Held, SettledChannels::kChannels + SettledChain::kTargets> held;
+  int32_t heldCount = 0;
+  const auto find = [&held, &heldCount](const float* buffer) {
+    for (int32_t h = 0; h < heldCount; ++h) {
+      if (held[static_cast<size_t>(h)].buffer == buffer) return h;
     }
+    return -1;
+  };
+  for (int32_t i = 0; i < head.count; ++i) {
+    const float* input = head.inputs[static_cast<size_t>(i)];
+    if (input == nullptr) return;
+    if (find(input) >= 0) continue;
+    held[static_cast<size_t>(heldCount)] = Held{input, head.inputBits[static_cast<size_t>(i)], heldCount};
+    ++heldCount;
+  }
+  const int32_t lanes = heldCount;
+  std::array<uint8_t, SettledChannels::kChannels> sourceWritten{};
+  // Each pass copies every channel from a buffer its lane holds (what a pass writes counts from
+  // the next pass on: a pass asks the record as it found it) and notes exactly what it writes;
+  // then every pass after a lane's first finds its input limited or limits it alike. The carried
+  // peak follows while each pass reads the buffers the pass before wrote.
+  uint64_t noted = 0;
+  bool carries = head.peakNamed;
+  size_t passes = 0;
+  for (; passes < length; ++passes) {
+    const Processor& step = *steps[passes].Processor;
+    const SettledChannels& kept = step.settled_.kept;
+    if (kept.count <= 0 || kept.noted != kept.count || kept.unnamed ||
+        static_cast<int32_t>(step.InputPointers.size()) < channels || static_cast<int32_t>(step.OutputPointers.size()) < channels) {
+      break;
+    }
+    std::array<int32_t, SettledChannels::kChannels> laneOf{};
     uint64_t written = 0;
-    for (int32_t i = 0; i < count; ++i) {
+    bool joins = true;
+    for (int32_t i = 0; joins && i < kept.count; ++i) {
       const size_t c = static_cast<size_t>(i);
-      if (kept.inputs[c] == nullptr || kept.outputs[c] == nullptr || kept.outputBits[c] == 0 ||
-          kept.notedOutputs[c] != kept.outputs[c]) {
-        return;
-      }
+      const int32_t h = find(kept.inputs[c]);
+      joins = h >= 0 && held[static_cast<size_t>(h)].bit == kept.inputBits[c] && kept.outputs[c] != nullptr &&
+              kept.outputBits[c] != 0 && kept.notedOutputs[c] == kept.outputs[c];
+      // A channel the pass itself wrote before reading it would be limited twice where the record
+      // did not know it, which the road's one limit does not give.
+      for (int32_t j = 0; joins && j < i; ++j) joins = kept.outputs[static_cast<size_t>(j)] != kept.inputs[c];
+      if (joins) laneOf[c] = held[static_cast<size_t>(h)].lane;
       written |= kept.outputBits[c];
     }
-    if (written != kept.notedBits) return;
-    if (k > 0) {
-      const Processor& before = *steps[k - 1].Processor;
-      const SettledChannels& last = before.settled_.kept;
-      for (int32_t i = 0; i < count; ++i) {
-        const size_t c = static_cast<size_t>(i);
-        if (kept.inputs[c] != last.outputs[c] || kept.inputBits[c] != last.outputBits[c]) return;
+    if (!joins || written != kept.notedBits) break;
+    bool carriesOn = carries;
+    if (passes > 0 && carries) {
+      const Processor& before = *steps[passes - 1].Processor;
+      bool follows = true;
+      for (int32_t c = 0; follows && c < channels; ++c) {
+        follows = step.InputPointers[static_cast<size_t>(c)] == before.OutputPointers[static_cast<size_t>(c)];
       }
-      if ((kept.peakBits & last.notedBits) != kept.peakBits) return;
-      for (int32_t c = 0; c < channels; ++c) {
-        if (step.InputPointers[static_cast<size_t>(c)] != before.OutputPointers[static_cast<size_t>(c)]) return;
+      // Where the pass reads the last one's channels, whether it finds them limited must not
+      // depend on the record before the run.
+      if (follows && kept.peakNamed && (kept.peakBits & ~noted) != 0) break;
+      carriesOn = follows && kept.peakNamed;
+    }
+    const int32_t heldBefore = heldCount;
+    for (int32_t i = 0; joins && i < kept.count; ++i) {
+      const size_t c = static_cast<size_t>(i);
+      const int32_t h = find(kept.outputs[c]);
+      if (h >= 0) {
+        // A buffer of another lane would end with whichever lane wrote it last.
+        joins = held[static_cast<size_t>(h)].lane == laneOf[c] && held[static_cast<size_t>(h)].bit == kept.outputBits[c];
+      } else if (heldCount - lanes < SettledChain::kTargets) {
+        held[static_cast<size_t>(heldCount++)] = Held{kept.outputs[c], kept.outputBits[c], laneOf[c]};
+      } else {
+        joins = false;
       }
     }
+    if (!joins) {
+      heldCount = heldBefore;
+      break;
+    }
+    for (int32_t i = 0; i < kept.count; ++i) {
+      const size_t c = static_cast<size_t>(i);
+      if (kept.outputs[c] == held[static_cast<size_t>(laneOf[c])].buffer) sourceWritten[static_cast<size_t>(laneOf[c])] = 1;
+    }
+    carries = carriesOn;
     noted |= written;
   }
-  // Per channel the input and the buffers written beside it, no buffer in two channels' sets.
+  chain.passes = passes;
+  if (passes < YModularPlan::kShortestChain) return;
+  // Per lane its source and the buffers written from it; the lanes' sets are apart by the above.
   int32_t targets = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const size_t c = static_cast<size_t>(i);
-    chain.sources[c] = const_cast<float*>(head.inputs[c]);
-    chain.sourceBits[c] = head.inputBits[c];
-    chain.sourceWritten[c] = 0;
+  for (int32_t lane = 0; lane < lanes; ++lane) {
+    const size_t c = static_cast<size_t>(lane);
+    chain.sources[c] = const_cast<float*>(held[c].buffer);
+    chain.sourceBits[c] = held[c].bit;
+    chain.sourceWritten[c] = sourceWritten[c];
     chain.first[c] = targets;
-    for (size_t k = 0; k < length; ++k) {
-      float* output = steps[k].Processor->settled_.kept.outputs[c];
-      if (output == chain.sources[c]) {
-        chain.sourceWritten[c] = 1;
-        continue;
-      }
-      if (std::find(chain.targets.begin() + chain.first[c], chain.targets.begin() + targets, output) !=
-          chain.targets.begin() + targets) {
-        continue;
-      }
-      if (targets == SettledChain::kTargets) return;
-      chain.targetBits[static_cast<size_t>(targets)] = steps[k].Processor->settled_.kept.outputBits[c];
-      chain.targets[static_cast<size_t>(targets++)] = output;
-    }
-    if (chain.sourceWritten[c] == 0 && targets == chain.first[c]) return;
-  }
-  chain.first[static_cast<size_t>(count)] = targets;
-  for (int32_t i = 0; i < count; ++i) {
-    for (int32_t j = 0; j < count; ++j) {
-      if (i == j) continue;
-      const float* source = chain.sources[static_cast<size_t>(j)];
-      const auto begin = chain.targets.begin() + chain.first[static_cast<size_t>(i)];
-      const auto end = chain.targets.begin() + chain.first[static_cast<size_t>(i) + 1];
-      if (source == chain.sources[static_cast<size_t>(i)] || std::find(begin, end, source) != end) return;
-      for (auto t = chain.targets.begin() + chain.first[static_cast<size_t>(j)];
-           t != chain.targets.begin() + chain.first[static_cast<size_t>(j) + 1]; ++t) {
-        if (std::find(begin, end, *t) != end) return;
-      }
+    for (int32_t h = lanes; h < heldCount; ++h) {
+      const Held& buffer = held[static_cast<size_t>(h)];
+      if (buffer.lane != lane) continue;
+      chain.targetBits[static_cast<size_t>(targets)] = buffer.bit;
+      chain.targets[static_cast<size_t>(targets++)] = const_cast<float*>(buffer.buffer);
     }
   }
-  chain.count = count;
+  chain.first[static_cast<size_t>(lanes)] = targets;
+  chain.count = lanes;
   chain.notedBits = noted;
   chain.peakBits = head.peakBits;
+  chain.peakCarries = carries;
   chain.usable = true;
 }
 
@@ -954,14 +997,15 @@ size_t YAudioPluginModular::Processor::RunSettledChain(const YModularPlan& plan,
     ProveSettledChain(plan, first, length, context);
   }
   if (!chain.usable) return 0;
+  length = chain.passes;
   const int32_t frames = context.Frames;
   const int32_t channels = context.Channels;
   const size_t bytes = static_cast<size_t>(frames) * sizeof(float);
   LimitedRecord& limited = Modular->limited_;
   MeasuredPeak& measured = Modular->lastPeak_;
   const uint64_t known = limited.bits;
-  const bool peakKnown =
-      (known & chain.peakBits) == chain.peakBits && measured.Matches(InputPointers.data(), channels, frames);
+  const bool peakKnown = chain.peakCarries && (known & chain.peakBits) == chain.peakBits &&
+                         measured.Matches(InputPointers.data(), channels, frames);
   // In a block long enough for the groups of buffers holding the same samples (LimitedRecord), the
   // chain keeps them as the passes' grouped road does.
   if (frames >= kSameSampleFrames && limited.grouping) {

@@ -27,10 +27,11 @@ class YModularPlan {
     YAudioPluginModular::Processor* Processor = nullptr;
     // What the routing pass proved of the step (YAudioPluginModular::Processor::StepFacts).
     uint8_t Facts = YAudioPluginModular::Processor::kNoStepFacts;
-    // Steps from this one on (this one included) that form a chain of bypass candidates (each reads,
-    // channel for channel, the buffers the one before writes; none maps, sends or delays): the
-    // steps of a chain that run their settled passes in a block, kShortestChain or more in a row,
-    // pass their input on once (Processor::RunSettledChain). 0 or 1: no chain goes on from here.
+    // Steps from this one on (this one included) that form a chain of bypass candidates started
+    // here (each reads a buffer this one reads or one before it in the chain writes; none maps,
+    // sends or delays): the steps of a chain that run their settled passes in a block,
+    // kShortestChain or more in a row, pass their input on once (Processor::RunSettledChain). 0 or
+    // 1: no chain goes on from here (1: the step is inside one started before it).
     uint16_t Chain = 0;
   };
 

@@ -77,6 +77,13 @@ struct SettledPair {
     float g;
     float k;
     bool reportsGain = false;
+    // Its cell (row -1: the row of its place in the list, on bus 0), its buses, and the bus each
+    // input reads where not its own.
+    int32_t bus = 0;
+    int32_t row = -1;
+    int32_t inputs = 1;
+    int32_t outputs = 1;
+    std::vector<int32_t> index{};
   };
   struct Network {
     TestModular modular;
@@ -86,7 +93,8 @@ struct SettledPair {
   };
   Network plain, settled;
 
-  // One tag per row (out = g main + k); each network gets buffers output channels of frames.
+  // One tag per row (out = g main + k), in the order of the steps; each network gets buffers
+  // output channels of frames.
   ::testing::AssertionResult Build(const std::vector<Row>& rows, int32_t frames, size_t buffers) {
     plain.modular.RunsSettledPasses = false;
     for (Network* network : {&plain, &settled}) {
@@ -95,15 +103,20 @@ struct SettledPair {
       m.Initialize();
       m.processedChannelsPerBus = 2;
       m.FXFlags |= YAudioPluginWithFX::kFXSlotMeters;
-      for (size_t row = 0; row < rows.size(); ++row) {
-        TagSpec spec;
-        spec.name = "0," + std::to_string(row);
-        spec.g = rows[row].g;
-        spec.k = rows[row].k;
-        spec.reportsGain = rows[row].reportsGain;
-        modular_test::gNextTag = spec;
-        network->entries.push_back(std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(1)));
-        network->slots.push_back(&m.CreateModuleAt(0, static_cast<int32_t>(row), *network->entries.back(), false));
+      for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& cell = rows[i];
+        const int32_t row = cell.row >= 0 ? cell.row : static_cast<int32_t>(i);
+        TagSpec tag;
+        tag.name = std::to_string(cell.bus) + "," + std::to_string(row);
+        tag.g = cell.g;
+        tag.k = cell.k;
+        tag.reportsGain = cell.reportsGain;
+        modular_test::gNextTag = tag;
+        network->entries.push_back(std::make_unique<YModuleCatalogueEntry>(
+            YString("Tag"), YString(), YString(), YString("Utility"), &modular_test::MakeTag, cell.inputs, cell.outputs, false));
+        Slot& slot = m.CreateModuleAt(cell.bus, row, *network->entries.back(), false);
+        for (size_t k = 0; k < cell.index.size(); ++k) slot.InputIndex[static_cast<int32_t>(k)] = cell.index[k];
+        network->slots.push_back(&slot);
       }
       if (!m.Setup()) return ::testing::AssertionFailure() << "set-up";
       m.processedChannelsPerBus = 2;
@@ -451,6 +464,89 @@ TEST_F(YModularPlanTest, RunsOfSettledBypassesGiveTheBlocksThePassesGiveAtEveryB
         }
       }
       if (c.blocks > 0) pair.ExpectSettledSteps(c.settledAfter);
+    }
+  }
+}
+
+// Lanes that fan out from one bus and come back, as a strip's compressor lanes do, on two modulars:
+// one that runs proven settled bypass passes without their modules, one that always passes a block
+// through the module. Between a first and a last step that work: two steps on bus 0 (the second
+// writes the first one's input again), two lanes that read bus 0 into buses 1 and 2, a second step
+// on each lane, a step that reads both lanes (its pass copies the first) and one that passes two
+// buses, bus 0 and lane 1, on to buses 3 and 4; the routes add buses 1 to 4 to the output, so every
+// lane shows. The run takes every bypassed step; a lane whose second step works splits it where
+// the steps after it read what that step wrote; and a second bus the run has not written (a
+// working step on bus 5 wrote it) keeps the step that passes it off the run. A lane's steps start
+// no chain of their own: what follows them reads another lane. At block lengths on
+// both sides of the one where the passes keep groups of same-sample buffers, block by block both
+// give the same output bits and slot meters.
+TEST_F(YModularPlanTest, ARunOfSettledPassesFansOutIntoLanesAndReadsThemBack) {
+  using Row = SettledPair::Row;
+  const auto lanes = [](bool readsBus5) {
+    std::vector<Row> rows{{.g = 1, .k = 1}};
+    if (readsBus5) rows.push_back({.g = 0.5f, .k = 2, .bus = 5, .row = 0});
+    const std::vector<Row> rest{
+        {.g = 1, .k = 0.5f, .row = 1},
+        {.g = 2, .k = 0, .row = 2},
+        {.g = 0.5f, .k = 1, .bus = 1, .row = 3, .index = {0}},
+        {.g = 3, .k = 0, .bus = 2, .row = 3, .index = {0}},
+        {.g = 1, .k = 2, .bus = 1, .row = 4},
+        {.g = 0.25f, .k = 0, .bus = 2, .row = 4},
+        {.g = 1, .k = 3, .row = 5, .inputs = 2, .index = {1, 2}},
+        {.g = 2, .k = 1, .bus = 3, .row = 5, .inputs = 2, .outputs = 2, .index = {0, readsBus5 ? 5 : 1}},
+        {.g = 0.125f, .k = 0, .row = 6},
+    };
+    rows.insert(rows.end(), rest.begin(), rest.end());
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    const char* chains;    // per step: the steps of the chain it starts (1: inside an earlier one)
+    const char* bypassed;  // per step
+    int32_t chained;       // steps passed on the chain's road in a settled block
+  };
+  const std::vector<Case> cases{
+      {"every step between bypassed", lanes(false), "0876111110", "0111111110", 8},
+      {"the first lane's second step working", lanes(false), "0876111110", "0111101110", 4},
+      {"a second bus the run has not written", lanes(true), "00876111110", "00111111110", 7},
+  };
+  for (const int32_t frames : {1, 64, 255, 256, 480}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << frames << " frames, " << c.name);
+      SettledPair pair;
+      ASSERT_TRUE(pair.Build(c.rows, frames, 4));
+      const YModularPlan& plan = *pair.settled.modular.GetPlans().Published();
+      ASSERT_EQ(plan.Steps.size(), std::strlen(c.chains));
+      for (size_t i = 0; i < plan.Steps.size(); ++i) EXPECT_EQ(plan.Steps[i].Chain, c.chains[i] - '0') << i;
+      for (size_t s = 0; s < c.rows.size(); ++s) pair.Bypass(static_cast<int32_t>(s), static_cast<int32_t>(s), c.bypassed[s] == '1');
+      GetDeferredCallQueue().Flush();
+      std::vector<std::vector<float>> in(4, std::vector<float>(static_cast<size_t>(frames)));
+      // Enough blocks for a bypass's crossfade to end at any of the lengths, and a few more.
+      const int32_t blocks = 4800 / frames + 8;
+      for (int32_t index = 0; index < blocks; ++index) {
+        SCOPED_TRACE(index);
+        const size_t set = 2 * static_cast<size_t>(index % 2);
+        for (int32_t i = 0; i < frames; ++i) {
+          const float x = static_cast<float>((index * frames + i) % 37 - 18) / 18.0f * static_cast<float>(1 + index % 5);
+          // Every fourth block goes far beyond the passes' output limit.
+          in[set][static_cast<size_t>(i)] = index % 4 == 3 ? 3.0e5f * x : x;
+          in[set + 1][static_cast<size_t>(i)] = -0.5f * x;
+        }
+        YPlaybackInfo info;
+        info.SamplePosition = static_cast<int64_t>(index) * frames;
+        pair.Dispatch(in[set].data(), in[set + 1].data(), set, frames, info);
+        ASSERT_TRUE(pair.OutputsAgree(frames));
+        for (size_t s = 0; s < c.rows.size(); ++s) {
+          const Slot& p = *pair.plain.slots[s];
+          const Slot& q = *pair.settled.slots[s];
+          ASSERT_EQ(p.MeterIn.GetSetting()->GetValue(), q.MeterIn.GetSetting()->GetValue()) << s;
+          ASSERT_EQ(p.MeterOut.GetSetting()->GetValue(), q.MeterOut.GetSetting()->GetValue()) << s;
+        }
+      }
+      pair.ExpectSettledSteps(c.bypassed);
+      EXPECT_EQ(pair.settled.modular.GetChainedSteps(), c.chained);
+      EXPECT_EQ(pair.plain.modular.GetChainedSteps(), 0);
     }
   }
 }
