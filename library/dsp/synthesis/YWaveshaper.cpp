@@ -120,11 +120,20 @@ void GainInto(GainForm form, const float* source, float* target, int32_t count, 
   }
 }
 
-// The channels of a short block side by side in one call of a stateless kernel (see Process).
-void ShapePacked(YWaveshaper& w, YWaveshaperBlockKernel shape, GainForm form,
-                 YWaveshaper::ChannelState* states, const float* const* in, float* const* out, int32_t count,
-                 int32_t channels, double gainStart, double gainStep) {
-  float packed[kPackedFloats];
+// The channels of a short block side by side in one call of a stateless kernel (see Process); state
+// is only handed on, a stateless kernel never reads it.
+void ShapePacked(YWaveshaper& w, YWaveshaperBlockKernel shape, GainForm form, YWaveshaper::ChannelState& state,
+                 const float* const* in, float* const* out, int32_t count, int32_t channels, double gainStart,
+                 double gainStep) {
+  float packed[kPackedFloats] = {};
+  if (count == 1 && form == GainForm::kCopy) {
+    // One frame, the blocks whose cost is all set-up: a sample per channel, without the general
+    // loops' trip counts and overlap tests.
+    for (int32_t ch = 0; ch < channels; ++ch) packed[ch] = in[ch][0];
+    shape(&w, &state, packed, packed, channels);
+    for (int32_t ch = 0; ch < channels; ++ch) out[ch][0] = packed[ch];
+    return;
+  }
   for (int32_t ch = 0; ch < channels; ++ch) {
     if (form == GainForm::kCopy) {
       // A few samples: copied in place of a call that copies.
@@ -133,10 +142,18 @@ void ShapePacked(YWaveshaper& w, YWaveshaperBlockKernel shape, GainForm form,
       GainInto(form, in[ch], packed + ch * count, count, gainStart, gainStep);
     }
   }
-  shape(&w, &states[0], packed, packed, channels * count);
+  shape(&w, &state, packed, packed, channels * count);
   for (int32_t ch = 0; ch < channels; ++ch) {
     for (int32_t i = 0; i < count; ++i) out[ch][i] = packed[ch * count + i];
   }
+}
+
+// Whether the channels of a block go through one call of the stateless kernel side by side: the
+// kernel Setup chose keeps no memory and puts every sample through the same lanes' formula wherever
+// it lies in its block, so the bits are those of a call per channel, for one call's fixed cost.
+bool PacksChannels(const YWaveshaper& w, YWaveshaperBlockKernel shape, int32_t count, int32_t channels) {
+  return shape == w.statelessKernel && shape != nullptr && channels >= 2 &&
+         static_cast<int64_t>(channels) * count <= kPackedFloats;
 }
 
 }  // namespace
@@ -236,6 +253,16 @@ void YWaveshaper::ProcessRamped(ChannelState& state, const float* in, float* out
   }
 }
 
+void YWaveshaper::ProcessRamped(ChannelState* const* states, const float* const* in, float* const* out,
+                                int32_t count, int32_t channels, double mixStart, double mixStep) {
+  if (std::fabs(mixStep) < kUnchanged && count > 0 && PacksChannels(*this, kernel, count, channels)) {
+    mix = static_cast<float>(mixStart);
+    ShapePacked(*this, kernel, GainForm::kCopy, *states[0], in, out, count, channels, 1.0, 0.0);
+    return;
+  }
+  for (int32_t ch = 0; ch < channels; ++ch) ProcessRamped(*states[ch], in[ch], out[ch], count, mixStart, mixStep);
+}
+
 void YWaveshaper::Process(ChannelState* states, const float* const* in, float* const* out, int32_t count,
                           int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart,
                           double gainStep, double evenStart, double evenStep, bool limit) {
@@ -278,12 +305,9 @@ void YWaveshaper::Process(ChannelState* states, const float* const* in, float* c
     }
     // What goes into the kernel: the input itself when it is the kernel that applies the gain.
     const GainForm form = gainRamps ? GainForm::kRamp : gainScales && !fused ? GainForm::kScale : GainForm::kCopy;
-    // Without anti-aliasing the kernel Setup chose keeps no memory and puts every sample through the
-    // same lanes' formula wherever it lies in its block, so the channels of a short block go through
-    // one call side by side: the bits of a call per channel, for one call's fixed cost.
-    if (shape == statelessKernel && shape != nullptr && channels >= 2 &&
-        static_cast<int64_t>(channels) * count <= kPackedFloats) {
-      ShapePacked(*this, shape, form, states, in, out, count, channels, gainStart, gainStep);
+    // Without anti-aliasing the channels of a short block go through one call (PacksChannels).
+    if (PacksChannels(*this, shape, count, channels)) {
+      ShapePacked(*this, shape, form, states[0], in, out, count, channels, gainStart, gainStep);
     } else if (fused) {
       for (int32_t ch = 0; ch < channels; ++ch) shape(this, &states[ch], in[ch], out[ch], count);
     } else {

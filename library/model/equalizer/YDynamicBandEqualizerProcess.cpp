@@ -594,11 +594,16 @@ void YDynamicBandEqualizer::Process(const float* const* input, const float* cons
         shaper.Setup(0, 0.0, true, false);
         shaper.evenAmount = 0.5f;
       }
-      for (int32_t c = 0; c < channels; ++c) {
-        YWaveshaper::ChannelState& memory =
-            external ? used[c]->SaturatorState
-                     : (c < saturatorStates.Count() ? saturatorStates[c] : used[c]->SaturatorState);
-        shaper.ProcessRamped(memory, output[c], output[c], count, start, step);
+      // The channels in one call, so that a short block's channels share the kernel's set-up.
+      YWaveshaper::ChannelState* memories[kMaximumChannels];
+      for (int32_t first = 0; first < channels; first += kMaximumChannels) {
+        const int32_t group = std::min(channels - first, kMaximumChannels);
+        for (int32_t k = 0; k < group; ++k) {
+          const int32_t c = first + k;
+          memories[k] = external ? &used[c]->SaturatorState
+                                 : (c < saturatorStates.Count() ? &saturatorStates[c] : &used[c]->SaturatorState);
+        }
+        shaper.ProcessRamped(memories, output + first, output + first, count, group, start, step);
       }
     }
   }
