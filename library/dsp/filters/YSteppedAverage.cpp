@@ -75,6 +75,20 @@ double YSteppedAverage::AddStep(float stepSum) noexcept {
 
 int32_t YSteppedAverage::Push(const float* src, int32_t count, float scale, float* means) noexcept {
   if (count <= 0) return 0;
+  if (count < kStep - pending_) {
+    // The block ends inside the step under way (fifteen blocks of a frame in sixteen): the general
+    // road's operations on it, the sum going on from the part taken so far or starting the step,
+    // without the set-up of the road that finishes steps, which lies out of line (PushEndingSteps)
+    // so that this one saves no registers.
+    const float s = PartialMagnitudes(src, count) * scale;
+    partial_ = pending_ > 0 ? partial_ + s : s;
+    pending_ += count;
+    return 0;
+  }
+  return PushEndingSteps(src, count, scale, means);
+}
+
+int32_t YSteppedAverage::PushEndingSteps(const float* src, int32_t count, float scale, float* means) noexcept {
   int32_t written = 0;
   int32_t i = 0;
   if (pending_ > 0) {

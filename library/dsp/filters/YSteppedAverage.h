@@ -50,6 +50,8 @@ class YSteppedAverage {
  private:
   // Adds one finished step's sum to the window and returns the window's mean.
   double AddStep(float stepSum) noexcept;
+  // Push for a block that ends at least one step (count > 0).
+  [[gnu::noinline]] int32_t PushEndingSteps(const float* src, int32_t count, float scale, float* means) noexcept;
 
   YAlignedArray<float> ring_;
   int32_t position_ = 0;

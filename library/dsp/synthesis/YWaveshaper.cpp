@@ -156,6 +156,58 @@ bool PacksChannels(const YWaveshaper& w, YWaveshaperBlockKernel shape, int32_t c
          static_cast<int64_t>(channels) * count <= kPackedFloats;
 }
 
+// Setup's work once something changed. Out of line, so that the test every block makes when nothing
+// did saves no registers for it.
+[[gnu::noinline]] void Derive(YWaveshaper& w, int32_t newType, double newThreshold, float floatThreshold,
+                              bool thresholded, bool aa, bool newNormalize) {
+  w.type = newType;
+  w.threshold = floatThreshold;
+  w.antialias = aa;
+  w.normalize = newNormalize;
+
+  if (thresholded) {
+    const float g = newThreshold >= kFullThreshold ? 1.0f : static_cast<float>(1.0 / (1.0 - newThreshold));
+    w.foldScale = g < kFoldScaleLimit ? g : kFoldScaleLimit;
+    w.drive = g;
+    w.curveScale = static_cast<float>(1.0 - newThreshold);
+  } else {
+    w.foldScale = 1.0f;
+    w.drive = 1.0f;
+    w.curveScale = 1.0f;
+  }
+
+  if (static_cast<uint32_t>(w.type) > 9u) {
+    w.sampleFunction = &Identity;
+    w.curveFunction = &Identity;
+    w.blockFunction = &CopyBlockFunction;
+    w.kernel = &CopyKernel;
+    w.statelessKernel = &CopyKernel;
+    w.clipLevel = w.kneeEnd = w.outputScale = 1.0f;
+    return;
+  }
+
+  const int32_t curve = CurveOfType(w.type);
+  w.drive *= kDrivePairs[curve].drive;
+  w.curveScale *= kDrivePairs[curve].scale;
+
+  const bool fold = Folds(w.type);
+  const int32_t variant = aa ? kAntiAliased : (thresholded ? kThreshold : kPlain) + (fold ? kFold : 0);
+  w.sampleFunction = kSampleFunctions[curve][variant];
+  w.blockFunction = kBlockFunctions[curve][variant];
+  w.curveFunction = kCurveFunctions[curve][aa ? 1 : 0];
+  w.kernel = YVectorKernelTable::SelectWaveshaperKernel(aa ? 1 : 0, thresholded ? 1 : 0, fold ? 1 : 0, w.type);
+  w.statelessKernel = aa ? nullptr : w.kernel;
+
+  w.clipLevel = w.kneeEnd = w.outputScale = 1.0f;
+  w.kneeEnd = kShapes[curve](SettingsOf(w), 1.0f - w.threshold);
+  if (w.normalize) {
+    w.outputScale = 1.0f / (w.threshold + w.kneeEnd);
+    if (aa) w.outputScale *= w.curveScale;
+  } else {
+    w.clipLevel = w.kneeEnd;
+  }
+}
+
 }  // namespace
 
 YWaveshaper::YWaveshaper()
@@ -183,59 +235,15 @@ void YWaveshaper::Setup(int32_t newType, double newThreshold, bool newNormalize,
   // A NaN threshold would give NaN scales and an output of NaN; it counts as no threshold.
   if (std::isnan(newThreshold)) newThreshold = 0.0;
   const bool thresholded = newThreshold > kLinearLimit;
-  const bool aa = IsSaturationAntialiasingOn() && newAntialias && !Folds(newType) &&
-                  static_cast<uint32_t>(newType) <= 9u && !thresholded;
+  // The process-wide option is read last: a form that cannot be anti-aliased needs no call for it.
+  const bool aa = newAntialias && !Folds(newType) && static_cast<uint32_t>(newType) <= 9u && !thresholded &&
+                  IsSaturationAntialiasingOn();
   const float floatThreshold = static_cast<float>(newThreshold);
   if (newType == type && aa == antialias && newNormalize == normalize &&
       std::fabs(static_cast<double>(threshold) - static_cast<double>(floatThreshold)) < kUnchanged) {
     return;
   }
-  type = newType;
-  threshold = floatThreshold;
-  antialias = aa;
-  normalize = newNormalize;
-
-  if (thresholded) {
-    const float g = newThreshold >= kFullThreshold ? 1.0f : static_cast<float>(1.0 / (1.0 - newThreshold));
-    foldScale = g < kFoldScaleLimit ? g : kFoldScaleLimit;
-    drive = g;
-    curveScale = static_cast<float>(1.0 - newThreshold);
-  } else {
-    foldScale = 1.0f;
-    drive = 1.0f;
-    curveScale = 1.0f;
-  }
-
-  if (static_cast<uint32_t>(type) > 9u) {
-    sampleFunction = &Identity;
-    curveFunction = &Identity;
-    blockFunction = &CopyBlockFunction;
-    kernel = &CopyKernel;
-    statelessKernel = &CopyKernel;
-    clipLevel = kneeEnd = outputScale = 1.0f;
-    return;
-  }
-
-  const int32_t curve = CurveOfType(type);
-  drive *= kDrivePairs[curve].drive;
-  curveScale *= kDrivePairs[curve].scale;
-
-  const bool fold = Folds(type);
-  const int32_t variant = aa ? kAntiAliased : (thresholded ? kThreshold : kPlain) + (fold ? kFold : 0);
-  sampleFunction = kSampleFunctions[curve][variant];
-  blockFunction = kBlockFunctions[curve][variant];
-  curveFunction = kCurveFunctions[curve][aa ? 1 : 0];
-  kernel = YVectorKernelTable::SelectWaveshaperKernel(aa ? 1 : 0, thresholded ? 1 : 0, fold ? 1 : 0, type);
-  statelessKernel = aa ? nullptr : kernel;
-
-  clipLevel = kneeEnd = outputScale = 1.0f;
-  kneeEnd = kShapes[curve](SettingsOf(*this), 1.0f - threshold);
-  if (normalize) {
-    outputScale = 1.0f / (threshold + kneeEnd);
-    if (aa) outputScale *= curveScale;
-  } else {
-    clipLevel = kneeEnd;
-  }
+  Derive(*this, newType, newThreshold, floatThreshold, thresholded, aa, newNormalize);
 }
 
 void YWaveshaper::ProcessRamped(ChannelState& state, const float* in, float* out, int32_t count, double mixStart,
@@ -255,9 +263,14 @@ void YWaveshaper::ProcessRamped(ChannelState& state, const float* in, float* out
 
 void YWaveshaper::ProcessRamped(ChannelState* const* states, const float* const* in, float* const* out,
                                 int32_t count, int32_t channels, double mixStart, double mixStep) {
-  if (std::fabs(mixStep) < kUnchanged && count > 0 && PacksChannels(*this, kernel, count, channels)) {
+  if (std::fabs(mixStep) < kUnchanged) {
+    // The one-channel form's flat road, with the mix set once for all channels.
     mix = static_cast<float>(mixStart);
-    ShapePacked(*this, kernel, GainForm::kCopy, *states[0], in, out, count, channels, 1.0, 0.0);
+    if (count > 0 && PacksChannels(*this, kernel, count, channels)) {
+      ShapePacked(*this, kernel, GainForm::kCopy, *states[0], in, out, count, channels, 1.0, 0.0);
+    } else {
+      for (int32_t ch = 0; ch < channels; ++ch) kernel(this, states[ch], in[ch], out[ch], count);
+    }
     return;
   }
   for (int32_t ch = 0; ch < channels; ++ch) ProcessRamped(*states[ch], in[ch], out[ch], count, mixStart, mixStep);
