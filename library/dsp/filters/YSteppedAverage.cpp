@@ -15,16 +15,6 @@ int32_t StepsIn(double length) noexcept {
   return static_cast<int32_t>(steps);
 }
 
-// The magnitude sum of part of a step (fewer than kStep samples, as the kernel's steps below 16 are
-// summed): from 0 one by one in order, the kernel's own arithmetic on every tier, without the call
-// that cost a block of a few frames more than its sum.
-float PartialMagnitudes(const float* src, int32_t count) noexcept {
-  static_assert(YSteppedAverage::kStep <= 16, "a partial step must lie in the kernel's one-by-one range");
-  float s = 0.0f;
-  for (int32_t j = 0; j < count; ++j) s += __builtin_fabsf(src[j]);
-  return s;
-}
-
 // One finished step's sum into the window, its state passed in so that a run of whole steps keeps it
 // in registers (the window's sum is one serial chain of additions; a call and the members' loads
 // and stores per step cost more than the step); returns the window's mean.
@@ -71,21 +61,6 @@ void YSteppedAverage::Clear() noexcept {
 double YSteppedAverage::AddStep(float stepSum) noexcept {
   lastMean_ = StepInto(ring_.GetData(), ring_.GetLength(), position_, sinceResync_, sum_, inverseLength_, stepSum);
   return lastMean_;
-}
-
-int32_t YSteppedAverage::Push(const float* src, int32_t count, float scale, float* means) noexcept {
-  if (count <= 0) return 0;
-  if (count < kStep - pending_) {
-    // The block ends inside the step under way (fifteen blocks of a frame in sixteen): the general
-    // road's operations on it, the sum going on from the part taken so far or starting the step,
-    // without the set-up of the road that finishes steps, which lies out of line (PushEndingSteps)
-    // so that this one saves no registers.
-    const float s = PartialMagnitudes(src, count) * scale;
-    partial_ = pending_ > 0 ? partial_ + s : s;
-    pending_ += count;
-    return 0;
-  }
-  return PushEndingSteps(src, count, scale, means);
 }
 
 int32_t YSteppedAverage::PushEndingSteps(const float* src, int32_t count, float scale, float* means) noexcept {

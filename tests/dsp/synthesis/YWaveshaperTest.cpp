@@ -728,7 +728,7 @@ TEST_P(YWaveshaperTest, LimitedProcessGivesTheBitsOfTheSeparatePasses) {
     w.Setup(v.type, v.threshold, true, v.antialias);
     for (const auto& m : modes) {
       for (const int32_t channels : {1, 2}) {
-        for (const int32_t n : {0, 1, 7, 8, 9, 255, 256, 512}) {
+        for (const int32_t n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 255, 256, 512}) {
           for (const bool inPlace : {false, true}) {
             SCOPED_TRACE(testing::Message() << "type " << v.type << " threshold " << v.threshold
                                             << (v.antialias ? " aa" : "") << " gain " << m.gain << " step "
