@@ -63,7 +63,16 @@ double YSteppedAverage::AddStep(float stepSum) noexcept {
   return lastMean_;
 }
 
-int32_t YSteppedAverage::PushEndingSteps(const float* src, int32_t count, float scale, float* means) noexcept {
+int32_t YSteppedAverage::PushBlock(const float* src, int32_t count, float scale, float* means) noexcept {
+  if (count <= 0) return 0;
+  if (count < kStep - pending_) {
+    // The block ends inside the step under way: the part of the step it is summed on from the part
+    // taken so far, or starts the step, without the set-up of the road that ends steps.
+    const float s = PartialMagnitudes(src, count) * scale;
+    partial_ = pending_ > 0 ? partial_ + s : s;
+    pending_ += count;
+    return 0;
+  }
   int32_t written = 0;
   int32_t i = 0;
   if (pending_ > 0) {

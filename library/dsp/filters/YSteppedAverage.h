@@ -38,17 +38,15 @@ class YSteppedAverage {
   // this call completes, the mean magnitude of the window at that step's end; returns how many (at
   // most MaxMeans(count), so means needs that many entries). A count of 0 or less takes nothing.
   int32_t Push(const float* src, int32_t count, float scale, float* means) noexcept {
-    if (count <= 0) return 0;
-    if (count < kStep - pending_) {
-      // The block ends inside the step under way (fifteen blocks of a frame in sixteen): the general
-      // road's operations on it, the sum going on from the part taken so far or starting the step,
-      // here in the caller, without a call or the set-up of the road that ends steps.
-      const float s = PartialMagnitudes(src, count) * scale;
+    if (count == 1 && pending_ < kStep - 1) {
+      // A block of one frame that does not end the step (fifteen in sixteen), here in the caller
+      // without a call: the operations PushBlock gives it.
+      const float s = PartialMagnitudes(src, 1) * scale;
       partial_ = pending_ > 0 ? partial_ + s : s;
-      pending_ += count;
+      ++pending_;
       return 0;
     }
-    return PushEndingSteps(src, count, scale, means);
+    return PushBlock(src, count, scale, means);
   }
   // The most steps a call of count samples can complete.
   int32_t MaxMeans(int32_t count) const noexcept { return count <= 0 ? 0 : count / kStep + 1; }
@@ -62,8 +60,8 @@ class YSteppedAverage {
  private:
   // Adds one finished step's sum to the window and returns the window's mean.
   double AddStep(float stepSum) noexcept;
-  // Push for a block that ends at least one step (count > 0).
-  int32_t PushEndingSteps(const float* src, int32_t count, float scale, float* means) noexcept;
+  // Push for every block.
+  int32_t PushBlock(const float* src, int32_t count, float scale, float* means) noexcept;
   // The magnitude sum of part of a step (fewer than kStep samples, as the kernel's steps below 16 are
   // summed): from 0 one by one in order, the kernel's own arithmetic on every tier, without the call
   // that cost a block of a few frames more than its sum.
