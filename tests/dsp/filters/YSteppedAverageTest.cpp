@@ -172,11 +172,11 @@ TEST_P(YSteppedAverageTierTest, APartOfAStepSumsAsTheKernelSumsAStepOfItsLength)
 }
 
 // Blocks shorter than what is left of the step under way (a host's blocks of a frame or a few) and
-// blocks that end a step or run past it, with a drive that changes from block to block: each step's
-// sum is its parts summed as the kernel sums a step of their length, times their block's scale, the
-// first part alone and each later one added, bit for bit at every step end, and the pending count
-// follows. Cut after one sample, just before and just past a step end, and on a step end.
-TEST_P(YSteppedAverageTierTest, BlocksInsideAStepSumAsTheStepEndsOfTheirParts) {
+// blocks that end a step or run past it, with a drive that changes from block to block: the samples
+// each block gives a step are summed as the kernel sums a step of their length and times the block's
+// scale, the first block's share alone and each later one added, bit for bit at every step end, and
+// the pending count follows. Cut after one sample, just before and just past a step end, and on one.
+TEST_P(YSteppedAverageTierTest, BlocksInsideAStepSumAsTheKernelSumsWhatEachGives) {
   const float values[kStep] = {1e8f, 1.0f, -1e8f, 3.0f, 0.1f, -7.5f, 1e-40f, -0.0f,
                                2.5e7f, -1.25f, 0.3f, -2.5e7f, 9.0f, 1e-3f, -4.0f, 6.0f};
   std::vector<float> x;
@@ -199,12 +199,12 @@ TEST_P(YSteppedAverageTierTest, BlocksInsideAStepSumAsTheStepEndsOfTheirParts) {
       const int32_t k = average.Push(x.data() + start, n, scale, means);
       int32_t ended = 0;
       for (int32_t taken = 0; taken < n;) {
-        const int32_t part = std::min(kStep - pending, n - taken);
+        const int32_t share = std::min(kStep - pending, n - taken);
         float sum = 0.0f;
-        YVectorKernelTable::SumMagnitudesByStep(&sum, x.data() + start + taken, 1, part);
+        YVectorKernelTable::SumMagnitudesByStep(&sum, x.data() + start + taken, 1, share);
         partial = pending > 0 ? partial + sum * scale : sum * scale;
-        pending += part;
-        taken += part;
+        pending += share;
+        taken += share;
         if (pending == kStep) {
           const auto expected = static_cast<float>(std::max(static_cast<double>(partial) * (1.0 / kStep), 0.0));
           ASSERT_LT(ended, k);
