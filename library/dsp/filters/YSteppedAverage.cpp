@@ -15,16 +15,6 @@ int32_t StepsIn(double length) noexcept {
   return static_cast<int32_t>(steps);
 }
 
-// The magnitude sum of part of a step (fewer than kStep samples, as the kernel's steps below 16 are
-// summed): from 0 one by one in order, the kernel's own arithmetic on every tier, without the call
-// that cost a block of a few frames more than its sum.
-float PartialMagnitudes(const float* src, int32_t count) noexcept {
-  static_assert(YSteppedAverage::kStep <= 16, "a partial step must lie in the kernel's one-by-one range");
-  float s = 0.0f;
-  for (int32_t j = 0; j < count; ++j) s += __builtin_fabsf(src[j]);
-  return s;
-}
-
 // One finished step's sum into the window, its state passed in so that a run of whole steps keeps it
 // in registers (the window's sum is one serial chain of additions; a call and the members' loads
 // and stores per step cost more than the step); returns the window's mean.
@@ -73,8 +63,16 @@ double YSteppedAverage::AddStep(float stepSum) noexcept {
   return lastMean_;
 }
 
-int32_t YSteppedAverage::Push(const float* src, int32_t count, float scale, float* means) noexcept {
+int32_t YSteppedAverage::PushBlock(const float* src, int32_t count, float scale, float* means) noexcept {
   if (count <= 0) return 0;
+  if (count < kStep - pending_) {
+    // The block ends inside the step under way: its sum goes on from the samples taken so far, or
+    // starts the step, without the set-up of the road that ends steps.
+    const float s = PartialMagnitudes(src, count) * scale;
+    partial_ = pending_ > 0 ? partial_ + s : s;
+    pending_ += count;
+    return 0;
+  }
   int32_t written = 0;
   int32_t i = 0;
   if (pending_ > 0) {

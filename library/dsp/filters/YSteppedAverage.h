@@ -37,7 +37,17 @@ class YSteppedAverage {
   // Takes count samples, each magnitude times scale (scale >= 0). means[j] receives, for the j-th step
   // this call completes, the mean magnitude of the window at that step's end; returns how many (at
   // most MaxMeans(count), so means needs that many entries). A count of 0 or less takes nothing.
-  int32_t Push(const float* src, int32_t count, float scale, float* means) noexcept;
+  int32_t Push(const float* src, int32_t count, float scale, float* means) noexcept {
+    if (count == 1 && pending_ < kStep - 1) {
+      // A block of one frame that does not end the step (fifteen in sixteen), here in the caller
+      // without a call: the operations PushBlock gives it.
+      const float s = PartialMagnitudes(src, 1) * scale;
+      partial_ = pending_ > 0 ? partial_ + s : s;
+      ++pending_;
+      return 0;
+    }
+    return PushBlock(src, count, scale, means);
+  }
   // The most steps a call of count samples can complete.
   int32_t MaxMeans(int32_t count) const noexcept { return count <= 0 ? 0 : count / kStep + 1; }
 
@@ -50,6 +60,17 @@ class YSteppedAverage {
  private:
   // Adds one finished step's sum to the window and returns the window's mean.
   double AddStep(float stepSum) noexcept;
+  // Push for every block.
+  int32_t PushBlock(const float* src, int32_t count, float scale, float* means) noexcept;
+  // The magnitude sum of part of a step (fewer than kStep samples, as the kernel's steps below 16 are
+  // summed): from 0 one by one in order, the kernel's own arithmetic on every tier, without the call
+  // that cost a block of a few frames more than its sum.
+  static float PartialMagnitudes(const float* src, int32_t count) noexcept {
+    static_assert(kStep <= 16, "a partial step must lie in the kernel's one-by-one range");
+    float s = 0.0f;
+    for (int32_t j = 0; j < count; ++j) s += __builtin_fabsf(src[j]);
+    return s;
+  }
 
   YAlignedArray<float> ring_;
   int32_t position_ = 0;

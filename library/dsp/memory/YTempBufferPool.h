@@ -111,7 +111,10 @@ class YBlockScratch {
       data_ = block_->As<float>();
     }
   }
-  ~YBlockScratch() { ReleaseTempBuffer(&block_); }
+  // A block on the stack (nearly every one) gives nothing back: no call for it.
+  ~YBlockScratch() {
+    if (block_ != nullptr) ReleaseTempBuffer(&block_);
+  }
   YBlockScratch(const YBlockScratch&) = delete;
   YBlockScratch& operator=(const YBlockScratch&) = delete;
 

@@ -120,11 +120,20 @@ void GainInto(GainForm form, const float* source, float* target, int32_t count, 
   }
 }
 
-// The channels of a short block side by side in one call of a stateless kernel (see Process).
-void ShapePacked(YWaveshaper& w, YWaveshaperBlockKernel shape, GainForm form,
-                 YWaveshaper::ChannelState* states, const float* const* in, float* const* out, int32_t count,
-                 int32_t channels, double gainStart, double gainStep) {
-  float packed[kPackedFloats];
+// The channels of a short block side by side in one call of a stateless kernel (see Process); state
+// is only handed on, a stateless kernel never reads it.
+void ShapePacked(YWaveshaper& w, YWaveshaperBlockKernel shape, GainForm form, YWaveshaper::ChannelState& state,
+                 const float* const* in, float* const* out, int32_t count, int32_t channels, double gainStart,
+                 double gainStep) {
+  float packed[kPackedFloats] = {};
+  if (count == 1 && form == GainForm::kCopy) {
+    // One frame, the blocks whose cost is all set-up: a sample per channel, without the general
+    // loops' trip counts and overlap tests.
+    for (int32_t ch = 0; ch < channels; ++ch) packed[ch] = in[ch][0];
+    shape(&w, &state, packed, packed, channels);
+    for (int32_t ch = 0; ch < channels; ++ch) out[ch][0] = packed[ch];
+    return;
+  }
   for (int32_t ch = 0; ch < channels; ++ch) {
     if (form == GainForm::kCopy) {
       // A few samples: copied in place of a call that copies.
@@ -133,9 +142,69 @@ void ShapePacked(YWaveshaper& w, YWaveshaperBlockKernel shape, GainForm form,
       GainInto(form, in[ch], packed + ch * count, count, gainStart, gainStep);
     }
   }
-  shape(&w, &states[0], packed, packed, channels * count);
+  shape(&w, &state, packed, packed, channels * count);
   for (int32_t ch = 0; ch < channels; ++ch) {
     for (int32_t i = 0; i < count; ++i) out[ch][i] = packed[ch * count + i];
+  }
+}
+
+// Whether the channels of a block go through one call of the stateless kernel side by side: the
+// kernel Setup chose keeps no memory and puts every sample through the same lanes' formula wherever
+// it lies in its block, so the bits are those of a call per channel, for one call's fixed cost.
+bool PacksChannels(const YWaveshaper& w, YWaveshaperBlockKernel shape, int32_t count, int32_t channels) {
+  return shape == w.statelessKernel && shape != nullptr && channels >= 2 &&
+         static_cast<int64_t>(channels) * count <= kPackedFloats;
+}
+
+// Setup's work once something changed. Out of line, so that the test every block makes when nothing
+// did saves no registers for it.
+[[gnu::noinline]] void Derive(YWaveshaper& w, int32_t newType, double newThreshold, float floatThreshold,
+                              bool thresholded, bool aa, bool newNormalize) {
+  w.type = newType;
+  w.threshold = floatThreshold;
+  w.antialias = aa;
+  w.normalize = newNormalize;
+
+  if (thresholded) {
+    const float g = newThreshold >= kFullThreshold ? 1.0f : static_cast<float>(1.0 / (1.0 - newThreshold));
+    w.foldScale = g < kFoldScaleLimit ? g : kFoldScaleLimit;
+    w.drive = g;
+    w.curveScale = static_cast<float>(1.0 - newThreshold);
+  } else {
+    w.foldScale = 1.0f;
+    w.drive = 1.0f;
+    w.curveScale = 1.0f;
+  }
+
+  if (static_cast<uint32_t>(w.type) > 9u) {
+    w.sampleFunction = &Identity;
+    w.curveFunction = &Identity;
+    w.blockFunction = &CopyBlockFunction;
+    w.kernel = &CopyKernel;
+    w.statelessKernel = &CopyKernel;
+    w.clipLevel = w.kneeEnd = w.outputScale = 1.0f;
+    return;
+  }
+
+  const int32_t curve = CurveOfType(w.type);
+  w.drive *= kDrivePairs[curve].drive;
+  w.curveScale *= kDrivePairs[curve].scale;
+
+  const bool fold = Folds(w.type);
+  const int32_t variant = aa ? kAntiAliased : (thresholded ? kThreshold : kPlain) + (fold ? kFold : 0);
+  w.sampleFunction = kSampleFunctions[curve][variant];
+  w.blockFunction = kBlockFunctions[curve][variant];
+  w.curveFunction = kCurveFunctions[curve][aa ? 1 : 0];
+  w.kernel = YVectorKernelTable::SelectWaveshaperKernel(aa ? 1 : 0, thresholded ? 1 : 0, fold ? 1 : 0, w.type);
+  w.statelessKernel = aa ? nullptr : w.kernel;
+
+  w.clipLevel = w.kneeEnd = w.outputScale = 1.0f;
+  w.kneeEnd = kShapes[curve](SettingsOf(w), 1.0f - w.threshold);
+  if (w.normalize) {
+    w.outputScale = 1.0f / (w.threshold + w.kneeEnd);
+    if (aa) w.outputScale *= w.curveScale;
+  } else {
+    w.clipLevel = w.kneeEnd;
   }
 }
 
@@ -166,59 +235,15 @@ void YWaveshaper::Setup(int32_t newType, double newThreshold, bool newNormalize,
   // A NaN threshold would give NaN scales and an output of NaN; it counts as no threshold.
   if (std::isnan(newThreshold)) newThreshold = 0.0;
   const bool thresholded = newThreshold > kLinearLimit;
-  const bool aa = IsSaturationAntialiasingOn() && newAntialias && !Folds(newType) &&
-                  static_cast<uint32_t>(newType) <= 9u && !thresholded;
+  // The process-wide option is read last: a form that cannot be anti-aliased needs no call for it.
+  const bool aa = newAntialias && !Folds(newType) && static_cast<uint32_t>(newType) <= 9u && !thresholded &&
+                  IsSaturationAntialiasingOn();
   const float floatThreshold = static_cast<float>(newThreshold);
   if (newType == type && aa == antialias && newNormalize == normalize &&
       std::fabs(static_cast<double>(threshold) - static_cast<double>(floatThreshold)) < kUnchanged) {
     return;
   }
-  type = newType;
-  threshold = floatThreshold;
-  antialias = aa;
-  normalize = newNormalize;
-
-  if (thresholded) {
-    const float g = newThreshold >= kFullThreshold ? 1.0f : static_cast<float>(1.0 / (1.0 - newThreshold));
-    foldScale = g < kFoldScaleLimit ? g : kFoldScaleLimit;
-    drive = g;
-    curveScale = static_cast<float>(1.0 - newThreshold);
-  } else {
-    foldScale = 1.0f;
-    drive = 1.0f;
-    curveScale = 1.0f;
-  }
-
-  if (static_cast<uint32_t>(type) > 9u) {
-    sampleFunction = &Identity;
-    curveFunction = &Identity;
-    blockFunction = &CopyBlockFunction;
-    kernel = &CopyKernel;
-    statelessKernel = &CopyKernel;
-    clipLevel = kneeEnd = outputScale = 1.0f;
-    return;
-  }
-
-  const int32_t curve = CurveOfType(type);
-  drive *= kDrivePairs[curve].drive;
-  curveScale *= kDrivePairs[curve].scale;
-
-  const bool fold = Folds(type);
-  const int32_t variant = aa ? kAntiAliased : (thresholded ? kThreshold : kPlain) + (fold ? kFold : 0);
-  sampleFunction = kSampleFunctions[curve][variant];
-  blockFunction = kBlockFunctions[curve][variant];
-  curveFunction = kCurveFunctions[curve][aa ? 1 : 0];
-  kernel = YVectorKernelTable::SelectWaveshaperKernel(aa ? 1 : 0, thresholded ? 1 : 0, fold ? 1 : 0, type);
-  statelessKernel = aa ? nullptr : kernel;
-
-  clipLevel = kneeEnd = outputScale = 1.0f;
-  kneeEnd = kShapes[curve](SettingsOf(*this), 1.0f - threshold);
-  if (normalize) {
-    outputScale = 1.0f / (threshold + kneeEnd);
-    if (aa) outputScale *= curveScale;
-  } else {
-    clipLevel = kneeEnd;
-  }
+  Derive(*this, newType, newThreshold, floatThreshold, thresholded, aa, newNormalize);
 }
 
 void YWaveshaper::ProcessRamped(ChannelState& state, const float* in, float* out, int32_t count, double mixStart,
@@ -234,6 +259,21 @@ void YWaveshaper::ProcessRamped(ChannelState& state, const float* in, float* out
     current += mixStep;
     out[i] = sampleFunction(*this, state, in[i]);
   }
+}
+
+void YWaveshaper::ProcessRamped(ChannelState* const* states, const float* const* in, float* const* out,
+                                int32_t count, int32_t channels, double mixStart, double mixStep) {
+  if (std::fabs(mixStep) < kUnchanged) {
+    // The one-channel form's flat road, with the mix set once for all channels.
+    mix = static_cast<float>(mixStart);
+    if (count > 0 && PacksChannels(*this, kernel, count, channels)) {
+      ShapePacked(*this, kernel, GainForm::kCopy, *states[0], in, out, count, channels, 1.0, 0.0);
+    } else {
+      for (int32_t ch = 0; ch < channels; ++ch) kernel(this, states[ch], in[ch], out[ch], count);
+    }
+    return;
+  }
+  for (int32_t ch = 0; ch < channels; ++ch) ProcessRamped(*states[ch], in[ch], out[ch], count, mixStart, mixStep);
 }
 
 void YWaveshaper::Process(ChannelState* states, const float* const* in, float* const* out, int32_t count,
@@ -278,12 +318,9 @@ void YWaveshaper::Process(ChannelState* states, const float* const* in, float* c
     }
     // What goes into the kernel: the input itself when it is the kernel that applies the gain.
     const GainForm form = gainRamps ? GainForm::kRamp : gainScales && !fused ? GainForm::kScale : GainForm::kCopy;
-    // Without anti-aliasing the kernel Setup chose keeps no memory and puts every sample through the
-    // same lanes' formula wherever it lies in its block, so the channels of a short block go through
-    // one call side by side: the bits of a call per channel, for one call's fixed cost.
-    if (shape == statelessKernel && shape != nullptr && channels >= 2 &&
-        static_cast<int64_t>(channels) * count <= kPackedFloats) {
-      ShapePacked(*this, shape, form, states, in, out, count, channels, gainStart, gainStep);
+    // Without anti-aliasing the channels of a short block go through one call (PacksChannels).
+    if (PacksChannels(*this, shape, count, channels)) {
+      ShapePacked(*this, shape, form, states[0], in, out, count, channels, gainStart, gainStep);
     } else if (fused) {
       for (int32_t ch = 0; ch < channels; ++ch) shape(this, &states[ch], in[ch], out[ch], count);
     } else {

@@ -65,6 +65,11 @@ class YWaveshaper {
   // goes through the tier kernel at mix = mixStart; otherwise sample by sample. mix is left at the
   // last ramp value.
   void ProcessRamped(ChannelState& state, const float* in, float* out, int32_t count, double mixStart, double mixStep);
+  // channels channels (*states[ch], in[ch] -> out[ch]; in[ch] may equal out[ch]), the bits of the
+  // one-channel form called for each channel in turn. Without a ramp the channels of a short block
+  // (at most 16 samples in all) go through one call of the stateless kernel Setup chose, side by side.
+  void ProcessRamped(ChannelState* const* states, const float* const* in, float* const* out, int32_t count,
+                     int32_t channels, double mixStart, double mixStep);
 
   // channels channels (states[ch], in[ch] -> out[ch]; in[ch] may equal out[ch]). With ramp, mix,
   // evenAmount and the input gain follow linear ramps restarted for every channel, sample by sample;

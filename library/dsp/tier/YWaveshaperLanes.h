@@ -124,6 +124,12 @@ struct Lanes8 {
 #endif
   Y_LANES_INLINE V Load(const float* p) { return _mm256_loadu_ps(p); }
   Y_LANES_INLINE void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+  // The first n lanes (0 < n < 8) read, the others 0; written back, the first n only.
+  Y_LANES_INLINE I FirstLanes(int32_t n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  Y_LANES_INLINE V LoadFirst(const float* p, int32_t n) { return _mm256_maskload_ps(p, FirstLanes(n)); }
+  Y_LANES_INLINE void StoreFirst(float* p, V v, int32_t n) { _mm256_maskstore_ps(p, FirstLanes(n), v); }
   Y_LANES_INLINE V Set(float x) { return _mm256_set1_ps(x); }
   Y_LANES_INLINE V Add(V a, V b) { return _mm256_add_ps(a, b); }
   Y_LANES_INLINE V Sub(V a, V b) { return _mm256_sub_ps(a, b); }
@@ -167,6 +173,10 @@ struct Lanes16 {
   using M = __mmask16;
   Y_LANES_INLINE V Load(const float* p) { return _mm512_loadu_ps(p); }
   Y_LANES_INLINE void Store(float* p, V v) { _mm512_storeu_ps(p, v); }
+  // The first n lanes (0 < n < 16) read, the others 0; written back, the first n only.
+  Y_LANES_INLINE M FirstLanes(int32_t n) { return static_cast<M>(_bzhi_u32(0xFFFFu, static_cast<uint32_t>(n))); }
+  Y_LANES_INLINE V LoadFirst(const float* p, int32_t n) { return _mm512_maskz_loadu_ps(FirstLanes(n), p); }
+  Y_LANES_INLINE void StoreFirst(float* p, V v, int32_t n) { _mm512_mask_storeu_ps(p, FirstLanes(n), v); }
   Y_LANES_INLINE V Set(float x) { return _mm512_set1_ps(x); }
   Y_LANES_INLINE V Add(V a, V b) { return _mm512_add_ps(a, b); }
   Y_LANES_INLINE V Sub(V a, V b) { return _mm512_sub_ps(a, b); }
@@ -332,7 +342,10 @@ constexpr bool PairedGroups() {
 // for a Shape that asks for it, PairedGroups), then the last count % lanes samples as one more group
 // of them, padded with zeros. Every sample goes through the
 // same lanes' formula wherever it lies in the block, so a block cut into other lengths (a host's
-// smaller or odd blocks) shapes to the same bits. Shape offers
+// smaller or odd blocks) shapes to the same bits. The wide tiers move the last group's samples in
+// and out with masked loads and stores: a short block (one frame of a few channels) would otherwise
+// pay two copy loops, each a library call, for a group it shapes in a few dozen instructions; the
+// lanes hold the same values, the padding the same zeros. Shape offers
 // `template <class L> static void GroupOf(params, out, in)` and `static float SingleOf(params, x)`.
 template <class Shape, class Params>
 [[gnu::always_inline]] inline void RunLaneGroups(const Params& p, float* out, const float* in, int32_t n) {
@@ -350,12 +363,20 @@ template <class Shape, class Params>
   }
   for (; i + kWide <= n; i += kWide) Shape::template GroupOf<Wide>(p, out + i, in + i);
   if (i < n) {
+    const int32_t rest = n - i;
+#if defined(Y_TIER_avx2) || defined(Y_TIER_avx512)
+    alignas(64) float lanesIn[kWide];
+    alignas(64) float lanesOut[kWide];
+    Wide::Store(lanesIn, Wide::LoadFirst(in + i, rest));
+    Shape::template GroupOf<Wide>(p, lanesOut, lanesIn);
+    Wide::StoreFirst(out + i, Wide::Load(lanesOut), rest);
+#else
     alignas(64) float lanesIn[kWide] = {};
     alignas(64) float lanesOut[kWide];
-    const int32_t rest = n - i;
     for (int32_t k = 0; k < rest; ++k) lanesIn[k] = in[i + k];
     Shape::template GroupOf<Wide>(p, lanesOut, lanesIn);
     for (int32_t k = 0; k < rest; ++k) out[i + k] = lanesOut[k];
+#endif
   }
 }
 

@@ -594,11 +594,18 @@ void YDynamicBandEqualizer::Process(const float* const* input, const float* cons
         shaper.Setup(0, 0.0, true, false);
         shaper.evenAmount = 0.5f;
       }
-      for (int32_t c = 0; c < channels; ++c) {
-        YWaveshaper::ChannelState& memory =
-            external ? used[c]->SaturatorState
-                     : (c < saturatorStates.Count() ? saturatorStates[c] : used[c]->SaturatorState);
-        shaper.ProcessRamped(memory, output[c], output[c], count, start, step);
+      const auto memoryOf = [&](int32_t c) -> YWaveshaper::ChannelState* {
+        return external ? &used[c]->SaturatorState
+                        : (c < saturatorStates.Count() ? &saturatorStates[c] : &used[c]->SaturatorState);
+      };
+      // The channels in one call, so that a short block's channels share the kernel's set-up; any
+      // beyond the stack's list one at a time, in the same order.
+      YWaveshaper::ChannelState* memories[kMaximumChannels];
+      const int32_t listed = std::min(channels, kMaximumChannels);
+      for (int32_t c = 0; c < listed; ++c) memories[c] = memoryOf(c);
+      shaper.ProcessRamped(memories, output, output, count, listed, start, step);
+      for (int32_t c = listed; c < channels; ++c) {
+        shaper.ProcessRamped(*memoryOf(c), output[c], output[c], count, start, step);
       }
     }
   }

@@ -117,6 +117,11 @@ void SatLimHold(float* dst, int32_t count, float value) noexcept {
     _mm_storeu_ps(dst + 12, v);
     return;
   }
+  if (count == 1) {
+    // The held sample of a one-frame block, without the loop's set-up.
+    dst[0] = value;
+    return;
+  }
   for (int32_t i = 0; i < count; ++i) dst[i] = value;
 }
 

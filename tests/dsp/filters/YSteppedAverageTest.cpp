@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -167,6 +168,55 @@ TEST_P(YSteppedAverageTierTest, APartOfAStepSumsAsTheKernelSumsAStepOfItsLength)
     sum += second * scale;
     const auto expected = static_cast<float>(std::max(static_cast<double>(sum) * (1.0 / kStep), 0.0));
     ASSERT_EQ(means[0], expected) << "cut after " << cut;
+  }
+}
+
+// Blocks shorter than what is left of the step under way (a host's blocks of a frame or a few) and
+// blocks that end a step or run past it, with a drive that changes from block to block: the samples
+// each block gives a step are summed as the kernel sums a step of their length and times the block's
+// scale, the first block's share alone and each later one added, bit for bit at every step end, and
+// the pending count follows. Cut after one sample, just before and just past a step end, and on one.
+TEST_P(YSteppedAverageTierTest, BlocksInsideAStepSumAsTheKernelSumsWhatEachGives) {
+  const float values[kStep] = {1e8f, 1.0f, -1e8f, 3.0f, 0.1f, -7.5f, 1e-40f, -0.0f,
+                               2.5e7f, -1.25f, 0.3f, -2.5e7f, 9.0f, 1e-3f, -4.0f, 6.0f};
+  std::vector<float> x;
+  for (int32_t k = 0; k < 8; ++k) {  // the values turned by k, so each cut meets other sums
+    x.insert(x.end(), std::begin(values) + k, std::end(values));
+    x.insert(x.end(), values, values + k);
+  }
+  const std::vector<std::vector<int32_t>> cuts = {{1}, {15, 1}, {1, 15}, {14, 3}, {15, 2, 14, 1}, {3, 5, 7, 1, 16}, {16, 1}};
+  for (const std::vector<int32_t>& cut : cuts) {
+    SCOPED_TRACE(testing::Message() << "cut " << cut[0] << " then " << (cut.size() > 1 ? cut[1] : cut[0]));
+    YSteppedAverage average;
+    average.SetLength(kStep);  // a window of one step: its mean is the step's sum / 16
+    float partial = 0.0f;
+    int32_t pending = 0;
+    const auto total = static_cast<int32_t>(x.size());
+    for (int32_t start = 0, c = 0; start < total; ++c) {
+      const int32_t n = std::min(cut[static_cast<size_t>(c) % cut.size()], total - start);
+      const float scale = 0.5f + 0.375f * static_cast<float>(c % 3);
+      float means[4] = {};
+      const int32_t k = average.Push(x.data() + start, n, scale, means);
+      int32_t ended = 0;
+      for (int32_t taken = 0; taken < n;) {
+        const int32_t share = std::min(kStep - pending, n - taken);
+        float sum = 0.0f;
+        YVectorKernelTable::SumMagnitudesByStep(&sum, x.data() + start + taken, 1, share);
+        partial = pending > 0 ? partial + sum * scale : sum * scale;
+        pending += share;
+        taken += share;
+        if (pending == kStep) {
+          const auto expected = static_cast<float>(std::max(static_cast<double>(partial) * (1.0 / kStep), 0.0));
+          ASSERT_LT(ended, k);
+          ASSERT_EQ(std::bit_cast<uint32_t>(means[ended]), std::bit_cast<uint32_t>(expected)) << "block " << c;
+          ++ended;
+          pending = 0;
+        }
+      }
+      ASSERT_EQ(k, ended) << "block " << c;
+      ASSERT_EQ(average.GetPendingSamples(), pending) << "block " << c;
+      start += n;
+    }
   }
 }
 

@@ -647,6 +647,59 @@ TEST_P(YWaveshaperTest, ShortBlocksOfSeveralChannelsGiveTheBitsOfAChannelAtATime
   }
 }
 
+// The ramped driver over several channels: the bits, the memories and the mix left behind of the
+// one-channel driver called for each channel in turn, for every variant, with and without the even
+// term, in place, over a run of blocks whose mix holds, ramps and holds again (the anti-aliased
+// memories carried from block to block), at lengths on either side of the tiers' group widths and of
+// the 16 samples up to which the channels of a flat block share one kernel call.
+TEST_P(YWaveshaperTest, RampedChannelsGiveTheBitsOfAChannelAtATime) {
+  const struct {
+    double start, step;
+  } blocks[] = {{0.8, 0.0}, {0.8, -0.05}, {0.4, 0.0}, {0.4, 3e-11}};
+  const std::vector<float> source[3] = {Sweep(-2.0f, 2.0f, 17), Sweep(1.0f, -1.5f, 17), Sweep(0.3f, -0.9f, 17)};
+  for (const Variant& v : AllVariants()) {
+    for (const float even : {0.0f, 0.4f}) {
+      for (const int32_t channels : {2, 3}) {
+        for (const int32_t count : {1, 3, 4, 5, 6, 7, 8, 9, 17}) {
+          SCOPED_TRACE(testing::Message() << "type " << v.type << " threshold " << v.threshold
+                                          << (v.antialias ? " aa" : "") << " even " << even << ", " << channels
+                                          << " x " << count);
+          YWaveshaper together, alone;
+          for (YWaveshaper* w : {&together, &alone}) {
+            w->Setup(v.type, v.threshold, true, v.antialias);
+            w->evenAmount = even;
+          }
+          State joint[3] = {}, apart[3] = {};
+          for (const auto& b : blocks) {
+            std::vector<float> packed[3], single[3];
+            State* memories[3];
+            float* outs[3];
+            for (int32_t c = 0; c < channels; ++c) {
+              packed[c].assign(source[c].begin(), source[c].begin() + count);
+              single[c] = packed[c];
+              memories[c] = &joint[c];
+              outs[c] = packed[c].data();
+            }
+            together.ProcessRamped(memories, outs, outs, count, channels, b.start, b.step);
+            for (int32_t c = 0; c < channels; ++c) {
+              alone.ProcessRamped(apart[c], single[c].data(), single[c].data(), count, b.start, b.step);
+            }
+            ASSERT_EQ(BitsOf(together.mix), BitsOf(alone.mix)) << "mix " << b.start << " step " << b.step;
+            for (int32_t c = 0; c < channels; ++c) {
+              for (int32_t i = 0; i < count; ++i) {
+                ASSERT_EQ(BitsOf(packed[c][static_cast<size_t>(i)]), BitsOf(single[c][static_cast<size_t>(i)]))
+                    << "mix " << b.start << " step " << b.step << ", channel " << c << ", sample " << i;
+              }
+              ASSERT_EQ(BitsOf(joint[c].u), BitsOf(apart[c].u)) << "channel " << c;
+              ASSERT_EQ(BitsOf(joint[c].q), BitsOf(apart[c].q)) << "channel " << c;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // The limit after the shaper, and a constant input gain with it, go into the kernel's own pass: the
 // bits of the separate passes they replace (the gain's ramp at step 0 or the copy, the kernel in
 // place, ClampArray to [-1, 1]) for every variant and mode, at rest and with moving ramps (which keep
@@ -675,7 +728,7 @@ TEST_P(YWaveshaperTest, LimitedProcessGivesTheBitsOfTheSeparatePasses) {
     w.Setup(v.type, v.threshold, true, v.antialias);
     for (const auto& m : modes) {
       for (const int32_t channels : {1, 2}) {
-        for (const int32_t n : {0, 1, 7, 8, 9, 255, 256, 512}) {
+        for (const int32_t n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 255, 256, 512}) {
           for (const bool inPlace : {false, true}) {
             SCOPED_TRACE(testing::Message() << "type " << v.type << " threshold " << v.threshold
                                             << (v.antialias ? " aa" : "") << " gain " << m.gain << " step "

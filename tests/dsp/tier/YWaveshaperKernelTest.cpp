@@ -247,9 +247,11 @@ TEST_P(YWaveshaperKernelTest, BlockTailsShapeAsTheWidestGroup) {
 
 // Every plain kernel of every type shapes each sample of a block to the bits that sample has alone
 // (a block of one: the padded tail group), wherever the block's groups put it: in the first or second
-// group of a pair, in a single group after the pairs, or in the tail. Blocks of the lengths a host
-// and the preamp's split hand over, of a sweep with zeros of both signs, denormals, infinities, NaNs
-// and values past full scale, apart and in place, with and without the even term.
+// group of a pair, in a single group after the pairs, or in the tail; a block shorter than one group
+// (all of it masked in and out) as one just longer, on either side of 4, 8 and 16 lanes. Blocks of
+// the lengths a host and the preamp's split hand over, of a sweep with zeros of both signs,
+// denormals, infinities, NaNs and values past full scale, apart and in place, with and without the
+// even term.
 TEST_P(YWaveshaperKernelTest, EverySampleOfABlockShapesAsItDoesAlone) {
   std::vector<float> sweep = Sweep(512, 11, 2.5f);
   const float edges[] = {0.0f, -0.0f, 1e-40f, -1e-40f, kInf, -kInf, kNaN, -kNaN, 1.0f, -1.0f,
@@ -266,7 +268,7 @@ TEST_P(YWaveshaperKernelTest, EverySampleOfABlockShapesAsItDoesAlone) {
         std::vector<float> alone(sweep.size());
         State state{};
         for (size_t i = 0; i < sweep.size(); ++i) w.kernel(&w, &state, &sweep[i], &alone[i], 1);
-        for (const int32_t n : {0, 1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 255, 256, 512}) {
+        for (const int32_t n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 255, 256, 512}) {
           for (const int32_t offset : {0, 5}) {
             const int32_t count = std::min<int32_t>(n, 512 - offset);
             std::vector<float> apart(static_cast<size_t>(count) + 1, 9.0f);
