@@ -44,7 +44,16 @@ void YSignalKit::Free(void* block) noexcept {
 }
 
 void YSignalKit::Copy(float* dst, const float* src, int32_t count) {
-  if (count > 0 && dst != src) std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(float));
+  if (count <= 0 || dst == src) return;
+  // A block of a frame or two (a host's shortest, the detectors' kept stores) in moves of fixed
+  // size: the library's copy cost more to enter than the samples it moved.
+  if (count <= 3) {
+    std::memcpy(dst, src, sizeof(float));
+    if (count >= 2) std::memcpy(dst + 1, src + 1, sizeof(float));
+    if (count == 3) std::memcpy(dst + 2, src + 2, sizeof(float));
+    return;
+  }
+  std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(float));
 }
 
 void YSignalKit::Copy(double* dst, const double* src, int32_t count) {
