@@ -266,15 +266,25 @@ void YGainComputer::LinkedInto(const float* const* d, const float* const* source
     same[ch] = !FollowerActive && std::memcmp(mix + static_cast<int64_t>(ch) * n, mix, bytes) == 0;
   }
   for (int32_t ch = 0; ch < count; ++ch) {
-    float* m = mix + static_cast<int64_t>(ch) * n;
     if (ch < kMaxSharedChannels && same[ch]) {
       TakeFirstChannelsGains(states[0], states[ch], n);
       FirstChannelTakers |= 1u << ch;
-      ApplyGains(sources, outputs, mix, n, ch, ch + 1, output);
       continue;
     }
-    ProcessGainWith(states[ch], m, work, n);
-    ApplyGains(sources, outputs, m, n, ch, ch + 1, output);
+    ProcessGainWith(states[ch], mix + static_cast<int64_t>(ch) * n, work, n);
+  }
+  // The gains are applied once all are mapped, in the channels' order, a run of channels with the
+  // same gains in one call: the mapping reads the mixes and the records alone, never an output, so
+  // the outputs get what a channel-by-channel pass gives.
+  const auto gainsOf = [&](int32_t ch) {
+    return ch < kMaxSharedChannels && same[ch] ? mix : mix + static_cast<int64_t>(ch) * n;
+  };
+  for (int32_t ch = 0; ch < count;) {
+    const float* gains = gainsOf(ch);
+    int32_t end = ch + 1;
+    while (end < count && gainsOf(end) == gains) ++end;
+    ApplyGains(sources, outputs, gains, n, ch, end, output);
+    ch = end;
   }
 }
 
