@@ -29,35 +29,11 @@ template <typename Library>
   }
 }
 
-// Fewer values than a register (count below kLanes), in moves of fixed size from the widest down:
-// a loop here became a call to the library's copy, which cost a block of one frame more than the
-// register's polynomial.
-Y_TIER_INLINE void CopyPartialGroup(float* to, const float* from, int32_t count) {
-  int32_t at = 0;
-  if constexpr (kLanes >= 16) {
-    if ((count & 8) != 0) {
-      __builtin_memcpy(to, from, 8 * sizeof(float));
-      at = 8;
-    }
-  }
-  if constexpr (kLanes >= 8) {
-    if ((count & 4) != 0) {
-      __builtin_memcpy(to + at, from + at, 4 * sizeof(float));
-      at += 4;
-    }
-  }
-  if ((count & 2) != 0) {
-    __builtin_memcpy(to + at, from + at, 2 * sizeof(float));
-    at += 2;
-  }
-  if ((count & 1) != 0) __builtin_memcpy(to + at, from + at, sizeof(float));
-}
-
 // A register's worth of lanes: the count values of from, then pad in the lanes after them.
 Y_TIER_INLINE void PadPartialGroup(float* lanes, const float* from, int32_t count, float pad) {
   const KitLanes padded = Splat<KitLanes>(pad);
   __builtin_memcpy(lanes, &padded, sizeof padded);
-  CopyPartialGroup(lanes, from, count);
+  CopyFewer<kLanes>(lanes, from, count);
 }
 
 // One register of values through the kit's logarithm (dsp/tier/YKitLogExpLanes.h); a lane that is
@@ -181,7 +157,7 @@ void KitExpPolynomial(float* dst, const float* src, int32_t count) {
     alignas(64) float out[kLanes];
     PadPartialGroup(in, src + i, count - i, 0.0f);
     KitExpGroup(out, in);
-    CopyPartialGroup(dst + i, out, count - i);
+    CopyFewer<kLanes>(dst + i, out, count - i);
   }
 }
 
@@ -195,7 +171,7 @@ void KitLog(float* dst, const float* src, int32_t count) {
     alignas(64) float out[kLanes];
     PadPartialGroup(in, src + i, count - i, 1.0f);
     KitLogGroup(out, in);
-    CopyPartialGroup(dst + i, out, count - i);
+    CopyFewer<kLanes>(dst + i, out, count - i);
   }
 }
 
