@@ -7,11 +7,14 @@
 #include <cstring>
 #include <new>
 
+#include "dsp/kit/YSignalKitDetail.h"
 #include "dsp/runtime/YProcessorLevel.h"
 #include "dsp/tier/YLimitKernels.h"
 #include "dsp/tier/YScaleKernels.h"
 #include "dsp/tier/YSpectrumKernels.h"
 #include "platform/YBlockPath.h"
+
+using ysignalkit_detail::EachLeft;
 
 namespace {
 
@@ -94,7 +97,7 @@ void YSignalKit::Square(float* dst, const float* src, int32_t count) {
     const __m128 x = _mm_loadu_ps(src + i);
     _mm_storeu_ps(dst + i, _mm_mul_ps(x, x));
   }
-  for (; i < count; ++i) dst[i] = src[i] * src[i];
+  EachLeft(i, count, [&](int32_t k) { dst[k] = src[k] * src[k]; });
 }
 
 // Each group is loaded before it is stored, so dst may be src; the products are those of the
@@ -120,6 +123,8 @@ namespace {
 // more than its products.
 void ScaleOnTier(float* dst, const float* src, float value, int32_t count) {
   if (count < 32) {
+    // Fewer than a register of four: one product at a time, without the vectorized loop's set-up.
+    if (count < 4) return EachLeft(0, count, [&](int32_t i) { dst[i] = src[i] * value; });
     for (int32_t i = 0; i < count; ++i) dst[i] = src[i] * value;
     return;
   }
@@ -264,6 +269,7 @@ void YSignalKit::MultiplyByConstant(float* dst, const float* src, float value, i
 void YSignalKit::Multiply(float* dst, const float* a, const float* b, int32_t count) {
   // As ScaleOnTier: the widest registers from 32 samples on, the plain loop below.
   if (count < 32) {
+    if (count < 4) return EachLeft(0, count, [&](int32_t i) { dst[i] = a[i] * b[i]; });
     for (int32_t i = 0; i < count; ++i) dst[i] = a[i] * b[i];
     return;
   }

@@ -50,6 +50,15 @@ TEST(YSignalKitTest, ElementArithmeticGivesTheScalarResultForEveryElement) {
     std::vector<float> inPlace = kValues;
     c.run(inPlace.data(), inPlace.data(), divisors.data(), 7);
     for (size_t i = 0; i < out.size(); ++i) EXPECT_TRUE(SameFloat(inPlace[i], out[i])) << i;
+    // Every shorter block (a frame, no register of four, one and a few): its elements' bits, and
+    // nothing written after them.
+    for (int32_t n = 1; n < 7; ++n) {
+      std::vector<float> part(kValues.size(), -7.0f);
+      c.run(part.data(), kValues.data(), divisors.data(), n);
+      for (size_t i = 0; i < part.size(); ++i) {
+        EXPECT_TRUE(SameFloat(part[i], static_cast<int32_t>(i) < n ? out[i] : -7.0f)) << n << " elements, " << i;
+      }
+    }
     std::vector<float> untouched(4, -7.0f);
     c.run(untouched.data(), kValues.data(), divisors.data(), 0);
     c.run(untouched.data(), kValues.data(), divisors.data(), -3);
