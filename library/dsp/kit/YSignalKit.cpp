@@ -156,6 +156,15 @@ void YSignalKit::MultiplyChannelsByConstantInPlace(float* const* channels, int32
     for (int32_t c = 0; c < channelCount; ++c) Zero(channels[c], count);
     return;
   }
+  if (count < 4) {
+    // A block of a frame or a few: the products channel after channel, without the set-up the
+    // vectorized loop makes for each.
+    for (int32_t c = 0; c < channelCount; ++c) {
+      float* x = channels[c];
+      EachLeft(0, count, [&](int32_t i) { x[i] = x[i] * value; });
+    }
+    return;
+  }
   for (int32_t c = 0; c < channelCount; ++c) ScaleOnTier(channels[c], channels[c], value, count);
 }
 

@@ -409,7 +409,7 @@ TEST_P(YSignalKitScaleTest, TheConstantGainIsThePlainProductOnEveryTier) {
   const float payload = FloatFromBits(0x7FC01234u);
   const float specials[] = {1e-40f, -1e-42f, -0.0f, 0.0f, inf, -inf, payload, 3.5f};
   const float gains[] = {0.5f, -1.25f, 1e-39f, -0.0f, 0.0f, 1.0f, inf, payload, 2e38f};
-  const int32_t counts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 512};
+  const int32_t counts[] = {0, 1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 512};
   for (const bool flush : {false, true}) {
     const unsigned int mxcsr = _mm_getcsr();
     if (flush) _mm_setcsr(mxcsr | 0x8040u);
