@@ -1,5 +1,6 @@
 // What the kit's element-wise sources share: the plain loop for the few elements a register does
-// not take. Include only from library/dsp/kit/*.cpp.
+// not take. Include only from library/dsp/kit/*.cpp. (The tier sources keep their own in
+// dsp/tier/YTierMap.h: they share no inline code with baseline sources, see tools/check_tiers.sh.)
 #pragma once
 
 #include <cstdint>
