@@ -27,6 +27,16 @@ void CopySamples(float* to, const float* from, int32_t count) noexcept {
   if ((count & 1) != 0) to[at] = from[at];
 }
 
+// The open group as the kernel runs it: Open's inputs and the zeros after them, then the group's
+// last zero, in fixed moves.
+void TakeOpenGroup(float* group, const float* open) noexcept {
+  std::memcpy(group, open, (kGroup - 1) * sizeof(float));
+  group[kGroup - 1] = 0.0f;
+}
+
+// A group that has run whole leaves Open all zeros, ready for the next open group.
+void CloseGroup(float* open) noexcept { std::memset(open, 0, (kGroup - 1) * sizeof(float)); }
+
 // The wide tiers' kernel reads the section's own block matrix when it is built for the current
 // coefficients and otherwise derives it on its stack for every call, which costs more than a whole
 // group of samples: a block of one frame paid it up to twice. Built here once per design instead, it
@@ -51,13 +61,14 @@ void YAlignedSectionState::Process(YFilterSection& section, const float* in, flo
     // The open group again from its beginning, with as many of the block's inputs as it takes.
     const int32_t first = OpenCount;
     const int32_t take = std::min(count, kGroup - first);
-    float group[kGroup] = {};
-    CopySamples(group, Open, first);
+    float group[kGroup];
+    TakeOpenGroup(group, Open);
     CopySamples(group + first, in, take);
     YFilterState history = History;
     YVectorKernelTable::ProcessFilterSection(&section, &history, group, group, kGroup);
     if (first + take == kGroup) {
       History = history;
+      CloseGroup(Open);
       OpenCount = 0;
     } else {
       CopySamples(Open + first, in, take);
@@ -66,17 +77,20 @@ void YAlignedSectionState::Process(YFilterSection& section, const float* in, flo
     // The inputs are in the group and Open by now, so out may be in.
     CopySamples(out, group + first, take);
     done = take;
+    // A block shorter than what the open group still took (a host's blocks of a frame or a few)
+    // ends here.
+    if (done == count) return;
   }
   const int32_t whole = (count - done) / kGroup * kGroup;
   if (whole > 0) YVectorKernelTable::ProcessFilterSection(&section, &History, in + done, out + done, whole);
   done += whole;
   if (done < count) {
-    // A new open group: the block's last inputs, then zeros.
+    // A new open group: the block's last inputs, then the zeros Open holds with no group open.
     const int32_t rest = count - done;
-    float group[kGroup] = {};
-    CopySamples(group, in + done, rest);
     CopySamples(Open, in + done, rest);
     OpenCount = rest;
+    float group[kGroup];
+    TakeOpenGroup(group, Open);
     YFilterState history = History;
     YVectorKernelTable::ProcessFilterSection(&section, &history, group, group, kGroup);
     CopySamples(out + done, group, rest);
@@ -102,10 +116,10 @@ void YAlignedSectionState::ProcessSideBySide(YFilterSection& section, YAlignedSe
     // Process's open group, for both channels in one call.
     const int32_t first = left.OpenCount;
     const int32_t take = std::min(count, kGroup - first);
-    float group[2][kGroup] = {};
+    float group[2][kGroup];
     YFilterState history[2] = {left.History, right.History};
     for (int32_t c = 0; c < 2; ++c) {
-      CopySamples(group[c], states[c]->Open, first);
+      TakeOpenGroup(group[c], states[c]->Open);
       CopySamples(group[c] + first, in[c], take);
     }
     YFilterState* const histories[2] = {&history[0], &history[1]};
@@ -115,6 +129,7 @@ void YAlignedSectionState::ProcessSideBySide(YFilterSection& section, YAlignedSe
       YAlignedSectionState& state = *states[c];
       if (first + take == kGroup) {
         state.History = history[c];
+        CloseGroup(state.Open);
         state.OpenCount = 0;
       } else {
         CopySamples(state.Open + first, in[c], take);
@@ -135,12 +150,12 @@ void YAlignedSectionState::ProcessSideBySide(YFilterSection& section, YAlignedSe
   if (done < count) {
     // Process's new open group, for both channels in one call.
     const int32_t rest = count - done;
-    float group[2][kGroup] = {};
+    float group[2][kGroup];
     YFilterState history[2] = {left.History, right.History};
     for (int32_t c = 0; c < 2; ++c) {
-      CopySamples(group[c], in[c] + done, rest);
       CopySamples(states[c]->Open, in[c] + done, rest);
       states[c]->OpenCount = rest;
+      TakeOpenGroup(group[c], states[c]->Open);
     }
     YFilterState* const histories[2] = {&history[0], &history[1]};
     float* const groups[2] = {group[0], group[1]};

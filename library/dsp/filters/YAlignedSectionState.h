@@ -62,7 +62,9 @@ class YAlignedSectionState {
 
   // The history before the open group (after the last whole group).
   YFilterState History;
-  // The open group's inputs so far, OpenCount of them (0 ... kGroup - 1).
+  // The open group's inputs so far, OpenCount of them (0 ... kGroup - 1), then zeros: the group
+  // as the kernel takes it but for its last sample (always a zero), so that a block of a frame or
+  // two builds its group in a move or two. The record keeps its 64 bytes.
   float Open[kGroup - 1] = {};
   int32_t OpenCount = 0;
 };

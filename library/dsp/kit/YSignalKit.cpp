@@ -7,11 +7,14 @@
 #include <cstring>
 #include <new>
 
+#include "dsp/kit/YSignalKitDetail.h"
 #include "dsp/runtime/YProcessorLevel.h"
 #include "dsp/tier/YLimitKernels.h"
 #include "dsp/tier/YScaleKernels.h"
 #include "dsp/tier/YSpectrumKernels.h"
 #include "platform/YBlockPath.h"
+
+using ysignalkit_detail::EachLeft;
 
 namespace {
 
@@ -44,7 +47,16 @@ void YSignalKit::Free(void* block) noexcept {
 }
 
 void YSignalKit::Copy(float* dst, const float* src, int32_t count) {
-  if (count > 0 && dst != src) std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(float));
+  if (count <= 0 || dst == src) return;
+  // A block of a frame or two (a host's shortest, the detectors' kept stores) in moves of fixed
+  // size: the library's copy cost more to enter than the samples it moved.
+  if (count <= 3) {
+    std::memcpy(dst, src, sizeof(float));
+    if (count >= 2) std::memcpy(dst + 1, src + 1, sizeof(float));
+    if (count == 3) std::memcpy(dst + 2, src + 2, sizeof(float));
+    return;
+  }
+  std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(float));
 }
 
 void YSignalKit::Copy(double* dst, const double* src, int32_t count) {
@@ -85,7 +97,7 @@ void YSignalKit::Square(float* dst, const float* src, int32_t count) {
     const __m128 x = _mm_loadu_ps(src + i);
     _mm_storeu_ps(dst + i, _mm_mul_ps(x, x));
   }
-  for (; i < count; ++i) dst[i] = src[i] * src[i];
+  EachLeft(i, count, [&](int32_t k) { dst[k] = src[k] * src[k]; });
 }
 
 // Each group is loaded before it is stored, so dst may be src; the products are those of the
@@ -111,6 +123,8 @@ namespace {
 // more than its products.
 void ScaleOnTier(float* dst, const float* src, float value, int32_t count) {
   if (count < 32) {
+    // Fewer than a register of four: one product at a time, without the vectorized loop's set-up.
+    if (count < 4) return EachLeft(0, count, [&](int32_t i) { dst[i] = src[i] * value; });
     for (int32_t i = 0; i < count; ++i) dst[i] = src[i] * value;
     return;
   }
@@ -140,6 +154,15 @@ void YSignalKit::MultiplyChannelsByConstantInPlace(float* const* channels, int32
   if (value == 1.0f) return;
   if (value == 0.0f) {
     for (int32_t c = 0; c < channelCount; ++c) Zero(channels[c], count);
+    return;
+  }
+  if (count < 4) {
+    // A block of a frame or a few: the products channel after channel, without the set-up the
+    // vectorized loop makes for each.
+    for (int32_t c = 0; c < channelCount; ++c) {
+      float* x = channels[c];
+      EachLeft(0, count, [&](int32_t i) { x[i] = x[i] * value; });
+    }
     return;
   }
   for (int32_t c = 0; c < channelCount; ++c) ScaleOnTier(channels[c], channels[c], value, count);
@@ -255,6 +278,7 @@ void YSignalKit::MultiplyByConstant(float* dst, const float* src, float value, i
 void YSignalKit::Multiply(float* dst, const float* a, const float* b, int32_t count) {
   // As ScaleOnTier: the widest registers from 32 samples on, the plain loop below.
   if (count < 32) {
+    if (count < 4) return EachLeft(0, count, [&](int32_t i) { dst[i] = a[i] * b[i]; });
     for (int32_t i = 0; i < count; ++i) dst[i] = a[i] * b[i];
     return;
   }

@@ -4,9 +4,12 @@
 #include <emmintrin.h>
 
 #include "dsp/kit/YSignalKit.h"
+#include "dsp/kit/YSignalKitDetail.h"
 #include "dsp/runtime/YProcessorLevel.h"
 #include "dsp/tier/YLimitKernels.h"
 #include "platform/YBlockPath.h"
+
+using ysignalkit_detail::EachLeft;
 
 void YSignalKit::Sqrt(float* dst, const float* src, int32_t count) {
   int32_t i = 0;
@@ -18,7 +21,7 @@ void YSignalKit::AddConstant(float* dst, const float* src, float value, int32_t 
   const __m128 v = _mm_set1_ps(value);
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(src + i), v));
-  for (; i < count; ++i) dst[i] = src[i] + value;
+  EachLeft(i, count, [&](int32_t k) { dst[k] = src[k] + value; });
 }
 
 void YSignalKit::RaiseBelow(float* dst, const float* src, float level, int32_t count) {
@@ -26,7 +29,7 @@ void YSignalKit::RaiseBelow(float* dst, const float* src, float level, int32_t c
   const __m128 v = _mm_set1_ps(level);
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, _mm_max_ps(v, _mm_loadu_ps(src + i)));
-  for (; i < count; ++i) dst[i] = src[i] < level ? level : src[i];
+  EachLeft(i, count, [&](int32_t k) { dst[k] = src[k] < level ? level : src[k]; });
 }
 
 Y_BLOCK_PATH
@@ -61,5 +64,5 @@ void YSignalKit::LimitInPlace(float* dst, float lo, float hi, int32_t count) {
 void YSignalKit::Divide(float* dst, const float* a, const float* b, int32_t count) {
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, _mm_div_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)));
-  for (; i < count; ++i) dst[i] = a[i] / b[i];
+  EachLeft(i, count, [&](int32_t k) { dst[k] = a[k] / b[k]; });
 }

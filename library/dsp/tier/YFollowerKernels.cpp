@@ -82,10 +82,10 @@ class EnvelopeScan {
       if (i == 0) top_ = Splat<FollowFloats>(run_.first ? static_cast<float>(last_[0]) : run_.highest);
       const FollowFloats f = __builtin_convertvector(last_, FollowFloats);
       k = count - i;
-      for (int32_t j = 0; j < k; ++j) {
-        levels_[i + j] = f[j];
-        top_[j] = f[j] > top_[j] ? f[j] : top_[j];
-      }
+      float lanes[kLanesD];
+      __builtin_memcpy(lanes, &f, sizeof f);
+      CopyFewer<kLanesD>(levels_ + i, lanes, k);
+      for (int32_t j = 0; j < k; ++j) top_[j] = f[j] > top_[j] ? f[j] : top_[j];
     }
     float highest = top_[0];
     for (int32_t j = 1; j < kLanesD; ++j) highest = top_[j] > highest ? top_[j] : highest;
@@ -179,7 +179,6 @@ Y_TIER_INLINE void RecurAndScan(YLogOnePoleRun* run, float* const* levels, const
   const FollowPair release = {run[0].release, run[second].release};
   const Recurrence step{attack, release, Splat<FollowPair>(1.0) - attack, Splat<FollowPair>(1.0) - release};
   FollowPair l = {run[0].logEnvelope, run[second].logEnvelope};
-  const int32_t padded = (n + kLanesD - 1) / kLanesD * kLanesD;
   Scan first(run[0], levels[0], le[0]);
   Scan other(run[second], levels[second], le[1]);
   int32_t i = 0;
@@ -229,8 +228,11 @@ Y_TIER_INLINE void RecurAndScan(YLogOnePoleRun* run, float* const* levels, const
   }
   run[0].logEnvelope = l[0];
   run[second].logEnvelope = l[1];
+  // The part register's lanes past n read zeros: one register of them from n (le has a register
+  // of room past the longest run), where a loop became a call to the library's fill.
   for (int32_t c = 0; c < pair; ++c) {
-    for (int32_t k = n; k < padded; ++k) le[c][k] = 0.0;
+    const FollowDoubles zeros{};
+    __builtin_memcpy(le[c] + n, &zeros, sizeof zeros);
   }
   for (; taken + kLanesD <= n; taken += kLanesD) {
     first.Take(taken);
@@ -267,10 +269,12 @@ void FollowRuns(YLogOnePoleRun* runs, float* const* levels, const float* const* 
         const auto ceiling = static_cast<float>(run[c].ceiling);
         FollowThresholds(thresholds[c], x, lx, whole, floor, ceiling);
         if (whole < padded) {
-          for (int32_t j = 0; j < kLanesD; ++j) {
-            tail[0][j] = whole + j < n ? x[whole + j] : 1.0f;
-            tail[1][j] = whole + j < n ? lx[whole + j] : 0.0f;
-          }
+          const FollowFloats ones = Splat<FollowFloats>(1.0f);
+          const FollowFloats zeros{};
+          __builtin_memcpy(tail[0], &ones, sizeof ones);
+          __builtin_memcpy(tail[1], &zeros, sizeof zeros);
+          CopyFewer<kLanesD>(tail[0], x + whole, n - whole);
+          CopyFewer<kLanesD>(tail[1], lx + whole, n - whole);
           FollowThresholds(thresholds[c] + whole, tail[0], tail[1], kLanesD, floor, ceiling);
         }
       }

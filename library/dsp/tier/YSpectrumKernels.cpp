@@ -29,6 +29,13 @@ template <typename Library>
   }
 }
 
+// A register's worth of lanes: the count values of from, then pad in the lanes after them.
+Y_TIER_INLINE void PadPartialGroup(float* lanes, const float* from, int32_t count, float pad) {
+  const KitLanes padded = Splat<KitLanes>(pad);
+  __builtin_memcpy(lanes, &padded, sizeof padded);
+  CopyFewer<kLanes>(lanes, from, count);
+}
+
 // One register of values through the kit's logarithm (dsp/tier/YKitLogExpLanes.h); a lane that is
 // not a positive normal number takes the library's value of its own input.
 Y_TIER_INLINE void KitLogGroup(float* dst, const float* src) {
@@ -148,9 +155,9 @@ void KitExpPolynomial(float* dst, const float* src, int32_t count) {
   if (i < count) {
     alignas(64) float in[kLanes];
     alignas(64) float out[kLanes];
-    for (int32_t k = 0; k < kLanes; ++k) in[k] = i + k < count ? src[i + k] : 0.0f;
+    PadPartialGroup(in, src + i, count - i, 0.0f);
     KitExpGroup(out, in);
-    for (int32_t k = 0; i + k < count; ++k) dst[i + k] = out[k];
+    CopyFewer<kLanes>(dst + i, out, count - i);
   }
 }
 
@@ -162,9 +169,9 @@ void KitLog(float* dst, const float* src, int32_t count) {
     // alone.
     alignas(64) float in[kLanes];
     alignas(64) float out[kLanes];
-    for (int32_t k = 0; k < kLanes; ++k) in[k] = i + k < count ? src[i + k] : 1.0f;
+    PadPartialGroup(in, src + i, count - i, 1.0f);
     KitLogGroup(out, in);
-    for (int32_t k = 0; i + k < count; ++k) dst[i + k] = out[k];
+    CopyFewer<kLanes>(dst + i, out, count - i);
   }
 }
 

@@ -12,6 +12,19 @@
 
 namespace Y_TIER_NS {
 
+// The elements after the whole registers (fewer than a register's worth) through the scalar form,
+// element(i) for i from first to count - 1, one at a time. Left to itself g++ vectorizes this loop
+// as well, behind alias checks and a register's set-up that cost a block of a frame several times
+// its one element; the empty asm statement keeps it a plain loop. The same scalar operation either
+// way, so the same bits.
+template <typename Element>
+Y_TIER_INLINE void EachLeft(int64_t first, int32_t count, Element element) {
+  for (int64_t i = first; i < count; ++i) {
+    element(i);
+    asm("");
+  }
+}
+
 #if defined(Y_TIER_avx512)
 // Arrays of up to four registers in the AVX-512 tier: the whole blocks are read before the first of
 // them is written, in straight-line code. Run in place over the same short array again and again (a
@@ -124,7 +137,7 @@ template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void LoadsFirstMap1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
   const int64_t first = LoadsFirstBlocks<false>(
       dst, count, [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadOnceF(src + k * kLanes)); });
-  for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(src[i]);
+  EachLeft(first, count, [&](int64_t i) Y_TIER_LAMBDA_INLINE { dst[i] = scalarOp(src[i]); });
 }
 template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void LoadsFirstMap2(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
@@ -132,7 +145,7 @@ Y_TIER_INLINE void LoadsFirstMap2(float* dst, const float* a, const float* b, in
   const int64_t first = LoadsFirstBlocks<false>(dst, count, [&](int k) Y_TIER_LAMBDA_INLINE {
     return vectorOp(LoadOnceF(a + k * kLanes), LoadOnceF(b + k * kLanes));
   });
-  for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
+  EachLeft(first, count, [&](int64_t i) Y_TIER_LAMBDA_INLINE { dst[i] = scalarOp(a[i], b[i]); });
 }
 
 // The same in 256-bit registers (op on VH), for the in-place combines whose arithmetic is a chain
@@ -143,7 +156,7 @@ template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void MapHalf1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
   const int64_t first = LoadsFirstBlocks<true>(
       dst, count, [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadH(src + k * kHalfLanes)); });
-  for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(src[i]);
+  EachLeft(first, count, [&](int64_t i) Y_TIER_LAMBDA_INLINE { dst[i] = scalarOp(src[i]); });
 }
 template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void MapHalf2(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
@@ -151,7 +164,7 @@ Y_TIER_INLINE void MapHalf2(float* dst, const float* a, const float* b, int32_t 
   const int64_t first = LoadsFirstBlocks<true>(dst, count, [&](int k) Y_TIER_LAMBDA_INLINE {
     return vectorOp(LoadH(a + k * kHalfLanes), LoadH(b + k * kHalfLanes));
   });
-  for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
+  EachLeft(first, count, [&](int64_t i) Y_TIER_LAMBDA_INLINE { dst[i] = scalarOp(a[i], b[i]); });
 }
 #endif
 
@@ -169,7 +182,7 @@ Y_TIER_INLINE void Map1(float* dst, const float* src, int32_t count, VectorOp ve
     StoreF(dst + i + kLanes, vectorOp(b));
   }
   for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadOnceF(src + i)));
-  for (; i < count; ++i) dst[i] = scalarOp(src[i]);
+  EachLeft(i, count, [&](int64_t k) Y_TIER_LAMBDA_INLINE { dst[k] = scalarOp(src[k]); });
 }
 
 // dst[i] = op(a[i], b[i]).
@@ -189,7 +202,7 @@ Y_TIER_INLINE void Map2(float* dst, const float* a, const float* b, int32_t coun
     StoreF(dst + i + kLanes, vectorOp(a1, b1));
   }
   for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadOnceF(a + i), LoadOnceF(b + i)));
-  for (; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
+  EachLeft(i, count, [&](int64_t k) Y_TIER_LAMBDA_INLINE { dst[k] = scalarOp(a[k], b[k]); });
 }
 
 #if defined(Y_TIER_avx2)
@@ -207,7 +220,7 @@ Y_TIER_INLINE void Map2Narrow(float* dst, const float* a, const float* b, int32_
     StoreN(dst + i, vectorOp(a0, b0));
     StoreN(dst + i + 4, vectorOp(a1, b1));
   }
-  for (; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
+  EachLeft(i, count, [&](int64_t k) Y_TIER_LAMBDA_INLINE { dst[k] = scalarOp(a[k], b[k]); });
 }
 #endif
 

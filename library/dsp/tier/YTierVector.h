@@ -422,4 +422,35 @@ Y_TIER_INLINE VI LoadFirstBytesAsI32(const uint8_t* p, int32_t n) {
 
 #endif
 
+// The count values of from into to for a count below kBelow (a power of two, 16 at most), in
+// moves of fixed size from the widest down, between arrays apart: a register's remainder or a part
+// register of a block of a frame or two. Written as a loop, g++ makes it a call to the library's
+// copy, which costs such a block more than the values it moves.
+template <int32_t kBelow, typename T>
+Y_TIER_INLINE void CopyFewer(T* to, const T* from, int32_t count) {
+  static_assert(kBelow >= 1 && kBelow <= 16 && (kBelow & (kBelow - 1)) == 0, "a power of two up to 16");
+  int32_t at = 0;
+  if constexpr (kBelow > 8) {
+    if ((count & 8) != 0) {
+      __builtin_memcpy(to, from, 8 * sizeof(T));
+      at = 8;
+    }
+  }
+  if constexpr (kBelow > 4) {
+    if ((count & 4) != 0) {
+      __builtin_memcpy(to + at, from + at, 4 * sizeof(T));
+      at += 4;
+    }
+  }
+  if constexpr (kBelow > 2) {
+    if ((count & 2) != 0) {
+      __builtin_memcpy(to + at, from + at, 2 * sizeof(T));
+      at += 2;
+    }
+  }
+  if constexpr (kBelow > 1) {
+    if ((count & 1) != 0) __builtin_memcpy(to + at, from + at, sizeof(T));
+  }
+}
+
 }  // namespace Y_TIER_NS

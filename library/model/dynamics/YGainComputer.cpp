@@ -17,7 +17,7 @@ namespace {
 
 // Added to every level before the curve divides by it.
 constexpr float kLevelOffset = 1e-15f;
-// Channels whose gains may come from the first channel's (see LinkedInto).
+// Channels whose gains may come from the first channel's (see ProcessLinkedFrom).
 constexpr int32_t kMaxSharedChannels = 8;
 constexpr double kSmallestLog = 1e-30;
 constexpr double kLogRange = 690.0;
@@ -50,6 +50,20 @@ void ToLog(YEnvelope& shape) {
   shape.SetXRange(-kLogRange, kLogRange);
   shape.SetYRange(-kLogRange, kLogRange);
   shape.Normalize();
+}
+
+// The n floats of a and b hold the same bits (bytes of them): a block of a frame or two compared
+// word by word, where the library's compare cost more to enter than the words it compared.
+bool SameBits(const float* a, const float* b, int32_t n, size_t bytes) noexcept {
+  if (n > 2) return std::memcmp(a, b, bytes) == 0;
+  for (int32_t i = 0; i < n; ++i) {
+    uint32_t x;
+    uint32_t y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) return false;
+  }
+  return true;
 }
 
 // Scratch of n floats: the caller's stack block when it is large enough, else a pool block that goes
@@ -209,20 +223,18 @@ void YGainComputer::ProcessLinkedFrom(const float* const* detection, const float
   float stack[4 * kStackBlock];
   const bool onStack = n <= kStackBlock && floats <= 4 * kStackBlock;
   const Scratch scratch(stack, onStack ? 4 * kStackBlock : 0, static_cast<int32_t>(floats));
-  LinkedInto(detection, sources, outputs, n, channelCount, states, link, output, scratch.Get(),
-             scratch.Get() + mixFloats);
-}
-
-void YGainComputer::LinkedInto(const float* const* d, const float* const* sources, float* const* outputs, int32_t n,
-                               int32_t channelCount, YLevelFollowerState* states, double link, YGainOutput output,
-                               float* mix, float* work) {
+  // The mixing and mapping follow here rather than in a function of their own: a block of a frame
+  // paid the call's ten arguments more than its samples.
+  float* const mix = scratch.Get();
+  float* const work = scratch.Get() + mixFloats;
+  const float* const* d = detection;
   const double c = DetectorGain;
   const int32_t count = channelCount;
   // Powers (c d)^2 while the follower runs, levels c d when the values are levels already.
   const bool powers = FollowerActive;
   const double scale = powers ? c * c : c;
   FirstChannelTakers = 0;
-  if (std::fabs(link - 1.0) < kTolerance) {
+  if (linked) {
     const float w = static_cast<float>(scale / count);
     if (powers) {
       YVectorKernelTable::SumChannelSquaresScaled(mix, d, count, n, w);
@@ -263,18 +275,28 @@ void YGainComputer::LinkedInto(const float* const* d, const float* const* source
   bool same[kMaxSharedChannels] = {};
   const size_t bytes = static_cast<size_t>(n) * sizeof(float);
   for (int32_t ch = 1; ch < count && ch < kMaxSharedChannels; ++ch) {
-    same[ch] = !FollowerActive && std::memcmp(mix + static_cast<int64_t>(ch) * n, mix, bytes) == 0;
+    same[ch] = !FollowerActive && SameBits(mix + static_cast<int64_t>(ch) * n, mix, n, bytes);
   }
   for (int32_t ch = 0; ch < count; ++ch) {
-    float* m = mix + static_cast<int64_t>(ch) * n;
     if (ch < kMaxSharedChannels && same[ch]) {
       TakeFirstChannelsGains(states[0], states[ch], n);
       FirstChannelTakers |= 1u << ch;
-      ApplyGains(sources, outputs, mix, n, ch, ch + 1, output);
       continue;
     }
-    ProcessGainWith(states[ch], m, work, n);
-    ApplyGains(sources, outputs, m, n, ch, ch + 1, output);
+    ProcessGainWith(states[ch], mix + static_cast<int64_t>(ch) * n, work, n);
+  }
+  // The gains are applied once all are mapped, in the channels' order, a run of channels with the
+  // same gains in one call: the mapping reads the mixes and the records alone, never an output, so
+  // the outputs get what a channel-by-channel pass gives.
+  const auto gainsOf = [&](int32_t ch) {
+    return ch < kMaxSharedChannels && same[ch] ? mix : mix + static_cast<int64_t>(ch) * n;
+  };
+  for (int32_t ch = 0; ch < count;) {
+    const float* gains = gainsOf(ch);
+    int32_t end = ch + 1;
+    while (end < count && gainsOf(end) == gains) ++end;
+    ApplyGains(sources, outputs, gains, n, ch, end, output);
+    ch = end;
   }
 }
 

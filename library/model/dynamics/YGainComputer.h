@@ -97,9 +97,6 @@ class YGainComputer : public YLevelFollower {
   void ProcessGainWith(YLevelFollowerState& state, float* q, float* work, int32_t n);
   void ApplyGains(const float* const* sources, float* const* outputs, const float* gains, int32_t n, int32_t first,
                   int32_t last, YGainOutput output) noexcept;
-  void LinkedInto(const float* const* detection, const float* const* sources, float* const* outputs, int32_t n,
-                  int32_t channelCount, YLevelFollowerState* states, double link, YGainOutput output, float* mix,
-                  float* work);
   // The results ProcessGainWith left in first, for a channel without a follower whose levels were
   // first's: its envelope and the kept stores (gains are the caller's to share).
   void TakeFirstChannelsGains(const YLevelFollowerState& first, YLevelFollowerState& state, int32_t n);

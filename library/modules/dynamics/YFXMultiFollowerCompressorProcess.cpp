@@ -119,7 +119,9 @@ void YFXMultiFollowerCompressor::ProcessBasicPlugin(float* const* inputs, float*
 
   // 4-5. Equalizer before the saturator, input saturator.
   if (equalizerOn && equalizerFirst) runEqualizer();
-  ProcessSaturator(0, outputs, n, channels);
+  // Switched off, the input saturator does nothing at all (the output one clears the clip ceiling
+  // then): the test here spares a block the call's set-up.
+  if (saturatorParameters[0].enabled.GetValue()) ProcessSaturator(0, outputs, n, channels);
 
   // 6. Followers.
   int32_t k = 0;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <memory>
 
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "core/system/YDecibels.h"
@@ -110,10 +111,13 @@ void YFXMultiFollowerCompressor::ProcessSaturator(int32_t index, float* const* b
 
   // One call for every channel: the shaper runs its channels one after the other with the same
   // ramps restarted for each, as a call per channel does.
-  YWaveshaper::ChannelState states[kSatChannelsPerCall];
+  // Room for the call's records, made only as each is loaded: zeroing all eight first cost a block
+  // of one frame more than loading the two of a stereo one.
+  alignas(YWaveshaper::ChannelState) unsigned char room[kSatChannelsPerCall * sizeof(YWaveshaper::ChannelState)];
+  auto* const states = reinterpret_cast<YWaveshaper::ChannelState*>(room);
   for (int32_t first = 0; first < channels; first += kSatChannelsPerCall) {
     const int32_t run = std::min(kSatChannelsPerCall, channels - first);
-    for (int32_t c = 0; c < run; ++c) states[c] = SatLoad(saturatorShaperStates[index][first + c]);
+    for (int32_t c = 0; c < run; ++c) std::construct_at(states + c, SatLoad(saturatorShaperStates[index][first + c]));
     shaper.Process(states, buffers + first, buffers + first, count, run, ramping, m0, dm, gainStart, gainStep,
                    even.start, even.step);
     for (int32_t c = 0; c < run; ++c) SatSave(saturatorShaperStates[index][first + c], states[c]);

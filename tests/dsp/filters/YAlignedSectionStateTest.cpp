@@ -75,7 +75,9 @@ TEST_P(YAlignedSectionStateTest, EveryWayOfCuttingTheBlocksGivesTheBitsOfOneLong
     std::vector<float> want = in;
     YFilterState plain{};
     YVectorKernelTable::ProcessFilterSection(&section, &plain, want.data(), want.data(), static_cast<int32_t>(in.size()));
-    const std::vector<std::vector<int32_t>> cuts = {{4099}, {1}, {7}, {511}, {8}, {3, 5}, {1, 300, 17, 4096, 64, 511, 2, 1000}};
+    const std::vector<std::vector<int32_t>> cuts = {{4099}, {1},     {7},    {511}, {8},
+                                                    {9},    {3, 5},  {6, 10}, {2, 1, 1, 7, 9, 1},
+                                                    {1, 300, 17, 4096, 64, 511, 2, 1000}};
     for (const auto& sizes : cuts) {
       for (const bool inPlace : {false, true}) {
         const std::vector<float> got = RunInBlocks(section, in, sizes, inPlace);
@@ -97,6 +99,42 @@ TEST_P(YAlignedSectionStateTest, EveryWayOfCuttingTheBlocksGivesTheBitsOfOneLong
       worst = std::max(worst, std::fabs(static_cast<double>(want[i]) - y));
     }
     EXPECT_LT(worst, 1e-6);
+  }
+}
+
+// After every block, whatever its length and wherever it leaves the open group, the record holds the
+// open inputs and then zeros (positive ones), which a block of a frame or two takes as its group in
+// one move: the zeros the kernel's group must be padded with.
+TEST_P(YAlignedSectionStateTest, TheOpenInputsAreFollowedByZerosAfterEveryBlock) {
+  YFilterSection section;
+  section.Design(YFilterType::HighPass, 0.0, 10.0, 48000.0, 0.7071067811865476);
+  const std::vector<float> in = Input(1200);
+  const auto holdsZerosAfterTheOpenInputs = [](const YAlignedSectionState& s) -> testing::AssertionResult {
+    for (int32_t i = s.OpenCount; i < YAlignedSectionState::kGroup - 1; ++i) {
+      if (BitsOf(s.Open[i]) != 0u) return testing::AssertionFailure() << "Open[" << i << "] of " << s.OpenCount;
+    }
+    return testing::AssertionSuccess();
+  };
+  for (const bool stereo : {false, true}) {
+    YAlignedSectionState a{}, b{};
+    std::vector<float> outA(in.size()), outB(in.size());
+    const int32_t sizes[] = {1, 7, 1, 9, 3, 5, 8, 2, 300, 6, 1};
+    int32_t done = 0;
+    for (int32_t k = 0; done < 1200; ++k) {
+      const int32_t n = std::min(sizes[k % 11], 1200 - done);
+      if (stereo) {
+        const float* const from[2] = {in.data() + done, in.data() + done};
+        float* const to[2] = {outA.data() + done, outB.data() + done};
+        YAlignedSectionState::ProcessSideBySide(section, a, b, from, to, n);
+      } else {
+        a.Process(section, in.data() + done, outA.data() + done, n);
+      }
+      done += n;
+      ASSERT_TRUE(holdsZerosAfterTheOpenInputs(a)) << "after " << done << (stereo ? ", side by side" : "");
+      ASSERT_TRUE(holdsZerosAfterTheOpenInputs(b)) << "after " << done << (stereo ? ", side by side" : "");
+    }
+    a.SkipSilence(3);
+    EXPECT_TRUE(holdsZerosAfterTheOpenInputs(a));
   }
 }
 

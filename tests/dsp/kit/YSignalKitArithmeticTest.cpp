@@ -50,6 +50,15 @@ TEST(YSignalKitTest, ElementArithmeticGivesTheScalarResultForEveryElement) {
     std::vector<float> inPlace = kValues;
     c.run(inPlace.data(), inPlace.data(), divisors.data(), 7);
     for (size_t i = 0; i < out.size(); ++i) EXPECT_TRUE(SameFloat(inPlace[i], out[i])) << i;
+    // Every shorter block (a frame, no register of four, one and a few): its elements' bits, and
+    // nothing written after them.
+    for (int32_t n = 1; n < 7; ++n) {
+      std::vector<float> part(kValues.size(), -7.0f);
+      c.run(part.data(), kValues.data(), divisors.data(), n);
+      for (size_t i = 0; i < part.size(); ++i) {
+        EXPECT_TRUE(SameFloat(part[i], static_cast<int32_t>(i) < n ? out[i] : -7.0f)) << n << " elements, " << i;
+      }
+    }
     std::vector<float> untouched(4, -7.0f);
     c.run(untouched.data(), kValues.data(), divisors.data(), 0);
     c.run(untouched.data(), kValues.data(), divisors.data(), -3);
@@ -183,6 +192,40 @@ TEST_P(YSignalKitLogTierTest, InPlaceGivesTheLibraryForSpecialValuesAndTheOutOfP
                 << i << " in place beside " << special << " at " << at << " of " << n;
           }
         }
+      }
+    }
+  }
+}
+
+// A remainder of every length below the widest register (one frame, a register just below and
+// just above full) gives each element the bits a whole register's body gives it, and writes nothing
+// past its end.
+TEST_P(YSignalKitLogTierTest, EveryRemainderLengthGivesTheBodysBitsAndWritesNoFurther) {
+  struct Case {
+    const char* name;
+    void (*run)(float* dst, const float* src, int32_t n);
+    float (*value)(int32_t i);
+  };
+  const Case cases[] = {
+      {"Log", [](float* d, const float* s, int32_t n) { YSignalKit::Log(d, s, n); },
+       [](int32_t i) { return 0.013f + 0.77f * static_cast<float>(i); }},
+      {"ExpPolynomial", [](float* d, const float* s, int32_t n) { YSignalKit::ExpPolynomial(d, s, n); },
+       [](int32_t i) { return -11.0f + 0.917f * static_cast<float>(i); }},
+  };
+  constexpr int32_t kLongest = 33;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> in(kLongest);
+    for (int32_t i = 0; i < kLongest; ++i) in[static_cast<size_t>(i)] = c.value(i);
+    std::vector<float> body(kLongest);
+    // 32 of them are whole registers on every tier.
+    c.run(body.data(), in.data(), 32);
+    for (int32_t n = 1; n <= 17; ++n) {
+      std::vector<float> out(kLongest, -7.0f);
+      c.run(out.data(), in.data(), n);
+      for (int32_t i = 0; i < kLongest; ++i) {
+        const float want = i < n ? body[static_cast<size_t>(i)] : -7.0f;
+        ASSERT_EQ(BitsOf(out[static_cast<size_t>(i)]), BitsOf(want)) << i << " of " << n;
       }
     }
   }

@@ -78,6 +78,23 @@ TEST(YSignalKitTest, CopyMoveSetZero) {
   EXPECT_EQ(bytes[3], 9);
 }
 
+// The short blocks' fixed moves and the library's copy above them: every length from none to past
+// the moves, each sample's bits (a signalling NaN's payload too) and nothing after the last.
+TEST(YSignalKitTest, CopyOfEveryShortLengthKeepsBitsAndStopsAtTheEnd) {
+  const uint32_t patterns[] = {0x7fa00001u, 0x80000000u, 0x00000001u, 0x3f800000u, 0xff800000u, 0x7fc12345u, 0x40490fdbu};
+  float src[7];
+  for (int32_t i = 0; i < 7; ++i) src[i] = std::bit_cast<float>(patterns[i]);
+  for (int32_t n = 0; n <= 6; ++n) {
+    float dst[7];
+    for (float& x : dst) x = -7.5f;
+    YSignalKit::Copy(dst, src, n);
+    for (int32_t i = 0; i < 7; ++i) {
+      const uint32_t want = i < n ? patterns[i] : std::bit_cast<uint32_t>(-7.5f);
+      EXPECT_EQ(std::bit_cast<uint32_t>(dst[i]), want) << n << " " << i;
+    }
+  }
+}
+
 TEST(YSignalKitTest, ConversionsWidenExactlyAndNarrowWithSaturation) {
   const double inf = std::numeric_limits<double>::infinity();
   const double source[] = {1.5, -2.25, 1e300, -1e300, inf, -inf, 3.4028235677973366e38, 0.1, -0.0, 1e-50};
@@ -437,7 +454,7 @@ TEST_P(YSignalKitScaleTest, TheConstantGainIsThePlainProductOnEveryTier) {
   const float payload = FloatFromBits(0x7FC01234u);
   const float specials[] = {1e-40f, -1e-42f, -0.0f, 0.0f, inf, -inf, payload, 3.5f};
   const float gains[] = {0.5f, -1.25f, 1e-39f, -0.0f, 0.0f, 1.0f, inf, payload, 2e38f};
-  const int32_t counts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 512};
+  const int32_t counts[] = {0, 1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 512};
   for (const bool flush : {false, true}) {
     const unsigned int mxcsr = _mm_getcsr();
     if (flush) _mm_setcsr(mxcsr | 0x8040u);

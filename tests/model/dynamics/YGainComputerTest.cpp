@@ -389,6 +389,66 @@ TEST_P(YGainComputerTierTest, DetectionBuffersMayBeTheOutputs) {
   }
 }
 
+// Unlinked levels: each output is its source times its own channel's gains (a channel that takes the
+// first channel's gains too), whether the outputs are buffers of their own or the detection buffers
+// themselves, for blocks of one frame, just below and above a register and longer.
+TEST_P(YGainComputerTierTest, EachOutputIsItsSourceTimesItsChannelsGains) {
+  enum class Second { Same, LastDiffers, Other };
+  struct Case {
+    const char* name;
+    double link;
+    Second second;  // channel 1's detection against channel 0's
+  };
+  const Case cases[] = {
+      {"independent, the same detection", 0.0, Second::Same},
+      {"half linked, the same detection", 0.5, Second::Same},
+      {"independent, the same but for the last sample", 0.0, Second::LastDiffers},
+      {"independent, other detections", 0.0, Second::Other},
+      {"half linked, other detections", 0.5, Second::Other},
+  };
+  for (const Case& c : cases) {
+    for (const int32_t n : {1, 7, 9, 64}) {
+      for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << c.name << ", " << n << " frames" << (inPlace ? ", in place" : ""));
+        YTransferSettings s;
+        Prepare(s, kKnee);
+        YGainComputer g;
+        g.FollowerActive = false;
+        g.KeepGain = true;
+        g.SetupWithTransfer(s);
+        YLevelFollowerState states[2];
+        for (YLevelFollowerState& state : states) {
+          state.Prepare();
+          g.InitFollowerState(state);
+          g.PrepareStores(state, n);
+        }
+        std::vector<float> d0 = Signal(n, 41, 0.8f);
+        for (float& x : d0) x = std::fabs(x) + 0.01f;
+        std::vector<float> d1 = d0;
+        if (c.second == Second::LastDiffers) d1.back() *= 0.5f;
+        if (c.second == Second::Other) {
+          d1 = Signal(n, 42, 0.5f);
+          for (float& x : d1) x = std::fabs(x) + 0.01f;
+        }
+        const std::vector<float> sources[2] = {d0, d1};
+        std::vector<float> o0(static_cast<size_t>(n)), o1(static_cast<size_t>(n));
+        const float* detection[2] = {d0.data(), d1.data()};
+        float* outputs[2] = {inPlace ? d0.data() : o0.data(), inPlace ? d1.data() : o1.data()};
+        g.ProcessLinkedFrom(detection, detection, outputs, n, 2, states, c.link, YGainOutput::Multiply);
+        // Only the same levels, bit for bit, hand channel 1 the first channel's gains.
+        EXPECT_EQ(g.GainRecordOf(1), c.second == Second::Same ? 0 : 1);
+        for (int32_t ch = 0; ch < 2; ++ch) {
+          const YAlignedArray<float>& gains = states[g.GainRecordOf(ch)].GainStore();
+          for (int32_t i = 0; i < n; ++i) {
+            const float want = sources[ch][static_cast<size_t>(i)] * gains[i];
+            ASSERT_EQ(BitsOf(outputs[ch][i]), BitsOf(want)) << "channel " << ch << " sample " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_P(YGainComputerTierTest, StoresKeepTheEnvelopeAndTheMixedGain) {
   YTransferSettings s;
   Prepare(s, kKnee);

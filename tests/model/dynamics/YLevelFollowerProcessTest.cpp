@@ -642,6 +642,73 @@ TEST_P(YLevelFollowerTierTest, TheLogOnePoleRoadGivesTheBitsAndStateOfThePasses)
   }
 }
 
+// The log one-pole road carries its envelope's logarithm from block to block, so however the blocks
+// are cut (a frame at a time, just below and above a register of the kernel, odd sizes) every output
+// and the carried envelope have the bits of one long block: the partial registers of short blocks
+// give what the whole registers give. (A non-finite input is dropped at the end of its block, which
+// depends on the cut by design, so the inputs here are finite.)
+TEST_P(YLevelFollowerTierTest, TheLogOnePoleRoadGivesOneLongBlocksBitsHoweverTheBlocksAreCut) {
+  std::vector<std::pair<const char*, std::vector<float>>> inputs = RoadInputs(29, false);
+  inputs.pop_back();  // "inf and NaN"
+  const std::vector<std::vector<int32_t>> cuts = {{1}, {3}, {4}, {5}, {7, 9}, {2, 1, 8, 15, 17, 1}, {129, 3, 64}};
+  for (const double floor : {0.0, 0.05}) {
+    for (const auto& [what, powers] : inputs) {
+      YLevelFollower follower;
+      follower.Setup(RoadSettings(0, 3, 0.0, floor, floor == 0.0));  // log one-pole both ways ("Slowest")
+      const size_t size = powers.size();
+      const auto total = static_cast<int32_t>(size);
+      std::vector<float> samples[2] = {std::vector<float>(size), std::vector<float>(size)};
+      for (size_t i = 0; i < size; ++i) {
+        samples[0][i] = std::sqrt(powers[i]);
+        samples[1][i] = std::sqrt(powers[(i + 300) % size]);
+      }
+      const auto fresh = [&follower](YLevelFollowerState& state) {
+        state.Prepare();
+        follower.InitFollowerState(state);
+      };
+      // One long block, mono and stereo unlinked.
+      YLevelFollowerState longMono;
+      YLevelFollowerState longStereo[2];
+      for (YLevelFollowerState* state : {&longMono, &longStereo[0], &longStereo[1]}) fresh(*state);
+      std::vector<float> wantMono = powers;
+      follower.ProcessBlock(longMono, wantMono.data(), total);
+      std::vector<float> wantStereo[2] = {std::vector<float>(size), std::vector<float>(size)};
+      {
+        const float* in[2] = {samples[0].data(), samples[1].data()};
+        float* out[2] = {wantStereo[0].data(), wantStereo[1].data()};
+        follower.ProcessChannels(in, out, total, 2, longStereo, 0.0);
+      }
+      for (const std::vector<int32_t>& sizes : cuts) {
+        SCOPED_TRACE(testing::Message() << what << ", floor " << floor << ", blocks from " << sizes[0]);
+        YLevelFollowerState mono;
+        YLevelFollowerState stereo[2];
+        for (YLevelFollowerState* state : {&mono, &stereo[0], &stereo[1]}) fresh(*state);
+        std::vector<float> gotMono = powers;
+        std::vector<float> gotStereo[2] = {std::vector<float>(size), std::vector<float>(size)};
+        for (int32_t done = 0, k = 0; done < total; ++k) {
+          const int32_t n = std::min(sizes[static_cast<size_t>(k) % sizes.size()], total - done);
+          follower.ProcessBlock(mono, gotMono.data() + done, n);
+          const float* in[2] = {samples[0].data() + done, samples[1].data() + done};
+          float* out[2] = {gotStereo[0].data() + done, gotStereo[1].data() + done};
+          follower.ProcessChannels(in, out, n, 2, stereo, 0.0);
+          done += n;
+        }
+        for (size_t i = 0; i < size; ++i) {
+          ASSERT_TRUE(SameBits(gotMono[i], wantMono[i])) << "mono sample " << i;
+          ASSERT_TRUE(SameBits(gotStereo[0][i], wantStereo[0][i])) << "left sample " << i;
+          ASSERT_TRUE(SameBits(gotStereo[1][i], wantStereo[1][i])) << "right sample " << i;
+        }
+        EXPECT_TRUE(SameBits(mono.Envelope, longMono.Envelope));
+        EXPECT_TRUE(SameBits(mono.LogEnvelope, longMono.LogEnvelope));
+        for (int32_t ch = 0; ch < 2; ++ch) {
+          EXPECT_TRUE(SameBits(stereo[ch].Envelope, longStereo[ch].Envelope)) << "channel " << ch;
+          EXPECT_TRUE(SameBits(stereo[ch].LogEnvelope, longStereo[ch].LogEnvelope)) << "channel " << ch;
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, YLevelFollowerTierTest, testing::ValuesIn(kTierLevels), TierName);
 
 // ---- Edge cases ------------------------------------------------------------------------------------
