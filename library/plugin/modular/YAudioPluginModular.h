@@ -652,6 +652,10 @@ class YAudioPluginModular::Processor {
   struct SettledChannels {
     static constexpr int32_t kChannels = 16;
     int32_t count = 0;
+    // Every channel is passed in place from a numbered buffer (allInputBits: their bits): while the
+    // record knows all of them limited, the pass has no copy and no limit to make.
+    bool inPlace = false;
+    uint64_t allInputBits = 0;
     std::array<const float*, kChannels> inputs{};
     std::array<float*, kChannels> outputs{};
     int32_t noted = 0;

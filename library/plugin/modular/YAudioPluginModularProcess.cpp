@@ -575,20 +575,27 @@ void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessConte
 void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProcessContext& context,
                                                             SettledChannels& into) const noexcept {
   int32_t count = 0;
+  bool inPlace = true;
+  uint64_t allInputBits = 0;
   const int32_t stride = settled_.stride;
   for (int32_t bus = 0; bus < settled_.buses; ++bus) {
     for (int32_t c = 0; c < settled_.passed; ++c) {
       const size_t k = static_cast<size_t>(bus * stride + c);
       if (OutputPointers[k] == nullptr) continue;
       bool named = true;
+      const uint64_t inputBit = InputBit(k, InputPointers[k], named);
       into.inputs[static_cast<size_t>(count)] = InputPointers[k];
-      into.inputBits[static_cast<size_t>(count)] = InputBit(k, InputPointers[k], named);
+      into.inputBits[static_cast<size_t>(count)] = inputBit;
       into.outputs[static_cast<size_t>(count)] = OutputPointers[k];
       into.outputBits[static_cast<size_t>(count)] = OutputBit(k, OutputPointers[k], named);
+      inPlace = inPlace && InputPointers[k] == OutputPointers[k] && inputBit != 0;
+      allInputBits |= inputBit;
       ++count;
     }
   }
   into.count = count;
+  into.inPlace = inPlace;
+  into.allInputBits = allInputBits;
   uint64_t notedBits = 0;
   bool notedNamed = true;
   int32_t noted = 0;
@@ -735,7 +742,8 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
   // they save cost more than keeping them.
   if (frames >= kSameSampleFrames && limited.grouping) {
     PassGrouped(*buffers, known, frames);
-  } else {
+  } else if (!buffers->inPlace || (known & buffers->allInputBits) != buffers->allInputBits) {
+    // (Otherwise every channel stays in its buffer, which holds limited samples already.)
     for (int32_t i = 0; i < buffers->count; ++i) {
       const float* input = buffers->inputs[static_cast<size_t>(i)];
       float* output = buffers->outputs[static_cast<size_t>(i)];
