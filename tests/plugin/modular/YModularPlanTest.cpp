@@ -442,6 +442,11 @@ TEST_F(YModularPlanTest, RunsOfSettledBypassesGiveTheBlocksThePassesGiveAtEveryB
         // A step in its crossfade splits the chain; the steps on either side keep their roads.
         {"the middle step released", 4, 4, false, fade, "111101111", 6, 6},
         {"the middle step bypassed again", 4, 4, true, fade, "111111111", 6, 7},
+        // Settled passes one by one between working steps, as a strip's deselected lanes run: the
+        // single steps pass in place from a buffer the working step before them limited.
+        {"the second, fourth and sixth steps released", 2, 2, false, 0, ""},
+        {"", 4, 4, false, 0, ""},
+        {"", 6, 6, false, fade, "110101011", 0, 0},
         {"the bypasses released", 0, 8, false, fade, "000000000", 0, 0},
     };
     for (const Case& c : cases) {
