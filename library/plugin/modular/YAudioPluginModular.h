@@ -669,6 +669,9 @@ class YAudioPluginModular::Processor {
     bool unnamed = false;
     uint64_t peakBits = 0;
     bool peakNamed = false;
+    // Those inputs are the step's first outputs as well: a pass that carries the peak leaves the
+    // record holding the buffers it matched.
+    bool peakInPlace = false;
   };
   // The pointers a step that maps had when its settled pass last collected its buffers (mapped),
   // their counts and the channels per bus; a host that hands the same buffers block after block has them

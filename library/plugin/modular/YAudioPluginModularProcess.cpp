@@ -621,6 +621,11 @@ void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProces
   }
   into.peakBits = peakBits;
   into.peakNamed = peakNamed;
+  bool peakInPlace = peakNamed && OutputPointers.size() >= static_cast<size_t>(context.Channels);
+  for (int32_t c = 0; peakInPlace && c < context.Channels; ++c) {
+    peakInPlace = OutputPointers[static_cast<size_t>(c)] == InputPointers[static_cast<size_t>(c)];
+  }
+  into.peakInPlace = peakInPlace;
 }
 
 void YAudioPluginModular::Processor::PassGrouped(const SettledChannels& buffers, uint64_t known,
@@ -755,9 +760,12 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
   }
   // Every noted output now holds limited samples; one the routing did not number may be any buffer.
   limited.bits = (buffers->unnamed ? 0 : known) | buffers->notedBits;
-  const float peak = measured.peak;
   measured.valid = false;
-  if (peakKnown) {
+  if (peakKnown && buffers->peakInPlace) {
+    // The record matched these very pointers, channels and frames: Record would write them again.
+    measured.valid = true;
+  } else if (peakKnown) {
+    const float peak = measured.peak;
     measured.Record(OutputPointers.data(), channels, frames);
     measured.peak = peak;
   }
