@@ -87,7 +87,7 @@ struct SettledPair {
     int32_t inputs = 1;
     int32_t outputs = 1;
     std::vector<int32_t> index{};
-    // The module declares it may process in place (TagSpec::inPlace).
+    // The module declares it may process in place, as a tag may.
     bool inPlace = false;
   };
   struct Network {
