@@ -6,6 +6,7 @@
 // of the run and bypassed again (its crossfade splits the run).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -33,25 +34,32 @@ void SetSettledPasses(YAudioPluginWithFX& host, bool on) {
   }
 }
 
-// The slot meters, depth first, then the MultiParameters' values.
+// The slot meters (level pairs, gain reduction, level detector), depth first, then the
+// MultiParameters' values.
 void CollectMeters(const YAudioPluginWithFX& host, std::vector<double>& into) {
   for (int32_t i = 0; i < host.GetSlotCount(); ++i) {
     const YAudioPluginWithFX::FXSlot* slot = host.GetSlot(i);
     if (slot == nullptr) continue;
     into.push_back(slot->MeterIn.GetSetting()->GetValue());
     into.push_back(slot->MeterOut.GetSetting()->GetValue());
+    into.push_back(slot->MeterGainReduction.GetSetting()->GetValue());
+    into.push_back(slot->MeterLevelDetector.GetSetting()->GetValue());
     if (const auto* nested = dynamic_cast<const YAudioPluginWithFX*>(slot->Module.get())) CollectMeters(*nested, into);
   }
 }
 
 int32_t ChainedSteps(const CustomPlugin& plugin) { return dynamic_cast<const YAudioPluginModular&>(plugin).GetChainedSteps(); }
 
+// everySlot false: the strip at its defaults, whose deselected style lanes are bypassed between
+// working steps.
 struct BypassedStrip {
-  explicit BypassedStrip(bool settled) {
+  explicit BypassedStrip(bool settled, bool everySlot = true) {
     plugin = std::make_unique<CustomPlugin>(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
     plugin->Initialize();
     plugin->hostSampleRate = kSoundRate;
-    for (int32_t i = 0; i < plugin->GetSlotCount(); ++i) plugin->GetSlot(i)->Module->GetBypassParameter().SetValue(true);
+    for (int32_t i = 0; everySlot && i < plugin->GetSlotCount(); ++i) {
+      plugin->GetSlot(i)->Module->GetBypassParameter().SetValue(true);
+    }
     SetSettledPasses(*plugin, settled);
   }
   std::vector<double> Meters() const {
@@ -128,6 +136,55 @@ TEST(CustomPluginBypassedStripTest, EveryBlockAndMeterIsTheOneTheModulesGive) {
       EXPECT_EQ(ChainedSteps(*settled.plugin), c.chained);
       EXPECT_EQ(ChainedSteps(*plain.plugin), 0);
     }
+  }
+}
+
+// The strip at its defaults: the deselected style lanes (a second and third equalizer, two of the
+// compressor's three lanes) are bypassed between working steps, each passing on its own, some in
+// place and some into a lane of its own, and the lanes' compressors report their gain. Block by
+// block, at the same lengths, the output bits, every slot meter and every MultiParameter value
+// agree with the strip whose networks pass every block through their modules.
+TEST(CustomPluginBypassedStripTest, TheDefaultStripsDeselectedLanesGiveWhatTheirModulesGive) {
+  RegisterCatalogueModules();
+  for (const int32_t frames : {1, 64, 255, 512}) {
+    SCOPED_TRACE(frames);
+    BypassedStrip plain(false, false), settled(true, false);
+    ASSERT_TRUE(plain.plugin->Setup());
+    ASSERT_TRUE(settled.plugin->Setup());
+    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+    int64_t position = 0;
+    YAudioPluginBase::AudioThreadScope audio;
+    // Enough blocks for the settled passes to be proved and run, with every fourth block far beyond
+    // the passes' output limit.
+    const int32_t blocks = 9600 / frames + 16;
+    for (int32_t index = 0; index < blocks; ++index) {
+      SCOPED_TRACE(index);
+      for (int32_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(position + i) / kSoundRate;
+        const float x = static_cast<float>(0.25 * std::sin(2.0 * M_PI * 997.0 * t));
+        left[static_cast<size_t>(i)] = index % 4 == 3 ? 3.0e5f * x : x;
+        right[static_cast<size_t>(i)] = -0.5f * x;
+      }
+      position += frames;
+      for (BypassedStrip* strip : {&plain, &settled}) {
+        float* inputs[2] = {left.data(), right.data()};
+        for (std::vector<float>& channel : strip->out) channel.assign(static_cast<size_t>(frames), 9.0f);
+        float* outputs[2] = {strip->out[0].data(), strip->out[1].data()};
+        strip->plugin->ProcessDispatch(inputs, outputs, frames, YPlaybackInfo{});
+      }
+      for (size_t ch = 0; ch < 2; ++ch) {
+        ASSERT_EQ(std::memcmp(plain.out[ch].data(), settled.out[ch].data(), static_cast<size_t>(frames) * sizeof(float)), 0)
+            << "channel " << ch;
+      }
+      ASSERT_EQ(plain.Meters(), settled.Meters());
+    }
+    // The eight deselected lanes' steps run their settled passes, and no three of them in a row:
+    // each passes on its own.
+    const auto& root = dynamic_cast<const YAudioPluginModular&>(*settled.plugin);
+    const auto armed = std::count_if(root.Processors.begin(), root.Processors.end(),
+                                     [](const auto& processor) { return processor->HasSettledPass(); });
+    EXPECT_EQ(armed, 8);
+    EXPECT_EQ(ChainedSteps(*settled.plugin), 0);
   }
 }
 

@@ -19,9 +19,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/settings/YGlobalOptions.h"
 #include "core/system/YException.h"
 #include "core/text/YString.h"
 #include "core/threads/YEvent.h"
+#include "core/threads/YRelaxedCell.h"
 #include "dsp/memory/YAlignedArray.h"
 #include "dsp/filters/YDelayLine.h"
 #include "dsp/dynamics/YLoudnessMatcher.h"
@@ -1565,8 +1567,13 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void AdvancePartTransport(int32_t part) noexcept;
 
   // Whether the plug-in may sleep in this block: the process-wide option, "SleepOnSilence", the
-  // kept sleep state and, for a nested plug-in, its own reset.
-  [[gnu::visibility("hidden")]] bool IsSleepAllowed() const noexcept;
+  // kept sleep state and, for a nested plug-in, its own reset. Inline: a host asks it of every
+  // settled module in every block, and a module mostly answers from its own switches.
+  bool IsSleepAllowed() const noexcept {
+    // The plug-in's own switches first: a plug-in that never sleeps does not read the process-wide one.
+    return PluginSwitches.SleepOnSilence && LoadRelaxed(SleepSetup.sleepStateKept) &&
+           (SleepSetup.resetSleepEverySetup || GetParent() == nullptr) && IsPluginSleepOnSilenceOn();
+  }
   // The awake state with a full hold of two seconds of host samples; marks the change.
   void WakeFromSleep() noexcept;
 

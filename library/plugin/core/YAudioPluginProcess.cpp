@@ -48,13 +48,6 @@ constexpr int32_t kNoEventAhead = 2147483647;
 // ---- dispatch ----
 
 Y_BLOCK_PATH
-bool YAudioPlugin::IsSleepAllowed() const noexcept {
-  // The plug-in's own switches first: a plug-in that never sleeps does not read the process-wide one.
-  return PluginSwitches.SleepOnSilence && LoadRelaxed(SleepSetup.sleepStateKept) &&
-         (SleepSetup.resetSleepEverySetup || GetParent() == nullptr) && IsPluginSleepOnSilenceOn();
-}
-
-Y_BLOCK_PATH
 void YAudioPlugin::WakeFromSleep() noexcept {
   sleeping.store(false, std::memory_order_relaxed);
   sleepStateReset = true;

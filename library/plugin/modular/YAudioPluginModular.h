@@ -652,6 +652,10 @@ class YAudioPluginModular::Processor {
   struct SettledChannels {
     static constexpr int32_t kChannels = 16;
     int32_t count = 0;
+    // Every channel is passed in place from a numbered buffer (allInputBits: their bits): while the
+    // record knows all of them limited, the pass has no copy and no limit to make.
+    bool inPlace = false;
+    uint64_t allInputBits = 0;
     std::array<const float*, kChannels> inputs{};
     std::array<float*, kChannels> outputs{};
     int32_t noted = 0;
@@ -665,6 +669,9 @@ class YAudioPluginModular::Processor {
     bool unnamed = false;
     uint64_t peakBits = 0;
     bool peakNamed = false;
+    // Those inputs are the step's first outputs as well: a pass that carries the peak leaves the
+    // record holding the buffers it matched.
+    bool peakInPlace = false;
   };
   // The pointers a step that maps had when its settled pass last collected its buffers (mapped),
   // their counts and the channels per bus; a host that hands the same buffers block after block has them

@@ -575,20 +575,27 @@ void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessConte
 void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProcessContext& context,
                                                             SettledChannels& into) const noexcept {
   int32_t count = 0;
+  bool inPlace = true;
+  uint64_t allInputBits = 0;
   const int32_t stride = settled_.stride;
   for (int32_t bus = 0; bus < settled_.buses; ++bus) {
     for (int32_t c = 0; c < settled_.passed; ++c) {
       const size_t k = static_cast<size_t>(bus * stride + c);
       if (OutputPointers[k] == nullptr) continue;
       bool named = true;
+      const uint64_t inputBit = InputBit(k, InputPointers[k], named);
       into.inputs[static_cast<size_t>(count)] = InputPointers[k];
-      into.inputBits[static_cast<size_t>(count)] = InputBit(k, InputPointers[k], named);
+      into.inputBits[static_cast<size_t>(count)] = inputBit;
       into.outputs[static_cast<size_t>(count)] = OutputPointers[k];
       into.outputBits[static_cast<size_t>(count)] = OutputBit(k, OutputPointers[k], named);
+      inPlace = inPlace && InputPointers[k] == OutputPointers[k] && inputBit != 0;
+      allInputBits |= inputBit;
       ++count;
     }
   }
   into.count = count;
+  into.inPlace = inPlace;
+  into.allInputBits = allInputBits;
   uint64_t notedBits = 0;
   bool notedNamed = true;
   int32_t noted = 0;
@@ -614,6 +621,11 @@ void YAudioPluginModular::Processor::CollectSettledChannels(const YModularProces
   }
   into.peakBits = peakBits;
   into.peakNamed = peakNamed;
+  bool peakInPlace = peakNamed && OutputPointers.size() >= static_cast<size_t>(context.Channels);
+  for (int32_t c = 0; peakInPlace && c < context.Channels; ++c) {
+    peakInPlace = OutputPointers[static_cast<size_t>(c)] == InputPointers[static_cast<size_t>(c)];
+  }
+  into.peakInPlace = peakInPlace;
 }
 
 void YAudioPluginModular::Processor::PassGrouped(const SettledChannels& buffers, uint64_t known,
@@ -735,7 +747,8 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
   // they save cost more than keeping them.
   if (frames >= kSameSampleFrames && limited.grouping) {
     PassGrouped(*buffers, known, frames);
-  } else {
+  } else if (!buffers->inPlace || (known & buffers->allInputBits) != buffers->allInputBits) {
+    // (Otherwise every channel stays in its buffer, which holds limited samples already.)
     for (int32_t i = 0; i < buffers->count; ++i) {
       const float* input = buffers->inputs[static_cast<size_t>(i)];
       float* output = buffers->outputs[static_cast<size_t>(i)];
@@ -747,9 +760,12 @@ bool YAudioPluginModular::Processor::RunSettledPass(const YModularProcessContext
   }
   // Every noted output now holds limited samples; one the routing did not number may be any buffer.
   limited.bits = (buffers->unnamed ? 0 : known) | buffers->notedBits;
-  const float peak = measured.peak;
   measured.valid = false;
-  if (peakKnown) {
+  if (peakKnown && buffers->peakInPlace) {
+    // The record matched these very pointers, channels and frames: Record would write them again.
+    measured.valid = true;
+  } else if (peakKnown) {
+    const float peak = measured.peak;
     measured.Record(OutputPointers.data(), channels, frames);
     measured.peak = peak;
   }

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/threads/YLock.h"
 #include "plugin/modular/YModularPlan.h"
 #include "plugin/modular/YModularTestSupport.h"
 
@@ -84,6 +87,8 @@ struct SettledPair {
     int32_t inputs = 1;
     int32_t outputs = 1;
     std::vector<int32_t> index{};
+    // The module declares it may process in place, as a tag may.
+    bool inPlace = false;
   };
   struct Network {
     TestModular modular;
@@ -111,6 +116,7 @@ struct SettledPair {
         tag.g = cell.g;
         tag.k = cell.k;
         tag.reportsGain = cell.reportsGain;
+        tag.inPlace = cell.inPlace;
         modular_test::gNextTag = tag;
         network->entries.push_back(std::make_unique<YModuleCatalogueEntry>(
             YString("Tag"), YString(), YString(), YString("Utility"), &modular_test::MakeTag, cell.inputs, cell.outputs, false));
@@ -442,6 +448,11 @@ TEST_F(YModularPlanTest, RunsOfSettledBypassesGiveTheBlocksThePassesGiveAtEveryB
         // A step in its crossfade splits the chain; the steps on either side keep their roads.
         {"the middle step released", 4, 4, false, fade, "111101111", 6, 6},
         {"the middle step bypassed again", 4, 4, true, fade, "111111111", 6, 7},
+        // Settled passes one by one between working steps, as a strip's deselected lanes run: the
+        // single steps pass in place from a buffer the working step before them limited.
+        {"the second, fourth and sixth steps released", 2, 2, false, 0, ""},
+        {"", 4, 4, false, 0, ""},
+        {"", 6, 6, false, fade, "110101011", 0, 0},
         {"the bypasses released", 0, 8, false, fade, "000000000", 0, 0},
     };
     for (const Case& c : cases) {
@@ -465,6 +476,83 @@ TEST_F(YModularPlanTest, RunsOfSettledBypassesGiveTheBlocksThePassesGiveAtEveryB
       }
       if (c.blocks > 0) pair.ExpectSettledSteps(c.settledAfter);
     }
+  }
+}
+
+// Four tags on two modulars, one that runs proven settled bypass passes without their modules, one
+// that always passes a block through the module: the third one bypassed and settled, passing in
+// place the buffer the second one writes (both may process in place). While another thread holds the processing locks of the
+// first two modules, their blocks pass the host's input through unlimited, far beyond the limit in
+// every other block, and the settled pass after them must limit what it finds there as the
+// module's pass does.
+// Block by block, at lengths on both sides of the one where the passes keep groups of same-sample
+// buffers, both give the same output bits and slot meters.
+TEST_F(YModularPlanTest, ASettledPassInPlaceLimitsWhatABusyStepBeforeItLeftUnlimited) {
+  for (const int32_t frames : {1, 64, 480}) {
+    SCOPED_TRACE(frames);
+    SettledPair pair;
+    std::vector<SettledPair::Row> rows{{1, 0}, {1, 0}, {1, 0}, {0.125f, 0}};
+    rows[1].inPlace = rows[2].inPlace = true;
+    ASSERT_TRUE(pair.Build(rows, frames, 2));
+    const YAudioPluginModular::Processor& passing = *pair.settled.modular.Processors[2];
+    ASSERT_EQ(passing.InputPointers[0], passing.OutputPointers[0]);
+    ASSERT_EQ(passing.InputPointers[0], pair.settled.modular.Processors[1]->OutputPointers[0]);
+    std::vector<std::vector<float>> in(2, std::vector<float>(static_cast<size_t>(frames)));
+    int32_t index = 0;
+    const auto block = [&] {
+      for (int32_t i = 0; i < frames; ++i) {
+        const float x = static_cast<float>(i % 7 + 1) / 7.0f * static_cast<float>(1 + index % 3);
+        in[0][static_cast<size_t>(i)] = index % 2 == 1 ? 4.0e5f * x : x;
+        in[1][static_cast<size_t>(i)] = -0.5f * in[0][static_cast<size_t>(i)];
+      }
+      pair.Dispatch(in[0].data(), in[1].data(), 0, frames, YPlaybackInfo{});
+      ++index;
+    };
+    const auto agree = [&] {
+      ASSERT_TRUE(pair.OutputsAgree(frames));
+      for (size_t s = 0; s < 4; ++s) {
+        const Slot& p = *pair.plain.slots[s];
+        const Slot& q = *pair.settled.slots[s];
+        ASSERT_EQ(p.MeterIn.GetSetting()->GetValue(), q.MeterIn.GetSetting()->GetValue()) << s;
+        ASSERT_EQ(p.MeterOut.GetSetting()->GetValue(), q.MeterOut.GetSetting()->GetValue()) << s;
+      }
+    };
+    pair.Bypass(2, 2, true);
+    GetDeferredCallQueue().Flush();
+    for (int32_t b = 0; b < 4800 / frames + 4; ++b) {
+      block();
+      ASSERT_NO_FATAL_FAILURE(agree());
+    }
+    pair.ExpectSettledSteps("0010");
+    std::atomic<int32_t> held{0};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+      YScopedLock plain0(pair.plain.slots[0]->Module->GetProcessingLock());
+      YScopedLock plain1(pair.plain.slots[1]->Module->GetProcessingLock());
+      YScopedLock settled0(pair.settled.slots[0]->Module->GetProcessingLock());
+      YScopedLock settled1(pair.settled.slots[1]->Module->GetProcessingLock());
+      held.store(1);
+      while (!release.load()) std::this_thread::yield();
+    });
+    while (held.load() == 0) std::this_thread::yield();
+    for (int32_t b = 0; b < 6; ++b) {
+      SCOPED_TRACE(index);
+      block();
+      const ::testing::AssertionResult agreed = pair.OutputsAgree(frames);
+      EXPECT_TRUE(agreed);
+      if (!agreed) break;
+      pair.ExpectSettledSteps("0010");
+      // The busy block did pass the input on unlimited: the limit is the settled pass's.
+      EXPECT_FALSE(pair.settled.slots[1]->Module->lastBlockLimited);
+    }
+    release.store(true);
+    holder.join();
+    ASSERT_NO_FATAL_FAILURE(agree());
+    for (int32_t b = 0; b < 4; ++b) {
+      block();
+      ASSERT_NO_FATAL_FAILURE(agree());
+    }
+    pair.ExpectSettledSteps("0010");
   }
 }
 
