@@ -74,34 +74,49 @@ struct BypassedStrip {
   std::vector<std::vector<float>> out = std::vector<std::vector<float>>(2);
 };
 
+// The same block of a 997 Hz tone into both strips (every fourth block far beyond the passes'
+// output limit), then their output bits, slot meters and MultiParameter values compared.
+struct StripPair {
+  explicit StripPair(bool everySlot) : plain(false, everySlot), settled(true, everySlot) {}
+  void RunBlock(int32_t frames) {
+    left.resize(static_cast<size_t>(frames));
+    right.resize(static_cast<size_t>(frames));
+    for (int32_t i = 0; i < frames; ++i) {
+      const double t = static_cast<double>(position + i) / kSoundRate;
+      const float x = static_cast<float>(0.25 * std::sin(2.0 * M_PI * 997.0 * t));
+      left[static_cast<size_t>(i)] = index % 4 == 3 ? 3.0e5f * x : x;
+      right[static_cast<size_t>(i)] = -0.5f * x;
+    }
+    position += frames;
+    ++index;
+    for (BypassedStrip* strip : {&plain, &settled}) {
+      float* inputs[2] = {left.data(), right.data()};
+      for (std::vector<float>& channel : strip->out) channel.assign(static_cast<size_t>(frames), 9.0f);
+      float* outputs[2] = {strip->out[0].data(), strip->out[1].data()};
+      strip->plugin->ProcessDispatch(inputs, outputs, frames, YPlaybackInfo{});
+    }
+    for (size_t ch = 0; ch < 2; ++ch) {
+      ASSERT_EQ(std::memcmp(plain.out[ch].data(), settled.out[ch].data(), static_cast<size_t>(frames) * sizeof(float)), 0)
+          << "channel " << ch;
+    }
+    ASSERT_EQ(plain.Meters(), settled.Meters());
+  }
+  BypassedStrip plain, settled;
+  std::vector<float> left, right;
+  int64_t position = 0;
+  int32_t index = 0;
+};
+
 TEST(CustomPluginBypassedStripTest, EveryBlockAndMeterIsTheOneTheModulesGive) {
   RegisterCatalogueModules();
   for (const int32_t frames : {1, 64, 255, 512}) {
     SCOPED_TRACE(frames);
-    BypassedStrip plain(false), settled(true);
+    StripPair pair(true);
+    BypassedStrip& plain = pair.plain;
+    BypassedStrip& settled = pair.settled;
     ASSERT_TRUE(plain.plugin->Setup());
     ASSERT_TRUE(settled.plugin->Setup());
-    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-    int64_t position = 0;
-    int32_t index = 0;
     YAudioPluginBase::AudioThreadScope audio;
-    const auto block = [&] {
-      for (int32_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(position + i) / kSoundRate;
-        const float x = static_cast<float>(0.25 * std::sin(2.0 * M_PI * 997.0 * t));
-        // Every fourth block goes far beyond the passes' output limit.
-        left[static_cast<size_t>(i)] = index % 4 == 3 ? 3.0e5f * x : x;
-        right[static_cast<size_t>(i)] = -0.5f * x;
-      }
-      position += frames;
-      ++index;
-      for (BypassedStrip* strip : {&plain, &settled}) {
-        float* inputs[2] = {left.data(), right.data()};
-        for (std::vector<float>& channel : strip->out) channel.assign(static_cast<size_t>(frames), 9.0f);
-        float* outputs[2] = {strip->out[0].data(), strip->out[1].data()};
-        strip->plugin->ProcessDispatch(inputs, outputs, frames, YPlaybackInfo{});
-      }
-    };
     // Enough blocks for a bypass's crossfade to end, and a few more.
     const int32_t fade = 9600 / frames + 8;
     struct Case {
@@ -121,13 +136,8 @@ TEST(CustomPluginBypassedStripTest, EveryBlockAndMeterIsTheOneTheModulesGive) {
         for (BypassedStrip* strip : {&plain, &settled}) strip->plugin->GetSlot(c.slot)->Module->GetBypassParameter().SetValue(c.bypassed);
       }
       for (int32_t b = 0; b < fade; ++b) {
-        SCOPED_TRACE(index);
-        block();
-        for (size_t ch = 0; ch < 2; ++ch) {
-          ASSERT_EQ(std::memcmp(plain.out[ch].data(), settled.out[ch].data(), static_cast<size_t>(frames) * sizeof(float)), 0)
-              << "channel " << ch;
-        }
-        ASSERT_EQ(plain.Meters(), settled.Meters());
+        SCOPED_TRACE(pair.index);
+        ASSERT_NO_FATAL_FAILURE(pair.RunBlock(frames));
       }
       // The bypassed slots from the first equalizer to the compressor's mix form the strip's run:
       // the compressor's three lanes fan out from the equalizers' bus and its select and mix read
@@ -148,43 +158,23 @@ TEST(CustomPluginBypassedStripTest, TheDefaultStripsDeselectedLanesGiveWhatTheir
   RegisterCatalogueModules();
   for (const int32_t frames : {1, 64, 255, 512}) {
     SCOPED_TRACE(frames);
-    BypassedStrip plain(false, false), settled(true, false);
-    ASSERT_TRUE(plain.plugin->Setup());
-    ASSERT_TRUE(settled.plugin->Setup());
-    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-    int64_t position = 0;
+    StripPair pair(false);
+    ASSERT_TRUE(pair.plain.plugin->Setup());
+    ASSERT_TRUE(pair.settled.plugin->Setup());
     YAudioPluginBase::AudioThreadScope audio;
-    // Enough blocks for the settled passes to be proved and run, with every fourth block far beyond
-    // the passes' output limit.
+    // Enough blocks for the settled passes to be proved and run.
     const int32_t blocks = 9600 / frames + 16;
     for (int32_t index = 0; index < blocks; ++index) {
       SCOPED_TRACE(index);
-      for (int32_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(position + i) / kSoundRate;
-        const float x = static_cast<float>(0.25 * std::sin(2.0 * M_PI * 997.0 * t));
-        left[static_cast<size_t>(i)] = index % 4 == 3 ? 3.0e5f * x : x;
-        right[static_cast<size_t>(i)] = -0.5f * x;
-      }
-      position += frames;
-      for (BypassedStrip* strip : {&plain, &settled}) {
-        float* inputs[2] = {left.data(), right.data()};
-        for (std::vector<float>& channel : strip->out) channel.assign(static_cast<size_t>(frames), 9.0f);
-        float* outputs[2] = {strip->out[0].data(), strip->out[1].data()};
-        strip->plugin->ProcessDispatch(inputs, outputs, frames, YPlaybackInfo{});
-      }
-      for (size_t ch = 0; ch < 2; ++ch) {
-        ASSERT_EQ(std::memcmp(plain.out[ch].data(), settled.out[ch].data(), static_cast<size_t>(frames) * sizeof(float)), 0)
-            << "channel " << ch;
-      }
-      ASSERT_EQ(plain.Meters(), settled.Meters());
+      ASSERT_NO_FATAL_FAILURE(pair.RunBlock(frames));
     }
     // The eight deselected lanes' steps run their settled passes, and no three of them in a row:
     // each passes on its own.
-    const auto& root = dynamic_cast<const YAudioPluginModular&>(*settled.plugin);
+    const auto& root = dynamic_cast<const YAudioPluginModular&>(*pair.settled.plugin);
     const auto armed = std::count_if(root.Processors.begin(), root.Processors.end(),
                                      [](const auto& processor) { return processor->HasSettledPass(); });
     EXPECT_EQ(armed, 8);
-    EXPECT_EQ(ChainedSteps(*settled.plugin), 0);
+    EXPECT_EQ(ChainedSteps(*pair.settled.plugin), 0);
   }
 }
 
