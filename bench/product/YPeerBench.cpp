@@ -10,10 +10,13 @@
 // with every slot of its chain bypassed, an instance made in this process and rendered through the
 // render host (what the engine costs with nothing to do). Rounds alternate between the chains, 7
 // rounds; the table gives the median ns per frame, each chain's ratio to ours and ours to the
-// faster peer, hot and cold. Hot, block follows block with nothing between, so every chain keeps
+// faster peer, hot, cold and paced. Hot, block follows block with nothing between, so every chain keeps
 // its state in the caches; cold, an 8 MiB buffer is written between blocks (untimed, at most 400
-// blocks a round), as a host playing many tracks leaves our caches to the other plug-ins. A peer
-// that is not installed is reported as such and skipped.
+// blocks a round), as a host playing many tracks leaves our caches to the other plug-ins; paced,
+// the thread sleeps a block's length of real time before each block (untimed, 24 blocks a round),
+// as a host's audio thread waits for the next cycle, which leaves the core idle and takes what a
+// block had in its caches and predictors with it. A peer that is not installed is reported as such
+// and skipped.
 //
 // Our kernels' tier is pinned for each table (YDSP_TIER, read by Corvane.so and by this program
 // when they load): one table at the AVX2 tier, one at the SSE tier and one at the best tier of the
@@ -42,6 +45,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/system/YException.h"
@@ -69,6 +73,9 @@ constexpr int32_t kBlocksPerRound = 400;  // about 4.3 s of audio a round
 // run time), and the buffer written between blocks, beyond a core's own caches and a good share of
 // the shared one.
 constexpr int32_t kColdBlocksPerRound = 400;
+// The paced rounds: a round sleeps a block's length before each block, so it lasts as long as its
+// audio; a few blocks a round keep the whole comparison within a minute.
+constexpr int32_t kPacedBlocksPerRound = 24;
 constexpr size_t kEvictBytes = size_t{8} << 20;
 
 // A parameter by its VST2 name, set so that its display text reads the number (by bisection over
@@ -262,15 +269,17 @@ struct Runner {
   std::string name;
   std::vector<Loaded> stages;
   std::vector<std::string> paths;  // each stage's module file
-  std::vector<double> rounds;      // ns per frame, hot
-  std::vector<double> coldRounds;  // ns per frame, cold
+  std::vector<double> rounds;        // ns per frame, hot
+  std::vector<double> coldRounds;    // ns per frame, cold
+  std::vector<double> pacedRounds;   // ns per frame, paced
 };
 
 // The strip with every slot of its chain bypassed, in this process through the render host.
 struct BypassedStrip {
   YRenderHost host;
-  std::vector<double> rounds;      // ns per frame, hot
-  std::vector<double> coldRounds;  // ns per frame, cold
+  std::vector<double> rounds;        // ns per frame, hot
+  std::vector<double> coldRounds;    // ns per frame, cold
+  std::vector<double> pacedRounds;   // ns per frame, paced
 };
 
 bool PrepareBypassed(BypassedStrip& strip) {
@@ -299,7 +308,7 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
 
   std::vector<Runner> runners;
   for (const Chain& chain : chains) {
-    Runner runner{chain.name, {}, {}, {}, {}};
+    Runner runner{chain.name, {}, {}, {}, {}, {}};
     bool ok = true;
     for (const Stage& stage : chain.stages) {
       const bool ours = stage.package[0] == '\0';
@@ -372,23 +381,25 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
     asm volatile("" : : "r"(evictor.data()) : "memory");
   };
   // ns per frame of blocks blocks of block frames, each played by play(k); cold ones after the
-  // caches are emptied, each timed on its own so the emptying is not counted.
-  const auto timeBlocks = [&](int32_t block, int32_t blocks, bool cold, const auto& play) {
+  // caches are emptied, paced ones after a block's length of sleep, each of those timed on its own
+  // so the emptying or the sleep is not counted.
+  enum class Mode { kHot, kCold, kPaced };
+  const auto timeBlocks = [&](int32_t block, int32_t blocks, Mode mode, const auto& play) {
+    const auto cycle = std::chrono::duration<double>(static_cast<double>(block) / kRate);
     double seconds = 0.0;
     auto start = std::chrono::steady_clock::now();
     for (int32_t k = 0; k < blocks; ++k) {
-      if (cold) {
-        evict();
-        start = std::chrono::steady_clock::now();
-      }
+      if (mode == Mode::kCold) evict();
+      if (mode == Mode::kPaced) std::this_thread::sleep_for(cycle);
+      if (mode != Mode::kHot) start = std::chrono::steady_clock::now();
       play(k);
-      if (cold) seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (mode != Mode::kHot) seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    if (!cold) seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (mode == Mode::kHot) seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return seconds * 1e9 / (static_cast<double>(blocks) * block);
   };
-  const auto runChain = [&](Runner& r, int32_t block, int32_t blocks, bool cold) {
-    const double ns = timeBlocks(block, blocks, cold, [&](int32_t k) {
+  const auto runChain = [&](Runner& r, int32_t block, int32_t blocks, Mode mode) {
+    const double ns = timeBlocks(block, blocks, mode, [&](int32_t k) {
       float* in[2] = {const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block,
                       const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block};
       float* mid[2] = {a.data(), b.data()};
@@ -403,8 +414,8 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
     for (Loaded& l : r.stages) l.host->ClearCalls();
     return ns;
   };
-  const auto runBypassed = [&](int32_t block, int32_t blocks, bool cold) {
-    return timeBlocks(block, blocks, cold, [&](int32_t k) {
+  const auto runBypassed = [&](int32_t block, int32_t blocks, Mode mode) {
+    return timeBlocks(block, blocks, mode, [&](int32_t k) {
       const float* in[2] = {noise.data() + static_cast<size_t>(k) * block, noise.data() + static_cast<size_t>(k) * block};
       float* out[2] = {c.data(), d.data()};
       bypassed.host.Render(in, 2, block, out, YRenderHost::Progress());
@@ -418,44 +429,56 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
               pin != nullptr && pin[0] != '\0' ? ", pinned by YDSP_TIER=" : "", pin != nullptr ? pin : "");
   // The set-up block and a host at low latency: the same audio in blocks of each length, the chains
   // interleaved round by round so that a slower stretch of the machine meets them all alike; each
-  // round runs every chain hot (block after block) and then cold.
+  // round runs every chain hot (block after block), then cold, then paced.
   for (const int32_t length : {kBlock, kLowLatencyBlock}) {
     if (onlyBlock > 0 && length != kBlock) break;
     const int32_t block = onlyBlock > 0 ? onlyBlock : length;
     for (Runner& r : runners) {
       r.rounds.clear();
       r.coldRounds.clear();
+      r.pacedRounds.clear();
     }
     bypassed.rounds.clear();
     bypassed.coldRounds.clear();
+    bypassed.pacedRounds.clear();
     const int32_t blocks = static_cast<int32_t>(framesPerRound / block);
     const int32_t coldBlocks = std::min(blocks, kColdBlocksPerRound);
+    const int32_t pacedBlocks = std::min(blocks, kPacedBlocksPerRound);
     for (int32_t round = 0; round < rounds; ++round) {
-      for (Runner& r : runners) r.rounds.push_back(runChain(r, block, blocks, false));
-      bypassed.rounds.push_back(runBypassed(block, blocks, false));
-      for (Runner& r : runners) r.coldRounds.push_back(runChain(r, block, coldBlocks, true));
-      bypassed.coldRounds.push_back(runBypassed(block, coldBlocks, true));
+      for (Runner& r : runners) r.rounds.push_back(runChain(r, block, blocks, Mode::kHot));
+      bypassed.rounds.push_back(runBypassed(block, blocks, Mode::kHot));
+      for (Runner& r : runners) r.coldRounds.push_back(runChain(r, block, coldBlocks, Mode::kCold));
+      bypassed.coldRounds.push_back(runBypassed(block, coldBlocks, Mode::kCold));
+      for (Runner& r : runners) r.pacedRounds.push_back(runChain(r, block, pacedBlocks, Mode::kPaced));
+      bypassed.pacedRounds.push_back(runBypassed(block, pacedBlocks, Mode::kPaced));
     }
     const double ours = Median(runners.front().rounds);
     const double oursCold = Median(runners.front().coldRounds);
+    const double oursPaced = Median(runners.front().pacedRounds);
     const std::string heading = "chain (stereo, 48 kHz, " + std::to_string(block) + " frames)";
-    std::printf("%-44s %12s %8s %14s %8s\n", heading.c_str(), "hot ns/frame", "ratio", "cold ns/frame", "ratio");
+    std::printf("%-44s %12s %8s %14s %8s %15s %8s\n", heading.c_str(), "hot ns/frame", "ratio", "cold ns/frame", "ratio",
+                "paced ns/frame", "ratio");
     double fastestPeer = 0.0;
     double fastestPeerCold = 0.0;
+    double fastestPeerPaced = 0.0;
     for (const Runner& r : runners) {
       const double m = Median(r.rounds);
       const double cold = Median(r.coldRounds);
-      std::printf("%-44s %12.1f %8.2f %14.1f %8.2f\n", r.name.c_str(), m, m / ours, cold, cold / oursCold);
+      const double paced = Median(r.pacedRounds);
+      std::printf("%-44s %12.1f %8.2f %14.1f %8.2f %15.1f %8.2f\n", r.name.c_str(), m, m / ours, cold, cold / oursCold, paced,
+                  paced / oursPaced);
       if (&r != &runners.front() && (fastestPeer == 0.0 || m < fastestPeer)) fastestPeer = m;
       if (&r != &runners.front() && (fastestPeerCold == 0.0 || cold < fastestPeerCold)) fastestPeerCold = cold;
+      if (&r != &runners.front() && (fastestPeerPaced == 0.0 || paced < fastestPeerPaced)) fastestPeerPaced = paced;
     }
     const double idle = Median(bypassed.rounds);
     const double idleCold = Median(bypassed.coldRounds);
-    std::printf("%-44s %12.1f %8.2f %14.1f %8.2f\n", "Corvane, every slot bypassed (in process)", idle, idle / ours,
-                idleCold, idleCold / oursCold);
+    const double idlePaced = Median(bypassed.pacedRounds);
+    std::printf("%-44s %12.1f %8.2f %14.1f %8.2f %15.1f %8.2f\n", "Corvane, every slot bypassed (in process)", idle,
+                idle / ours, idleCold, idleCold / oursCold, idlePaced, idlePaced / oursPaced);
     if (fastestPeer > 0.0) {
-      std::printf("Corvane against the faster peer at %d frames: hot %.2f, cold %.2f\n", block, ours / fastestPeer,
-                  oursCold / fastestPeerCold);
+      std::printf("Corvane against the faster peer at %d frames: hot %.2f, cold %.2f, paced %.2f\n", block,
+                  ours / fastestPeer, oursCold / fastestPeerCold, oursPaced / fastestPeerPaced);
     }
   }
   for (Runner& r : runners) {
