@@ -66,11 +66,8 @@ double YSteppedAverage::AddStep(float stepSum) noexcept {
 int32_t YSteppedAverage::PushBlock(const float* src, int32_t count, float scale, float* means) noexcept {
   if (count <= 0) return 0;
   if (count < kStep - pending_) {
-    // The block ends inside the step under way: its sum goes on from the samples taken so far, or
-    // starts the step, without the set-up of the road that ends steps.
-    const float s = PartialMagnitudes(src, count) * scale;
-    partial_ = pending_ > 0 ? partial_ + s : s;
-    pending_ += count;
+    // Without the set-up of the road that ends steps.
+    TakeInsideStep(src, count, scale);
     return 0;
   }
   int32_t written = 0;

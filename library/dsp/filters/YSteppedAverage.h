@@ -41,9 +41,7 @@ class YSteppedAverage {
     if (count == 1 && pending_ < kStep - 1) {
       // A block of one frame that does not end the step (fifteen in sixteen), here in the caller
       // without a call: the operations PushBlock gives it.
-      const float s = PartialMagnitudes(src, 1) * scale;
-      partial_ = pending_ > 0 ? partial_ + s : s;
-      ++pending_;
+      TakeInsideStep(src, 1, scale);
       return 0;
     }
     return PushBlock(src, count, scale, means);
@@ -70,6 +68,13 @@ class YSteppedAverage {
     float s = 0.0f;
     for (int32_t j = 0; j < count; ++j) s += __builtin_fabsf(src[j]);
     return s;
+  }
+  // A block that ends inside the step under way: its sum goes on from the samples taken so far, or
+  // starts the step (count < kStep - pending_).
+  void TakeInsideStep(const float* src, int32_t count, float scale) noexcept {
+    const float s = PartialMagnitudes(src, count) * scale;
+    partial_ = pending_ > 0 ? partial_ + s : s;
+    pending_ += count;
   }
 
   YAlignedArray<float> ring_;

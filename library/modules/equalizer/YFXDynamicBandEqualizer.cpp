@@ -185,6 +185,22 @@ bool YFXDynamicBandEqualizer::IsAnalyzerFed() const noexcept {
   return (GetPluginWindow() != nullptr && kInputCaptureEnabled) || autoEqualizer.analyzer.settings.enableWhenHidden;
 }
 
+// Laid into both blocks: its tests are a block's few instructions, which a call's arguments would double.
+[[gnu::always_inline]] inline float* const* YFXDynamicBandEqualizer::KeepReadInputs(
+    float* const*& inputs, float* const* outputs, int32_t frames, int32_t channels, bool inputRead, bool plainRoad,
+    std::optional<YScopedTempBuffer>& kept, std::optional<YScopedTempBuffer>& keptSideChain) {
+  // The bands are read under the PluginLock the block holds, which an update takes whole.
+  const bool sideChainRead = inputs[0] == outputs[0] && (inputRead || equalizer.HearsSideChain());
+  if (GetInputBusCount() < 2) {
+    inputs = KeepInPlaceInput(inputs, outputs, frames, channels, sideChainRead, plainRoad ? 0 : -1, kept);
+    return inputs;
+  }
+  float* const* sideChain = KeepInPlaceInput(inputs + GetFirstSideChainChannel(), outputs, frames, channels,
+                                             sideChainRead, plainRoad ? 1 : -1, keptSideChain);
+  inputs = KeepInPlaceInput(inputs, outputs, frames, channels, inputRead, plainRoad ? 0 : -1, kept);
+  return sideChain;
+}
+
 void YFXDynamicBandEqualizer::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) {
   const int32_t channels = processedChannels;
   if (sampleCount <= 0 || channels <= 0 || inputs == nullptr) return;
@@ -197,19 +213,10 @@ void YFXDynamicBandEqualizer::ProcessBasicPlugin(float* const* inputs, float* co
   // read a copy of it (a module of one bus has its side chain on its main input).
   const bool fed = IsAnalyzerFed();
   const bool analysing = autoEqualizer.analysisRunning.load(std::memory_order_relaxed);
-  // A module of one bus has no side-chain pointers of its own: its side chain reads the main input.
-  float* const* sideChain = GetInputBusCount() >= 2 ? inputs + GetFirstSideChainChannel() : inputs;
   std::optional<YScopedTempBuffer> kept;
   std::optional<YScopedTempBuffer> keptSideChain;
-  // The bands are read under the PluginLock the block holds, which an update takes whole.
-  const bool sideChainRead = inputs[0] == outputs[0] && (fed || analysing || equalizer.HearsSideChain());
-  if (GetInputBusCount() < 2) {
-    inputs = KeepInPlaceInput(inputs, outputs, sampleCount, channels, sideChainRead, 0, kept);
-    sideChain = inputs;
-  } else {
-    sideChain = KeepInPlaceInput(sideChain, outputs, sampleCount, channels, sideChainRead, 1, keptSideChain);
-    inputs = KeepInPlaceInput(inputs, outputs, sampleCount, channels, fed || analysing, 0, kept);
-  }
+  float* const* sideChain =
+      KeepReadInputs(inputs, outputs, sampleCount, channels, fed || analysing, true, kept, keptSideChain);
   equalizer.Process(inputs, sideChain, outputs, sampleCount, channels);
   YSpectrumAnalyzer& analyzer = autoEqualizer.analyzer;
   if (fed) analyzer.FeedBlock(inputs, sideChain, outputs, sampleCount, channels);
@@ -333,18 +340,10 @@ int32_t YFXDynamicBandEqualizer::ProcessModulatedBlock(const YModulationNote&, Y
   }
   const int32_t channels = std::min(processedChannels, own.processors.Count());
   const bool fed = GetPluginWindow() != nullptr && kInputCaptureEnabled && mainView != nullptr;
-  float* const* sideChain = GetInputBusCount() >= 2 ? inputs + GetFirstSideChainChannel() : inputs;
+  const bool analysing = fed && autoEqualizer.analysisRunning.load(std::memory_order_relaxed);
   std::optional<YScopedTempBuffer> kept;
   std::optional<YScopedTempBuffer> keptSideChain;
-  const bool analysing = fed && autoEqualizer.analysisRunning.load(std::memory_order_relaxed);
-  const bool sideChainRead = inputs[0] == outputs[0] && (fed || equalizer.HearsSideChain());
-  if (GetInputBusCount() < 2) {
-    inputs = KeepInPlaceInput(inputs, outputs, frames, channels, sideChainRead, -1, kept);
-    sideChain = inputs;
-  } else {
-    sideChain = KeepInPlaceInput(sideChain, outputs, frames, channels, sideChainRead, -1, keptSideChain);
-    inputs = KeepInPlaceInput(inputs, outputs, frames, channels, fed, -1, kept);
-  }
+  float* const* sideChain = KeepReadInputs(inputs, outputs, frames, channels, fed, false, kept, keptSideChain);
   equalizer.Process(inputs, sideChain, outputs, frames, channels, &own.processors);
   if (fed) {
     YSpectrumAnalyzer& analyzer = autoEqualizer.analyzer;

@@ -122,6 +122,15 @@ class YFXDynamicBandEqualizer : public YAudioPlugin {
   YEqualizerModuleView* mainView = nullptr;  // not owned; null without an editor
 
  private:
+  // Where the block writes its output over its input, what reads the input after the output is
+  // written reads a copy (KeepInPlaceInput): the main input when inputRead (the analyzer's feed or
+  // an analysis), the side chain when it is read so or a band hears it; a module of one bus has
+  // its side chain on its main input. inputs is pointed at the main input's copy where one is made,
+  // and the side chain's pointers are returned. plainRoad: the copies go into the set-up's rooms 0
+  // and 1, else (a modulation context) into kept and keptSideChain.
+  float* const* KeepReadInputs(float* const*& inputs, float* const* outputs, int32_t frames, int32_t channels,
+                               bool inputRead, bool plainRoad, std::optional<YScopedTempBuffer>& kept,
+                               std::optional<YScopedTempBuffer>& keptSideChain);
   void OnSmoothnessChanged(const YParameterEventArgs& args);
   void RegisterOwnParameters();
   void UpdateViews();

@@ -43,6 +43,13 @@ constexpr int32_t kExclusive = 1;
 // The offset of the next queued MIDI event when none lies ahead.
 constexpr int32_t kNoEventAhead = 2147483647;
 
+// A transport with every field given (a strip hands its modules the one it resolved).
+[[gnu::always_inline]] inline bool IsKnownInEveryField(const YPlaybackInfo& t) noexcept {
+  const double zero = YBlockConstant(0.0);
+  return t.Tempo >= zero && t.SamplePosition >= 0 && (t.SongPosition >= zero || t.HeardLatency > 0) &&
+         t.TimeSignatureNumerator > 0 && t.TimeSignatureDenominator > 0 && t.BarStart >= zero;
+}
+
 }  // namespace
 
 // ---- dispatch ----
@@ -361,12 +368,10 @@ void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
     TakeOwnTransportIntoMIDI();
     return;
   }
-  const double zero = YBlockConstant(0.0);
-  // A transport known in every field (a strip hands its modules the one it resolved) is taken as it
-  // is: each test below would take the host's value. The flags are worked out as for any other.
+  // A transport known in every field is taken as it is: each test below would take the host's
+  // value. The flags are worked out as for any other.
   bool known = true;
-  if (host.Tempo >= zero && host.SamplePosition >= 0 && (host.SongPosition >= zero || host.HeardLatency > 0) &&
-      host.TimeSignatureNumerator > 0 && host.TimeSignatureDenominator > 0 && host.BarStart >= zero) {
+  if (IsKnownInEveryField(host)) {
     const uint8_t flags = own.Flags;
     own = host;
     own.Flags = flags;
@@ -396,8 +401,7 @@ void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
     }
     own.CycleStart = host.CycleStart;
     own.CycleEnd = host.CycleEnd;
-    known = own.Tempo >= zero && own.SamplePosition >= 0 && (own.SongPosition >= zero || own.HeardLatency > 0) &&
-            own.TimeSignatureNumerator > 0 && own.TimeSignatureDenominator > 0 && own.BarStart >= zero;
+    known = IsKnownInEveryField(own);
   }
   const bool playing = (host.Flags & 0x01) != 0;
   const bool playChanged = (host.Flags & 0x04) != 0 || playing != ((own.Flags & 0x01) != 0);

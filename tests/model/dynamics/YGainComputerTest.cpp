@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -40,6 +41,16 @@ const std::vector<std::pair<double, double>> kIdentity = {{0.0, 0.0}, {8.0, 8.0}
 const std::vector<std::pair<double, double>> kKnee = {{0.0, 0.0}, {0.25, 0.25}, {8.0, 4.125}};
 
 double KneeCurve(double x) { return x <= 0.25 ? x : 0.25 + (x - 0.25) * 0.5; }
+
+// Each state prepared for g, its stores fitted to blocks of frames.
+template <size_t N>
+void PrepareStates(YGainComputer& g, YLevelFollowerState (&states)[N], int32_t frames) {
+  for (YLevelFollowerState& state : states) {
+    state.Prepare();
+    g.InitFollowerState(state);
+    g.PrepareStores(state, frames);
+  }
+}
 
 std::vector<float> Signal(int32_t n, uint32_t seed, float level) {
   std::mt19937 random(seed);
@@ -417,11 +428,7 @@ TEST_P(YGainComputerTierTest, EachOutputIsItsSourceTimesItsChannelsGains) {
         g.KeepGain = true;
         g.SetupWithTransfer(s);
         YLevelFollowerState states[2];
-        for (YLevelFollowerState& state : states) {
-          state.Prepare();
-          g.InitFollowerState(state);
-          g.PrepareStores(state, n);
-        }
+        PrepareStates(g, states, n);
         std::vector<float> d0 = Signal(n, 41, 0.8f);
         for (float& x : d0) x = std::fabs(x) + 0.01f;
         std::vector<float> d1 = d0;
@@ -544,11 +551,7 @@ TEST_P(YGainComputerTierTest, ARecordNamedForAChannelHoldsThatChannelsStores) {
     g.KeepGain = c.keepGain;
     g.SetupWithTransfer(s);
     YLevelFollowerState states[3];
-    for (YLevelFollowerState& state : states) {
-      state.Prepare();
-      g.InitFollowerState(state);
-      g.PrepareStores(state, kN);
-    }
+    PrepareStates(g, states, kN);
     std::vector<float> first = Signal(kN, 31, 0.8f);
     std::vector<float> other = Signal(kN, 32, 0.6f);
     for (std::vector<float>* v : {&first, &other}) {
@@ -637,11 +640,7 @@ TEST_P(YGainComputerTierTest, NoBlockAllocatesAfterSetUp) {
     g.KeepEnvelope = g.KeepGain = true;
     g.SetupWithTransfer(s);
     YLevelFollowerState states[2];
-    for (YLevelFollowerState& st : states) {
-      st.Prepare();
-      g.InitFollowerState(st);
-      g.PrepareStores(st, 512);
-    }
+    PrepareStates(g, states, 512);
     std::vector<float> a = Signal(512, 7, 1.0f), b = Signal(512, 8, 1.0f);
     const float* in[2] = {a.data(), b.data()};
     float* out[2] = {a.data(), b.data()};
