@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|screenshot|peers|guibench|hostbench|install|uninstall
+# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|screenshot|peers|guibench|hostbench|hotorder|install|uninstall
 set -euo pipefail
 # The caller's folder: render resolves its files against it, not against the checkout.
 CALLER=$(pwd)
@@ -10,7 +10,7 @@ JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Every Debian package the build needs; later work adds to this one list.
 PACKAGES=(
-  cmake ninja-build g++ make binutils python3
+  cmake ninja-build g++ make binutils lld python3
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev
   clang libclang-rt-14-dev
@@ -182,6 +182,17 @@ case "$cmd" in
     configure build-release -DCMAKE_BUILD_TYPE=Release
     cmake --build build-release -j "$JOBS" --target Corvane YPeerBench
     "$ROOT/tools/host-bench.sh" "$ROOT/build-release" ;;
+  hotorder)
+    # The list of functions a block runs, which the link of Corvane.so lays together
+    # (product/module/Corvane.order), written afresh by tools/hot-order.py from callgrind runs of the
+    # Release render tool and YPeerBench. Run it when the block path's functions change much.
+    EXTRA_PACKAGES=(valgrind)
+    deps
+    configure build-release -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-release -j "$JOBS" --target Corvane render YPeerBench
+    python3 "$ROOT/tools/hot-order.py" "$ROOT/build-release"
+    # The module is linked again in the new order.
+    cmake --build build-release -j "$JOBS" --target Corvane ;;
   install)
     # The product module in Release, copied where hosts look for plug-ins (tools/install.sh): the
     # user's ~/.vst and ~/.vst3, or with --system /usr/local/lib/vst and /usr/local/lib/vst3.
@@ -223,5 +234,5 @@ case "$cmd" in
     cd "$CALLER"
     exec "$ROOT/build-release/tools/render/render" "$@" ;;
   *)
-    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|screenshot|peers|guibench|hostbench|install|uninstall" >&2; exit 2 ;;
+    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|gallery|screenshot|peers|guibench|hostbench|hotorder|install|uninstall" >&2; exit 2 ;;
 esac
