@@ -2,6 +2,7 @@
 """Writes the list of functions a block of the strip runs, for the link of Corvane.so to lay together.
 
 usage: tools/hot-order.py BUILD_DIR [OUT]     (./build.sh hotorder runs it on build-release)
+       tools/hot-order.py --check MODULE [LIST]  (a test: the module's functions lie in the list's order)
 
 BUILD_DIR is a Release build holding tools/render/render, bench/YPeerBench and product/Corvane.so;
 OUT defaults to product/module/Corvane.order. Under callgrind, counting only what the blocks run:
@@ -100,7 +101,28 @@ def ModuleSymbols(module):
     return symbols
 
 
+def Check(module, listed):
+    """Fails unless the listed functions the module has lie at rising addresses, in the list's order."""
+    first = {}
+    for line in subprocess.run(["nm", "--defined-only", module], capture_output=True, text=True, check=True).stdout.splitlines():
+        parts = line.split(" ", 2)
+        if len(parts) == 3 and parts[1] in "tTwW":
+            first.setdefault(parts[2], int(parts[0], 16))
+    with open(listed) as f:
+        names = [n.strip() for n in f if n.strip() and not n.startswith("#")]
+    present = [n for n in names if n in first]
+    if not present:
+        Fail("%s has none of the %d functions %s lists" % (module, len(names), listed))
+    for before, after in zip(present, present[1:]):
+        if first[after] <= first[before]:
+            Fail("%s is not laid out in the list's order: %s lies before %s" % (module, after, before))
+    print("hot-order: %d of the %d listed functions lie in order" % (len(present), len(names)))
+
+
 def main():
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "--check":
+        Check(sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else os.path.join(ROOT, "product", "module", "Corvane.order"))
+        return
     if len(sys.argv) not in (2, 3):
         Fail("usage: tools/hot-order.py BUILD_DIR [OUT]")
     build = os.path.abspath(sys.argv[1])
