@@ -572,6 +572,13 @@ bool YMessageQueue::Get(YMessage& message) {
   Model& model = TheModel();
   State& s = *state_;
   for (;;) {
+    {
+      // The owner looks now, so only a Wake after this sends it round again. One left from before
+      // would: an idle hook that reported "about to sleep" (a Sync answered) would see the loop look
+      // once more instead, and on a stepped clock that look reads a time the test has moved since.
+      std::lock_guard hold(model.mutex);
+      s.wakeRequested = false;
+    }
     if (TakeNext(message, true)) return message.message != kMessageQuit;
     if (s.idle != nullptr && s.idle(s.idleContext)) continue;
     int32_t timeout = -1;
@@ -582,18 +589,19 @@ bool YMessageQueue::Get(YMessage& message) {
         continue;
       }
       // On a stepped clock the sleep has no limit: time moves only when the test moves it, and the
-      // test wakes the loop then. The clock is not even read, so a sleeping loop never touches it.
-      const bool testClock = IsMillisecondTimerOverridden();
-      const uint32_t now = testClock ? 0 : GetMillisecondTimer();
-      for (TimerEntry& entry : model.timers) {
-        if (entry.queue.get() != this) continue;
-        if (entry.tickingThread != 0) {
-          entry.ownerSkipped = true;  // its next due time counts once that tick ends
-          continue;
+      // test wakes the loop then. The clock is not even read, so a sleeping loop never touches it;
+      // nor does it ask a tick running elsewhere to wake it when it ends, since no due time counts.
+      if (!IsMillisecondTimerOverridden()) {
+        const uint32_t now = GetMillisecondTimer();
+        for (TimerEntry& entry : model.timers) {
+          if (entry.queue.get() != this) continue;
+          if (entry.tickingThread != 0) {
+            entry.ownerSkipped = true;  // its next due time counts once that tick ends
+            continue;
+          }
+          const int32_t left = std::max(static_cast<int32_t>(entry.due - now), 0);
+          if (timeout < 0 || left < timeout) timeout = left;
         }
-        if (testClock) continue;
-        const int32_t left = std::max(static_cast<int32_t>(entry.due - now), 0);
-        if (timeout < 0 || left < timeout) timeout = left;
       }
       if (timeout == 0) continue;
       s.waiting = true;
