@@ -13,10 +13,11 @@
 // faster peer, hot, cold and paced. Hot, block follows block with nothing between, so every chain keeps
 // its state in the caches; cold, an 8 MiB buffer is written between blocks (untimed, at most 400
 // blocks a round), as a host playing many tracks leaves our caches to the other plug-ins; paced,
-// the thread sleeps a block's length of real time before each block (untimed, 24 blocks a round),
-// as a host's audio thread waits for the next cycle, which leaves the core idle and takes what a
-// block had in its caches and predictors with it. A peer that is not installed is reported as such
-// and skipped.
+// the rounds are a host's cycles: the thread sleeps a block's length of real time (untimed), then
+// every chain plays one block, each timed on its own, in an order that turns by one chain a cycle
+// (96 cycles a round). So each chain's block comes after a sleep and the other chains' blocks, as
+// on a host's audio thread with a track for each chain, where the idle core has lost what a block
+// had in its caches and predictors. A peer that is not installed is reported as such and skipped.
 //
 // Our kernels' tier is pinned for each table (YDSP_TIER, read by Corvane.so and by this program
 // when they load): one table at the AVX2 tier, one at the SSE tier and one at the best tier of the
@@ -73,9 +74,9 @@ constexpr int32_t kBlocksPerRound = 400;  // about 4.3 s of audio a round
 // run time), and the buffer written between blocks, beyond a core's own caches and a good share of
 // the shared one.
 constexpr int32_t kColdBlocksPerRound = 400;
-// The paced rounds: a round sleeps a block's length before each block, so it lasts as long as its
-// audio; a few blocks a round keep the whole comparison within a minute.
-constexpr int32_t kPacedBlocksPerRound = 24;
+// The paced rounds: a cycle a block, a block's length of sleep each, so a round lasts as long as its
+// audio; a hundred or so cycles a round keep the whole comparison within a minute.
+constexpr int32_t kPacedCyclesPerRound = 96;
 constexpr size_t kEvictBytes = size_t{8} << 20;
 
 // A parameter by its VST2 name, set so that its display text reads the number (by bisection over
@@ -381,45 +382,74 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
     asm volatile("" : : "r"(evictor.data()) : "memory");
   };
   // ns per frame of blocks blocks of block frames, each played by play(k); cold ones after the
-  // caches are emptied, paced ones after a block's length of sleep, each of those timed on its own
-  // so the emptying or the sleep is not counted.
-  enum class Mode { kHot, kCold, kPaced };
+  // caches are emptied, each of those timed on its own so the emptying is not counted.
+  enum class Mode { kHot, kCold };
   const auto timeBlocks = [&](int32_t block, int32_t blocks, Mode mode, const auto& play) {
-    const auto cycle = std::chrono::duration<double>(static_cast<double>(block) / kRate);
     double seconds = 0.0;
     auto start = std::chrono::steady_clock::now();
     for (int32_t k = 0; k < blocks; ++k) {
-      if (mode == Mode::kCold) evict();
-      if (mode == Mode::kPaced) std::this_thread::sleep_for(cycle);
-      if (mode != Mode::kHot) start = std::chrono::steady_clock::now();
+      if (mode == Mode::kCold) {
+        evict();
+        start = std::chrono::steady_clock::now();
+      }
       play(k);
-      if (mode != Mode::kHot) seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (mode == Mode::kCold) seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     if (mode == Mode::kHot) seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return seconds * 1e9 / (static_cast<double>(blocks) * block);
   };
+  const auto playChain = [&](Runner& r, int32_t block, int32_t k) {
+    float* in[2] = {const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block,
+                    const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block};
+    float* mid[2] = {a.data(), b.data()};
+    float* out[2] = {c.data(), d.data()};
+    float** from = in;
+    for (size_t s = 0; s < r.stages.size(); ++s) {
+      float** to = s % 2 == 0 ? mid : out;
+      r.stages[s].effect->processReplacing(r.stages[s].effect, from, to, block);
+      from = to;
+    }
+  };
+  const auto playBypassed = [&](int32_t block, int32_t k) {
+    const float* in[2] = {noise.data() + static_cast<size_t>(k) * block, noise.data() + static_cast<size_t>(k) * block};
+    float* out[2] = {c.data(), d.data()};
+    bypassed.host.Render(in, 2, block, out, YRenderHost::Progress());
+  };
   const auto runChain = [&](Runner& r, int32_t block, int32_t blocks, Mode mode) {
-    const double ns = timeBlocks(block, blocks, mode, [&](int32_t k) {
-      float* in[2] = {const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block,
-                      const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block};
-      float* mid[2] = {a.data(), b.data()};
-      float* out[2] = {c.data(), d.data()};
-      float** from = in;
-      for (size_t s = 0; s < r.stages.size(); ++s) {
-        float** to = s % 2 == 0 ? mid : out;
-        r.stages[s].effect->processReplacing(r.stages[s].effect, from, to, block);
-        from = to;
-      }
-    });
+    const double ns = timeBlocks(block, blocks, mode, [&](int32_t k) { playChain(r, block, k); });
     for (Loaded& l : r.stages) l.host->ClearCalls();
     return ns;
   };
   const auto runBypassed = [&](int32_t block, int32_t blocks, Mode mode) {
-    return timeBlocks(block, blocks, mode, [&](int32_t k) {
-      const float* in[2] = {noise.data() + static_cast<size_t>(k) * block, noise.data() + static_cast<size_t>(k) * block};
-      float* out[2] = {c.data(), d.data()};
-      bypassed.host.Render(in, 2, block, out, YRenderHost::Progress());
-    });
+    return timeBlocks(block, blocks, mode, [&](int32_t k) { playBypassed(block, k); });
+  };
+  // One paced round: cycles host cycles, each a block's length of sleep and then one block of every
+  // chain and of the bypassed strip (the last player), the first player turning by one a cycle so
+  // none is always the one the wake meets first; each player's ns per frame is appended to its
+  // rounds.
+  const auto runPacedRound = [&](int32_t block, int32_t cycles) {
+    const auto cycle = std::chrono::duration<double>(static_cast<double>(block) / kRate);
+    const size_t players = runners.size() + 1;
+    std::vector<double> seconds(players, 0.0);
+    for (int32_t k = 0; k < cycles; ++k) {
+      std::this_thread::sleep_for(cycle);
+      for (size_t turn = 0; turn < players; ++turn) {
+        const size_t p = (turn + static_cast<size_t>(k)) % players;
+        const auto start = std::chrono::steady_clock::now();
+        if (p < runners.size()) {
+          playChain(runners[p], block, k);
+        } else {
+          playBypassed(block, k);
+        }
+        seconds[p] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      }
+    }
+    const double frames = static_cast<double>(cycles) * block;
+    for (size_t p = 0; p < runners.size(); ++p) {
+      runners[p].pacedRounds.push_back(seconds[p] * 1e9 / frames);
+      for (Loaded& l : runners[p].stages) l.host->ClearCalls();
+    }
+    bypassed.pacedRounds.push_back(seconds.back() * 1e9 / frames);
   };
   // This process and Corvane.so read the same YDSP_TIER and detect the same processor, so the tier
   // printed is the one Corvane.so runs.
@@ -429,7 +459,7 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
               pin != nullptr && pin[0] != '\0' ? ", pinned by YDSP_TIER=" : "", pin != nullptr ? pin : "");
   // The set-up block and a host at low latency: the same audio in blocks of each length, the chains
   // interleaved round by round so that a slower stretch of the machine meets them all alike; each
-  // round runs every chain hot (block after block), then cold, then paced.
+  // round runs every chain hot (block after block), then cold, then in host cycles, paced.
   for (const int32_t length : {kBlock, kLowLatencyBlock}) {
     if (onlyBlock > 0 && length != kBlock) break;
     const int32_t block = onlyBlock > 0 ? onlyBlock : length;
@@ -443,14 +473,13 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
     bypassed.pacedRounds.clear();
     const int32_t blocks = static_cast<int32_t>(framesPerRound / block);
     const int32_t coldBlocks = std::min(blocks, kColdBlocksPerRound);
-    const int32_t pacedBlocks = std::min(blocks, kPacedBlocksPerRound);
+    const int32_t pacedCycles = std::min(blocks, kPacedCyclesPerRound);
     for (int32_t round = 0; round < rounds; ++round) {
       for (Runner& r : runners) r.rounds.push_back(runChain(r, block, blocks, Mode::kHot));
       bypassed.rounds.push_back(runBypassed(block, blocks, Mode::kHot));
       for (Runner& r : runners) r.coldRounds.push_back(runChain(r, block, coldBlocks, Mode::kCold));
       bypassed.coldRounds.push_back(runBypassed(block, coldBlocks, Mode::kCold));
-      for (Runner& r : runners) r.pacedRounds.push_back(runChain(r, block, pacedBlocks, Mode::kPaced));
-      bypassed.pacedRounds.push_back(runBypassed(block, pacedBlocks, Mode::kPaced));
+      runPacedRound(block, pacedCycles);
     }
     const double ours = Median(runners.front().rounds);
     const double oursCold = Median(runners.front().coldRounds);
