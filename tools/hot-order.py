@@ -89,25 +89,28 @@ def TierOf(name):
     return None
 
 
-def ModuleSymbols(module):
-    """The module's function symbols: mangled name -> demangled name."""
-    mangled = subprocess.run(["nm", "--defined-only", module], capture_output=True, text=True, check=True).stdout
-    plain = subprocess.run(["nm", "--defined-only", "-C", module], capture_output=True, text=True, check=True).stdout
-    symbols = {}
-    for a, b in zip(mangled.splitlines(), plain.splitlines()):
-        pa, pb = a.split(" ", 2), b.split(" ", 2)
-        if len(pa) == 3 and len(pb) == 3 and pa[1] in "tTwW":
-            symbols[pa[2]] = pb[2]
+def FunctionSymbols(module, demangle=False):
+    """The module's function symbols as nm lists them: (address, name) pairs, demangled if asked."""
+    listing = subprocess.run(["nm", "--defined-only"] + (["-C"] if demangle else []) + [module],
+                             capture_output=True, text=True, check=True).stdout
+    symbols = []
+    for line in listing.splitlines():
+        parts = line.split(" ", 2)
+        if len(parts) == 3 and parts[1] in "tTwW":
+            symbols.append((int(parts[0], 16), parts[2]))
     return symbols
+
+
+def ModuleSymbols(module):
+    """The module's function symbols: mangled name -> demangled name (nm lists both in one order)."""
+    return {m: d for (_, m), (_, d) in zip(FunctionSymbols(module), FunctionSymbols(module, demangle=True))}
 
 
 def Check(module, listed):
     """Fails unless the listed functions the module has lie at rising addresses, in the list's order."""
     first = {}
-    for line in subprocess.run(["nm", "--defined-only", module], capture_output=True, text=True, check=True).stdout.splitlines():
-        parts = line.split(" ", 2)
-        if len(parts) == 3 and parts[1] in "tTwW":
-            first.setdefault(parts[2], int(parts[0], 16))
+    for address, name in FunctionSymbols(module):
+        first.setdefault(name, address)
     with open(listed) as f:
         names = [n.strip() for n in f if n.strip() and not n.startswith("#")]
     present = [n for n in names if n in first]
@@ -174,8 +177,12 @@ def main():
         return [name for name, _ in sorted(counter.items(), key=lambda x: (-x[1], x[0]))]
 
     order = Ranked(shared) + entry
+    listed = set(order)
     for tier, _ in TIER_NAMESPACES:
-        order += [n for n in Ranked(own[tier]) if n not in order]
+        for name in Ranked(own[tier]):
+            if name not in listed:
+                order.append(name)
+                listed.add(name)
     with open(out, "w") as f:
         f.write("# The functions a block of the strip runs, in the order the link of Corvane.so lays them out.\n"
                 "# Written by tools/hot-order.py (./build.sh hotorder), which says how; not edited by hand.\n")
