@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "modules/catalogue/ModuleRegistration.h"
 #include "plugin/modular/YAudioPluginWithFX.h"
 #include "product/CustomPlugin.h"
+#include "product/YCacheEvictor.h"
 #include "product/YPeerChainWork.h"
 #include "render/YRenderParameters.h"
 
@@ -101,16 +103,13 @@ void RunProductBlocks(benchmark::State& state, int32_t frames, bool tone, bool s
   for (auto& channel : in) inputs.push_back(channel.data());
   for (auto& channel : out) outputs.push_back(channel.data());
   YAudioPluginBase::AudioThreadScope audio;
-  // Cold, as YPeerBench's cold rounds: every cache line of a buffer larger than a core's private
-  // caches is written between blocks, as the other tracks of a host would, and only the block is
-  // timed.
-  std::vector<unsigned char> evictor(cold ? size_t{8} << 20 : 0, 0);
-  unsigned char evictValue = 0;
+  // Cold, as YPeerBench's cold rounds: every cache line of a buffer larger than the shared cache is
+  // written between blocks, as the other tracks of a host would, and only the block is timed.
+  std::optional<YCacheEvictor> evictor;
+  if (cold) evictor.emplace();
   for (auto _ : state) {
     if (cold) {
-      ++evictValue;
-      for (size_t i = 0; i < evictor.size(); i += 64) evictor[i] = evictValue;
-      benchmark::ClobberMemory();
+      evictor->Evict();
       const auto start = std::chrono::steady_clock::now();
       plugin->ProcessDispatch(inputs.data(), outputs.data(), frames, YPlaybackInfo{});
       benchmark::DoNotOptimize(outputs[0][0]);
@@ -149,7 +148,8 @@ BENCHMARK(BM_RenderPeerChain)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 void BM_RenderPeerChainCold(benchmark::State& state) {
   RunProductBlocks(state, static_cast<int32_t>(state.range(0)), true, false, false, true, true);
 }
-BENCHMARK(BM_RenderPeerChainCold)->Arg(64)->Arg(512)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A fixed count: each block's eviction takes about 2 ms, which the timed time leaves out.
+BENCHMARK(BM_RenderPeerChainCold)->Arg(64)->Arg(512)->UseManualTime()->Iterations(256)->Unit(benchmark::kMicrosecond);
 
 // Args: a tone (1) or silence (0); sleeping on silence allowed (1) or not (0).
 void BM_RenderProductSilence(benchmark::State& state) {

@@ -11,8 +11,9 @@
 // render host (what the engine costs with nothing to do). Rounds alternate between the chains, 7
 // rounds; the table gives the median ns per frame, each chain's ratio to ours and ours to the
 // faster peer, hot, cold and paced. Hot, block follows block with nothing between, so every chain keeps
-// its state in the caches; cold, an 8 MiB buffer is written between blocks (untimed, at most 400
-// blocks a round), as a host playing many tracks leaves our caches to the other plug-ins; paced,
+// its state in the caches; cold, a buffer larger than the shared cache is written between blocks
+// (untimed, at most 96 blocks a round; YCacheEvictor), as a host playing many tracks leaves our
+// caches to the other plug-ins; paced,
 // the rounds are a host's cycles: the thread sleeps a block's length of real time (untimed), then
 // every chain plays one block, each timed on its own, in an order that turns by one chain a cycle
 // (96 cycles a round). So each chain's block comes after a sleep and the other chains' blocks, as
@@ -61,6 +62,7 @@
 #include "render/YRenderHost.h"
 #include "render/YRenderParameters.h"
 #include "vst2/VST2Interface.h"
+#include "YCacheEvictor.h"
 #include "YPeerChainWork.h"
 
 namespace {
@@ -70,14 +72,12 @@ constexpr double kRate = 48000.0;
 constexpr int32_t kDefaultRounds = 7;
 constexpr int32_t kLowLatencyBlock = 64;  // a host at low latency
 constexpr int32_t kBlocksPerRound = 400;  // about 4.3 s of audio a round
-// The cold rounds: at most this many blocks a round (the eviction between them dominates their
-// run time), and the buffer written between blocks, beyond a core's own caches and a good share of
-// the shared one.
-constexpr int32_t kColdBlocksPerRound = 400;
+// The cold rounds: at most this many blocks a round, as the eviction between them (YCacheEvictor,
+// about 2 ms) dominates their run time.
+constexpr int32_t kColdBlocksPerRound = 96;
 // The paced rounds: a cycle a block, a block's length of sleep each, so a round lasts as long as its
 // audio; a hundred or so cycles a round keep the whole comparison within a minute.
 constexpr int32_t kPacedCyclesPerRound = 96;
-constexpr size_t kEvictBytes = size_t{8} << 20;
 
 // A parameter by its VST2 name, set so that its display text reads the number (by bisection over
 // the normalized value, the display taken as monotonic), or straight to a normalized value.
@@ -370,17 +370,10 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
   AppendPinkNoise(noise, 0.1, framesPerRound);
   std::vector<float> a(kBlock), b(kBlock), c(kBlock), d(kBlock);
   // A host playing many tracks runs other plug-ins between two blocks of ours, which leaves our
-  // state, tables and code out of the caches. The cold rounds model it by writing to every cache
-  // line of a buffer larger than a core's private caches between blocks, outside the timed
-  // stretch; each block is timed alone, the eviction not counted.
-  std::vector<unsigned char> evictor(kEvictBytes, 0);
-  unsigned char evictValue = 0;
-  const auto evict = [&] {
-    ++evictValue;
-    for (size_t i = 0; i < evictor.size(); i += 64) evictor[i] = evictValue;
-    // The stores must happen: the buffer is read back through a compiler barrier.
-    asm volatile("" : : "r"(evictor.data()) : "memory");
-  };
+  // state, tables and code out of the caches. The cold rounds model it by writing every cache line
+  // of a buffer larger than the shared cache between blocks, outside the timed stretch; each block
+  // is timed alone, the eviction not counted.
+  YCacheEvictor evictor;
   // ns per frame of blocks blocks of block frames, each played by play(k); cold ones after the
   // caches are emptied, each of those timed on its own so the emptying is not counted.
   enum class Mode { kHot, kCold };
@@ -389,7 +382,7 @@ int RunComparison(const char* module, bool list, bool settings, bool assumeMissi
     auto start = std::chrono::steady_clock::now();
     for (int32_t k = 0; k < blocks; ++k) {
       if (mode == Mode::kCold) {
-        evict();
+        evictor.Evict();
         start = std::chrono::steady_clock::now();
       }
       play(k);
