@@ -68,8 +68,11 @@ struct YRouteBufferTable {
   // Entries per internal bus: max(channels, S) of the last SetupRouteBuffers.
   int32_t Stride = 0;
   float* GetBuffer(int32_t entry, int32_t half) noexcept {
+    return const_cast<float*>(static_cast<const YRouteBufferTable&>(*this).GetBuffer(entry, half));
+  }
+  const float* GetBuffer(int32_t entry, int32_t half) const noexcept {
     if (entry < 0 || entry >= static_cast<int32_t>(Entries.size()) || half < 0 || half > 1) return nullptr;
-    YAlignedArray<float>& buffer = Entries[static_cast<size_t>(entry)].Buffers[half];
+    const YAlignedArray<float>& buffer = Entries[static_cast<size_t>(entry)].Buffers[half];
     return buffer.GetCapacity() > 0 ? buffer.GetData() : nullptr;
   }
 };
@@ -786,6 +789,7 @@ class YAudioPluginModular::Processor {
     // buffer every later pass copies from, and the first target (index) left to copy into.
     const float* PassHead(size_t c, bool limits, int32_t frames, int32_t& target) const noexcept;
   };
+  class ReadAfterRun;
   [[gnu::noinline]] void ProveSettledChain(const YModularPlan& plan, size_t first, size_t length,
                                            const YModularProcessContext& context) noexcept;
   // The chain's copies and limits in a block that keeps the groups of same-sample buffers: a copy

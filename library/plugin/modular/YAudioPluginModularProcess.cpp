@@ -797,6 +797,41 @@ bool YAudioPluginModular::Processor::ContinuesChainOf(const Processor* const* ru
   return false;
 }
 
+// Whether the block reads a buffer after the steps of a plan before from: a later step's input
+// (its side chain's included; a step that maps its inputs reads the plug-in's instead of some) or
+// a route into the plug-in's outputs. A later step's delay compensation delays whole buses in
+// place, other steps' included, so after one every buffer counts as read.
+class YAudioPluginModular::Processor::ReadAfterRun {
+ public:
+  ReadAfterRun(const YModularPlan& plan, size_t from, const YAudioPluginModular& modular) noexcept
+      : plan_(plan), from_(from), modular_(modular) {
+    for (size_t s = from; s < plan.Steps.size(); ++s) {
+      const Processor& step = *plan.Steps[s].Processor;
+      if (step.DelayCompensation != nullptr) any_ = true;
+    }
+  }
+  bool operator()(const float* buffer) const noexcept {
+    if (any_) return true;
+    for (size_t s = from_; s < plan_.Steps.size(); ++s) {
+      const std::vector<float*>& inputs = plan_.Steps[s].Processor->InputPointers;
+      if (std::find(inputs.begin(), inputs.end(), buffer) != inputs.end()) return true;
+    }
+    const YRouteBufferTable& table = modular_.RouteBuffers;
+    for (const YModularRoute& route : modular_.Routes) {
+      for (int32_t c = 0; c < table.Stride; ++c) {
+        if (table.GetBuffer(route.SourceBus * table.Stride + c, route.Buffer) == buffer) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  const YModularPlan& plan_;
+  size_t from_;
+  const YAudioPluginModular& modular_;
+  bool any_ = false;
+};
+
 void YAudioPluginModular::Processor::ProveSettledChain(const YModularPlan& plan, size_t first, size_t length,
                                                        const YModularProcessContext& context) noexcept {
   SettledChain& chain = *chain_;
@@ -902,7 +937,11 @@ void YAudioPluginModular::Processor::ProveSettledChain(const YModularPlan& plan,
   }
   chain.passes = passes;
   if (passes < YModularPlan::kShortestChain) return;
-  // Per lane its source and the buffers written from it; the lanes' sets are apart by the above.
+  // Per lane its source and the buffers written from it that the block reads after the run; the
+  // lanes' sets are apart by the above. A buffer only the run's own passes read is left as it was,
+  // with what the record said of it: nothing after the run can tell.
+  const ReadAfterRun readAfter(plan, first + passes, *Modular);
+  uint64_t unwritten = 0;
   int32_t targets = 0;
   for (int32_t lane = 0; lane < lanes; ++lane) {
     const size_t c = static_cast<size_t>(lane);
@@ -913,13 +952,17 @@ void YAudioPluginModular::Processor::ProveSettledChain(const YModularPlan& plan,
     for (int32_t h = lanes; h < heldCount; ++h) {
       const Held& buffer = held[static_cast<size_t>(h)];
       if (buffer.lane != lane) continue;
+      if (!readAfter(buffer.buffer)) {
+        unwritten |= buffer.bit;
+        continue;
+      }
       chain.targetBits[static_cast<size_t>(targets)] = buffer.bit;
       chain.targets[static_cast<size_t>(targets++)] = const_cast<float*>(buffer.buffer);
     }
   }
   chain.first[static_cast<size_t>(lanes)] = targets;
   chain.count = lanes;
-  chain.notedBits = noted;
+  chain.notedBits = noted & ~unwritten;
   chain.peakBits = head.peakBits;
   chain.peakCarries = carries;
   chain.usable = true;
@@ -932,6 +975,8 @@ inline const float* YAudioPluginModular::Processor::SettledChain::PassHead(size_
     YSignalKit::LimitInPlace(sources[c], -kSettledPassLimit, kSettledPassLimit, frames);
     return sources[c];
   }
+  // A lane none of whose buffers the block reads after the run writes none of them.
+  if (target == first[c + 1]) return sources[c];
   float* value = targets[static_cast<size_t>(target++)];
   std::memmove(value, sources[c], static_cast<size_t>(frames) * sizeof(float));
   YSignalKit::LimitInPlace(value, -kSettledPassLimit, kSettledPassLimit, frames);
@@ -982,7 +1027,7 @@ void YAudioPluginModular::Processor::PassChainGrouped(uint64_t known, int32_t fr
     const uint64_t members = written | (limits && chain.sourceWritten[c] == 0 ? 0 : sourceBit);
     if (group >= 0) {
       same[static_cast<size_t>(group)] |= members;
-    } else if (limited.groups < LimitedRecord::kGroups) {
+    } else if (members != 0 && limited.groups < LimitedRecord::kGroups) {
       same[static_cast<size_t>(limited.groups++)] = members;
     }
   }
