@@ -797,10 +797,11 @@ bool YAudioPluginModular::Processor::ContinuesChainOf(const Processor* const* ru
   return false;
 }
 
-// Whether the block reads a buffer after the steps of a plan before from: a later step's input
-// (its side chain's included; a step that maps its inputs reads the plug-in's instead of some) or
-// a route into the plug-in's outputs. A later step's delay compensation delays whole buses in
-// place, other steps' included, so after one every buffer counts as read.
+// Whether the block still reads a buffer once the plan's steps before `from` have run: as a later
+// step's input (its side chain's included; where a step maps an input onto the plug-in's own
+// channels, the buffer it no longer reads still counts) or through a route into the plug-in's
+// outputs. A later step's delay compensation delays whole buses in place, other steps' buses
+// included, so after one every buffer counts as read. Made when a run is proved, not per block.
 class YAudioPluginModular::Processor::ReadAfterRun {
  public:
   ReadAfterRun(const YModularPlan& plan, size_t from, const YAudioPluginModular& modular) noexcept
