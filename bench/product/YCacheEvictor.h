@@ -7,8 +7,8 @@
 // cache listed, more on the package), a 256-frame block of the strip at its defaults costs about
 // 10 us after 8 or 16 MiB were written, 38 us after 32 and 53 to 55 after 64 (no more after 96 or
 // 128), 2.7 to 3.1 times the Zam chain's; played as a host plays it (a block's length of sleep
-// between blocks, other plug-ins' blocks in between) it costs 80 to 100 us, and inside Ardour 2.3
-// to 2.6 times the Zam chain. An 8 MiB buffer leaves the block's lines in the shared cache: it
+// between blocks, other plug-ins' blocks in between) it costs 80 to 100 us, and inside Ardour 1.9
+// to 2.7 times the Zam chain. An 8 MiB buffer leaves the block's lines in the shared cache: it
 // only empties a core's own.
 //
 // Writing 64 MiB takes about 2 ms, so a cold measurement plays fewer blocks than a hot one.

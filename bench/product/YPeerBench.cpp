@@ -10,15 +10,15 @@
 // with every slot of its chain bypassed, an instance made in this process and rendered through the
 // render host (what the engine costs with nothing to do). Rounds alternate between the chains, 7
 // rounds; the table gives the median ns per frame, each chain's ratio to ours and ours to the
-// faster peer, hot, cold and paced. Hot, block follows block with nothing between, so every chain keeps
-// its state in the caches; cold, a buffer larger than the shared cache is written between blocks
-// (untimed, at most 96 blocks a round; YCacheEvictor), as a host playing many tracks leaves our
-// caches to the other plug-ins; paced,
-// the rounds are a host's cycles: the thread sleeps a block's length of real time (untimed), then
-// every chain plays one block, each timed on its own, in an order that turns by one chain a cycle
-// (96 cycles a round). So each chain's block comes after a sleep and the other chains' blocks, as
-// on a host's audio thread with a track for each chain, where the idle core has lost what a block
-// had in its caches and predictors. A peer that is not installed is reported as such and skipped.
+// faster peer, hot, cold and paced. Hot, block follows block with nothing between, so every chain
+// keeps its state in the caches. Cold, a buffer larger than the shared cache is written between
+// blocks (untimed, at most 96 blocks a round; YCacheEvictor), as a host playing many tracks leaves
+// our caches to the other plug-ins. Paced, the rounds are a host's cycles: the thread sleeps a
+// block's length of real time (untimed), then every chain plays one block, each timed on its own,
+// in an order that turns by one chain a cycle (96 cycles a round). So each chain's block comes
+// after a sleep and the other chains' blocks, as on a host's audio thread with a track for each
+// chain, where the idle core has lost what a block had in its caches and predictors. A peer that
+// is not installed is reported as such and skipped.
 //
 // Our kernels' tier is pinned for each table (YDSP_TIER, read by Corvane.so and by this program
 // when they load): one table at the AVX2 tier, one at the SSE tier and one at the best tier of the
