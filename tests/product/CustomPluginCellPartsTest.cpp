@@ -40,7 +40,8 @@ struct CellCase {
   const char* name;
   YConsoleStyle style;
   DriftCase drift;
-  // The slot lengths after a block: the moved slot's and every other slot's.
+  // The slot lengths after a block: the moved slot's and every other slot's. A bypassed slot
+  // passes its blocks on its own pass, which runs no dispatch and leaves its length at 0.
   int32_t movedLength;
   int32_t otherLength;
 };
@@ -152,7 +153,8 @@ TEST_P(CustomPluginCellPartsTest, TheMovedSlotRunsAsItsTargetNeedsAndSoundsAsBlo
   for (const auto& processor : strip.Processors) {
     YAudioPlugin& module = *processor->ModuleSlot->Module;
     const bool isMoved = processor->ModuleSlot->FullName == YString("Preamp");
-    // A bypassed slot (an unselected lane) passes its block without a dispatch of its own.
+    // A bypassed slot (an unselected lane) passes its block without a dispatch of its own; the
+    // bypassed preamp is looked at all the same.
     if (module.GetBypassParameter().GetValue() && !(isMoved && c.drift == DriftCase::IntoBypassedPreamp)) continue;
     (isMoved ? moved : others)++;
     EXPECT_EQ(module.lastBlockLength, isMoved ? c.movedLength : c.otherLength)
@@ -199,7 +201,7 @@ const CellCase kCases[] = {
     {"DriftIntoAModuleWithoutPoints", YConsoleStyle::British, DriftCase::RunningWithoutPoints, kCell, kBlock},
     {"AnalysingDrift", YConsoleStyle::British, DriftCase::Analysing, kCell, kCell},
     {"NoDrift", YConsoleStyle::British, DriftCase::Off, kBlock, kBlock},
-    {"DriftIntoABypassedPreamp", YConsoleStyle::British, DriftCase::IntoBypassedPreamp, kBlock, kBlock},
+    {"DriftIntoABypassedPreamp", YConsoleStyle::British, DriftCase::IntoBypassedPreamp, 0, kBlock},
 };
 std::string CaseName(const ::testing::TestParamInfo<CellCase>& info) { return info.param.name; }
 

@@ -1504,11 +1504,12 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // A block of a settled bypass, for a host that runs this plug-in as a module and knows which of
   // its buffers already lie within the output limit (limited): what ProcessDispatch would do with
   // it (the inputs copied to the outputs, the gain report of unity, the output limit on every output
-  // whose input limited does not hold), without the dispatch's stages. The block qualifies when the bypass is applied and its crossfade settled, with no
-  // bypass-path delay, no channels outside the processed set, no sleep, no latency check due and no
-  // meters to feed (meterPassedBlocks);
-  // the transport is left as the last processed block had it (the next one takes the host's). False,
-  // with nothing done, for any other block or while the ProcessingLock is busy. Audio thread.
+  // whose input limited does not hold, and MeterPassedBlock where meterPassedBlocks asks for it),
+  // without the dispatch's stages. The block qualifies when the bypass is applied and its crossfade
+  // settled, with no bypass-path delay, no channels outside the processed set, no sleep and no
+  // latency check due; the transport is left as the last processed block had it (the next one
+  // takes the host's). False, with nothing done, for any other block or while the ProcessingLock is
+  // busy. Audio thread.
   bool PassBypassedBlock(float* const* inputs, float* const* outputs, int32_t n, const YLimitedBuffers& limited);
   // The host's transport into the plug-in's own (playbackInfo and the MIDI processor's fields):
   // what the host leaves out (-1) is carried on from the last block. A nested plug-in given its

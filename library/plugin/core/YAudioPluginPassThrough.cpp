@@ -3,6 +3,7 @@
 // meters of a bypassed block.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "dsp/kit/YSignalKit.h"
 #include "model/multiparameters/YMultiParameter.h"
@@ -120,9 +121,14 @@ bool YAudioPlugin::PassBypassedBlock(float* const* inputs, float* const* outputs
   // Each test stands for a stage of the dispatch that would have work in this block.
   if (!processing.IsHeld() || !bypassApplied || !bypass_.GetValue() || GetBypassDelays().Count() > 0 ||
       (PluginSwitches.SmartBypass && bypassCrossfade < kCrossfadeSettled) || hostChannels > processedChannels ||
-      GetLatencyCheckCountdown() >= 0 || IsSleepAllowed() || meterPassedBlocks) {
+      GetLatencyCheckCountdown() >= 0 || IsSleepAllowed()) {
     return false;
   }
+  // Meters that follow a passed block read it as the dispatch has them read it: under both of the
+  // block's locks, once the outputs hold the dry input and before the output limit touches them.
+  const bool metered = meterPassedBlocks;
+  std::optional<YPluginLockHold> plugin;
+  if (metered) plugin.emplace(GetPluginLock(), true, kPassShared);
   // PassThrough of the settled crossfade, which copies where input and output differ.
   const int32_t stride = channelPointerCount;
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
@@ -131,13 +137,19 @@ bool YAudioPlugin::PassBypassedBlock(float* const* inputs, float* const* outputs
   const int32_t channels = std::min(processedChannels, stride);
   // The dispatch's output limit follows, except on copies of what a limit let through (cleared
   // buses are within it too).
+  const auto limit = [&](int32_t bus, int32_t c) {
+    const float* input = inputs[bus * stride + c];
+    if (input == nullptr || !limited.Contains(input)) {
+      YSignalKit::LimitInPlace(outputs[bus * stride + c], -kPassLimit, kPassLimit, n);
+    }
+  };
   for (int32_t bus = 0; bus < buses; ++bus) {
     for (int32_t c = 0; c < channels; ++c) {
       const float* input = inputs[bus * stride + c];
       float* output = outputs[bus * stride + c];
       if (output == nullptr) continue;
       if (input != nullptr) PassDryChannel(input, output, n, nullptr);
-      if (input == nullptr || !limited.Contains(input)) YSignalKit::LimitInPlace(output, -kPassLimit, kPassLimit, n);
+      if (!metered) limit(bus, c);
     }
   }
   for (int32_t bus = buses; bus < outputBuses; ++bus) {
@@ -146,6 +158,18 @@ bool YAudioPlugin::PassBypassedBlock(float* const* inputs, float* const* outputs
     }
   }
   if (Features.captureInput || ReportsGainReduction) CaptureInputBlock(static_cast<const float* const*>(nullptr), n);
+  if (metered) {
+    // Where every channel of the first bus was copied its outputs hold its inputs' samples: the
+    // meters are handed the inputs for both, which spares them a second read of the same samples.
+    bool copied = buses > 0;
+    for (int32_t c = 0; copied && c < channels; ++c) copied = inputs[c] != nullptr && outputs[c] != nullptr;
+    MeterPassedBlock(inputs, copied ? inputs : outputs, n);
+    for (int32_t bus = 0; bus < buses; ++bus) {
+      for (int32_t c = 0; c < channels; ++c) {
+        if (outputs[bus * stride + c] != nullptr) limit(bus, c);
+      }
+    }
+  }
   lastBlockLimited = true;
   lastOutputPeakChannels = -1;
   return true;

@@ -487,8 +487,8 @@ bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& 
   }
   // Loaded before the pass and the fields the proof reads: a set-up under way meanwhile counts again
   // when it ends. The pass changes none of those fields, so the proof may wait for a pass that was
-  // whole (a module that takes its block itself, as a bypassed one whose meters or modulators run,
-  // is never proved).
+  // whole (a module that takes its block itself, as a bypassed one whose modulators run, is never
+  // proved, nor is one whose meters follow the passed blocks).
   const uint32_t setup = module.GetSetupGeneration();
   bool whole = true;
   try {
@@ -539,9 +539,10 @@ void YAudioPluginModular::Processor::ProveSettledPass(const YModularProcessConte
   if (!Modular->RunsSettledPasses) return;
   const Slot& slot = *ModuleSlot;
   const YAudioPlugin& module = *slot.Module;
-  // A mono block writes into scratch; a mute, a send or a delay row does work of its own.
+  // A mono block writes into scratch; a mute, a send or a delay row does work of its own, and so do
+  // meters that follow the passed blocks (a nested strip's slots), which a settled pass would skip.
   if (context.Channels < 2 || slot.Mute != 0 || slot.FeedbackChannel >= 0 || DelayCompensation != nullptr ||
-      InputPointers.empty()) {
+      InputPointers.empty() || module.meterPassedBlocks) {
     return;
   }
   const int32_t stride = module.channelPointerCount;

@@ -231,8 +231,13 @@ void YAudioPluginWithFX::ForwardToParentLocked(YAudioPlugin* source, intptr_t a,
 void YAudioPluginWithFX::MeterPassedBlock(const float* const* inputs, const float* const* outputs, int32_t n) {
   if ((FXFlags & kFXSlotMeters) != 0 && !slots_.empty() && n > 0) {
     const int32_t channels = std::min(processedChannels, channelPointerCount);
-    const float in = inputs != nullptr && GetInputBusCount() > 0 ? FXSlot::PeakOf(inputs, n, channels) : 0.0f;
-    const float out = outputs != nullptr && GetOutputBusCount() > 0 ? FXSlot::PeakOf(outputs, n, channels) : 0.0f;
+    const bool read = inputs != nullptr && GetInputBusCount() > 0;
+    const float in = read ? FXSlot::PeakOf(inputs, n, channels) : 0.0f;
+    // The same arrays for both (PassBypassedBlock's copies) are measured once.
+    float out = 0.0f;
+    if (outputs != nullptr && GetOutputBusCount() > 0) {
+      out = read && outputs == inputs ? in : FXSlot::PeakOf(outputs, n, channels);
+    }
     // The modules' meters fall per sample of the rate they run at, the oversampled one.
     const double ratio = hostSampleRate > 0.0 ? std::clamp(GetSampleRate() / hostSampleRate, 1.0, 1024.0) : 1.0;
     const int32_t frames = static_cast<int32_t>(std::min(n * ratio + 0.5, 2147483647.0));

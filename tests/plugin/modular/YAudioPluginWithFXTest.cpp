@@ -545,6 +545,76 @@ TEST_F(YAudioPluginWithFXMeterTest, APassedBlockMetersTheHostsInputAndOutputInIt
   for (const Reading& r : readings) EXPECT_NEAR(r.meter->GetCurrentValue(), r.rest, 1e-9) << r.name;
 }
 
+// A bypassed host whose slots meter the blocks it passes, run as a module: its own pass of a settled
+// bypass leaves the outputs' bits and every slot meter where the dispatch leaves them, block after
+// block: a tone, far beyond the output limit, with the input known to be limited (no limit then)
+// and with a second channel the block has not.
+TEST_F(YAudioPluginWithFXMeterTest, APassedBlockOfABypassedHostIsTheDispatchsBlockMetersIncluded) {
+  RecordingHost other;
+  other.FXFlags |= YAudioPluginWithFX::kFXSlotMeters;
+  TagSpec spec;
+  spec.reportsGain = true;
+  spec.reportsLevel = true;
+  AddTag(other, "t0", spec);
+  ASSERT_TRUE(other.Setup());
+  YAudioPluginWithFX* hosts[2] = {&host, &other};  // the dispatch's, the pass's
+  constexpr int32_t kFrames = 96;
+  std::vector<float> left(kFrames), right(kFrames);
+  std::vector<std::vector<float>> out(4, std::vector<float>(kFrames));
+  const auto meters = [](YAudioPluginWithFX& h) {
+    const FXSlot& s = *h.GetSlot(0);
+    return std::vector<double>{s.MeterIn.GetCurrentValue(), s.MeterInDb.GetCurrentValue(), s.MeterOut.GetCurrentValue(),
+                               s.MeterOutDb.GetCurrentValue(), s.MeterGainReduction.GetCurrentValue(),
+                               s.MeterLevelDetector.GetCurrentValue()};
+  };
+  YAudioPluginBase::AudioThreadScope audio;
+  for (YAudioPluginWithFX* h : hosts) {
+    h->GetBypassParameter().SetValue(true);
+    // The first bypassed block applies the bypass; its crossfade is settled at once. A module's
+    // blocks do not sleep.
+    h->PluginSwitches.SmartBypass = false;
+    h->PluginSwitches.SleepOnSilence = false;
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    h->ProcessDispatch(inputs, outputs, kFrames, YPlaybackInfo{});
+  }
+  struct Block {
+    const char* name;
+    float scale;
+    bool knownLimited;
+    bool secondChannel;
+  };
+  const Block blocks[] = {{"a tone", 0.5f, false, true}, {"beyond the limit", 4.0e5f, false, true},
+                          {"known limited", 0.25f, true, true}, {"quiet, one channel", 0.001f, false, false},
+                          {"beyond the limit again", -3.0e5f, false, true}};
+  int32_t position = 0;
+  for (const Block& block : blocks) {
+    SCOPED_TRACE(block.name);
+    for (int32_t i = 0; i < kFrames; ++i) {
+      const float x = static_cast<float>(std::sin(0.07 * (position + i)));
+      left[static_cast<size_t>(i)] = block.scale * x;
+      right[static_cast<size_t>(i)] = -0.5f * block.scale * x;
+    }
+    position += kFrames;
+    float* inputs[2] = {left.data(), block.secondChannel ? right.data() : nullptr};
+    for (std::vector<float>& channel : out) std::fill(channel.begin(), channel.end(), 7.0f);
+    float* dispatched[2] = {out[0].data(), out[1].data()};
+    float* passed[2] = {out[2].data(), out[3].data()};
+    host.ProcessDispatch(inputs, dispatched, kFrames, YPlaybackInfo{});
+    YLimitedBuffers limited;
+    if (block.knownLimited) limited.Add(left.data());
+    ASSERT_TRUE(other.PassBypassedBlock(inputs, passed, kFrames, limited));
+    EXPECT_EQ(out[0], out[2]);
+    EXPECT_EQ(out[1], out[3]);
+    if (std::abs(block.scale) > 1.0e5f) {
+      EXPECT_EQ(*std::max_element(out[2].begin(), out[2].end()), 100000.0f);
+    }
+    EXPECT_EQ(meters(host), meters(other));
+  }
+  // The pass fed them: the last block is as loud as the meters show.
+  EXPECT_GT(meters(other)[0], 0.5);
+}
+
 // A slot's two level pairs leave their rows, step after step, exactly as the module's own single
 // forms leave a pair of reference rows of the same ranges: a peak, falls over 1, 64 and 512
 // frames, silence down to the floor, NaN and infinity (a NaN keeps the fallen value), one peak on
