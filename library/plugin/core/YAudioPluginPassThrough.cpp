@@ -126,30 +126,23 @@ bool YAudioPlugin::PassBypassedBlock(float* const* inputs, float* const* outputs
   }
   // Meters that follow a passed block read it as the dispatch has them read it: under both of the
   // block's locks, once the outputs hold the dry input and before the output limit touches them.
-  const bool metered = meterPassedBlocks;
   std::optional<YPluginLockHold> plugin;
-  if (metered) plugin.emplace(GetPluginLock(), true, kPassShared);
+  if (meterPassedBlocks) plugin.emplace(GetPluginLock(), true, kPassShared);
   // PassThrough of the settled crossfade, which copies where input and output differ.
   const int32_t stride = channelPointerCount;
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
   const int32_t outputBuses = GetOutputBusCount();
   const int32_t buses = std::min(inputBuses, outputBuses);
   const int32_t channels = std::min(processedChannels, stride);
-  // The dispatch's output limit follows, except on copies of what a limit let through (cleared
-  // buses are within it too).
-  const auto limit = [&](int32_t bus, int32_t c) {
-    const float* input = inputs[bus * stride + c];
-    if (input == nullptr || !limited.Contains(input)) {
-      YSignalKit::LimitInPlace(outputs[bus * stride + c], -kPassLimit, kPassLimit, n);
-    }
-  };
+  // Where every channel of the first bus is copied its outputs hold its inputs' samples: the meters
+  // are handed the inputs for both, which spares them a second read of the same samples.
+  bool firstBusCopied = buses > 0;
   for (int32_t bus = 0; bus < buses; ++bus) {
     for (int32_t c = 0; c < channels; ++c) {
       const float* input = inputs[bus * stride + c];
       float* output = outputs[bus * stride + c];
-      if (output == nullptr) continue;
-      if (input != nullptr) PassDryChannel(input, output, n, nullptr);
-      if (!metered) limit(bus, c);
+      if (bus == 0 && (input == nullptr || output == nullptr)) firstBusCopied = false;
+      if (input != nullptr && output != nullptr) PassDryChannel(input, output, n, nullptr);
     }
   }
   for (int32_t bus = buses; bus < outputBuses; ++bus) {
@@ -158,15 +151,15 @@ bool YAudioPlugin::PassBypassedBlock(float* const* inputs, float* const* outputs
     }
   }
   if (Features.captureInput || ReportsGainReduction) CaptureInputBlock(static_cast<const float* const*>(nullptr), n);
-  if (metered) {
-    // Where every channel of the first bus was copied its outputs hold its inputs' samples: the
-    // meters are handed the inputs for both, which spares them a second read of the same samples.
-    bool copied = buses > 0;
-    for (int32_t c = 0; copied && c < channels; ++c) copied = inputs[c] != nullptr && outputs[c] != nullptr;
-    MeterPassedBlock(inputs, copied ? inputs : outputs, n);
-    for (int32_t bus = 0; bus < buses; ++bus) {
-      for (int32_t c = 0; c < channels; ++c) {
-        if (outputs[bus * stride + c] != nullptr) limit(bus, c);
+  if (meterPassedBlocks) MeterPassedBlock(inputs, firstBusCopied ? inputs : outputs, n);
+  // The dispatch's output limit, except on copies of what a limit let through (cleared buses are
+  // within it too).
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t c = 0; c < channels; ++c) {
+      const float* input = inputs[bus * stride + c];
+      float* output = outputs[bus * stride + c];
+      if (output != nullptr && (input == nullptr || !limited.Contains(input))) {
+        YSignalKit::LimitInPlace(output, -kPassLimit, kPassLimit, n);
       }
     }
   }
